@@ -1,0 +1,60 @@
+# Helpers that keep each module's CMakeLists short: a module is a folder whose
+# sources form one library, and whose tests/ folder forms one test program.
+
+# norvane_add_library(<target> [STATIC|SHARED] LIBS <libs...>)
+# Takes every .cpp/.h directly in the current folder.
+function(norvane_add_library target)
+  cmake_parse_arguments(ARG "SHARED" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(all ${sources})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT all)
+    # Headers only so far: still a target others can link to.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  list(APPEND sources ${headers})
+  if(ARG_SHARED)
+    add_library(${target} SHARED ${sources})
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# norvane_add_tests(<target> LIBS <libs...>)
+# Builds tests/*.cpp into one googletest program and registers each test with
+# ctest. Every test runs in a process of its own with its own settings store
+# and temp folder (see testsupport/TestMain.cpp).
+function(norvane_add_tests target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} norvane_testsupport)
+  target_compile_definitions(${target} PRIVATE
+    NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    NORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp")
+endfunction()
+
+# Adds every sub-folder that has a CMakeLists.txt.
+function(norvane_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,17 @@
+#pragma once
+// Short dates in the user's locale or in the invariant locale.
+//
+// The user's short date pattern is a Windows-style pattern made from the process's
+// LC_TIME date format (%m/%d/%Y becomes "MM/dd/yyyy", %d.%m.%Y "dd.MM.yyyy"); the
+// invariant pattern is "MM/dd/yyyy".
+
+#include <QString>
+
+namespace platform {
+
+QString shortDatePattern(bool invariant);
+
+// The day in the pattern; empty for a day that is not a valid date.
+QString formatShortDate(bool invariant, int year, int month, int day);
+
+}  // namespace platform

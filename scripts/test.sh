@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test.
+# Usage: scripts/test.sh [build-folder] [extra cmake arguments...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build}"
+shift || true
+bash "$here/scripts/setup.sh"
+cmake -S "$here" -B "$build" -G Ninja "$@"
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,0 +1,59 @@
+// The main of every test program: gives the process a sandbox of its own (settings
+// store, temp folder, runtime folder for lock files) and a QApplication on the
+// offscreen platform, or runs a registered child-process entry.
+
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace testsupport {
+std::map<std::string, ChildMain>& childRegistry();
+}
+
+int main(int argc, char** argv)
+{
+    const bool child = argc >= 3 && std::strcmp(argv[1], "--child") == 0;
+
+    // A child shares its parent's sandbox so that both see one settings store.
+    std::unique_ptr<QTemporaryDir> sandbox;
+    if (!child || qEnvironmentVariableIsEmpty("NORVANE_TEST_SANDBOX")) {
+        sandbox = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/norvane-test-XXXXXX");
+        const QString root = sandbox->path();
+        for (const char* sub : {"config", "tmp", "runtime"})
+            QDir(root).mkpath(sub);
+        QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(root + "/tmp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("NORVANE_TEST_SANDBOX", root.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+        qputenv("TMP", (root + "/tmp").toUtf8());
+        qputenv("TMPDIR", (root + "/tmp").toUtf8());
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+
+    if (child) {
+        auto& registry = testsupport::childRegistry();
+        auto it = registry.find(argv[2]);
+        if (it == registry.end())
+            return 99;
+        QStringList args;
+        for (int i = 3; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return it->second(args);
+    }
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

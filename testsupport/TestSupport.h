@@ -1,0 +1,36 @@
+#pragma once
+// Small helpers shared by all test programs.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace testsupport {
+
+// The per-process sandbox folder; XDG_CONFIG_HOME, TMP and TMPDIR point inside it.
+QString sandboxDir();
+
+// The path of the running test program (used to start child processes of it).
+QString selfPath();
+
+// A child-process entry: a test starts `selfPath() --child <name> args...`, and
+// TestMain calls the function registered under <name> instead of running tests.
+// The function's result is the child's exit code.
+using ChildMain = std::function<int(const QStringList& args)>;
+struct ChildRegistration {
+    ChildRegistration(const char* name, ChildMain entry);
+};
+
+// Runs a program to its end (bounded by timeoutMs); returns its exit code, or -1000
+// when it could not start or did not end in time (it is then killed).
+int runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
+               QByteArray* output = nullptr);
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int freeTcpPort();
+
+// The source and build folders of the project.
+QString sourceDir();
+QString binaryDir();
+
+}  // namespace testsupport
