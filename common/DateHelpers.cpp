@@ -1,0 +1,85 @@
+#include "common/DateHelpers.h"
+
+#include "platform/LocaleDate.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+// The range of the system's date-time value (its day count cannot express more).
+constexpr int kFirstYear = 100;
+constexpr int kLastYear = 9999;
+
+QTime parseTimeOfDay(const QRegularExpressionMatch& match)
+{
+    if (!match.hasCaptured(4))
+        return QTime(0, 0);
+    int hour = match.captured(4).toInt();
+    const int minute = match.captured(5).toInt();
+    const int second = match.hasCaptured(6) ? match.captured(6).toInt() : 0;
+    const QString meridiem = match.captured(7).toUpper();
+    if (!meridiem.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return QTime();
+        hour = hour % 12 + (meridiem == QLatin1String("PM") ? 12 : 0);
+    }
+    return QTime(hour, minute, second);
+}
+
+}  // namespace
+
+void FormatLocaleDate(bool invariant, QString& text, quint16 year, quint16 month, quint16 day)
+{
+    text = platform::formatShortDate(invariant, year, month, day);
+}
+
+QString DicomDateToDisplay(const QString& dicomDate)
+{
+    if (dicomDate.isEmpty())
+        return QString();
+    // scanf's field widths give the DICOM reading of "20100315" and also of looser
+    // texts that earlier software stored ("2010 3 15"), as the date was always read.
+    int year = 0, month = 0, day = 0;
+    const QByteArray bytes = dicomDate.toUtf8();
+    if (std::sscanf(bytes.constData(), "%4d%2d%2d", &year, &month, &day) != 3)
+        return QString();
+    if (year < 1 || !QDate::isValid(year, month, day))
+        return QString();
+    QString text;
+    FormatLocaleDate(false, text, quint16(year), quint16(month), quint16(day));
+    return text;
+}
+
+QString FormatOleDate(const DateTimeValue& value)
+{
+    if (value.status != DateTimeValue::Status::Valid || !value.value.isValid())
+        return QString();
+    const QDate date = value.value.date();
+    if (date.year() < kFirstYear || date.year() > kLastYear)
+        return QString();
+    QString text;
+    FormatLocaleDate(true, text, quint16(date.year()), quint16(date.month()), quint16(date.day()));
+    return text;
+}
+
+DateTimeValue ParseInvariantDate(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4}))"
+        R"((?:\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\s*([AaPp][Mm]))?)?\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return DateTimeValue::invalid();
+    const QDate date(match.captured(3).toInt(), match.captured(1).toInt(), match.captured(2).toInt());
+    const QTime time = parseTimeOfDay(match);
+    if (!date.isValid() || !time.isValid() || date.year() < kFirstYear)
+        return DateTimeValue::invalid();
+    return DateTimeValue::valid(QDateTime(date, time));
+}
+
+QString GetLocaleShortDateFormat()
+{
+    return platform::shortDatePattern(false);
+}

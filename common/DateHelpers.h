@@ -1,0 +1,39 @@
+#pragma once
+// Dates in the three forms the system meets: DICOM dates ("20100315"), the user's short
+// date, and the invariant short date ("03/15/2010") of the XML records.
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+// A date and time with a status: Null (no date set), Invalid (a failed parse or
+// conversion; the value is then unset) or Valid.
+struct DateTimeValue {
+    enum class Status { Valid, Invalid, Null };
+
+    Status status = Status::Null;
+    QDateTime value;
+
+    static DateTimeValue valid(const QDateTime& value) { return {Status::Valid, value}; }
+    static DateTimeValue invalid() { return {Status::Invalid, QDateTime()}; }
+    static DateTimeValue null() { return {Status::Null, QDateTime()}; }
+};
+
+// The short date of the day in the invariant locale (`invariant`) or the user's;
+// empty for a day that is not a valid date.
+void FormatLocaleDate(bool invariant, QString& text, quint16 year, quint16 month, quint16 day);
+
+// A DICOM date (year, month, day as "%4d%2d%2d") in the user's short date form; empty
+// for an empty text, a text without three numbers or a day that does not exist.
+QString DicomDateToDisplay(const QString& dicomDate);
+
+// The date part of the value in the invariant short date form; empty for a value that
+// is not valid or lies outside the years 100 to 9999.
+QString FormatOleDate(const DateTimeValue& value);
+
+// Reads an invariant date, "M/d/yyyy" with an optional time "H:mm[:ss]" and an optional
+// AM/PM; Valid on success, Invalid otherwise.
+DateTimeValue ParseInvariantDate(const QString& text);
+
+// The user's short date pattern, such as "MM/dd/yyyy" or "dd.MM.yyyy".
+QString GetLocaleShortDateFormat();
