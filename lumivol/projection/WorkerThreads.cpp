@@ -1,0 +1,42 @@
+#include "lumivol/projection/WorkerThreads.h"
+
+#include "lumivol/projection/GreyWindow.h"
+#include "lumivol/projection/ProjectionJob.h"
+
+namespace lumivol {
+
+CWorkerThreads::~CWorkerThreads()
+{
+    // The thread reads this object's members: it must have ended first.
+    join(-1);
+}
+
+void CWorkerThreads::run()
+{
+    if (!Slices || (Job != kJobSlices && Job != kJobRows && Job != kJobColumns))
+        return;
+    ProjectionInput in;
+    in.slices = Slices;
+    in.sliceCount = SliceCount;
+    in.columns = Columns;
+    in.rows = Rows;
+    in.outWidth = OutWidth;
+    in.outHeight = OutHeight;
+    in.kind = ProjectionKind(Kind == 1 || Kind == 2 ? Kind : 0);
+    in.datasetMin = DatasetMin;
+    in.meanThreshold = MeanThreshold;
+    in.slabMode = SlabMode;
+    in.slab = SlabBox{SlabX0, SlabX1, SlabY0, SlabY1, SlabZ0, SlabZ1};
+    project(ProjectionAxis(Job), in, Projection);
+    WindowToRgb();
+}
+
+void CWorkerThreads::WindowToRgb()
+{
+    if (!Projection || !Output || !GreyTable || OutWidth <= 0 || OutHeight <= 0)
+        return;
+    const GreyWindow window{WindowLevel, WindowWidth, 32000};
+    windowToRgb(Projection, size_t(OutWidth) * size_t(OutHeight), window, GreyTable, BytesPerPixel, Output);
+}
+
+}  // namespace lumivol

@@ -1,0 +1,161 @@
+// Times the three projections of a volume (run at once, as the main window runs them)
+// against the memory-bandwidth floor: one plain pass that takes the maximum of every
+// voxel. Usage: projection_bench [columns rows slices [repeats]]
+// The volume is a synthetic head-sized phantom of signed CT values.
+
+#include "lumivol/projection/GreyWindow.h"
+#include "lumivol/projection/ProjectionJob.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+using namespace lumivol;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Volume {
+    int columns, rows, slices;
+    std::vector<std::vector<int16_t>> data;
+    std::vector<const int16_t*> table;
+};
+
+Volume makePhantom(int columns, int rows, int slices)
+{
+    Volume v{columns, rows, slices, {}, {}};
+    v.data.resize(size_t(slices));
+    for (int z = 0; z < slices; ++z) {
+        auto& s = v.data[size_t(z)];
+        s.resize(size_t(columns) * size_t(rows));
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                const int dx = x - columns / 2, dy = y - rows / 2;
+                const int r2 = dx * dx + dy * dy;
+                const int outer = (columns / 3) * (columns / 3);
+                const int inner = (columns / 4) * (columns / 4);
+                int16_t ct = -1000;
+                if (r2 < outer)
+                    ct = r2 > inner ? int16_t(1200 + (x * 7 + z * 3) % 400) : int16_t(40 + (x + y + z) % 60);
+                s[size_t(y) * size_t(columns) + size_t(x)] = ct;
+            }
+        v.table.push_back(s.data());
+    }
+    return v;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+int16_t plainMaximum(const Volume& v)
+{
+    int16_t m = -32768;
+    const size_t pixels = size_t(v.columns) * size_t(v.rows);
+    for (const int16_t* s : v.table)
+        for (size_t k = 0; k < pixels; ++k)
+            m = s[k] > m ? s[k] : m;
+    return m;
+}
+
+struct Output {
+    std::vector<int16_t> projection;
+    std::vector<uint8_t> picture;
+};
+
+void runJob(ProjectionAxis axis, const ProjectionInput& in, Output& out, const uint8_t* table)
+{
+    project(axis, in, out.projection.data());
+    windowToRgb(out.projection.data(), out.projection.size(), GreyWindow{440, 2920, 32000}, table, 4,
+                out.picture.data());
+}
+
+double timeThree(const Volume& v, ProjectionKind kind, bool parallel, const uint8_t* table)
+{
+    ProjectionInput in;
+    in.slices = v.table.data();
+    in.sliceCount = v.slices;
+    in.columns = v.columns;
+    in.rows = v.rows;
+    in.outWidth = in.outHeight = (std::max({v.columns, v.rows, v.slices}) + 3) / 4 * 4;
+    in.kind = kind;
+    in.datasetMin = -1000;
+    in.slabMode = -1;
+    const size_t elements = size_t(in.outWidth) * size_t(in.outHeight);
+    Output outs[3];
+    for (Output& o : outs) {
+        o.projection.resize(elements);
+        o.picture.resize(elements * 4);
+    }
+    const ProjectionAxis axes[3] = {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns};
+    const auto start = Clock::now();
+    if (parallel) {
+        std::vector<std::thread> threads;
+        for (int j = 0; j < 3; ++j)
+            threads.emplace_back(runJob, axes[j], std::cref(in), std::ref(outs[j]), table);
+        for (auto& t : threads)
+            t.join();
+    } else {
+        for (int j = 0; j < 3; ++j)
+            runJob(axes[j], in, outs[j], table);
+    }
+    return seconds(start, Clock::now());
+}
+
+template <typename F>
+double best(int repeats, F f)
+{
+    double b = 1e30;
+    for (int r = 0; r < repeats; ++r)
+        b = std::min(b, f());
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int columns = argc > 3 ? std::atoi(argv[1]) : 512;
+    const int rows = argc > 3 ? std::atoi(argv[2]) : 512;
+    const int slices = argc > 3 ? std::atoi(argv[3]) : 400;
+    const int repeats = argc > 4 ? std::atoi(argv[4]) : 5;
+    if (columns < 2 || rows < 2 || slices < 2 || repeats < 1) {
+        std::fprintf(stderr, "usage: %s [columns rows slices [repeats]]\n", argv[0]);
+        return 2;
+    }
+    std::printf("volume %dx%dx%d (%.0f MB), best of %d, %u hardware threads\n", columns, rows, slices,
+                double(columns) * rows * slices * 2 / 1e6, repeats, std::thread::hardware_concurrency());
+    const Volume v = makePhantom(columns, rows, slices);
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = uint8_t(i);
+
+    volatile int16_t sink = 0;
+    const double floor = best(repeats, [&] {
+        const auto a = Clock::now();
+        sink = plainMaximum(v);
+        return seconds(a, Clock::now());
+    });
+    (void)sink;
+    std::printf("%-44s %8.1f ms  1.00x\n", "floor: one plain maximum pass (1 thread)", floor * 1e3);
+    struct Row {
+        const char* name;
+        ProjectionKind kind;
+        bool parallel;
+    } runs[] = {
+        {"three MIP projections, three threads", ProjectionKind::Maximum, true},
+        {"three mean projections, three threads", ProjectionKind::Mean, true},
+        {"three MIP projections, one after another", ProjectionKind::Maximum, false},
+        {"three mean projections, one after another", ProjectionKind::Mean, false},
+    };
+    for (const Row& r : runs) {
+        const double t = best(repeats, [&] { return timeThree(v, r.kind, r.parallel, table); });
+        std::printf("%-44s %8.1f ms  %.2fx\n", r.name, t * 1e3, t / floor);
+    }
+    return 0;
+}

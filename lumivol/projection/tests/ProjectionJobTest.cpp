@@ -1,0 +1,234 @@
+#include "lumivol/projection/GreyWindow.h"
+#include "lumivol/projection/ProjectionJob.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace lumivol;
+
+namespace {
+
+// A small volume with values spread over the CT range, a few no-data voxels and a
+// few very high ones.
+struct Volume {
+    Volume(int columns, int rows, int slices, unsigned seed) : columns(columns), rows(rows), count(slices)
+    {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> ct(-1000, 3000);
+        data.resize(size_t(slices));
+        for (auto& slice : data) {
+            slice.resize(size_t(columns) * size_t(rows));
+            for (auto& v : slice) {
+                const int pick = int(random() % 50);
+                v = int16_t(pick == 0 ? 32767 : pick == 1 ? 16001 + int(random() % 1000) : ct(random));
+            }
+        }
+        for (auto& slice : data)
+            table.push_back(slice.data());
+    }
+    int columns, rows, count;
+    std::vector<std::vector<int16_t>> data;
+    std::vector<const int16_t*> table;
+};
+
+// The walk written out as literally as possible, one voxel at a time in the order of
+// the original loops, to compare the fast kernels with.
+std::vector<int16_t> referenceProjection(ProjectionAxis axis, const ProjectionInput& in)
+{
+    const int n = in.sliceCount;
+    const int cube = in.outWidth;
+    std::vector<int16_t> out(size_t(cube) * size_t(in.outHeight), in.datasetMin);
+    std::vector<int> sum(out.size(), 0), count(out.size(), 0);
+    const ProjectionRange r = projectionRange(axis, in);
+    const int16_t threshold = int16_t(in.datasetMin + in.meanThreshold);
+    auto visit = [&](int element, int16_t v) {
+        if (in.kind == ProjectionKind::Maximum) {
+            if (v > out[size_t(element)])
+                out[size_t(element)] = v;
+            if (axis == ProjectionAxis::Slices && out[size_t(element)] > 16000)
+                out[size_t(element)] = 0;
+        } else if (v > threshold) {
+            sum[size_t(element)] += v;
+            count[size_t(element)] += 1;
+        }
+    };
+    for (int i = r.i0; i <= r.i1; ++i) {
+        const int16_t* s = in.slices[i];
+        if (axis == ProjectionAxis::Slices) {
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x)
+                    visit(y * cube + x + 1, s[y * in.columns + x]);
+        } else if (axis == ProjectionAxis::Rows) {
+            for (int x = r.x0; x < r.x1; ++x)
+                for (int y = r.y0; y < r.y1; ++y)
+                    visit((n - 1 - i) * cube + x + 1, s[y * in.columns + x]);
+        } else {
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x)
+                    visit((n - 1 - i) * cube + y, s[y * in.columns + x]);
+        }
+    }
+    if (in.kind == ProjectionKind::Mean) {
+        for (size_t e = 0; e < out.size(); ++e)
+            if (count[e] != 0)
+                out[e] = int16_t(2000 - int(float(sum[e] / count[e]) * -0.3f));
+    }
+    return out;
+}
+
+ProjectionInput inputFor(const Volume& v, ProjectionKind kind, int slabMode, SlabBox slab = {})
+{
+    ProjectionInput in;
+    in.slices = v.table.data();
+    in.sliceCount = v.count;
+    in.columns = v.columns;
+    in.rows = v.rows;
+    const int largest = std::max({v.columns, v.rows, v.count});
+    in.outWidth = in.outHeight = (largest + 3) / 4 * 4;
+    in.kind = kind;
+    in.datasetMin = -1000;
+    in.slabMode = slabMode;
+    in.slab = slab;
+    return in;
+}
+
+struct ProjectionCase {
+    const char* name;
+    ProjectionKind kind;
+    int slabMode;
+};
+
+class ProjectionAgainstReference : public ::testing::TestWithParam<ProjectionCase> {};
+
+}  // namespace
+
+TEST_P(ProjectionAgainstReference, EveryAxisMatchesTheLiteralWalk)
+{
+    const ProjectionCase c = GetParam();
+    const Volume volume(13, 11, 9, 7);
+    const SlabBox slab{2, 9, 3, 8, 1, 6};
+    const ProjectionInput in = inputFor(volume, c.kind, c.slabMode, slab);
+    for (ProjectionAxis axis : {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns}) {
+        std::vector<int16_t> picture(size_t(in.outWidth) * size_t(in.outHeight), 12345);
+        project(axis, in, picture.data());
+        EXPECT_EQ(picture, referenceProjection(axis, in)) << "axis " << int(axis);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ProjectionAgainstReference,
+    ::testing::Values(ProjectionCase{"MaximumWholeVolume", ProjectionKind::Maximum, -1},
+                      ProjectionCase{"MeanWholeVolume", ProjectionKind::Mean, 0},
+                      ProjectionCase{"MaximumSlabSliceAxis", ProjectionKind::Maximum, 1},
+                      ProjectionCase{"MeanSlabRowAxis", ProjectionKind::Mean, 3},
+                      ProjectionCase{"MaximumSlabColumnAxis", ProjectionKind::Maximum, 4},
+                      ProjectionCase{"MeanSlabBox", ProjectionKind::Mean, 2},
+                      ProjectionCase{"MaximumSlabBox", ProjectionKind::Maximum, 7}),
+    [](const ::testing::TestParamInfo<ProjectionCase>& info) { return std::string(info.param.name); });
+
+TEST(ProjectionRange, FourSlicesWithoutSlabsSkipTheOuterSlices)
+{
+    const Volume volume(8, 8, 4, 1);
+    const ProjectionInput in = inputFor(volume, ProjectionKind::Maximum, -1);
+    const ProjectionRange slices = projectionRange(ProjectionAxis::Slices, in);
+    EXPECT_EQ(slices.i0, 0);
+    EXPECT_EQ(slices.i1, 2);
+    for (ProjectionAxis axis : {ProjectionAxis::Rows, ProjectionAxis::Columns}) {
+        const ProjectionRange r = projectionRange(axis, in);
+        EXPECT_EQ(r.i0, 1);
+        EXPECT_EQ(r.i1, 2);
+    }
+}
+
+TEST(ProjectionRange, SlabBoxOutsideTheVolumeWritesNothingOutsideThePicture)
+{
+    const Volume volume(8, 6, 5, 3);
+    ProjectionInput in = inputFor(volume, ProjectionKind::Maximum, 2, SlabBox{-5, 40, -3, 50, -7, 90});
+    for (ProjectionAxis axis : {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns}) {
+        std::vector<int16_t> picture(size_t(in.outWidth) * size_t(in.outHeight) + 8, 777);
+        project(axis, in, picture.data());
+        for (size_t k = picture.size() - 8; k < picture.size(); ++k)
+            EXPECT_EQ(picture[k], 777);
+    }
+}
+
+TEST(ProjectionMaximum, NoDataShowsAsZeroOnlyAlongTheSlices)
+{
+    Volume volume(8, 8, 6, 5);
+    for (auto& slice : volume.data)
+        std::fill(slice.begin(), slice.end(), int16_t(32767));
+    const ProjectionInput in = inputFor(volume, ProjectionKind::Maximum, -1);
+    std::vector<int16_t> picture(size_t(in.outWidth) * size_t(in.outHeight));
+    project(ProjectionAxis::Slices, in, picture.data());
+    EXPECT_EQ(picture[size_t(2 * in.outWidth + 3)], 0);
+    project(ProjectionAxis::Rows, in, picture.data());
+    EXPECT_EQ(picture[size_t((6 - 1 - 2) * in.outWidth + 3)], 32767);
+}
+
+TEST(ProjectionMean, ValuesAtOrBelowTheThresholdLeaveDatasetMin)
+{
+    Volume volume(8, 8, 6, 5);
+    for (auto& slice : volume.data)
+        std::fill(slice.begin(), slice.end(), int16_t(-900));  // DatasetMin + 100
+    const ProjectionInput in = inputFor(volume, ProjectionKind::Mean, -1);
+    for (ProjectionAxis axis : {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns}) {
+        std::vector<int16_t> picture(size_t(in.outWidth) * size_t(in.outHeight), 5);
+        project(axis, in, picture.data());
+        EXPECT_EQ(std::count(picture.begin(), picture.end(), int16_t(-1000)), ptrdiff_t(picture.size()));
+    }
+}
+
+TEST(ProjectionMean, ConstantVolumeGives2000PlusThreeTenths)
+{
+    Volume volume(8, 8, 6, 5);
+    for (auto& slice : volume.data)
+        std::fill(slice.begin(), slice.end(), int16_t(1000));
+    const ProjectionInput in = inputFor(volume, ProjectionKind::Mean, -1);
+    std::vector<int16_t> picture(size_t(in.outWidth) * size_t(in.outHeight));
+    project(ProjectionAxis::Slices, in, picture.data());
+    EXPECT_EQ(picture[size_t(3 * in.outWidth + 4)], 2300);
+    EXPECT_EQ(picture[0], -1000);  // column 0 is never written
+}
+
+struct GreyCase {
+    int level, width, limit, value, grey;
+};
+
+TEST(GreyWindow, StepsFollowTheWindowFormula)
+{
+    const GreyCase cases[] = {
+        {1000, 400, 32000, 800, 0},     {1000, 400, 32000, 1000, 127}, {1000, 400, 32000, 1200, 255},
+        {1000, 400, 32000, 1300, 255},  {80, 3000, 32766, -1420, 0},   {80, 3000, 32766, 1580, 255},
+        {80, 3000, 32766, 1579, 254},   {32000, 4000, 32766, 32766, 176}, {0, 0, 32000, 0, 255},
+        {0, 0, 32000, -1, 0},           {0, -50, 32000, 0, 0},         {0, -50, 32000, 25, 255},      {0, -50, 32000, -30, 0},
+        {-32000, 20000, 32766, -32766, 0},
+    };
+    for (const GreyCase& c : cases) {
+        const GreyWindow window{c.level, c.width, c.limit};
+        EXPECT_EQ(window.step(c.value), c.grey) << c.level << "/" << c.width << " value " << c.value;
+    }
+}
+
+TEST(GreyWindow, FourBytePixelsKeepTheirFourthByte)
+{
+    const int16_t values[] = {800, 1000, 1200};
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = uint8_t(255 - i);  // an inverted table shows that the table is used
+    for (int bytes : {3, 4}) {
+        std::vector<uint8_t> out(size_t(3 * bytes), 0xAB);
+        windowToRgb(values, 3, GreyWindow{1000, 400, 32000}, table, bytes, out.data());
+        const uint8_t expected[] = {255, 128, 0};
+        for (int k = 0; k < 3; ++k) {
+            for (int b = 0; b < 3; ++b) {
+                EXPECT_EQ(out[size_t(k * bytes + b)], expected[k]);
+            }
+            if (bytes == 4) {
+                EXPECT_EQ(out[size_t(k * bytes + 3)], 0xAB);
+            }
+        }
+    }
+}
