@@ -1,0 +1,53 @@
+#pragma once
+// A dialog template: the dialog's caption and size and its controls, each with its
+// numeric ID, kind, caption, rectangle in dialog units and style. Dialog units convert
+// to pixels through the dialog font's metrics (x: a quarter of the average character
+// width, y: an eighth of the character height).
+
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QFontMetrics;
+
+namespace platform {
+
+enum class ControlKind {
+    PushButton,
+    // A push-like check button whose check the code sets: a click sends the command
+    // but does not toggle the check.
+    CheckButton,
+    Static,
+    // A picture control with a retained image (PictureControl).
+    Picture,
+    ComboBox,
+    Edit,
+    Progress,
+};
+
+enum ControlStyle : unsigned {
+    kStyleNone = 0,
+    kStyleHidden = 1,
+    kStyleDisabled = 2,
+    kStyleDefault = 4,
+};
+
+struct ControlTemplate {
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    QString caption;
+    QRect rect;  // dialog units
+    unsigned style = kStyleNone;
+};
+
+struct DialogTemplate {
+    QString caption;
+    QSize size;  // dialog units
+    std::vector<ControlTemplate> controls;
+};
+
+// Pixels of a rectangle in dialog units for a font.
+QRect dialogUnitsToPixels(const QRect& units, const QFontMetrics& metrics);
+
+}  // namespace platform

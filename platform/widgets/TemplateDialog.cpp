@@ -1,0 +1,265 @@
+#include "platform/widgets/TemplateDialog.h"
+
+#include "platform/widgets/CheckButton.h"
+#include "platform/widgets/PictureControl.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace platform {
+
+TemplateDialog::TemplateDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(t.caption);
+    setMouseTracking(true);
+    const QFontMetrics metrics(font());
+    setFixedSize(dialogUnitsToPixels(QRect(QPoint(0, 0), t.size), metrics).size());
+    for (const ControlTemplate& c : t.controls) {
+        QWidget* w = createControl(c);
+        w->setObjectName(QString::number(c.id));
+        w->setGeometry(dialogUnitsToPixels(c.rect, metrics));
+        w->setEnabled(!(c.style & kStyleDisabled));
+        w->setVisible(!(c.style & kStyleHidden));
+        m_controls[c.id] = w;
+        connectCommand(w, c);
+    }
+}
+
+TemplateDialog::~TemplateDialog() = default;
+
+QWidget* TemplateDialog::createControl(const ControlTemplate& t)
+{
+    switch (t.kind) {
+    case ControlKind::PushButton: {
+        auto* b = new QPushButton(t.caption, this);
+        b->setAutoDefault(false);
+        b->setDefault(t.style & kStyleDefault);
+        return b;
+    }
+    case ControlKind::CheckButton: {
+        auto* b = new CheckButton(t.caption, this);
+        b->setAutoDefault(false);
+        return b;
+    }
+    case ControlKind::Picture:
+        return new PictureControl(this);
+    case ControlKind::ComboBox:
+        return new QComboBox(this);
+    case ControlKind::Edit:
+        return new QLineEdit(t.caption, this);
+    case ControlKind::Progress: {
+        auto* p = new QProgressBar(this);
+        p->setRange(0, 100);
+        p->setValue(0);
+        return p;
+    }
+    case ControlKind::Static:
+        break;
+    }
+    return new QLabel(t.caption, this);
+}
+
+void TemplateDialog::connectCommand(QWidget* w, const ControlTemplate& t)
+{
+    const int id = t.id;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        connect(b, &QAbstractButton::clicked, this, [this, id] { onCommand(id); });
+    // A selection change is the user's: a programmatic selection sends nothing.
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        connect(c, &QComboBox::activated, this, [this, id] { onCommand(id); });
+}
+
+QWidget* TemplateDialog::control(int id) const
+{
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+PictureControl* TemplateDialog::picture(int id) const
+{
+    return dynamic_cast<PictureControl*>(control(id));
+}
+
+void TemplateDialog::enableControl(int id, bool enable)
+{
+    if (QWidget* w = control(id))
+        w->setEnabled(enable);
+}
+
+bool TemplateDialog::isControlEnabled(int id) const
+{
+    QWidget* w = control(id);
+    return w && w->isEnabled();
+}
+
+void TemplateDialog::showControl(int id, bool show)
+{
+    if (QWidget* w = control(id))
+        w->setVisible(show);
+}
+
+bool TemplateDialog::isControlVisible(int id) const
+{
+    QWidget* w = control(id);
+    return w && !w->isHidden();
+}
+
+void TemplateDialog::setCheck(int id, bool checked)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(control(id)))
+        b->setChecked(checked);
+}
+
+bool TemplateDialog::isChecked(int id) const
+{
+    auto* b = qobject_cast<QAbstractButton*>(control(id));
+    return b && b->isChecked();
+}
+
+void TemplateDialog::setControlText(int id, const QString& text)
+{
+    QWidget* w = control(id);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+}
+
+QString TemplateDialog::controlText(int id) const
+{
+    QWidget* w = control(id);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    return {};
+}
+
+QRect TemplateDialog::controlRect(int id) const
+{
+    QWidget* w = control(id);
+    return w ? w->geometry() : QRect();
+}
+
+void TemplateDialog::moveControl(int id, const QRect& clientRect)
+{
+    if (QWidget* w = control(id))
+        w->setGeometry(clientRect);
+}
+
+void TemplateDialog::resizeClient(const QSize& size)
+{
+    setFixedSize(size.expandedTo(QSize(1, 1)));
+}
+
+void TemplateDialog::setWindowTimer(int id, int periodMs)
+{
+    QTimer*& timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] {
+            if (hasWindowTimer(id))
+                onTimer(id);
+        });
+    }
+    timer->start(periodMs);
+}
+
+void TemplateDialog::killWindowTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it != m_timers.end())
+        it->second->stop();
+}
+
+bool TemplateDialog::hasWindowTimer(int id) const
+{
+    auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive();
+}
+
+void TemplateDialog::endDialog(int result)
+{
+    m_ending = true;
+    done(result);
+}
+
+void TemplateDialog::sendCommand(int id)
+{
+    onCommand(id);
+}
+
+void TemplateDialog::onCommand(int id)
+{
+    if (id == kIdCancelCommand)
+        endDialog(QDialog::Rejected);
+}
+
+void TemplateDialog::onTimer(int) {}
+
+void TemplateDialog::onClose()
+{
+    endDialog(QDialog::Rejected);
+}
+
+void TemplateDialog::onLButtonDown(const QPoint&) {}
+void TemplateDialog::onMouseMove(const QPoint&, bool) {}
+void TemplateDialog::onLButtonUp(const QPoint&) {}
+void TemplateDialog::onContextMenu(const QPoint&) {}
+
+// Esc arrives here: it is the dialog's Cancel/Exit command.
+void TemplateDialog::reject()
+{
+    if (m_ending)
+        QDialog::reject();
+    else
+        onCommand(kIdCancelCommand);
+}
+
+void TemplateDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    onClose();
+}
+
+void TemplateDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        onLButtonDown(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void TemplateDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    onMouseMove(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+}
+
+void TemplateDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        onLButtonUp(event->position().toPoint());
+}
+
+void TemplateDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    onContextMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos());
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/widgets/WaitCursor.h"
+
+#include <QApplication>
+
+namespace platform {
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void setArrowCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+}  // namespace platform
