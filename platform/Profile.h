@@ -25,13 +25,16 @@ public:
     bool writeString(const QString& section, const QString& key, const QString& value);
 
 private:
+    SettingsStore& store() const;
+
     QString m_registryKey;
     QString m_profileName;
     SettingsStore* m_store;
 };
 
-// The running program's profile, set up by the application base at start-up.
-// Before that it is the profile "Software\\Norvane\\<executable name>".
+// The running program's profile, set up by the application base at start-up (while
+// the program has one thread: the returned reference is not guarded). Before that it
+// is the profile "Software\\Norvane\\<executable name>".
 Profile& applicationProfile();
 void setApplicationProfile(const QString& registryKey, const QString& profileName);
 

@@ -15,6 +15,9 @@
 // lost. Every read looks at the file anew when it changed on disk. Values have no
 // length limit. A hand-edited file with odd spacing or broken lines loads what it can.
 //
+// Lines that are not string or dword values (comments, other types) are kept as they
+// stand when the file is rewritten. All calls are thread-safe.
+//
 // Key paths are relative to HKEY_CURRENT_USER and use backslashes, as in
 // "Software\\Norvane\\Lumivol\\Default Settings".
 
@@ -43,8 +46,10 @@ public:
     bool readString(const QString& keyPath, const QString& name, QString& value) const;
     bool readDword(const QString& keyPath, const QString& name, quint32& value) const;
 
-    // Writers create the key when needed. They return false when the file cannot be
-    // written (the store on disk is then unchanged).
+    // Writers create the key (and the store's folder) when needed. They return false
+    // when the file cannot be read or written, or when a key path, name or text holds a
+    // line break, which the format cannot keep; the store on disk is then unchanged.
+    // deleteValue returns false when there is no such value.
     bool writeString(const QString& keyPath, const QString& name, const QString& value);
     bool writeDword(const QString& keyPath, const QString& name, quint32 value);
     bool deleteValue(const QString& keyPath, const QString& name);

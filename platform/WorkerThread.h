@@ -6,6 +6,11 @@
 // deleted while its thread runs: the destructor of a running worker waits for it,
 // and dispose() hands a worker that did not end in time to a reaper that deletes it
 // once its thread has ended.
+//
+// The base destructor runs after the derived class's part is gone, so its wait only
+// keeps the thread from outliving the base: a worker is deleted after join() returned
+// true, or handed to dispose(); never deleted while it may still run. Start, join and
+// dispose are the owner's calls, made from one thread.
 
 #include <atomic>
 #include <memory>
@@ -33,13 +38,16 @@ public:
     void raisePriority();
     bool priorityRaised() const;
 
-    // Deletes the worker now when it has ended, else when its thread ends.
+    // Deletes the worker now when it has ended (or never started), else its own thread
+    // deletes it when run() returns. The owner must not touch it afterwards.
     static void dispose(WorkerThread* worker);
 
 protected:
     virtual void run() = 0;
 
 private:
+    void threadMain();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
