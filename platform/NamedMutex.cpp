@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileLock.h"
 
 #include <QCryptographicHash>
@@ -26,17 +27,11 @@ struct NamedLock {
     std::recursive_timed_mutex inProcess;
     // Changed only by the thread that holds inProcess.
     int depth = 0;
-    int fd = -1;
+    FileDescriptor file;
     std::atomic<std::thread::id> owner{};
     // Keeps the lock alive while held, even when every NamedMutex of the name is gone,
     // so that the holder can still release it through a new object of that name.
     std::shared_ptr<NamedLock> selfWhileHeld;
-
-    ~NamedLock()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
 };
 
 std::mutex& registryMutex()
@@ -110,14 +105,14 @@ QByteArray lockFileName(const QString& name)
 
 bool openLockFile(NamedLock& lock)
 {
-    if (lock.fd >= 0)
+    if (lock.file.valid())
         return true;
     const QByteArray folder = lockFolder();
     if (folder.isEmpty())
         return false;
     const QByteArray path = folder + '/' + lockFileName(lock.name);
-    lock.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    return lock.fd >= 0;
+    lock.file = FileDescriptor(::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return lock.file.valid();
 }
 
 int remainingMs(std::chrono::steady_clock::time_point deadline)
@@ -168,7 +163,7 @@ bool NamedMutex::lock(int timeoutMs)
         return false;
     if (lock.depth == 0) {
         const int fileTimeout = timeoutMs < 0 ? -1 : remainingMs(deadline);
-        if (!openLockFile(lock) || !lockFileExclusive(lock.fd, fileTimeout)) {
+        if (!openLockFile(lock) || !lockFileExclusive(lock.file.get(), fileTimeout)) {
             lock.inProcess.unlock();
             return false;
         }
@@ -187,7 +182,7 @@ void NamedMutex::unlock()
         return;
     std::shared_ptr<NamedLock> keepUntilUnlocked;
     if (--lock.depth == 0) {
-        unlockFile(lock.fd);
+        unlockFile(lock.file.get());
         lock.owner = std::thread::id();
         keepUntilUnlocked = std::move(lock.selfWhileHeld);
     }
