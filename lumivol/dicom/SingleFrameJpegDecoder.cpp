@@ -1,0 +1,100 @@
+#include "lumivol/dicom/SingleFrameJpegDecoder.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcstack.h>
+#include <dcmtk/dcmdata/dcvrpobw.h>
+
+#include <cstdlib>
+
+namespace single_frame {
+namespace {
+
+// The item (dataset or sequence item) in which the pixel data element on top of the
+// stack lives.
+DcmItem* pixelDataItem(const DcmStack& objStack)
+{
+    DcmStack stack(objStack);
+    stack.pop();  // the pixel data element
+    DcmObject* parent = stack.top();
+    if (!parent || (parent->ident() != EVR_dataset && parent->ident() != EVR_item))
+        return nullptr;
+    return static_cast<DcmItem*>(parent);
+}
+
+Uint32 frameBytesPerSample(DcmItem& item)
+{
+    Uint16 bitsAllocated = 16;
+    item.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    return bitsAllocated > 8 ? 2 : 1;
+}
+
+Uint32 frameBytes(DcmItem& item, OFCondition& cond)
+{
+    Uint16 rows = 0, columns = 0, samples = 1, bitsAllocated = 0;
+    cond = item.findAndGetUint16(DCM_Rows, rows);
+    if (cond.good())
+        cond = item.findAndGetUint16(DCM_Columns, columns);
+    if (cond.good())
+        cond = item.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    item.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    if (cond.good() && (rows == 0 || columns == 0 || bitsAllocated == 0 || bitsAllocated > 16 || samples == 0))
+        cond = EC_InvalidValue;
+    if (cond.bad())
+        return 0;
+    return Uint32(rows) * columns * samples * frameBytesPerSample(item);
+}
+
+// What a full decode records about the decoded image: its colour model, and for a
+// lossy process that the values are no longer the original ones.
+void updateAttributes(DcmItem& item, const OFString& colorModel, bool lossless)
+{
+    if (!colorModel.empty())
+        item.putAndInsertString(DCM_PhotometricInterpretation, colorModel.c_str());
+    if (!lossless)
+        item.putAndInsertString(DCM_LossyImageCompression, "01");
+}
+
+}  // namespace
+
+bool requestedFrame(const DcmStack& objStack, long& frameNo)
+{
+    DcmItem* item = pixelDataItem(objStack);
+    OFString text;
+    if (!item || item->findAndGetOFString(DCM_ImageID, text).bad())
+        return false;
+    frameNo = std::atol(text.c_str());
+    return true;
+}
+
+OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationParameter* fromRepParam,
+                           DcmPixelSequence* pixSeq, DcmPolymorphOBOW& uncompressedPixelData,
+                           const DcmCodecParameter* cp, const DcmStack& objStack, long frameNo)
+{
+    DcmItem* item = pixelDataItem(objStack);
+    if (!item || !pixSeq || frameNo < 0)
+        return EC_IllegalCall;
+    OFCondition cond;
+    const Uint32 bytes = frameBytes(*item, cond);
+    if (cond.bad())
+        return cond;
+    // An odd frame length gets the pad byte that every DICOM value carries.
+    const Uint32 bufferBytes = bytes + (bytes & 1);
+    Uint16* buffer = nullptr;
+    cond = uncompressedPixelData.createUint16Array(bufferBytes / 2, buffer);
+    if (cond.bad())
+        return cond;
+    Uint32 startFragment = 0;  // let DCMTK find it from the offset table or the markers
+    OFString colorModel;
+    cond = codec.decodeFrame(fromRepParam, pixSeq, cp, item, Uint32(frameNo), startFragment, buffer, bufferBytes,
+                             colorModel);
+    if (cond.bad())
+        return cond;
+    if (frameBytesPerSample(*item) == 1)
+        uncompressedPixelData.setVR(EVR_OB);
+    updateAttributes(*item, colorModel, codec.isLosslessProcess());
+    return EC_Normal;
+}
+
+}  // namespace single_frame

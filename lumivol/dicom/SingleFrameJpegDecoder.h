@@ -1,0 +1,60 @@
+#pragma once
+// JPEG decoders that decode a single frame of a multi-frame object on request.
+//
+// DCMTK's JPEG decoders decode every frame when a dataset changes to an uncompressed
+// representation. The series loader wants one frame at a time, so that only one
+// frame's values exist at once: it puts the frame number (counted from 0) into Image ID
+// (0054,0400) of the dataset that holds the pixel data and then chooses the
+// uncompressed representation. These decoders, registered in place of DCMTK's own
+// (SingleFrameDecoderRegistration), then decode only that frame into a one-frame
+// buffer; without (0054,0400) they decode as DCMTK does.
+//
+// A single-frame decode keeps the compressed original in the pixel data element and
+// leaves Number of Frames as it is, so that the next frame can be asked for after the
+// caller has dropped the uncompressed representation again.
+
+#include <dcmtk/dcmjpeg/djdecbas.h>
+#include <dcmtk/dcmjpeg/djdecext.h>
+#include <dcmtk/dcmjpeg/djdeclol.h>
+#include <dcmtk/dcmjpeg/djdecpro.h>
+#include <dcmtk/dcmjpeg/djdecsps.h>
+#include <dcmtk/dcmjpeg/djdecsv1.h>
+
+namespace single_frame {
+
+// Decodes frame `frameNo` of `pixSeq` into `uncompressedPixelData` with `codec`, and
+// updates the photometric interpretation and the lossy-compression attributes of the
+// dataset below the pixel data on `objStack` as a full decode would.
+OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationParameter* fromRepParam,
+                           DcmPixelSequence* pixSeq, DcmPolymorphOBOW& uncompressedPixelData,
+                           const DcmCodecParameter* cp, const DcmStack& objStack, long frameNo);
+
+// The frame named by (0054,0400) in the item that holds the pixel data on `objStack`:
+// false when the element is absent (decode all frames). A text that is no number
+// names frame 0.
+bool requestedFrame(const DcmStack& objStack, long& frameNo);
+
+}  // namespace single_frame
+
+template <class StockDecoder>
+class SingleFrameJpegDecoder : public StockDecoder {
+public:
+    OFCondition decode(const DcmRepresentationParameter* fromRepParam, DcmPixelSequence* pixSeq,
+                       DcmPolymorphOBOW& uncompressedPixelData, const DcmCodecParameter* cp,
+                       const DcmStack& objStack, OFBool& removeOldRep) const override
+    {
+        long frameNo = 0;
+        if (!single_frame::requestedFrame(objStack, frameNo))
+            return StockDecoder::decode(fromRepParam, pixSeq, uncompressedPixelData, cp, objStack, removeOldRep);
+        removeOldRep = OFFalse;  // the next frame is decoded from the same original
+        return single_frame::decodeOneFrame(*this, fromRepParam, pixSeq, uncompressedPixelData, cp, objStack,
+                                            frameNo);
+    }
+};
+
+using SingleFrameDecoderBaseline = SingleFrameJpegDecoder<DJDecoderBaseline>;
+using SingleFrameDecoderExtended = SingleFrameJpegDecoder<DJDecoderExtended>;
+using SingleFrameDecoderSpectralSelection = SingleFrameJpegDecoder<DJDecoderSpectralSelection>;
+using SingleFrameDecoderProgressive = SingleFrameJpegDecoder<DJDecoderProgressive>;
+using SingleFrameDecoderLossless = SingleFrameJpegDecoder<DJDecoderLossless>;
+using SingleFrameDecoderLosslessSV1 = SingleFrameJpegDecoder<DJDecoderP14SV1>;

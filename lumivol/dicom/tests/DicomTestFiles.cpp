@@ -1,0 +1,69 @@
+#include "lumivol/dicom/tests/DicomTestFiles.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <QDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace dicomtest {
+
+QString newFolder(const QString& name)
+{
+    const QString folder = testsupport::sandboxDir() + QLatin1Char('/') + name + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void writeSeries(const QString& folder, samplect::SeriesForm form, samplect::VolumeSize size,
+                 unsigned fragmentKilobytes, const QString& sourceTitle)
+{
+    samplect::SeriesOptions options;
+    options.size = size;
+    options.form = form;
+    options.fragmentKilobytes = fragmentKilobytes;
+    options.sourceTitle = sourceTitle;
+    const QString error = samplect::writeSampleSeries(folder, options);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+bool runDcmtk(const QString& tool, const QStringList& args)
+{
+    return testsupport::runProgram(tool, args, 60000) == 0;
+}
+
+std::vector<std::uint16_t> nativePixels(const QString& path)
+{
+    DcmFileFormat file;
+    if (file.loadFile(path.toUtf8().constData()).bad())
+        return {};
+    DcmDataset* ds = file.getDataset();
+    Uint16 bitsAllocated = 16;
+    ds->findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    unsigned long count = 0;
+    if (bitsAllocated <= 8) {
+        const Uint8* bytes = nullptr;
+        if (ds->findAndGetUint8Array(DCM_PixelData, bytes, &count).bad())
+            return {};
+        return std::vector<std::uint16_t>(bytes, bytes + count);
+    }
+    const Uint16* words = nullptr;
+    if (ds->findAndGetUint16Array(DCM_PixelData, words, &count).bad())
+        return {};
+    return std::vector<std::uint16_t>(words, words + count);
+}
+
+std::vector<std::uint16_t> referencePixels(const QString& path)
+{
+    const QString decoded = path + QStringLiteral(".dcmdjpeg");
+    if (!runDcmtk(QStringLiteral("dcmdjpeg"), {path, decoded}))
+        return {};
+    return nativePixels(decoded);
+}
+
+}  // namespace dicomtest

@@ -1,0 +1,33 @@
+#pragma once
+// Test inputs made at test time: sample series from the sample maker, and files made
+// or decoded by DCMTK's own command-line tools.
+
+#include "tools/samplect/SampleSeriesWriter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace dicomtest {
+
+// A fresh folder below the test's sandbox.
+QString newFolder(const QString& name);
+
+// Writes a sample series; fails the current test when the maker reports an error.
+void writeSeries(const QString& folder, samplect::SeriesForm form, samplect::VolumeSize size,
+                 unsigned fragmentKilobytes = 0, const QString& sourceTitle = QStringLiteral("KELPO_CT"));
+
+// Runs one of DCMTK's tools (dcmdjpeg, dcmcjpeg, dcmodify, ...) to its end; true when it
+// exited with 0.
+bool runDcmtk(const QString& tool, const QStringList& args);
+
+// The pixel data of `path` as DCMTK's own dcmdjpeg decodes it, as 16-bit words (8-bit
+// pixel data is widened value by value). Empty when decoding failed.
+std::vector<std::uint16_t> referencePixels(const QString& path);
+
+// Reads the raw 16-bit pixel data of an uncompressed file.
+std::vector<std::uint16_t> nativePixels(const QString& path);
+
+}  // namespace dicomtest

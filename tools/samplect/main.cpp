@@ -1,0 +1,70 @@
+// samplect: writes a synthetic dental CT series for tests, benchmarks and the quick start.
+//   samplect <folder> [--form single-native|single-lossless|multi-native|multi-baseline|
+//            multi-extended|multi-lossless] [--size CxRxS] [--fragment-kb N]
+//            [--source TITLE] [--patient-id ID]
+
+#include "tools/samplect/SampleSeriesWriter.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int usage(const char* why)
+{
+    std::fprintf(stderr,
+                 "samplect: %s\nusage: samplect <folder> [--form FORM] [--size CxRxS] [--fragment-kb N]"
+                 " [--source TITLE] [--patient-id ID]\n",
+                 why);
+    return 2;
+}
+
+bool parseSize(const QString& text, samplect::VolumeSize& size)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 3)
+        return false;
+    bool ok[3];
+    size = {parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2])};
+    return ok[0] && ok[1] && ok[2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0].startsWith(QLatin1String("--")))
+        return usage("no folder given");
+    samplect::SeriesOptions options;
+    for (int i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return usage("option without value");
+        const QString& name = args[i];
+        const QString& value = args[i + 1];
+        bool ok = true;
+        if (name == QLatin1String("--form"))
+            ok = samplect::parseSeriesForm(value, options.form);
+        else if (name == QLatin1String("--size"))
+            ok = parseSize(value, options.size);
+        else if (name == QLatin1String("--fragment-kb"))
+            options.fragmentKilobytes = value.toUInt(&ok);
+        else if (name == QLatin1String("--source"))
+            options.sourceTitle = value;
+        else if (name == QLatin1String("--patient-id"))
+            options.patientId = value;
+        else
+            return usage("unknown option");
+        if (!ok)
+            return usage("bad option value");
+    }
+    const QString error = samplect::writeSampleSeries(args[0], options);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "samplect: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
