@@ -62,3 +62,40 @@ TEST(SendQueue, ASendToATargetThatIsGoneDoesNotRun)
     EXPECT_FALSE(result);
     EXPECT_EQ(calls.load(), 0);
 }
+
+#include "platform/WorkerThread.h"
+#include "platform/widgets/WorkerWait.h"
+
+namespace {
+
+// A worker that asks the GUI thread to run a call, as a worker reports a picture.
+class SendingWorker : public WorkerThread {
+public:
+    explicit SendingWorker(QObject* target) : m_target(target) {}
+    ~SendingWorker() override { join(-1); }
+    std::atomic<bool> ranOnGui{false};
+    std::atomic<bool> sent{false};
+
+protected:
+    void run() override
+    {
+        const std::thread::id worker = std::this_thread::get_id();
+        sent = SendQueue::instance().send(m_target, [this, worker] { ranOnGui = std::this_thread::get_id() != worker; });
+    }
+
+private:
+    QObject* m_target;
+};
+
+}  // namespace
+
+TEST(WorkerWait, AGuiThreadWaitingForAWorkerServesItsSends)
+{
+    QObject target;
+    SendingWorker worker(&target);
+    ASSERT_TRUE(worker.start());
+    // Without serving the queue inside the wait, this would deadlock.
+    EXPECT_TRUE(waitForWorker(&worker, 5000));
+    EXPECT_TRUE(worker.sent.load());
+    EXPECT_TRUE(worker.ranOnGui.load());
+}

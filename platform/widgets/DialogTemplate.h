@@ -18,6 +18,8 @@ enum class ControlKind {
     // A push-like check button whose check the code sets: a click sends the command
     // but does not toggle the check.
     CheckButton,
+    // A push-like check button that toggles its own check on a click.
+    AutoCheckButton,
     Static,
     // A picture control with a retained image (PictureControl).
     Picture,

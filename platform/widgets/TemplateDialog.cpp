@@ -48,6 +48,12 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& t)
         b->setAutoDefault(false);
         return b;
     }
+    case ControlKind::AutoCheckButton: {
+        auto* b = new QPushButton(t.caption, this);
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        return b;
+    }
     case ControlKind::Picture:
         return new PictureControl(this);
     case ControlKind::ComboBox:
