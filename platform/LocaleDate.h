@@ -11,6 +11,15 @@ namespace platform {
 
 QString shortDatePattern(bool invariant);
 
+// The Windows-style pattern of a strftime date format ("%d.%m.%Y" gives "dd.MM.yyyy");
+// literal text that holds letters or quotes is quoted ("%d de %B" gives "dd' de 'MMMM").
+QString windowsDatePattern(const QString& strftimeFormat);
+
+// The day in a Windows-style pattern (d, dd, ddd, dddd, M to MMMM, y, yy, yyyy,
+// 'quoted text'; names in the process's LC_TIME); empty for a day that is not a
+// valid date.
+QString formatDatePattern(const QString& pattern, int year, int month, int day);
+
 // The day in the pattern; empty for a day that is not a valid date.
 QString formatShortDate(bool invariant, int year, int month, int day);
 

@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 
 enum MessageBoxFlags : unsigned {
     kMbOk = 0x0,
     kMbOkCancel = 0x1,
+    kMbAbortRetryIgnore = 0x2,
     kMbYesNoCancel = 0x3,
     kMbYesNo = 0x4,
     kMbRetryCancel = 0x5,
@@ -16,17 +19,51 @@ enum MessageBoxFlags : unsigned {
     kMbIconQuestion = 0x20,
     kMbIconExclamation = 0x30,
     kMbIconInformation = 0x40,
+    kMbDefButton1 = 0x0,
+    kMbDefButton2 = 0x100,
+    kMbDefButton3 = 0x200,
     kMbButtonMask = 0xF,
     kMbIconMask = 0xF0,
+    kMbDefButtonMask = 0xF00,
 };
 
 enum MessageBoxAnswer : int {
     kIdOk = 1,
     kIdCancel = 2,
+    kIdAbort = 3,
     kIdRetry = 4,
+    kIdIgnore = 5,
     kIdYes = 6,
     kIdNo = 7,
 };
+
+// The answers of the buttons that `flags` asks for, from left to right.
+inline std::vector<int> messageBoxButtons(unsigned flags)
+{
+    switch (flags & kMbButtonMask) {
+    case kMbOkCancel:
+        return {kIdOk, kIdCancel};
+    case kMbAbortRetryIgnore:
+        return {kIdAbort, kIdRetry, kIdIgnore};
+    case kMbYesNoCancel:
+        return {kIdYes, kIdNo, kIdCancel};
+    case kMbYesNo:
+        return {kIdYes, kIdNo};
+    case kMbRetryCancel:
+        return {kIdRetry, kIdCancel};
+    default:
+        return {kIdOk};
+    }
+}
+
+// The answer of the default button (the first, or the one kMbDefButton2/3 names
+// when the box has that many buttons).
+inline int defaultMessageBoxAnswer(unsigned flags)
+{
+    const std::vector<int> buttons = messageBoxButtons(flags);
+    const size_t index = (flags & kMbDefButtonMask) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
 
 class MessageBoxService {
 public:
@@ -40,5 +77,7 @@ public:
 // button until a program or test sets one. The caller keeps ownership.
 MessageBoxService& messageBoxes();
 void setMessageBoxService(MessageBoxService* service);
+// The fallback itself (for services that cannot show a window at the moment).
+MessageBoxService& fallbackMessageBoxService();
 
 }  // namespace platform

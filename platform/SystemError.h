@@ -35,14 +35,28 @@ enum WindowsError : quint32 {
     kErrorDirectory = 267,
     kErrorNoUnicodeTranslation = 1113,
     kErrorTimeout = 1460,
+    kWsaAddressInUse = 10048,
+    kWsaAddressNotAvailable = 10049,
+    kWsaConnectionReset = 10054,
+    kWsaTimedOut = 10060,
+    kWsaConnectionRefused = 10061,
 };
+
+// HRESULTs whose texts the system's messages show.
+constexpr quint32 kHresultFail = 0x80004005u;  // E_FAIL
+// An HRESULT that carries a Windows error code (FACILITY_WIN32).
+constexpr quint32 hresultFromWindowsError(quint32 code)
+{
+    return code == 0 ? 0 : (code & 0xFFFFu) | 0x80070000u;
+}
 
 // The Windows code for a POSIX errno value (kErrorInvalidFunction when none fits).
 quint32 windowsErrorFromErrno(int posixError);
 
 // The system's English text for a code, ending in "\r\n" as the system's message
 // table gives it ("The system cannot find the path specified.\r\n"); empty for a code
-// that has no text.
+// that has no text. An HRESULT that wraps a Windows code (0x8007xxxx) has that
+// code's text, E_FAIL has "Unspecified error".
 QString systemErrorText(quint32 code);
 
 }  // namespace platform

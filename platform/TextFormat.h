@@ -7,6 +7,11 @@
 // reads the wrong thing: a number for %s prints as its decimal text, a text for %d
 // prints 0, a missing argument prints nothing. A ready text is always passed as an
 // argument of "%s", never as the format, so a "%" inside it is printed as it is.
+// Numbers always use the "C" locale ("." as decimal point), whatever the process
+// locale: callers that show a number in the user's locale format it themselves.
+// A negative argument for %u, %x, %X or %o is taken modulo 2^32 when its own type
+// is at most 32 bits wide (as the C runtime does), else modulo 2^64; %n writes
+// nothing and prints nothing.
 //
 // formatInserts("%1!s! failed with error %2!d!: %3!s!", ...): the inserts of the
 // system's message formatter: %1 to %99 with an optional !printf-spec!, %% for "%",
@@ -26,14 +31,15 @@ public:
     enum class Kind { Signed, Unsigned, Real, Text, Pointer };
 
     FormatArg(int v) : m_kind(Kind::Signed), m_signed(v) {}
-    FormatArg(long v) : m_kind(Kind::Signed), m_signed(v) {}
-    FormatArg(long long v) : m_kind(Kind::Signed), m_signed(v) {}
+    FormatArg(long v) : m_kind(Kind::Signed), m_signed(v), m_bytes(sizeof(long)) {}
+    FormatArg(long long v) : m_kind(Kind::Signed), m_signed(v), m_bytes(sizeof(long long)) {}
     FormatArg(short v) : m_kind(Kind::Signed), m_signed(v) {}
     FormatArg(unsigned v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(unsigned long v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(unsigned long long v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(unsigned short v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(char v) : m_kind(Kind::Signed), m_signed(v) {}
+    FormatArg(signed char v) : m_kind(Kind::Signed), m_signed(v) {}
     FormatArg(unsigned char v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(bool v) : m_kind(Kind::Signed), m_signed(v ? 1 : 0) {}
     FormatArg(double v) : m_kind(Kind::Real), m_real(v) {}
@@ -46,6 +52,8 @@ public:
     FormatArg(const void* v) : m_kind(Kind::Pointer), m_unsigned(reinterpret_cast<std::uintptr_t>(v)) {}
 
     Kind kind() const { return m_kind; }
+    // The value as the conversions read it: a real number is truncated (saturating),
+    // a text is 0 for a number conversion, a number's text is its decimal form.
     long long toSigned() const;
     unsigned long long toUnsigned() const;
     double toReal() const;
@@ -57,10 +65,15 @@ private:
     unsigned long long m_unsigned = 0;
     double m_real = 0;
     QString m_text;
+    // Width of a signed argument's own type, for the unsigned conversions.
+    unsigned m_bytes = 4;
 };
 
 QString formatTextList(const QString& format, std::initializer_list<FormatArg> args);
 QString formatInsertsList(const QString& format, std::initializer_list<FormatArg> args);
+// The same over an array of arguments [begin, end).
+QString formatTextRange(const QString& format, const FormatArg* begin, const FormatArg* end);
+QString formatInsertsRange(const QString& format, const FormatArg* begin, const FormatArg* end);
 
 template <typename... Args>
 QString formatText(const QString& format, const Args&... args)

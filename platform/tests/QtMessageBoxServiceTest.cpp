@@ -1,0 +1,119 @@
+#include "platform/widgets/QtMessageBoxService.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace platform;
+
+// What the box looked like when it was closed.
+struct SeenBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool seen = false;
+};
+
+// Watches for the modal box on the GUI thread, notes what it shows, and clicks
+// `click` (or presses Esc when `click` is NoButton). Gives up after five seconds.
+class BoxCloser {
+public:
+    explicit BoxCloser(QMessageBox::StandardButton click) : m_click(click)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(20);
+    }
+    const SeenBox& seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        if (++m_polls > 250) {
+            m_timer.stop();
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        m_timer.stop();
+        m_seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                  box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton, true};
+        if (m_click == QMessageBox::NoButton) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        } else {
+            box->button(m_click)->click();
+        }
+    }
+
+    QMessageBox::StandardButton m_click;
+    QTimer m_timer;
+    int m_polls = 0;
+    SeenBox m_seen;
+};
+
+TEST(QtMessageBoxService, ShowsTheBoxTheFlagsAskFor)
+{
+    const struct {
+        unsigned flags;
+        QMessageBox::StandardButton click;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+        int answer;
+    } cases[] = {
+        {kMbOk, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, kIdOk},
+        {kMbOk | kMbIconError, QMessageBox::NoButton, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, kIdOk},
+        {kMbYesNo | kMbIconQuestion | kMbDefButton2, QMessageBox::Yes, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kIdYes},
+        {kMbYesNoCancel | kMbIconExclamation, QMessageBox::NoButton, QMessageBox::Warning,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, kIdCancel},
+        {kMbRetryCancel | kMbIconInformation, QMessageBox::Retry, QMessageBox::Information,
+         QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, kIdRetry},
+    };
+    QtMessageBoxService service;
+    for (const auto& c : cases) {
+        BoxCloser closer(c.click);
+        const int answer = service.show("Image Data could not be loaded", "Error Loading Dataset", c.flags);
+        ASSERT_TRUE(closer.seen().seen) << std::hex << c.flags;
+        EXPECT_EQ(answer, c.answer) << std::hex << c.flags;
+        EXPECT_EQ(closer.seen().text, QStringLiteral("Image Data could not be loaded"));
+        EXPECT_EQ(closer.seen().caption, QStringLiteral("Error Loading Dataset"));
+        EXPECT_EQ(closer.seen().icon, c.icon) << std::hex << c.flags;
+        EXPECT_EQ(closer.seen().buttons, c.buttons) << std::hex << c.flags;
+        EXPECT_EQ(closer.seen().defaultButton, c.defaultButton) << std::hex << c.flags;
+    }
+}
+
+// A worker's box is shown by the GUI thread while the worker waits for the answer.
+TEST(QtMessageBoxService, WorkerThreadBoxIsShownOnTheGuiThread)
+{
+    QtMessageBoxService service;
+    BoxCloser closer(QMessageBox::No);
+    std::atomic<int> answer{0};
+    QEventLoop loop;
+    std::thread worker([&] {
+        answer = service.show("Would you like to stop the ongoing action?", "Cancel operation", kMbYesNo);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    worker.join();
+    EXPECT_TRUE(closer.seen().seen);
+    EXPECT_EQ(closer.seen().text, QStringLiteral("Would you like to stop the ongoing action?"));
+    EXPECT_EQ(answer.load(), kIdNo);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "platform/widgets/QtMessageBoxService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon iconOf(unsigned flags)
+{
+    switch (flags & kMbIconMask) {
+    case kMbIconError:
+        return QMessageBox::Critical;
+    case kMbIconQuestion:
+        return QMessageBox::Question;
+    case kMbIconExclamation:
+        return QMessageBox::Warning;
+    case kMbIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonAnswer {
+    int answer;
+    QMessageBox::StandardButton button;
+};
+
+const ButtonAnswer kButtons[] = {
+    {kIdOk, QMessageBox::Ok},       {kIdCancel, QMessageBox::Cancel}, {kIdAbort, QMessageBox::Abort},
+    {kIdRetry, QMessageBox::Retry}, {kIdIgnore, QMessageBox::Ignore}, {kIdYes, QMessageBox::Yes},
+    {kIdNo, QMessageBox::No},
+};
+
+QMessageBox::StandardButton buttonOf(int answer)
+{
+    for (const ButtonAnswer& entry : kButtons) {
+        if (entry.answer == answer)
+            return entry.button;
+    }
+    return QMessageBox::NoButton;
+}
+
+int answerOf(int button)
+{
+    for (const ButtonAnswer& entry : kButtons) {
+        if (entry.button == button)
+            return entry.answer;
+    }
+    return 0;
+}
+
+// As on Windows, Esc answers Cancel when the box has a Cancel button, OK when OK
+// is its only button, and nothing otherwise (a Yes/No box must be answered).
+int escapeAnswer(const std::vector<int>& answers)
+{
+    for (int answer : answers) {
+        if (answer == kIdCancel)
+            return kIdCancel;
+    }
+    return answers.size() == 1 ? answers.front() : 0;
+}
+
+void addButtons(QMessageBox& box, unsigned flags)
+{
+    const std::vector<int> answers = messageBoxButtons(flags);
+    for (int answer : answers)
+        box.addButton(buttonOf(answer));
+    box.setDefaultButton(buttonOf(defaultMessageBoxAnswer(flags)));
+    if (const int escape = escapeAnswer(answers))
+        box.setEscapeButton(box.button(buttonOf(escape)));
+}
+
+int showOnGuiThread(const QString& text, const QString& caption, unsigned flags)
+{
+    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    addButtons(box, flags);
+    box.exec();
+    if (const int answer = answerOf(box.standardButton(box.clickedButton())))
+        return answer;
+    // Closed without a button (the application is going down): the Esc answer,
+    // else the last button, which is the cautious one (No, Cancel, Ignore).
+    const std::vector<int> answers = messageBoxButtons(flags);
+    const int escape = escapeAnswer(answers);
+    return escape != 0 ? escape : answers.back();
+}
+
+}  // namespace
+
+int QtMessageBoxService::show(const QString& text, const QString& caption, unsigned flags)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(application))
+        return fallbackMessageBoxService().show(text, caption, flags);
+    if (QThread::currentThread() == application->thread())
+        return showOnGuiThread(text, caption, flags);
+    int answer = 0;
+    QMetaObject::invokeMethod(
+        application, [&] { answer = showOnGuiThread(text, caption, flags); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// The message-box service over QMessageBox: Windows flags in, Windows answers out.
+
+#include "platform/MessageBoxService.h"
+
+namespace platform {
+
+class QtMessageBoxService : public MessageBoxService {
+public:
+    // Shows a modal box over the active window and returns the button's answer.
+    // Off the GUI thread the box is handed to the GUI thread with a blocking queued
+    // call, so the caller waits until the GUI thread's event loop has shown it and
+    // the user has answered. Without a QApplication the fallback service answers.
+    int show(const QString& text, const QString& caption, unsigned flags) override;
+};
+
+}  // namespace platform
