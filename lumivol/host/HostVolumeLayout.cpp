@@ -1,0 +1,56 @@
+#include "lumivol/host/HostVolumeLayout.h"
+
+#include <cstring>
+
+namespace lumivol::host {
+
+namespace {
+
+template <typename T>
+T field(const unsigned char* bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+template <typename T>
+void setField(unsigned char* bytes, size_t offset, T value)
+{
+    std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+}  // namespace
+
+QString objectName(int number)
+{
+    return QStringLiteral("/HaldenForLumivolObject%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+HostHeader readHeader(const unsigned char* bytes)
+{
+    HostHeader h;
+    h.sliceCount = field<int32_t>(bytes, kSliceCountOffset);
+    h.spacingX = field<double>(bytes, kSpacingXOffset);
+    h.spacingY = field<double>(bytes, kSpacingYOffset);
+    h.thickness = field<double>(bytes, kThicknessOffset);
+    h.minimum = field<int16_t>(bytes, kMinimumOffset);
+    h.maximum = field<int16_t>(bytes, kMaximumOffset);
+    h.columns = field<int32_t>(bytes, kColumnsOffset);
+    h.rows = field<int32_t>(bytes, kRowsOffset);
+    return h;
+}
+
+void writeHeader(const HostHeader& h, unsigned char* bytes)
+{
+    setField(bytes, kSliceCountOffset, h.sliceCount);
+    setField(bytes, kSpacingXOffset, h.spacingX);
+    setField(bytes, kSpacingYOffset, h.spacingY);
+    setField(bytes, kThicknessOffset, h.thickness);
+    setField(bytes, kMinimumOffset, h.minimum);
+    setField(bytes, kMaximumOffset, h.maximum);
+    setField(bytes, kColumnsOffset, h.columns);
+    setField(bytes, kRowsOffset, h.rows);
+}
+
+}  // namespace lumivol::host
