@@ -1,0 +1,136 @@
+#include "fetchwell/log/SysLog.h"
+
+#include "common/CodePageText.h"
+#include "platform/DesktopService.h"
+#include "platform/MessageBoxService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kSizeLimit = 5 * 1048576;
+constexpr int kKeptFiles = 10;
+constexpr size_t kTimeBufferSize = 128;
+
+// Neither program's string table words this message; this is its text.
+const QString kCannotOpenText = QStringLiteral("The log file %s cannot be opened.");
+
+bool appendBytes(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+CSysLog::CSysLog() = default;
+CSysLog::~CSysLog() = default;
+
+void CSysLog::Open()
+{
+    if (!m_folder.endsWith(QLatin1Char('/')))
+        m_folder += QLatin1Char('/');
+    CreateFolderTree(m_folder);
+    m_path = m_folder + m_baseName + QStringLiteral(".log");
+    m_sizeLimit = kSizeLimit;
+    m_keptFiles = kKeptFiles;
+    m_mutexName = m_path;
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+        m_mutexName.replace(c, QLatin1Char('_'));
+    m_mutex = std::make_unique<platform::NamedMutex>(m_mutexName);
+    m_opened = true;
+}
+
+QString CSysLog::OlderFilePath(int number) const
+{
+    return platform::formatText(QStringLiteral("%s%s_%02d.log"), m_folder, m_baseName, number);
+}
+
+bool CSysLog::WriteList(const QString& format, std::initializer_list<platform::FormatArg> args)
+{
+    if (!m_opened)
+        return false;
+    platform::NamedMutexLocker lock(*m_mutex);
+    RotateIfTooLarge();
+    const QString line = FormatLogTime(QDateTime::currentDateTime()) + QLatin1Char(' ') +
+                         platform::formatTextList(format, args) + QLatin1Char('\n');
+    QByteArray bytes = codepage::encode(line);
+    bytes.replace("\n", "\r\n");
+    return appendBytes(m_path, bytes);
+}
+
+void CSysLog::RotateIfTooLarge()
+{
+    const QFileInfo log(m_path);
+    if (!log.exists() || log.size() <= m_sizeLimit)
+        return;
+    if (QFileInfo::exists(OlderFilePath(1))) {
+        for (int n = m_keptFiles; n >= 2; --n)
+            ReplaceLogFile(OlderFilePath(n - 1), OlderFilePath(n));
+    }
+    ReplaceLogFile(m_path, OlderFilePath(1));
+}
+
+void CSysLog::View()
+{
+    if (!m_opened || !platform::desktopService().openInViewer(m_path))
+        ShowCannotOpen();
+}
+
+void CSysLog::Clear()
+{
+    if (!m_opened || !QFileInfo::exists(m_path)) {
+        ShowCannotOpen();
+        return;
+    }
+    // Under the log's mutex, so that a line being written meanwhile is not lost in
+    // the middle of the delete and re-create.
+    platform::NamedMutexLocker lock(*m_mutex);
+    QFile::remove(m_path);
+    appendBytes(m_path, QByteArray());
+}
+
+void CSysLog::ShowCannotOpen() const
+{
+    platform::messageBoxes().show(platform::formatText(kCannotOpenText, m_path),
+                                  QCoreApplication::applicationName(),
+                                  platform::kMbOk | platform::kMbIconExclamation);
+}
+
+bool CreateFolderTree(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists())
+        return info.isDir();
+    return QDir().mkpath(folder);
+}
+
+void ReplaceLogFile(const QString& source, const QString& target)
+{
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData());
+}
+
+QString FormatLogTime(const QDateTime& time)
+{
+    const std::time_t seconds = static_cast<std::time_t>(time.toSecsSinceEpoch());
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return QString();
+    char buffer[kTimeBufferSize];
+    const size_t length = std::strftime(buffer, sizeof buffer, "%c", &local);
+    return codepage::decode(QByteArray(buffer, static_cast<int>(length)));
+}
