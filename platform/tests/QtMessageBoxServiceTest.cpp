@@ -1,5 +1,8 @@
 #include "platform/widgets/QtMessageBoxService.h"
 
+#include "platform/WorkerThread.h"
+#include "platform/widgets/WorkerWait.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -114,6 +117,31 @@ TEST(QtMessageBoxService, WorkerThreadBoxIsShownOnTheGuiThread)
     EXPECT_TRUE(closer.seen().seen);
     EXPECT_EQ(closer.seen().text, QStringLiteral("Would you like to stop the ongoing action?"));
     EXPECT_EQ(answer.load(), kIdNo);
+}
+
+// The GUI thread waits for the worker (as a dialog does before it frees a worker)
+// while the worker asks for a box: the wait shows it, the worker gets its answer.
+TEST(QtMessageBoxService, BoxAskedWhileTheGuiThreadWaitsForTheWorker)
+{
+    class AskingWorker : public WorkerThread {
+    public:
+        explicit AskingWorker(MessageBoxService& service) : m_service(service) {}
+        std::atomic<int> answer{0};
+
+    protected:
+        void run() override { answer = m_service.show("Not enough memory for extraction class", "Prismo Error", kMbOkCancel); }
+
+    private:
+        MessageBoxService& m_service;
+    };
+
+    QtMessageBoxService service;
+    BoxCloser closer(QMessageBox::Cancel);
+    AskingWorker worker(service);
+    ASSERT_TRUE(worker.start());
+    EXPECT_TRUE(waitForWorker(&worker, 10000));
+    EXPECT_TRUE(closer.seen().seen);
+    EXPECT_EQ(worker.answer.load(), kIdCancel);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/widgets/QtMessageBoxService.h"
 
+#include "platform/widgets/SendQueue.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,9 +100,11 @@ int QtMessageBoxService::show(const QString& text, const QString& caption, unsig
         return fallbackMessageBoxService().show(text, caption, flags);
     if (QThread::currentThread() == application->thread())
         return showOnGuiThread(text, caption, flags);
+    // Through the GUI thread's send queue rather than a plain blocking queued call:
+    // the queue is also served while the GUI thread waits for a worker, so a worker
+    // that asks for a box while its owner waits for it cannot deadlock.
     int answer = 0;
-    QMetaObject::invokeMethod(
-        application, [&] { answer = showOnGuiThread(text, caption, flags); }, Qt::BlockingQueuedConnection);
+    SendQueue::instance().send(application, [&] { answer = showOnGuiThread(text, caption, flags); });
     return answer;
 }
 

@@ -8,9 +8,9 @@ namespace platform {
 class QtMessageBoxService : public MessageBoxService {
 public:
     // Shows a modal box over the active window and returns the button's answer.
-    // Off the GUI thread the box is handed to the GUI thread with a blocking queued
-    // call, so the caller waits until the GUI thread's event loop has shown it and
-    // the user has answered. Without a QApplication the fallback service answers.
+    // Off the GUI thread the box is handed to the GUI thread through its send queue
+    // (served by its event loop and by its waits for workers), and the caller waits
+    // until the user has answered. Without a QApplication the fallback answers.
     int show(const QString& text, const QString& caption, unsigned flags) override;
 };
 

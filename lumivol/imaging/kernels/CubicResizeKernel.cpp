@@ -44,28 +44,45 @@ std::vector<Taps> makeTaps(int destinationLength, int sourceLength, int numerato
     return taps;
 }
 
+// Rounded to the nearest value and clamped to 0..255.
 unsigned char toSample(float value)
 {
-    return static_cast<unsigned char>(std::clamp(std::lround(value), 0L, 255L));
+    const float clamped = std::clamp(value, 0.0f, 255.0f);
+    return static_cast<unsigned char>(clamped + 0.5f);
 }
 
-// Rows of the source, columns of the destination: values kept unrounded.
+// Rows of the source, columns of the destination: values kept unrounded. The channel
+// count is a template argument so that the inner loops unroll.
+template <int Channels>
+void resizeRows(const ImgPlane& source, int destinationWidth, const std::vector<Taps>& taps, float* out)
+{
+    const size_t outRow = static_cast<size_t>(destinationWidth) * Channels;
+    for (int y = 0; y < source.height; ++y) {
+        const unsigned char* row = source.pixels + static_cast<long>(y) * source.rowStep;
+        float* target = out + y * outRow;
+        for (int x = 0; x < destinationWidth; ++x) {
+            const Taps& t = taps[x];
+            const unsigned char* p0 = row + t.index[0] * Channels;
+            const unsigned char* p1 = row + t.index[1] * Channels;
+            const unsigned char* p2 = row + t.index[2] * Channels;
+            const unsigned char* p3 = row + t.index[3] * Channels;
+            for (int c = 0; c < Channels; ++c)
+                target[x * Channels + c] =
+                    t.weight[0] * p0[c] + t.weight[1] * p1[c] + t.weight[2] * p2[c] + t.weight[3] * p3[c];
+        }
+    }
+}
+
 void resizeRows(const ImgPlane& source, int destinationWidth, int channels, const std::vector<Taps>& taps,
                 std::vector<float>& out)
 {
-    const size_t outRow = static_cast<size_t>(destinationWidth) * channels;
-    for (int y = 0; y < source.height; ++y) {
-        const unsigned char* row = source.pixels + static_cast<long>(y) * source.rowStep;
-        float* target = out.data() + y * outRow;
-        for (int x = 0; x < destinationWidth; ++x) {
-            const Taps& t = taps[x];
-            for (int c = 0; c < channels; ++c) {
-                float sum = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    sum += t.weight[k] * row[t.index[k] * channels + c];
-                target[x * channels + c] = sum;
-            }
-        }
+    switch (channels) {
+    case 1:
+        return resizeRows<1>(source, destinationWidth, taps, out.data());
+    case 3:
+        return resizeRows<3>(source, destinationWidth, taps, out.data());
+    default:
+        return resizeRows<4>(source, destinationWidth, taps, out.data());
     }
 }
 
@@ -75,11 +92,13 @@ void resizeColumns(const std::vector<float>& rows, const ImgPlane& destination, 
     const size_t rowLength = static_cast<size_t>(destination.width) * channels;
     for (int y = 0; y < destination.height; ++y) {
         const Taps& t = taps[y];
+        const float* r0 = rows.data() + t.index[0] * rowLength;
+        const float* r1 = rows.data() + t.index[1] * rowLength;
+        const float* r2 = rows.data() + t.index[2] * rowLength;
+        const float* r3 = rows.data() + t.index[3] * rowLength;
         unsigned char* out = destination.pixels + static_cast<long>(y) * destination.rowStep;
         for (size_t i = 0; i < rowLength; ++i) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += t.weight[k] * rows[t.index[k] * rowLength + i];
+            const float sum = t.weight[0] * r0[i] + t.weight[1] * r1[i] + t.weight[2] * r2[i] + t.weight[3] * r3[i];
             out[i] = toSample(sum);
         }
     }

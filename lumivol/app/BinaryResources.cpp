@@ -1,0 +1,41 @@
+#include "lumivol/app/BinaryResources.h"
+
+#include "lumivol/app/LumivolStrings.h"
+
+#include <cstring>
+
+// Placed by EmbeddedLibraries.S, which includes the built "ipl.dll" and "iplpx.dll".
+extern "C" {
+extern const unsigned char lumivolIplDllBegin[];
+extern const unsigned char lumivolIplDllEnd[];
+extern const unsigned char lumivolIplpxDllBegin[];
+extern const unsigned char lumivolIplpxDllEnd[];
+}
+
+namespace {
+
+struct Entry {
+    int number;
+    const char* type;
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+
+const Entry kEntries[] = {
+    {IDR_IMAGE_LIBRARY_INTERFACE, "DLL", lumivolIplDllBegin, lumivolIplDllEnd},
+    {IDR_IMAGE_LIBRARY_KERNELS, "DLL", lumivolIplpxDllBegin, lumivolIplpxDllEnd},
+};
+
+}  // namespace
+
+bool FindBinaryResource(int number, const char* type, BinaryResource& resource)
+{
+    for (const Entry& entry : kEntries) {
+        if (entry.number == number && type && std::strcmp(entry.type, type) == 0) {
+            resource.data = entry.begin;
+            resource.size = static_cast<std::size_t>(entry.end - entry.begin);
+            return true;
+        }
+    }
+    return false;
+}

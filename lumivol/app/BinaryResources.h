@@ -1,0 +1,12 @@
+#pragma once
+// Files the program carries inside its own executable, found by number and type.
+
+#include <cstddef>
+
+struct BinaryResource {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Resource `number` of `type` ("DLL"); false when the program carries none.
+bool FindBinaryResource(int number, const char* type, BinaryResource& resource);

@@ -1,0 +1,69 @@
+#include "lumivol/app/startup/LumivolStartup.h"
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/app/startup/PlaceholderMainDialog.h"
+#include "platform/MessageBoxService.h"
+#include "platform/widgets/QtMessageBoxService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+namespace {
+
+// The seam where the real main dialog takes the placeholder's place.
+std::unique_ptr<QDialog> createMainDialog(CLumivolApp&)
+{
+    return std::make_unique<PlaceholderMainDialog>();
+}
+
+// Puts a message-box service in force for one scope.
+class MessageBoxScope {
+public:
+    explicit MessageBoxScope(platform::MessageBoxService* service) : m_previous(&platform::messageBoxes())
+    {
+        if (service)
+            platform::setMessageBoxService(service);
+    }
+    ~MessageBoxScope() { platform::setMessageBoxService(m_previous); }
+    MessageBoxScope(const MessageBoxScope&) = delete;
+    MessageBoxScope& operator=(const MessageBoxScope&) = delete;
+
+private:
+    platform::MessageBoxService* m_previous;
+};
+
+}  // namespace
+
+LumivolServices DefaultLumivolServices()
+{
+    static platform::QtMessageBoxService messageBoxes;
+    return LumivolServices{&messageBoxes, createMainDialog};
+}
+
+int runLumivol(const QStringList& arguments, const LumivolServices& services)
+{
+    const MessageBoxScope scope(services.messageBoxes);
+    CLumivolApp& app = lumivolApp();
+    const MainDialogFactory factory = services.mainDialog ? services.mainDialog : MainDialogFactory(createMainDialog);
+    return app.InitInstance(arguments, [&app, &factory] {
+        std::unique_ptr<QDialog> dialog = factory(app);
+        if (dialog)
+            dialog->exec();
+    });
+}
+
+void ArmTestCloseHook()
+{
+    bool ok = false;
+    const int delayMs = qEnvironmentVariableIntValue("LUMIVOL_TEST_CLOSE_MS", &ok);
+    if (!ok || delayMs < 0)
+        return;
+    // Polls rather than fires once: start-up may show message boxes before the dialog.
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    timer->start(delayMs);
+}

@@ -1,0 +1,259 @@
+// Lumivol's start-up in process: the image library written out, loaded and removed
+// again, the messages and exit code of each failure, and the library folder's checks.
+
+#include "lumivol/app/LibraryFolder.h"
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/app/LumivolStrings.h"
+#include "lumivol/app/startup/LumivolStartup.h"
+#include "lumivol/imaging/ImageLibrary.h"
+
+#include "platform/Profile.h"
+#include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString libraryFolder()
+{
+    return qEnvironmentVariable("TMP") + "/lumivol-" + QString::number(::geteuid());
+}
+
+BinaryResource carried(int number)
+{
+    BinaryResource resource;
+    EXPECT_TRUE(FindBinaryResource(number, "DLL", resource));
+    return resource;
+}
+
+QByteArray bytesOf(const BinaryResource& resource)
+{
+    return QByteArray(reinterpret_cast<const char*>(resource.data), static_cast<int>(resource.size));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// What the main dialog could see of the library while it ran.
+struct LibraryState {
+    bool dialogRan = false;
+    bool bound = false;
+    int filterResult = -100;
+    QString iplPath, iplpxPath;
+    QByteArray iplBytes, iplpxBytes;
+    ino_t iplInode = 0, iplpxInode = 0;
+};
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void TearDown() override { lumivolApp().SetResourceFinder(nullptr); }
+
+    // Starts Lumivol with a main dialog that only looks at the library.
+    int start(LibraryState& state)
+    {
+        LumivolServices services;
+        services.messageBoxes = &m_boxes;
+        services.mainDialog = [&state](CLumivolApp& app) {
+            state.dialogRan = true;
+            state.bound = ImageLibrary::IsBound();
+            unsigned char in[9] = {0, 0, 0, 0, 160, 0, 0, 0, 0}, out[9] = {};
+            ImgHeader from = ImageLibrary::Describe(in, 3, 3, 1);
+            ImgHeader to = ImageLibrary::Describe(out, 3, 3, 1);
+            state.filterResult = ImageLibrary::FixedFilter(&from, &to, kImgFilterGaussian3x3);
+            state.iplPath = app.IplPath;
+            state.iplpxPath = app.IplpxPath;
+            state.iplBytes = readFile(app.IplPath);
+            state.iplpxBytes = readFile(app.IplpxPath);
+            state.iplInode = inodeOf(app.IplPath);
+            state.iplpxInode = inodeOf(app.IplpxPath);
+            return std::unique_ptr<QDialog>();
+        };
+        return runLumivol({"lumivol"}, services);
+    }
+
+    // The texts and captions of the boxes shown, in order.
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const testsupport::RecordedMessageBox& box : m_boxes.boxes())
+            texts << box.text + " | " + box.caption;
+        return texts;
+    }
+
+    testsupport::RecordingMessageBoxService m_boxes;
+};
+
+const QString kStartupFailure = "A required resource (pl) could not be loaded. | Lumivol Startup Error";
+
+TEST_F(StartupTest, InstallsLoadsAndRemovesTheLibrary)
+{
+    LibraryState state;
+    EXPECT_EQ(start(state), 0);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+
+    ASSERT_TRUE(state.dialogRan);
+    EXPECT_TRUE(state.bound);
+    EXPECT_EQ(state.filterResult, kImgOk);
+    EXPECT_EQ(state.iplPath, libraryFolder() + "/ipl.dll");
+    EXPECT_EQ(state.iplpxPath, libraryFolder() + "/iplpx.dll");
+    EXPECT_EQ(state.iplBytes, bytesOf(carried(IDR_IMAGE_LIBRARY_INTERFACE)));
+    EXPECT_EQ(state.iplpxBytes, bytesOf(carried(IDR_IMAGE_LIBRARY_KERNELS)));
+    EXPECT_EQ(platform::applicationProfile().getString("Default Settings", "AppPath", ""),
+              testsupport::selfPath());
+
+    // At exit the modules are freed and their files deleted; the folder stays private.
+    EXPECT_FALSE(ImageLibrary::IsBound());
+    EXPECT_TRUE(QDir(libraryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(libraryFolder()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(StartupTest, AStaleFileOfTheSameSizeIsReplacedAndAnIdenticalOneReused)
+{
+    ASSERT_TRUE(QDir().mkpath(libraryFolder()));
+    QFile::setPermissions(libraryFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray kernels = bytesOf(carried(IDR_IMAGE_LIBRARY_KERNELS));
+    const QByteArray interface = bytesOf(carried(IDR_IMAGE_LIBRARY_INTERFACE));
+    writeFile(libraryFolder() + "/iplpx.dll", kernels);
+    writeFile(libraryFolder() + "/ipl.dll", QByteArray(interface.size(), 'x'));
+    const ino_t plantedKernels = inodeOf(libraryFolder() + "/iplpx.dll");
+    const ino_t plantedInterface = inodeOf(libraryFolder() + "/ipl.dll");
+
+    LibraryState state;
+    EXPECT_EQ(start(state), 0);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+    EXPECT_TRUE(state.bound);
+    EXPECT_EQ(state.iplpxInode, plantedKernels);
+    EXPECT_NE(state.iplInode, plantedInterface);
+    EXPECT_EQ(state.iplBytes, interface);
+    EXPECT_EQ(state.iplpxBytes, kernels);
+}
+
+// A library folder another user could write to, or that is not a folder of ours, is
+// never written into: the kernels' write step fails first.
+TEST_F(StartupTest, AnUnsafeLibraryFolderIsRefused)
+{
+    const struct {
+        const char* what;
+        void (*prepare)(const QString& folder);
+    } cases[] = {
+        {"a regular file in its place", [](const QString& folder) { writeFile(folder, "not a folder"); }},
+        {"writable by others",
+         [](const QString& folder) {
+             ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+         }},
+        {"a link to a folder elsewhere",
+         [](const QString& folder) {
+             QDir().mkpath(folder + "-elsewhere");
+             ASSERT_TRUE(QFile::link(folder + "-elsewhere", folder));
+         }},
+        {"owned by another user",
+         [](const QString& folder) {
+             ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+             if (::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+                 GTEST_SKIP() << "changing a folder's owner needs root";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(qEnvironmentVariable("TMP")).removeRecursively();
+        QDir().mkpath(qEnvironmentVariable("TMP"));
+        c.prepare(libraryFolder());
+        if (IsSkipped())
+            continue;
+        m_boxes.clear();
+        LibraryState state;
+        EXPECT_EQ(start(state), -1);
+        EXPECT_FALSE(state.dialogRan);
+        EXPECT_EQ(shown(), QStringList({"Cannot install a required resource | Resource Load Error (FC_PL2)",
+                                        kStartupFailure}));
+        EXPECT_FALSE(ImageLibrary::IsBound());
+        EXPECT_FALSE(QFileInfo::exists(libraryFolder() + "/iplpx.dll"));
+    }
+}
+
+TEST_F(StartupTest, EachFailedStepShowsItsMessage)
+{
+    const BinaryResource kernels = carried(IDR_IMAGE_LIBRARY_KERNELS);
+    static const unsigned char kNotALibrary[] = "this is not a shared object";
+    const struct {
+        const char* what;
+        int failing;            // the resource number that goes wrong
+        BinaryResource replacement;
+        bool found;
+        QString expected;
+    } cases[] = {
+        {"kernels missing", IDR_IMAGE_LIBRARY_KERNELS, {}, false,
+         "Cannot find a required resource | Resource Load Error (FR_PL2)"},
+        {"interface missing", IDR_IMAGE_LIBRARY_INTERFACE, {}, false,
+         "Cannot find a required resource | Resource Load Error (FR_PL1)"},
+        {"interface empty", IDR_IMAGE_LIBRARY_INTERFACE, {kernels.data, 0}, true,
+         "Cannot read a required resource | Resource Load Error (RS_PL1)"},
+        {"interface not a library", IDR_IMAGE_LIBRARY_INTERFACE, {kNotALibrary, sizeof kNotALibrary}, true,
+         "Cannot use a required resource | Resource Load Error (LL_PL1)"},
+        {"interface without the functions", IDR_IMAGE_LIBRARY_INTERFACE, kernels, true,
+         "Cannot use a required resource | Resource Load Error (LL_PL1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumivolApp().SetResourceFinder([&c](int number, const char* type, BinaryResource& resource) {
+            if (number != c.failing)
+                return FindBinaryResource(number, type, resource);
+            resource = c.replacement;
+            return c.found;
+        });
+        m_boxes.clear();
+        LibraryState state;
+        EXPECT_EQ(start(state), -1);
+        EXPECT_FALSE(state.dialogRan);
+        EXPECT_EQ(shown(), QStringList({c.expected, kStartupFailure}));
+        // Nothing is left behind: the unusable file and the loaded kernels are removed.
+        EXPECT_TRUE(QDir(libraryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(StartupTest, ThePlaceholderMainDialogRunsUntilClosed)
+{
+    LumivolServices services = DefaultLumivolServices();
+    services.messageBoxes = &m_boxes;
+    bool closed = false;
+    QTimer::singleShot(100, [&closed] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        closed = dialog->close();
+    });
+    EXPECT_EQ(runLumivol({"lumivol"}, services), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+}  // namespace
