@@ -12,6 +12,7 @@ namespace {
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kOldHeader = QStringLiteral("REGEDIT4");
 const QString kDwordPrefix = QStringLiteral("dword:");
+const QString kHexStringPrefix = QStringLiteral("hex(1):");
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -80,8 +81,39 @@ std::optional<quint32> parseDword(QStringView hex)
     return value;
 }
 
+// A text with line breaks cannot stand between quotes on one line: as in a registry
+// export it is written as its UTF-16LE bytes in hex, with a closing NUL.
+QString hexString(const QString& text)
+{
+    QStringList bytes;
+    for (QChar c : text + QChar(0)) {
+        bytes << QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0'))
+              << QStringLiteral("%1").arg(c.unicode() >> 8, 2, 16, QLatin1Char('0'));
+    }
+    return kHexStringPrefix + bytes.join(QLatin1Char(','));
+}
+
+bool parseHexString(QStringView hex, QString& text)
+{
+    const QList<QStringView> bytes = hex.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (bytes.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        bool lowOk = false, highOk = false;
+        const uint unit = bytes[i].trimmed().toUInt(&lowOk, 16) | (bytes[i + 1].trimmed().toUInt(&highOk, 16) << 8);
+        if (!lowOk || !highOk || unit > 0xFFFF)
+            return false;
+        text += QChar(char16_t(unit));
+    }
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
+    return true;
+}
+
 bool parseData(QStringView data, RegistryValue& value)
 {
+    if (data.startsWith(kHexStringPrefix, Qt::CaseInsensitive))
+        return parseHexString(data.mid(kHexStringPrefix.size()), value.text);
     if (data.startsWith(QLatin1Char('"'))) {
         qsizetype pos = 0;
         return readQuoted(data, pos, value.text) && pos == data.size();
@@ -141,7 +173,8 @@ QString formatValue(const RegistryValue& value)
     const QString name = value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
     const QString data = value.type == RegistryValue::Type::Dword
         ? kDwordPrefix + QStringLiteral("%1").arg(value.dword, 8, 16, QLatin1Char('0'))
-        : quoted(value.text);
+        : value.text.contains(QLatin1Char('\n')) || value.text.contains(QLatin1Char('\r')) ? hexString(value.text)
+                                                                                           : quoted(value.text);
     return name + QLatin1Char('=') + data;
 }
 

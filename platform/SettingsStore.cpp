@@ -33,7 +33,7 @@ QString fullKeyPath(const QString& keyPath)
     return QStringLiteral("HKEY_CURRENT_USER\\") + path;
 }
 
-// The file format has one line per value, so a line break cannot be stored.
+// The file format has one line per value, so a key or value name cannot hold a line break.
 bool fitsOnOneLine(const QString& text)
 {
     return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
@@ -224,7 +224,8 @@ bool SettingsStore::readDword(const QString& keyPath, const QString& name, quint
 
 bool SettingsStore::writeString(const QString& keyPath, const QString& name, const QString& value)
 {
-    if (!fitsOnOneLine(keyPath) || !fitsOnOneLine(name) || !fitsOnOneLine(value)) {
+    // A value with line breaks is kept in hex form by the document; names cannot be.
+    if (!fitsOnOneLine(keyPath) || !fitsOnOneLine(name)) {
         qWarning("Settings store: a line break cannot be stored (value \"%s\")", qPrintable(name));
         return false;
     }

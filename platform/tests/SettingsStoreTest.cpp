@@ -175,16 +175,22 @@ TEST_F(SettingsStoreTest, LongAndSpecialTextsRoundTrip)
     EXPECT_TRUE(text.contains("@=\"the key's default value\"\n"));
 }
 
-TEST_F(SettingsStoreTest, LineBreaksAreRefusedAndNothingChanges)
+TEST_F(SettingsStoreTest, LineBreaksInNamesAreRefusedAndValuesKeepThem)
 {
     SettingsStore& store = SettingsStore::instance();
     ASSERT_TRUE(store.writeString(kKey, "Name", "before"));
     const QByteArray before = readFile(storePath());
 
-    EXPECT_FALSE(store.writeString(kKey, "Name", "two\nlines"));
     EXPECT_FALSE(store.writeString(kKey, "Na\rme", "x"));
     EXPECT_FALSE(store.writeDword(kKey + "\n[Injected]", "Name", 1));
     EXPECT_EQ(readFile(storePath()), before);
+
+    // A value with line breaks goes into the file in hex form and reads back whole.
+    EXPECT_TRUE(store.writeString(kKey, "Name", "two\nlines\r\n[Injected]"));
+    EXPECT_FALSE(readFile(storePath()).contains("[Injected]"));
+    QString text;
+    EXPECT_TRUE(store.readString(kKey, "Name", text));
+    EXPECT_EQ(text, "two\nlines\r\n[Injected]");
 }
 
 TEST_F(SettingsStoreTest, HandEditedFileLoadsWhatItCanAndKeepsTheRest)

@@ -1,0 +1,180 @@
+// Volume preparation: the crop box of the slice store becomes an 8-bit cube through the
+// CT window, is smoothed slice by slice, and its normals fill VolPack's voxels.
+
+#include "lumivol/render/PrismoClass.h"
+
+#include "lumivol/render/ParallelSlices.h"
+#include "lumivol/render/PrismoNormalsThread.h"
+#include "lumivol/imaging/ImageLibrary.h"
+
+#include <volpack.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSubVoxel = 1024;  // the sampler's grid: 1/1024 voxel
+
+int RaiseToMultipleOf4(int value)
+{
+    return (value + 3) / 4 * 4;
+}
+
+}  // namespace
+
+bool CPrismoClass::LoadVolume()
+{
+    ReportProgress(0, 70);
+    FreeRawVoxels();
+    const int step = std::max(1, static_cast<int>(SampleStep));
+    // The sampler stays inside the store: its last column, row and slice.
+    SampleLimitX = SampleLimitY = SampleLimitZ = 0;
+    if (SampleStep != 1.0) {
+        SampleLimitX = (StoreColumns - 1) * kSubVoxel;
+        SampleLimitY = (StoreRows - 1) * kSubVoxel;
+        SampleLimitZ = (StoreSlices - 1) * kSubVoxel;
+    }
+    VolumeWidth = RaiseToMultipleOf4(static_cast<int>(CropWidth / static_cast<double>(step)));
+    VolumeHeight = RaiseToMultipleOf4(static_cast<int>(CropHeight / static_cast<double>(step)));
+    VolumeDepth = RaiseToMultipleOf4(static_cast<int>(CropDepth / static_cast<double>(step)));
+    if (!CreateContext())
+        return false;
+    // VolPack renders past its buffers on longer scanlines instead of failing.
+    if (std::max({VolumeWidth, VolumeHeight, VolumeDepth}) > VP_MAX_VOLUME_DIM) {
+        ReportRenderError(VPERROR_LIMIT_EXCEEDED);
+        return false;
+    }
+    if (std::min({VolumeWidth, VolumeHeight, VolumeDepth}) < 1) {
+        ReportRenderError(VPERROR_BAD_VOLUME);
+        return false;
+    }
+    const size_t voxelCount = static_cast<size_t>(VolumeWidth) * VolumeHeight * VolumeDepth;
+    Voxels.resize(voxelCount * kVoxelBytes);
+    vpSetRawVoxels(Context, Voxels.data(), static_cast<int>(Voxels.size()), kVoxelBytes, kVoxelBytes * VolumeWidth,
+                   kVoxelBytes * VolumeWidth * VolumeHeight);
+
+    std::vector<std::uint8_t> cube(voxelCount, 0);
+    ResampleSlices(cube.data());
+    SmoothSlices(cube.data());
+    ForEachSliceBlock(VolumeDepth, [&](int first, int last) {
+        CPrismoNormalsThread part(Context, cube.data(), static_cast<int>(cube.size()), first, last);
+        part.Run();
+    });
+    ReportProgress(1.0, 75);
+    return true;
+}
+
+void CPrismoClass::ResampleSlices(std::uint8_t* cube)
+{
+    const int width = WindowHigh - WindowLow;
+    if (width <= 0 || !Slices)
+        return;  // an empty window shows nothing: the cube stays 0
+    const double scale = 256.0 / width;
+    // Slices go out in batches so that progress can be told from this thread.
+    const int batch = std::max(1, RenderThreadCount() * 4);
+    const int step = std::max(1, static_cast<int>(SampleStep));
+    for (int first = 0; first < VolumeDepth; first += batch) {
+        const int count = std::min(batch, VolumeDepth - first);
+        ForEachSliceBlock(count, [&](int begin, int end) {
+            for (int k = first + begin; k < first + end; ++k)
+                ResampleSlice(cube, k, scale);
+        });
+        const int lastSlice = CropSlice + step * (first + count - 1);
+        if (StoreSlices > 0 && lastSlice < StoreSlices)
+            ReportProgress(static_cast<double>(lastSlice) / StoreSlices, 70);
+    }
+}
+
+void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
+{
+    const int step = std::max(1, static_cast<int>(SampleStep));
+    const int s = CropSlice + step * k;
+    if (s < 0 || s >= StoreSlices || s >= CropSlice + CropDepth)
+        return;
+    const bool useMask = UseMask && Mask;
+    std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
+    for (int j = 0; j < VolumeHeight; ++j) {
+        const int r = CropY + step * j;
+        if (r >= CropY + CropHeight)
+            break;
+        for (int i = 0; i < VolumeWidth; ++i) {
+            const int c = CropX + step * i;
+            int value;
+            if (useMask && MaskedOut(i, j, step))
+                value = WindowLow;
+            else if (step == 1)
+                value = StoreValue(c, r, s);
+            else {
+                value = SampleTrilinear(c * kSubVoxel, r * kSubVoxel, s * kSubVoxel);
+                if (value == kOutside)
+                    value = WindowLow;
+            }
+            value = std::clamp(value, static_cast<int>(WindowLow), static_cast<int>(WindowHigh));
+            // The top of the window gives 256, which wraps to 0 like the bottom.
+            out[static_cast<size_t>(j) * VolumeWidth + i] =
+                static_cast<std::uint8_t>(static_cast<int>((value - WindowLow) * scale));
+        }
+    }
+}
+
+bool CPrismoClass::MaskedOut(int i, int j, int step) const
+{
+    const int column = step * i;
+    const int row = step * j;
+    if (column >= CropWidth || row >= CropHeight)
+        return false;
+    return Mask[static_cast<size_t>(row) * CropWidth + column] != 0;
+}
+
+std::int16_t CPrismoClass::StoreValue(int column, int row, int slice) const
+{
+    if (column < 0 || row < 0 || slice < 0 || column >= StoreColumns || row >= StoreRows || slice >= StoreSlices ||
+        !Slices[slice])
+        return WindowLow;
+    return Slices[slice][static_cast<size_t>(row) * StoreColumns + column];
+}
+
+std::int16_t CPrismoClass::SampleTrilinear(int x, int y, int z) const
+{
+    if (x < kSubVoxel || y < kSubVoxel || z < 0 || x > SampleLimitX || y > SampleLimitY || z > SampleLimitZ ||
+        !Slices)
+        return kOutside;
+    const int cx = x >> 10, cy = y >> 10, cz = z >> 10;
+    const int fx = x & (kSubVoxel - 1), fy = y & (kSubVoxel - 1), fz = z & (kSubVoxel - 1);
+    // A neighbour past the last index has weight 0 there; read the edge instead.
+    const int nx = std::min(cx + 1, StoreColumns - 1);
+    const int ny = std::min(cy + 1, StoreRows - 1);
+    const int nz = std::min(cz + 1, StoreSlices - 1);
+    auto plane = [&](int slice) -> int {
+        const std::int16_t* values = Slices[slice];
+        if (!values)
+            return WindowLow;
+        auto v = [&](int column, int row) -> int { return values[static_cast<size_t>(row) * StoreColumns + column]; };
+        const int top = v(cx, cy) + ((fx * (v(nx, cy) - v(cx, cy))) >> 10);
+        const int bottom = v(cx, ny) + ((fx * (v(nx, ny) - v(cx, ny))) >> 10);
+        return top + (((bottom - top) * fy) >> 10);
+    };
+    const int plane0 = plane(cz);
+    const int plane1 = plane(nz);
+    return static_cast<std::int16_t>(plane0 + ((fz * (plane1 - plane0)) >> 10));
+}
+
+void CPrismoClass::SmoothSlices(std::uint8_t* cube)
+{
+    if (VolumeDepth <= 0)
+        return;
+    const size_t sliceBytes = static_cast<size_t>(VolumeWidth) * VolumeHeight;
+    ForEachSliceBlock(VolumeDepth, [&](int first, int last) {
+        std::vector<std::uint8_t> scratch(sliceBytes);
+        for (int k = first; k < last; ++k) {
+            std::uint8_t* slice = cube + k * sliceBytes;
+            std::memcpy(scratch.data(), slice, sliceBytes);
+            const ImgHeader source = ImageLibrary::Describe(scratch.data(), VolumeWidth, VolumeHeight, 1);
+            ImgHeader target = ImageLibrary::Describe(slice, VolumeWidth, VolumeHeight, 1);
+            // Without the library (not loaded) the slice simply stays unsmoothed.
+            ImageLibrary::FixedFilter(&source, &target, kImgFilterGaussian3x3);
+        }
+    });
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A full rendering, as the render worker runs it on its own thread: a fresh engine for
+// the chosen preset, the whole pipeline, and the picture handed to the listener. The
+// engine stays in the job afterwards so that view changes re-render from it.
+//
+// The owner fills the inputs, runs Run() on the worker thread, and reads Engine only
+// after the thread has ended (or while the listener is told of a picture).
+
+#include "lumivol/presets/BuiltInPresets.h"
+#include "lumivol/presets/PrismoSettings.h"
+#include "lumivol/render/PrismoClass.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class PrismoListener;
+
+class CRenderJob {
+public:
+    void Run();
+
+    // Inputs.
+    std::int16_t DatasetMin = 0;
+    std::int16_t DatasetMax = 0;
+    PrismoSettings Presets[kPresetSlotCount];  // slots 1 to 6 are refreshed from the settings
+    int PresetSlot = 1;                        // the View Type selection + 1
+    const std::int16_t* const* Slices = nullptr;
+    int SliceCount = 0, Columns = 0, Rows = 0;
+    int CropX = 0, CropY = 0, CropSlice = 0, CropWidth = 0, CropHeight = 0, CropDepth = 0;
+    bool UseMask = false;
+    const std::uint8_t* Mask = nullptr;
+    double SampleStep = 1.0;
+    PrismoListener* Listener = nullptr;
+    bool ReportsProgress = true;
+    // Held Shift renders a picture after each light switch (for looking at the
+    // lighting); null: never held.
+    std::function<bool()> ShiftKeyDown;
+
+    // Output: the engine of the last run (null until a run made one).
+    std::unique_ptr<CPrismoClass> Engine;
+
+private:
+    bool RunPipeline(CPrismoClass& engine);
+    void RefreshPresets();
+    void SetLights(CPrismoClass& engine);
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The six fixed view directions, in the order of the View Direction list.
+
+struct ViewDirection {
+    const char* name;
+    int angleX, angleY, angleZ;
+};
+
+constexpr int kViewDirectionCount = 6;
+
+// "AP", "PA", "LL", "RL", "Up", "Down"; an index outside 0 to 5 gives "AP".
+const ViewDirection& ViewDirectionAt(int index);

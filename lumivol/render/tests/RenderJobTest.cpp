@@ -1,0 +1,108 @@
+// The render worker's job: a whole rendering from the stored preset to the picture
+// handed over, its progress, and its ends when something fails.
+
+#include "RenderTestSupport.h"
+
+#include "lumivol/presets/PresetStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+class RenderJobTest : public ::testing::Test {
+protected:
+    RenderJobTest() : volume(48, 40, 36, -1000)
+    {
+        volume.FillSphere(24, 20, 18, 12, 1000);
+        StorePresetInSlot1(MakePreset({{800, 1200, RgbColor(200, 180, 160)}}));
+        SetUpJob(job, volume, listener);
+    }
+
+    ImageLibraryForTests library;
+    RecordingMessageBoxes boxes;
+    PhantomVolume volume;
+    RecordingListener listener;
+    CRenderJob job;
+};
+
+TEST_F(RenderJobTest, PublishesOnePictureWithRisingProgressOnItsThread)
+{
+    std::thread worker([&] { job.Run(); });
+    worker.join();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+    ASSERT_EQ(listener.pictures.size(), 1u);
+    const RecordedPicture& picture = listener.pictures[0];
+    EXPECT_EQ(picture.width, 48);
+    EXPECT_EQ(picture.height, 48);
+    EXPECT_FALSE(picture.toPreview);
+    ASSERT_FALSE(listener.percents.empty());
+    EXPECT_TRUE(std::is_sorted(listener.percents.begin(), listener.percents.end()));
+    for (int milestone : {0, 75, 80, 90, 100})
+        EXPECT_NE(std::find(listener.percents.begin(), listener.percents.end(), milestone), listener.percents.end())
+            << milestone;
+    EXPECT_EQ(listener.texts.last(), QStringLiteral("100 %"));
+    EXPECT_EQ(listener.scales.back(), 1.0);
+    ASSERT_TRUE(job.Engine);
+    EXPECT_FALSE(job.Engine->Busy);
+    EXPECT_TRUE(job.Engine->Voxels.empty()) << "only the classified volume is kept";
+}
+
+TEST_F(RenderJobTest, AWideCropRendersAtStepTwoAndAViewChangeRerenders)
+{
+    PhantomVolume wide(600, 40, 24, -1000);
+    wide.FillBox(100, 10, 5, 500, 30, 20, 1000);
+    SetUpJob(job, wide, listener);
+    job.SampleStep = 2.0;
+    job.Run();
+    ASSERT_EQ(listener.pictures.size(), 1u);
+    EXPECT_EQ(listener.pictures[0].width, 300);
+    EXPECT_EQ(listener.scales.back(), 2.0);
+    job.Engine->ViewAngleY = 90;
+    EXPECT_TRUE(job.Engine->RenderView());
+    EXPECT_EQ(listener.pictures.size(), 2u);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+}
+
+// A preset whose ranges are all off: the user hears why, nothing is published, and the
+// engine is left idle for the next request.
+TEST_F(RenderJobTest, NoUsedRangeEndsWithAMessageAndAnIdleEngine)
+{
+    PrismoSettings preset = MakePreset({{800, 1200, RgbColor(255, 0, 0)}});
+    preset.use[1] = false;
+    StorePresetInSlot1(preset);
+    job.Run();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
+    EXPECT_TRUE(listener.pictures.empty());
+    ASSERT_TRUE(job.Engine);
+    EXPECT_FALSE(job.Engine->Busy);
+}
+
+// VolPack cannot take a scanline of more than 1024 voxels: its own message, no picture,
+// and Busy cleared.
+TEST_F(RenderJobTest, AVolPackFailureIsReportedAndClearsBusy)
+{
+    PhantomVolume deep(8, 8, 1100, 1000);
+    SetUpJob(job, deep, listener);
+    job.Run();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("limit"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(listener.pictures.empty());
+    ASSERT_TRUE(job.Engine);
+    EXPECT_FALSE(job.Engine->Busy);
+}
+
+TEST_F(RenderJobTest, PresetsAreReadFreshFromTheSettings)
+{
+    job.Presets[1] = MakePreset({{-500, -400, RgbColor(255, 0, 0)}});  // stale copy
+    job.Run();
+    ASSERT_TRUE(job.Engine);
+    EXPECT_EQ(job.Presets[1].low[1], 800);
+    EXPECT_EQ(job.Engine->WindowLow, 799);
+    EXPECT_EQ(job.Engine->WindowHigh, 1201);
+}
+
+}  // namespace
