@@ -1,6 +1,7 @@
 #include "lumivol/render/PrismoClass.h"
 
 #include "lumivol/render/PrismoListener.h"
+#include "lumivol/render/StageClock.h"
 #include "lumivol/render/VolPackWarmUp.h"
 
 #include <volpack.h>
@@ -94,6 +95,7 @@ bool CPrismoClass::BuildOctree()
         ReportRenderError(0);
         return false;
     }
+    StageClock clock;
     SetClassification();
     for (vpResult result : {vpMinMaxOctreeThreshold(Context, 0, 4), vpMinMaxOctreeThreshold(Context, 1, 4),
                             vpCreateMinMaxOctree(Context, 0, 4)}) {
@@ -102,6 +104,7 @@ bool CPrismoClass::BuildOctree()
             return false;
         }
     }
+    StageTimes.octree = clock.lap();
     ReportProgress(1.0, 80);
     return true;
 }
@@ -112,7 +115,9 @@ bool CPrismoClass::ClassifyVolume()
         ReportRenderError(0);
         return false;
     }
+    StageClock clock;
     const vpResult result = vpClassifyVolume(Context);
+    StageTimes.classify = clock.lap();
     if (result != VP_OK) {
         ReportRenderError(result);
         return false;
@@ -126,7 +131,7 @@ void CPrismoClass::FreeRawVoxels()
     // fails with VolPack's message instead of reading freed memory.
     if (Context)
         vpSetRawVoxels(Context, nullptr, 0, kVoxelBytes, kVoxelBytes * VolumeWidth, kVoxelBytes * VolumeWidth * VolumeHeight);
-    std::vector<std::uint8_t>().swap(Voxels);
+    Voxels.Release();
 }
 
 void CPrismoClass::ReportProgress(double fraction, int scale)

@@ -10,6 +10,7 @@
 // The engine owns no window: progress and pictures leave through `Listener`.
 
 #include "lumivol/render/Material.h"
+#include "lumivol/render/RawBuffer.h"
 
 #include <array>
 #include <atomic>
@@ -20,6 +21,12 @@
 struct _vp_context;
 typedef struct _vp_context vpContext;  // VolPack's context, as volpack.h declares it
 class PrismoListener;
+
+// How long the stages of the last preparation and picture took, in milliseconds.
+struct PrismoStageTimes {
+    double resample = 0, smooth = 0, normals = 0;
+    double octree = 0, classify = 0, shade = 0, render = 0;
+};
 
 class CPrismoClass {
 public:
@@ -106,10 +113,12 @@ public:
     double SampleStep = 1.0;
 
     // Buffers (owned).
-    std::vector<std::uint8_t> Voxels;
+    RawBuffer Voxels;  // 4 bytes a voxel, every one written by the normals
     std::vector<std::uint8_t> Image;
     std::vector<float> WeightTable;
     std::vector<float> ShadeTable;
+
+    PrismoStageTimes StageTimes;
 
     // Bytes per row of the picture buffer (rows padded to 4 bytes).
     int ImageRowBytes() const;

@@ -6,6 +6,7 @@
 #include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderStrings.h"
+#include "lumivol/render/StageClock.h"
 #include "platform/MessageBoxService.h"
 
 #include <volpack.h>
@@ -88,9 +89,12 @@ bool CPrismoClass::RenderImage()
     const int side = std::max(VolumeWidth, RaiseToMultipleOf4(VolumeDepth));
     std::uint8_t* pixels = CreateImage(side, side, ColourMode);
     vpSetImage(Context, pixels, side, side, ImageRowBytes(), ColourMode ? VP_RGB : VP_LUMINANCE);
+    StageClock clock;
     vpResult result = vpShadeTable(Context);
+    StageTimes.shade = clock.lap();
     if (result == VP_OK)
         result = RenderClassified == 1 ? vpRenderClassifiedVolume(Context) : vpRenderRawVolume(Context);
+    StageTimes.render = clock.lap();
     if (result != VP_OK) {
         ReportRenderError(result);
         return false;

@@ -5,6 +5,7 @@
 
 #include "lumivol/render/ParallelSlices.h"
 #include "lumivol/render/PrismoNormalsThread.h"
+#include "lumivol/render/StageClock.h"
 #include "lumivol/imaging/ImageLibrary.h"
 
 #include <volpack.h>
@@ -51,17 +52,22 @@ bool CPrismoClass::LoadVolume()
         return false;
     }
     const size_t voxelCount = static_cast<size_t>(VolumeWidth) * VolumeHeight * VolumeDepth;
-    Voxels.resize(voxelCount * kVoxelBytes);
+    Voxels.Allocate(voxelCount * kVoxelBytes);
     vpSetRawVoxels(Context, Voxels.data(), static_cast<int>(Voxels.size()), kVoxelBytes, kVoxelBytes * VolumeWidth,
                    kVoxelBytes * VolumeWidth * VolumeHeight);
 
-    std::vector<std::uint8_t> cube(voxelCount, 0);
+    RawBuffer cube;
+    cube.Allocate(voxelCount);
+    StageClock clock;
     ResampleSlices(cube.data());
+    StageTimes.resample = clock.lap();
     SmoothSlices(cube.data());
+    StageTimes.smooth = clock.lap();
     ForEachSliceBlock(VolumeDepth, [&](int first, int last) {
         CPrismoNormalsThread part(Context, cube.data(), static_cast<int>(cube.size()), first, last);
         part.Run();
     });
+    StageTimes.normals = clock.lap();
     ReportProgress(1.0, 75);
     return true;
 }
@@ -69,9 +75,8 @@ bool CPrismoClass::LoadVolume()
 void CPrismoClass::ResampleSlices(std::uint8_t* cube)
 {
     const int width = WindowHigh - WindowLow;
-    if (width <= 0 || !Slices)
-        return;  // an empty window shows nothing: the cube stays 0
-    const double scale = 256.0 / width;
+    // An empty window shows nothing: the cube stays 0.
+    const double scale = width > 0 && Slices ? 256.0 / width : 0.0;
     // Slices go out in batches so that progress can be told from this thread.
     const int batch = std::max(1, RenderThreadCount() * 4);
     const int step = std::max(1, static_cast<int>(SampleStep));
@@ -91,10 +96,11 @@ void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
 {
     const int step = std::max(1, static_cast<int>(SampleStep));
     const int s = CropSlice + step * k;
-    if (s < 0 || s >= StoreSlices || s >= CropSlice + CropDepth)
+    std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
+    std::memset(out, 0, static_cast<size_t>(VolumeWidth) * VolumeHeight);
+    if (scale == 0.0 || s < 0 || s >= StoreSlices || s >= CropSlice + CropDepth)
         return;
     const bool useMask = UseMask && Mask;
-    std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
     for (int j = 0; j < VolumeHeight; ++j) {
         const int r = CropY + step * j;
         if (r >= CropY + CropHeight)

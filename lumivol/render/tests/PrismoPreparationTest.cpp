@@ -216,7 +216,7 @@ TEST(PrismoPreparation, ThreadCountDoesNotChangeTheVoxels)
     PhantomVolume volume(40, 36, 33, -1000);
     volume.FillSphere(20, 18, 16, 12, 1200);
     volume.FillBox(3, 4, 5, 9, 30, 11, 2400);
-    std::vector<std::uint8_t> reference;
+    std::vector<std::uint8_t> reference;  // the voxels made on one thread
     for (int threads : {1, 3, 8}) {
         SetRenderThreadCount(threads);
         CPrismoClass engine;
@@ -224,10 +224,11 @@ TEST(PrismoPreparation, ThreadCountDoesNotChangeTheVoxels)
         engine.WindowLow = -1001;
         engine.WindowHigh = 3001;
         ASSERT_TRUE(engine.LoadVolume());
+        const std::vector<std::uint8_t> voxels(engine.Voxels.data(), engine.Voxels.data() + engine.Voxels.size());
         if (reference.empty())
-            reference = engine.Voxels;
+            reference = voxels;
         else
-            EXPECT_TRUE(engine.Voxels == reference) << threads << " threads";
+            EXPECT_TRUE(voxels == reference) << threads << " threads";
     }
     SetRenderThreadCount(0);
 }
