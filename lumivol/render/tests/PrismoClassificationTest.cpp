@@ -77,8 +77,8 @@ TEST(PrismoClassification, NoActiveMaterialIsReportedNotACrash)
         m->Active = 0;
     engine.UpdateClassification();
     EXPECT_EQ(engine.ShadeMaterialCount, 0);
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
+    ASSERT_EQ(TextsOf(boxes).size(), 1);
+    EXPECT_EQ(TextsOf(boxes)[0], QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
     EXPECT_FALSE(engine.SetShading(true));
     EXPECT_TRUE(engine.RenderView()) << "the shader registered before still renders";
 }
@@ -88,8 +88,8 @@ TEST(PrismoClassification, RenderingWithoutAContextSaysSo)
     RecordingMessageBoxes boxes;
     CPrismoClass engine;
     EXPECT_FALSE(engine.RenderView());
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("VR volume context not created"));
+    ASSERT_EQ(TextsOf(boxes).size(), 1);
+    EXPECT_EQ(TextsOf(boxes)[0], QStringLiteral("VR volume context not created"));
 }
 
 TEST(Material, StoredTextRoundTripsAndFallsBackToTheBuiltInRow)

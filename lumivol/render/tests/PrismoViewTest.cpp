@@ -80,7 +80,7 @@ Point2 ExpectedPixel(double i, double j, double k, int sizeX, int sizeY, int siz
 TEST_F(PrismoViewTest, EachDirectionShowsBodyAndMarkerWhereTheProjectionPutsThem)
 {
     job.Run();
-    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+    ASSERT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
     ASSERT_TRUE(job.Engine);
     CPrismoClass& engine = *job.Engine;
     for (int d = 0; d < kViewDirectionCount; ++d) {
@@ -121,7 +121,7 @@ TEST_F(PrismoViewTest, RangesShowInTheColoursChosen)
         EXPECT_GT(lit, 300) << c.name;
         EXPECT_GT(CentroidOf(picture, c.matches).count, lit * 9 / 10) << c.name;
     }
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_TRUE(TextsOf(boxes).isEmpty());
 }
 
 }  // namespace

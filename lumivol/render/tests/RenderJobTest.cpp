@@ -32,7 +32,7 @@ TEST_F(RenderJobTest, PublishesOnePictureWithRisingProgressOnItsThread)
 {
     std::thread worker([&] { job.Run(); });
     worker.join();
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+    EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
     ASSERT_EQ(listener.pictures.size(), 1u);
     const RecordedPicture& picture = listener.pictures[0];
     EXPECT_EQ(picture.width, 48);
@@ -63,7 +63,7 @@ TEST_F(RenderJobTest, AWideCropRendersAtStepTwoAndAViewChangeRerenders)
     job.Engine->ViewAngleY = 90;
     EXPECT_TRUE(job.Engine->RenderView());
     EXPECT_EQ(listener.pictures.size(), 2u);
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+    EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
 }
 
 // A preset whose ranges are all off: the user hears why, nothing is published, and the
@@ -74,8 +74,8 @@ TEST_F(RenderJobTest, NoUsedRangeEndsWithAMessageAndAnIdleEngine)
     preset.use[1] = false;
     StorePresetInSlot1(preset);
     job.Run();
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
+    ASSERT_EQ(TextsOf(boxes).size(), 1);
+    EXPECT_EQ(TextsOf(boxes)[0], QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
     EXPECT_TRUE(listener.pictures.empty());
     ASSERT_TRUE(job.Engine);
     EXPECT_FALSE(job.Engine->Busy);
@@ -88,8 +88,8 @@ TEST_F(RenderJobTest, AVolPackFailureIsReportedAndClearsBusy)
     PhantomVolume deep(8, 8, 1100, 1000);
     SetUpJob(job, deep, listener);
     job.Run();
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("limit"))) << boxes.texts[0].toStdString();
+    ASSERT_EQ(TextsOf(boxes).size(), 1);
+    EXPECT_TRUE(TextsOf(boxes)[0].contains(QStringLiteral("limit"))) << TextsOf(boxes)[0].toStdString();
     EXPECT_TRUE(listener.pictures.empty());
     ASSERT_TRUE(job.Engine);
     EXPECT_FALSE(job.Engine->Busy);

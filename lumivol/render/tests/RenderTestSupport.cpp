@@ -66,12 +66,12 @@ void RecordingListener::pictureScaleChanged(double sampleStep)
     scales.push_back(sampleStep);
 }
 
-int RecordingMessageBoxes::show(const QString& text, const QString& caption, unsigned)
+QStringList TextsOf(const RecordingMessageBoxes& boxes)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    texts << text;
-    captions << caption;
-    return platform::kIdOk;
+    QStringList texts;
+    for (const testsupport::RecordedMessageBox& box : boxes.boxes())
+        texts << box.text;
+    return texts;
 }
 
 PrismoSettings MakePreset(std::initializer_list<TestRange> ranges)

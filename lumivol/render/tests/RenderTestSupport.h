@@ -8,7 +8,7 @@
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderJob.h"
-#include "platform/MessageBoxService.h"
+#include "testsupport/RecordingMessageBoxService.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,16 +49,9 @@ public:
     std::vector<double> scales;
 };
 
-class RecordingMessageBoxes : public platform::MessageBoxService {
-public:
-    RecordingMessageBoxes() { platform::setMessageBoxService(this); }
-    ~RecordingMessageBoxes() override { platform::setMessageBoxService(nullptr); }
-    int show(const QString& text, const QString& caption, unsigned flags) override;
-
-    std::mutex mutex;
-    QStringList texts;
-    QStringList captions;
-};
+using RecordingMessageBoxes = testsupport::RecordingMessageBoxService;
+// The texts of the boxes shown so far.
+QStringList TextsOf(const RecordingMessageBoxes& boxes);
 
 // A preset with one used range per entry: {low, high, colour}, opaque, full brightness.
 struct TestRange {
