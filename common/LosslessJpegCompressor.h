@@ -1,0 +1,26 @@
+#pragma once
+// Compresses one frame of 16-bit grey samples into a JPEG stream in memory, for the
+// encapsulated pixel data of a converted CT object.
+//
+// The stream goes into a buffer that grows as needed: a noisy frame can compress to
+// more than two bytes per pixel, so the output is never bounded by the input size.
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <vector>
+
+enum JpegFrameMode {
+    kJpegLosslessFirstOrder = 0,  // lossless, predictor 1, point transform 0 (1.2.840.10008.1.2.4.70)
+    kJpegLosslessReduced = 1,     // lossless, predictor 7, point transform 5 (upper 11 bits kept)
+    kJpegLossyQuality80 = 2,      // 12-bit lossy at quality 80 of the samples + 1024, clamped to 4095
+};
+
+// Compresses `rows` x `columns` samples (row by row, no padding) into `out`, which is
+// resized to the stream's length. Any mode other than 1 and 2 is mode 0. Returns the
+// number of bytes written (always even), 0 when nothing was written: an empty frame,
+// a size beyond 65535, or an error inside the JPEG library (which never ends the program).
+quint32 CompressFrameJpeg(const quint16* frame, std::vector<quint8>& out, int columns, int rows, int mode);
+
+// In place: sample := ((sample + offset) mod 65536) / divisor, then at most 4095.
+void ConditionFrameSamples(quint16* samples, std::size_t count, int divisor, int offset);

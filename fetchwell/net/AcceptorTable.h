@@ -1,0 +1,32 @@
+#pragma once
+// What an acceptor offers: per abstract syntax the transfer syntaxes it takes, in its
+// order of preference, and the association's limits.
+
+#include <QByteArray>
+#include <QList>
+
+struct AcceptorTableRow {
+    QByteArray abstractSyntax;
+    QList<QByteArray> transferSyntaxes;  // the first one that the peer also proposes wins
+};
+
+using AcceptorTable = QList<AcceptorTableRow>;
+
+struct AssociationParameters {
+    // DCMTK receives PDUs of at most 131072 bytes: a larger value is clamped to that.
+    int maxPduLength = 524288;
+    // How long a connection may stay silent before its association request; the
+    // connection is then dropped and the acceptor listens on.
+    int acceptWaitSeconds = 15;
+    int receiveTimeoutSeconds = 45;
+    int sendTimeoutSeconds = 15;
+};
+
+// The outcome of one proposed presentation context.
+struct PresentationContextResult {
+    enum Result { kAcceptance = 0, kUserRejection = 1, kNoReason = 2, kAbstractSyntaxNotSupported = 3,
+                  kTransferSyntaxesNotSupported = 4 };
+    QByteArray abstractSyntax;
+    QByteArray transferSyntax;  // the accepted one; empty for a rejected context
+    int result = kNoReason;
+};

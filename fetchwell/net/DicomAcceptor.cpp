@@ -1,0 +1,119 @@
+#include "fetchwell/net/DicomAcceptor.h"
+
+#include "fetchwell/net/internal/DcmtkAssociation.h"
+#include "fetchwell/net/internal/DcmtkListener.h"
+#include "fetchwell/net/internal/DcmtkNegotiation.h"
+
+#include <algorithm>
+
+struct DicomAcceptor::Private {
+    DcmtkListener listener;
+    std::unique_ptr<DcmtkAssociation> association;
+    QList<PresentationContextResult> contexts;
+    QByteArray aeTitle;
+    AcceptorTable table;
+    AssociationParameters parameters;
+    std::atomic<bool> stop{false};
+
+    quint32 AcceptNext();
+};
+
+DicomAcceptor::DicomAcceptor()
+    : d(std::make_unique<Private>())
+{
+}
+
+DicomAcceptor::~DicomAcceptor() = default;
+
+quint32 DicomAcceptor::Listen(const QByteArray& localAeTitle, int port, const AcceptorTable& table,
+                              const AssociationParameters& parameters)
+{
+    const bool anyTransferSyntax = std::any_of(table.begin(), table.end(), [](const AcceptorTableRow& row) {
+        return !row.transferSyntaxes.isEmpty();
+    });
+    if (!anyTransferSyntax)
+        return kDicomServiceNotAvailable;
+    d->aeTitle = localAeTitle;
+    d->table = table;
+    d->parameters = parameters;
+    d->parameters.maxPduLength = std::clamp(parameters.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
+    return d->listener.Open(port, parameters.acceptWaitSeconds, parameters.sendTimeoutSeconds) ? kDicomOk : kDicomListenFailed;
+}
+
+quint32 DicomAcceptor::Private::AcceptNext()
+{
+    T_ASC_Association* request = nullptr;
+    switch (listener.Accept(parameters.maxPduLength, stop, request)) {
+    case DcmtkListener::Outcome::Stopped:
+        return kDicomStopped;
+    case DcmtkListener::Outcome::Nothing:
+        return kDicomConnectionReset;
+    case DcmtkListener::Outcome::Request:
+        break;
+    }
+    if (!CalledAeTitleMatches(request, aeTitle)) {
+        RejectCalledAeTitle(request);
+        DestroyAssociation(request);
+        return kDicomAssociationRejected;
+    }
+    if (!AcknowledgeFromTable(request, aeTitle, table)) {
+        DestroyAssociation(request);
+        return kDicomConnectionReset;
+    }
+    contexts = NegotiatedContextResults(request);
+    association = std::make_unique<DcmtkAssociation>(request, parameters);
+    return kDicomAssociationRequest;
+}
+
+quint32 DicomAcceptor::Read(DicomMessage& message)
+{
+    if (!d->listener.IsOpen())
+        return kDicomNoAssociation;
+    if (d->stop.load())
+        return kDicomStopped;
+    if (!d->association || !d->association->Handle()) {
+        d->association.reset();
+        // A connection that never made a valid request is dropped quietly: the
+        // acceptor waits on for the association it is there for.
+        quint32 result = kDicomConnectionReset;
+        while (result == kDicomConnectionReset)
+            result = d->AcceptNext();
+        return result;
+    }
+    if (d->association->DataSetPending())
+        return d->association->ReceiveDataSet(message);
+    return d->association->ReceiveCommand(d->stop, message);
+}
+
+QList<PresentationContextResult> DicomAcceptor::NegotiatedContexts() const
+{
+    return d->contexts;
+}
+
+quint32 DicomAcceptor::SendStoreResponse(const DicomMessage& request, quint16 status)
+{
+    if (!d->association)
+        return kDicomNoAssociation;
+    return d->association->SendStoreResponse(request, status);
+}
+
+quint32 DicomAcceptor::SendReleaseResponse()
+{
+    if (!d->association)
+        return kDicomNoAssociation;
+    const quint32 result = d->association->AcknowledgeRelease();
+    d->association.reset();
+    return result;
+}
+
+void DicomAcceptor::Abort()
+{
+    if (d->association)
+        d->association->Abort();
+    d->association.reset();
+}
+
+void DicomAcceptor::Stop()
+{
+    d->stop.store(true);
+}

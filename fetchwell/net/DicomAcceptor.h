@@ -1,0 +1,59 @@
+#pragma once
+// The acceptor side of a DICOM association on DCMTK's network layer: listens on a
+// port, takes associations whose called AE title is ours, answers their presentation
+// contexts from an acceptor table, and hands over what arrives one message at a time.
+//
+// Reads wait in short slices, so that stop() from another thread ends a waiting read
+// within a fraction of a second (a connection that is still sending its association
+// request may hold it for up to the accept wait). All other calls belong to one thread.
+
+#include "fetchwell/net/AcceptorTable.h"
+#include "fetchwell/net/DicomMessage.h"
+#include "fetchwell/net/DicomResult.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class DicomAcceptor {
+public:
+    DicomAcceptor();
+    ~DicomAcceptor();
+    DicomAcceptor(const DicomAcceptor&) = delete;
+    DicomAcceptor& operator=(const DicomAcceptor&) = delete;
+
+    // Opens the port on all addresses. kDicomOk, kDicomServiceNotAvailable for a table
+    // without any transfer syntax, or kDicomListenFailed (port in use, no permission).
+    // The AE title is compared after trimming spaces and cutting it to 16 characters.
+    quint32 Listen(const QByteArray& localAeTitle, int port, const AcceptorTable& table,
+                   const AssociationParameters& parameters);
+
+    // Blocks until something happens and says what (see DicomResult):
+    // - kDicomAssociationRequest: an association was accepted (NegotiatedContexts());
+    // - kDicomAssociationRejected: a request for another AE title was rejected;
+    // - kDicomDataReceived: `message` holds a C-STORE command; when its data-set type is
+    //   not kNoDataSet, the next Read delivers the data set in `message.dataset`;
+    // - kDicomEchoAnswered: a C-ECHO was answered with Success;
+    // - kDicomReleaseRequest: answer it with SendReleaseResponse();
+    // - kDicomAssociationAborted, kDicomConnectionReset, kDicomReceiveTimeout: the
+    //   association is gone (after a time-out this side has aborted it);
+    // - kDicomStopped, or kDicomNoAssociation before Listen.
+    quint32 Read(DicomMessage& message);
+
+    QList<PresentationContextResult> NegotiatedContexts() const;
+
+    // Sends a C-STORE response with `status` for the request in `request` on the
+    // presentation context it came on. kDicomOk when the response went out; the peer's
+    // later behaviour is not part of the result.
+    quint32 SendStoreResponse(const DicomMessage& request, quint16 status);
+    quint32 SendReleaseResponse();
+    // Sends A-ABORT and drops the association (nothing when there is none).
+    void Abort();
+
+    // Any thread: the waiting Read (or the next one) returns kDicomStopped.
+    void Stop();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,18 @@
+#include "fetchwell/net/DicomMessage.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+
+DicomMessage::DicomMessage() = default;
+DicomMessage::~DicomMessage() = default;
+DicomMessage::DicomMessage(DicomMessage&&) noexcept = default;
+DicomMessage& DicomMessage::operator=(DicomMessage&&) noexcept = default;
+
+void DicomMessage::AppendDataSet(DicomMessage& other)
+{
+    dataset = std::move(other.dataset);
+    if (!hasCommand) {
+        presentationContextId = other.presentationContextId;
+        abstractSyntax = other.abstractSyntax;
+    }
+    transferSyntax = other.transferSyntax;
+}

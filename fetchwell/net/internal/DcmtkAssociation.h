@@ -1,0 +1,43 @@
+#pragma once
+// One accepted association: receives commands in short slices, data sets, and sends
+// the answers. Owns the DCMTK association and drops it when it ends.
+
+#include "fetchwell/net/AcceptorTable.h"
+#include "fetchwell/net/DicomMessage.h"
+
+#include <dcmtk/dcmnet/assoc.h>
+#include <dcmtk/dcmnet/dimse.h>
+
+#include <QtGlobal>
+
+#include <atomic>
+
+class DcmtkAssociation {
+public:
+    DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters);
+    ~DcmtkAssociation();
+    DcmtkAssociation(const DcmtkAssociation&) = delete;
+    DcmtkAssociation& operator=(const DcmtkAssociation&) = delete;
+
+    T_ASC_Association* Handle() const { return m_association; }
+
+    // The next command; a DicomResult. Answers C-ECHO itself.
+    quint32 ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message);
+    // The data set announced by the last command; a DicomResult.
+    quint32 ReceiveDataSet(DicomMessage& message);
+    bool DataSetPending() const { return m_dataSetPending; }
+
+    quint32 SendStoreResponse(const DicomMessage& request, quint16 status);
+    quint32 AcknowledgeRelease();
+    void Abort();
+
+private:
+    quint32 HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse, DicomMessage& message);
+    quint32 EndWith(OFCondition condition);
+    QByteArray AbstractSyntaxOf(T_ASC_PresentationContextID contextId, E_TransferSyntax* transferSyntax) const;
+
+    T_ASC_Association* m_association;
+    AssociationParameters m_parameters;
+    bool m_dataSetPending = false;
+    T_ASC_PresentationContextID m_pendingContext = 0;
+};

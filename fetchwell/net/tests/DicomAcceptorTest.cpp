@@ -1,0 +1,149 @@
+// The acceptor against DCMTK's own tools on 127.0.0.1.
+
+#include "fetchwell/net/DicomAcceptor.h"
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kVerification[] = "1.2.840.10008.1.1";
+const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
+const char kImplicit[] = "1.2.840.10008.1.2";
+const char kExplicit[] = "1.2.840.10008.1.2.1";
+
+QString CtSample()
+{
+    return QStringLiteral("/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm");
+}
+
+class DicomAcceptorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TCP_NODELAY", "1");
+        port = testsupport::freeTcpPort();
+        AssociationParameters parameters;
+        parameters.acceptWaitSeconds = 1;
+        ASSERT_EQ(acceptor.Listen("RECEIVER", port, table, parameters), quint32(kDicomOk));
+    }
+
+    // Reads on a thread until the association ends or `reads` results were seen.
+    void StartReader(int reads)
+    {
+        reader = std::thread([this, reads] {
+            DicomMessage command;
+            for (int i = 0; i < reads; ++i) {
+                DicomMessage message;
+                const quint32 result = acceptor.Read(message);
+                results.push_back(result);
+                if (message.hasCommand)
+                    command = std::move(message);
+                if (message.dataset) {
+                    ++dataSets;
+                    acceptor.SendStoreResponse(command, 0x0000);
+                }
+                if (result == kDicomReleaseRequest)
+                    acceptor.SendReleaseResponse();
+                if (result == kDicomReleaseRequest || result == kDicomStopped || result == kDicomAssociationAborted
+                    || result == kDicomConnectionReset)
+                    return;
+            }
+        });
+    }
+
+    void FinishReader()
+    {
+        acceptor.Stop();
+        reader.join();
+    }
+
+    int Echo(const char* calledAe)
+    {
+        return testsupport::runProgram("echoscu", {"-aec", calledAe, "127.0.0.1", QString::number(port)}, 30000);
+    }
+
+    AcceptorTable table = {{kVerification, {kImplicit}}, {kCtImageStorage, {kExplicit, kImplicit}}};
+    DicomAcceptor acceptor;
+    int port = 0;
+    std::thread reader;
+    std::vector<quint32> results;
+    int dataSets = 0;
+};
+
+TEST_F(DicomAcceptorTest, EchoIsAnsweredThenReleased)
+{
+    StartReader(10);
+    EXPECT_EQ(Echo("RECEIVER"), 0);
+    FinishReader();
+    EXPECT_EQ(results, (std::vector<quint32>{kDicomAssociationRequest, kDicomEchoAnswered, kDicomReleaseRequest}));
+}
+
+TEST_F(DicomAcceptorTest, WrongCalledAeTitleIsRejectedAndListeningGoesOn)
+{
+    StartReader(10);
+    EXPECT_NE(Echo("SOMEONE"), 0);
+    EXPECT_NE(Echo("receiver"), 0);  // the comparison keeps case
+    EXPECT_EQ(Echo("  RECEIVER "), 0);
+    FinishReader();
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[0], quint32(kDicomAssociationRejected));
+    EXPECT_EQ(results[1], quint32(kDicomAssociationRejected));
+    EXPECT_EQ(results[2], quint32(kDicomAssociationRequest));
+}
+
+TEST_F(DicomAcceptorTest, SilentConnectionDoesNotUseUpTheAcceptor)
+{
+    StartReader(10);
+    QTcpSocket silent;
+    silent.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    EXPECT_EQ(Echo("RECEIVER"), 0);
+    FinishReader();
+    EXPECT_EQ(results.front(), quint32(kDicomAssociationRequest));
+}
+
+TEST_F(DicomAcceptorTest, StoreArrivesAsCommandThenDataSet)
+{
+    StartReader(10);
+    EXPECT_EQ(testsupport::runProgram("storescu", {"-aec", "RECEIVER", "-xi", "127.0.0.1", QString::number(port),
+                                                   CtSample()},
+                                      30000),
+              0);
+    FinishReader();
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[1], quint32(kDicomDataReceived));
+    EXPECT_EQ(results[2], quint32(kDicomDataReceived));
+    EXPECT_EQ(results.back(), quint32(kDicomReleaseRequest));
+    EXPECT_EQ(dataSets, 1);
+}
+
+TEST_F(DicomAcceptorTest, StopEndsAWaitingRead)
+{
+    StartReader(1);
+    FinishReader();
+    EXPECT_EQ(results, std::vector<quint32>{kDicomStopped});
+}
+
+TEST(DicomAcceptorListen, ReportsWhyItCannotListen)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    DicomAcceptor busy;
+    EXPECT_EQ(busy.Listen("RECEIVER", occupant.serverPort(), {{kVerification, {kImplicit}}}, {}),
+              quint32(kDicomListenFailed));
+
+    DicomAcceptor nothingToOffer;
+    EXPECT_EQ(nothingToOffer.Listen("RECEIVER", testsupport::freeTcpPort(), {{kCtImageStorage, {}}}, {}),
+              quint32(kDicomServiceNotAvailable));
+}
+
+}  // namespace
