@@ -241,8 +241,12 @@ void TemplateDialog::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    event->ignore();
     onClose();
+    // The handler decides: the window closes only when it ended the dialog.
+    if (m_ending)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TemplateDialog::mousePressEvent(QMouseEvent* event)

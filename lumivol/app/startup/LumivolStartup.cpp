@@ -1,7 +1,7 @@
 #include "lumivol/app/startup/LumivolStartup.h"
 
 #include "lumivol/app/LumivolApp.h"
-#include "lumivol/app/startup/PlaceholderMainDialog.h"
+#include "lumivol/dialogs/LumivolDlg.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/QtMessageBoxService.h"
 
@@ -12,9 +12,9 @@
 namespace {
 
 // The seam where the real main dialog takes the placeholder's place.
-std::unique_ptr<QDialog> createMainDialog(CLumivolApp&)
+std::unique_ptr<QDialog> createMainDialog(CLumivolApp& app)
 {
-    return std::make_unique<PlaceholderMainDialog>();
+    return std::make_unique<lumivol::CLumivolDlg>(app);
 }
 
 // Puts a message-box service in force for one scope.

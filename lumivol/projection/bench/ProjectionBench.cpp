@@ -1,10 +1,11 @@
 // Times the three projections of a volume (run at once, as the main window runs them)
 // against the memory-bandwidth floor: one plain pass that takes the maximum of every
 // voxel. Usage: projection_bench [columns rows slices [repeats]]
-// The volume is a synthetic head-sized phantom of signed CT values.
+// The volume is the sample series' jaw phantom (tools/samplect), built in memory.
 
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
+#include "tools/samplect/JawPhantom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,26 +26,20 @@ struct Volume {
     std::vector<const int16_t*> table;
 };
 
-Volume makePhantom(int columns, int rows, int slices)
+// The sample series' volume (the jaw phantom of the sample maker) as the loader gives
+// it: intercept applied, air clamped at -1000.
+Volume makeSample(int columns, int rows, int slices)
 {
     Volume v{columns, rows, slices, {}, {}};
-    v.data.resize(size_t(slices));
+    const samplect::VolumeSize size{columns, rows, slices};
     for (int z = 0; z < slices; ++z) {
-        auto& s = v.data[size_t(z)];
-        s.resize(size_t(columns) * size_t(rows));
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x) {
-                const int dx = x - columns / 2, dy = y - rows / 2;
-                const int r2 = dx * dx + dy * dy;
-                const int outer = (columns / 3) * (columns / 3);
-                const int inner = (columns / 4) * (columns / 4);
-                int16_t ct = -1000;
-                if (r2 < outer)
-                    ct = r2 > inner ? int16_t(1200 + (x * 7 + z * 3) % 400) : int16_t(40 + (x + y + z) % 60);
-                s[size_t(y) * size_t(columns) + size_t(x)] = ct;
-            }
-        v.table.push_back(s.data());
+        std::vector<int16_t> s = samplect::makeJawSlice(size, z);
+        for (int16_t& value : s)
+            value = int16_t(std::max(int(value) + samplect::kRescaleIntercept, -1000));
+        v.data.push_back(std::move(s));
     }
+    for (const auto& s : v.data)
+        v.table.push_back(s.data());
     return v;
 }
 
@@ -130,7 +125,7 @@ int main(int argc, char** argv)
     }
     std::printf("volume %dx%dx%d (%.0f MB), best of %d, %u hardware threads\n", columns, rows, slices,
                 double(columns) * rows * slices * 2 / 1e6, repeats, std::thread::hardware_concurrency());
-    const Volume v = makePhantom(columns, rows, slices);
+    const Volume v = makeSample(columns, rows, slices);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(i);

@@ -1,0 +1,294 @@
+#include "lumivol/dialogs/LumivolDlg.h"
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/DialogStrings.h"
+#include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/dialogs/ProgressWindow.h"
+#include "lumivol/projection/WorkerThreads.h"
+#include "platform/Profile.h"
+#include "platform/widgets/ScreenInfo.h"
+#include "platform/widgets/WaitCursor.h"
+#include "platform/widgets/WorkerWait.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+namespace lumivol {
+
+CLumivolDlg* MainDialog = nullptr;
+
+namespace {
+
+const QString kDefaultSettings = QStringLiteral("Default Settings");
+const QString kWindowPositions = QStringLiteral("Default WindowPositions");
+
+enum TimerId {
+    kTimerProjectionCC = 101,
+    kTimerProjectionAP = 103,
+    kTimerProjectionLL = 104,
+    kTimerProjectionsDone = 105,
+    kTimerRecomputeProjections = 106,
+    kTimerHostVolume = 300,
+};
+
+platform::Profile& profile()
+{
+    return platform::applicationProfile();
+}
+
+}  // namespace
+
+CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
+    : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app)
+{
+    Windows.LoadWindowLevels();
+    DisplayWidth = DisplayHeight = platform::workAreaHeight() - 180;
+    OnInitDialog();
+}
+
+CLumivolDlg::~CLumivolDlg()
+{
+    // Whatever way the window went, no worker may outlive the buffers it writes.
+    JoinProjectionWorkers();
+    if (m_hostLink && m_hostLink->isMapped()) {
+        m_app.FreeSlices();  // the table only: the host's slices are not ours to free
+        m_hostLink.reset();
+    }
+    if (MainDialog == this)
+        MainDialog = nullptr;
+}
+
+void CLumivolDlg::OnInitDialog()
+{
+    MainDialog = this;
+    PlaceWindow();
+    FillCombos();
+    InitControlStates();
+    const int16_t threshold = int16_t(profile().getInt("WL", "RMThreshBoneMIP", 250));
+    setControlText(IDC_BONE_THRESHOLD, QString::number(threshold));
+    setCheck(IDC_BONE_AS_MIP, true);
+    setCheck(IDC_BONE_WL, true);
+    if (m_app.HostMode) {
+        enableControl(IDC_OPEN_DATASET, false);
+        setWindowTimer(kTimerHostVolume, 250);
+    }
+}
+
+void CLumivolDlg::PlaceWindow()
+{
+    const QRect current = frameGeometry();
+    const int left = profile().getInt(kWindowPositions, "DlgLeft", current.left());
+    const int top = profile().getInt(kWindowPositions, "DlgTop", current.top());
+    if (left > int(0.9 * platform::screenWidth()) || top > int(0.9 * platform::screenHeight())) {
+        move((platform::screenWidth() - width()) / 2, (platform::screenHeight() - height()) / 2);
+        return;
+    }
+    move(left, top);
+}
+
+void CLumivolDlg::FillCombos()
+{
+    auto* directions = qobject_cast<QComboBox*>(control(IDC_VIEW_DIRECTION));
+    for (unsigned id = IDS_DIRECTION_AP; id < IDS_DIRECTION_AP + 6; ++id)
+        directions->addItem(dialogString(id));
+    auto* types = qobject_cast<QComboBox*>(control(IDC_VIEW_TYPE));
+    for (unsigned id : {124u, 125u, 126u, 127u, unsigned(IDS_PRESET_TMJ), unsigned(IDS_PRESET_TRANSPARENT_SKIN)})
+        types->addItem(dialogString(id));
+}
+
+void CLumivolDlg::InitControlStates()
+{
+    Initialising = true;
+    ChooseTool(IDC_PAGING);
+    if (profile().getInt(kDefaultSettings, "MIPS", 0) != 0)
+        OnMip();
+    else
+        OnRadiograph();
+    for (int id : {1001, 1011, 1012, 1013, 1014, 1015, 1002, 1009, 1010, 1059, 1074, 1041, 1044, 1093, 1096, 1095,
+                   1097})
+        enableControl(id, false);
+    for (int id : {1069, 1099, 1100, 1101, 1102, 1103, 1104, 1105})
+        showControl(id, false);
+    MoveExitButton();
+    for (int id : {1046, 1048, 1049, 1050})
+        enableControl(id, false);
+    showControl(IDC_PROGRESS, false);
+    showControl(IDC_PROGRESS_TEXT, false);
+    const int autoSlabs = profile().getInt(kDefaultSettings, "AutoSlabs", 0);
+    setCheck(IDC_AUTO_CALC, autoSlabs != 0);
+    if (autoSlabs >= 0 && autoSlabs <= 2)
+        setControlText(IDC_AUTO_CALC, dialogString(IDS_AUTOCALC_OFF + unsigned(autoSlabs)));
+    enableControl(IDC_AUTO_CALC, false);
+    for (int id : {IDC_VIEW_DIRECTION, IDC_VIEW_TYPE})
+        qobject_cast<QComboBox*>(control(id))->setCurrentIndex(0);
+    Initialising = false;
+}
+
+void CLumivolDlg::MoveExitButton()
+{
+    const QRect setup = controlRect(IDC_GENERAL_SETUP);
+    QRect exit = controlRect(IDC_EXIT);
+    exit.moveTop(setup.bottom() + 1);
+    moveControl(IDC_EXIT, exit);
+    resizeClient(QSize(width(), exit.bottom() + 1 + 5));
+    if (x() < 0 || y() < 0)
+        move(std::max(x(), 0), std::max(y(), 0));
+}
+
+void CLumivolDlg::onCommand(int id)
+{
+    switch (id) {
+    case IDC_EXIT:
+        OnExit();
+        break;
+    case IDC_OPEN_DATASET:
+        OnOpenDataset();
+        break;
+    case IDC_VIEW_AXIALS:
+        OnViewAxials();
+        break;
+    case IDC_VIEW_VOLUME:
+        OnViewVolume();
+        break;
+    case IDC_MIP:
+        OnMip();
+        break;
+    case IDC_RADIOGRAPH:
+        OnRadiograph();
+        break;
+    case IDC_PAGING:
+    case IDC_WINDOW_LEVEL:
+    case IDC_ROI:
+    case IDC_DISTANCE:
+        ChooseTool(id);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLumivolDlg::onTimer(int id)
+{
+    switch (id) {
+    case kTimerProjectionCC:
+        OnProjectionTimer(id, kCC);
+        break;
+    case kTimerProjectionAP:
+        OnProjectionTimer(id, kAP);
+        break;
+    case kTimerProjectionLL:
+        OnProjectionTimer(id, kLL);
+        break;
+    case kTimerProjectionsDone:
+        OnProjectionsDoneTimer();
+        break;
+    case kTimerRecomputeProjections:
+        if (!ProjectionWorkers[kCC] && !ProjectionWorkers[kAP] && !ProjectionWorkers[kLL]) {
+            StartProjections();
+            killWindowTimer(id);
+        }
+        break;
+    case kTimerHostVolume:
+        OnHostTimer();
+        break;
+    default:
+        break;
+    }
+}
+
+void CLumivolDlg::OnProjectionTimer(int timer, int index)
+{
+    std::unique_ptr<CWorkerThreads>& worker = ProjectionWorkers[size_t(index)];
+    if (!worker) {
+        killWindowTimer(timer);
+        return;
+    }
+    if (worker->join(10)) {
+        killWindowTimer(timer);
+        worker.reset();
+    }
+}
+
+void CLumivolDlg::OnProjectionsDoneTimer()
+{
+    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
+        return;
+    killWindowTimer(kTimerProjectionsDone);
+    enableControl(IDC_VIEW_VOLUME, true);
+    ScaledValid.fill(false);
+    RequestPaint();
+}
+
+void CLumivolDlg::OnHostTimer()
+{
+    killWindowTimer(kTimerHostVolume);
+    ReadSharedVolume();
+    ShowSlice();
+    OpenDataset(false);
+}
+
+// Joins every projection worker: the buffers they write are freed or replaced next.
+// A projection always ends, so the wait has no time-out.
+void CLumivolDlg::JoinProjectionWorkers()
+{
+    for (auto& worker : ProjectionWorkers) {
+        if (!worker)
+            continue;
+        platform::waitForWorker(worker.get(), -1);
+        worker.reset();
+    }
+}
+
+void CLumivolDlg::CloseDataset()
+{
+    platform::WaitCursor wait;
+    setCheck(IDC_CALC_RM, false);
+    LayoutDone = false;
+    JoinProjectionWorkers();
+    for (auto& buffer : ProjectionPictures)
+        std::vector<uint8_t>().swap(buffer);
+    for (auto& buffer : ScaledProjections)
+        std::vector<uint8_t>().swap(buffer);
+    for (auto& buffer : Projections)
+        std::vector<int16_t>().swap(buffer);
+    ScaledValid.fill(false);
+    std::vector<uint8_t>().swap(AxialPicture);
+    std::vector<int16_t>().swap(SliceCopy);
+    std::vector<uint8_t>().swap(GreyTable);
+    m_loadProgress.reset();
+}
+
+void CLumivolDlg::SaveWindowPosition()
+{
+    const QRect r = frameGeometry();
+    profile().writeInt(kWindowPositions, "DlgLeft", r.left());
+    profile().writeInt(kWindowPositions, "DlgTop", r.top());
+}
+
+void CLumivolDlg::OnExit()
+{
+    SaveWindowPosition();
+    Windows.SaveWindowLevels();
+    endDialog(QDialog::Rejected);
+    CloseDataset();
+}
+
+// The close box: the window levels changed in this run are not saved on this path.
+void CLumivolDlg::onClose()
+{
+    SaveWindowPosition();
+    endDialog(QDialog::Rejected);
+    CloseDataset();
+}
+
+void CLumivolDlg::showEvent(QShowEvent* event)
+{
+    platform::TemplateDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        // The first paint: the colour depth check and an automatic start.
+        QTimer::singleShot(0, this, [this] { OnPaint(); });
+    }
+}
+
+}  // namespace lumivol

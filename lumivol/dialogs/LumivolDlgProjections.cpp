@@ -1,0 +1,120 @@
+// The three projection workers: started here, joined by the window timers.
+
+#include "lumivol/dialogs/LumivolDlg.h"
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/projection/WorkerThreads.h"
+#include "platform/Profile.h"
+
+#include <new>
+
+namespace lumivol {
+
+namespace {
+
+struct ProjectionJobSpec {
+    int job;
+    int timer;
+    int window;  // the view type, whose window the picture takes
+};
+
+const ProjectionJobSpec kJobs[CLumivolDlg::kProjectionCount] = {
+    {CWorkerThreads::kJobSlices, 101, 1},
+    {CWorkerThreads::kJobRows, 103, 3},
+    {CWorkerThreads::kJobColumns, 104, 4},
+};
+
+}  // namespace
+
+int CLumivolDlg::ProjectionKind() const
+{
+    if (isChecked(IDC_MIP))
+        return 0;
+    if (isChecked(IDC_RADIOGRAPH))
+        return 1;
+    return -1;
+}
+
+void CLumivolDlg::OnMip()
+{
+    platform::applicationProfile().writeInt("Default Settings", "MIPS", 1);
+    setCheck(IDC_MIP, true);
+    setCheck(IDC_RADIOGRAPH, false);
+    if (Initialising)
+        return;
+    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
+        setWindowTimer(106, 20);
+    else
+        StartProjections();
+}
+
+void CLumivolDlg::OnRadiograph()
+{
+    platform::applicationProfile().writeInt("Default Settings", "MIPS", 0);
+    setCheck(IDC_RADIOGRAPH, true);
+    setCheck(IDC_MIP, false);
+    if (Initialising)
+        return;
+    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
+        setWindowTimer(106, 20);
+    else
+        StartProjections();
+}
+
+void CLumivolDlg::StartProjections()
+{
+    if (!m_app.Slices || VolumeSlices < 1 || CubeSide < 1)
+        return;
+    if (BytesPerPixel < 1)
+        CheckColorDepth();
+    // The buffers are replaced below: whatever still writes them ends first.
+    JoinProjectionWorkers();
+    if (GreyTable.empty())
+        CreateGreyTable();
+    const int kind = ProjectionKind() + 1;
+    const bool mean = kind == 2;
+    const size_t elements = size_t(CubeSide) * size_t(CubeSide);
+    for (int p = 0; p < kProjectionCount; ++p) {
+        const ProjectionJobSpec& spec = kJobs[p];
+        try {
+            ProjectionPictures[size_t(p)].assign(elements * size_t(BytesPerPixel), 0);
+            Projections[size_t(p)].assign(elements, 0);
+        } catch (const std::bad_alloc&) {
+            continue;
+        }
+        ScaledValid[size_t(p)] = false;
+        auto worker = std::make_unique<CWorkerThreads>();
+        worker->Kind = kind;
+        worker->Job = spec.job;
+        worker->Slices = m_app.Slices;
+        worker->Projection = Projections[size_t(p)].data();
+        worker->Output = ProjectionPictures[size_t(p)].data();
+        worker->SliceCount = VolumeSlices;
+        worker->Columns = VolumeColumns;
+        worker->Rows = VolumeRows;
+        worker->OutWidth = CubeSide;
+        worker->OutHeight = CubeSide;
+        worker->BytesPerPixel = BytesPerPixel;
+        worker->GreyTable = GreyTable.data();
+        const size_t k = size_t(spec.window + (mean ? 4 : 0));
+        worker->WindowLevel = Windows.WindowLevels[k];
+        worker->WindowWidth = Windows.WindowWidths[k];
+        worker->SlabX0 = 0;
+        worker->SlabX1 = VolumeColumns - 1;
+        worker->SlabY0 = 0;
+        worker->SlabY1 = VolumeRows - 1;
+        worker->SlabZ0 = 0;
+        worker->SlabZ1 = VolumeSlices - 1;
+        worker->SlabMode = -1;
+        worker->DatasetMin = DatasetMin;
+        worker->DatasetMax = DatasetMax;
+        if (!worker->start())
+            continue;
+        ProjectionWorkers[size_t(p)] = std::move(worker);
+        setWindowTimer(spec.timer, 20);
+    }
+    setWindowTimer(105, 20);
+}
+
+}  // namespace lumivol

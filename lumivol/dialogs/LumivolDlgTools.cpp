@@ -1,0 +1,120 @@
+// The mouse tools of the slice and projection views: paging and window/level.
+
+#include "lumivol/dialogs/LumivolDlg.h"
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/DialogStrings.h"
+#include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "platform/TextFormat.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+namespace {
+
+const int kToolButtons[] = {IDC_PAGING, IDC_WINDOW_LEVEL, IDC_ROI, IDC_DISTANCE};
+
+}  // namespace
+
+void CLumivolDlg::ChooseTool(int id)
+{
+    for (int button : kToolButtons)
+        setCheck(button, button == id);
+    RequestPaint();
+}
+
+int CLumivolDlg::ToolIndex() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (isChecked(kToolButtons[i]))
+            return i;
+    return -1;
+}
+
+int CLumivolDlg::ViewHitTest(const QPoint& client)
+{
+    struct View {
+        int control;
+        int type;
+    };
+    static const View axial[] = {{IDC_AXIAL_VIEW, 0}};
+    static const View volume[] = {{IDC_CC_VIEW, 1}, {IDC_RENDERED_VIEW, 2}, {IDC_AP_VIEW, 3}, {IDC_LL_VIEW, 4}};
+    ViewType = -1;
+    const View* begin = AxialMode ? std::begin(axial) : std::begin(volume);
+    const View* end = AxialMode ? std::end(axial) : std::end(volume);
+    for (const View* v = begin; v != end; ++v) {
+        if (controlRect(v->control).adjusted(3, 3, -3, -3).contains(client)) {
+            ViewType = v->type;
+            return ViewType;
+        }
+    }
+    return ViewType;
+}
+
+void CLumivolDlg::onLButtonDown(const QPoint& client)
+{
+    if (!m_app.Slices || VolumeSlices < 1)
+        return;
+    if (ViewHitTest(client) < 0 || ViewType == 2)
+        return;
+    m_dragStart = client;
+    switch (ToolIndex()) {
+    case 0:
+        m_pagingDrag = ViewType == 0;
+        m_startSlice = CurrentSlice;
+        break;
+    case 1: {
+        m_windowDrag = true;
+        const size_t k = size_t(WindowIndex());
+        m_dragWidth = Windows.WindowWidths[k];
+        m_dragLevel = Windows.WindowLevels[k];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
+{
+    if (!leftButton)
+        return;
+    if (m_pagingDrag)
+        PagingDrag(client);
+    else if (m_windowDrag)
+        WindowLevelDrag(client);
+}
+
+void CLumivolDlg::onLButtonUp(const QPoint&)
+{
+    m_pagingDrag = false;
+    m_windowDrag = false;
+}
+
+// Moving up pages forward, one slice every 3 pixels.
+void CLumivolDlg::PagingDrag(const QPoint& client)
+{
+    const int slice = std::clamp(m_startSlice + (m_dragStart.y() - client.y()) / 3, 1, VolumeSlices);
+    if (slice == CurrentSlice)
+        return;
+    CurrentSlice = slice;
+    ShowSlice();
+    UpdateTitle();
+}
+
+// Right narrows the window, up raises the level, 20 CT steps a pixel.
+void CLumivolDlg::WindowLevelDrag(const QPoint& client)
+{
+    const int dx = (client.x() - m_dragStart.x()) * 20;
+    const int dy = (m_dragStart.y() - client.y()) * 20;
+    const int width = std::clamp(int(m_dragWidth) - dx, 2, 32767);
+    const int level = std::clamp(int(m_dragLevel) + dy, -32768, 32767);
+    const size_t k = size_t(WindowIndex());
+    Windows.WindowWidths[k] = int16_t(width);
+    Windows.WindowLevels[k] = int16_t(level);
+    SliceToDisplay();
+    setWindowTitle(platform::formatText(dialogString(IDS_WINDOW_TITLE), width, level));
+}
+
+}  // namespace lumivol

@@ -1,0 +1,85 @@
+#pragma once
+// A main window on the offscreen platform with a configured screen, recording message
+// boxes and folder picker, and a host volume in shared memory to show.
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/host/HostVolumeWriter.h"
+#include "lumivol/host/tests/HostTestLock.h"
+#include "platform/widgets/FolderPicker.h"
+#include "platform/widgets/PictureControl.h"
+#include "platform/widgets/ScreenInfo.h"
+#include "testsupport/RecordingMessageBoxService.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+class DialogFixture : public ::testing::Test {
+protected:
+    static constexpr int kWorkArea = 700;  // the axial display is 520 x 520
+
+    void SetUp() override
+    {
+        platform::setScreenOverride(32, kWorkArea);
+        platform::setFolderPickerService(&picker);
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        platform::setFolderPickerService(nullptr);
+        platform::setScreenOverride(0, 0);
+        CLumivolApp& app = lumivolApp();
+        app.HostMode = false;
+        app.AutoStart = false;
+        app.FreeSlices();
+    }
+
+    // A volume whose values tell slice and position apart, published by the host.
+    void publishHostVolume(int columns, int rows, int slices)
+    {
+        volume.assign(size_t(slices), std::vector<int16_t>(size_t(columns) * size_t(rows)));
+        std::vector<const int16_t*> table;
+        for (int s = 0; s < slices; ++s) {
+            for (size_t k = 0; k < volume[size_t(s)].size(); ++k)
+                volume[size_t(s)][k] = int16_t(-1000 + (s * 97 + int(k) * 13) % 3000);
+            table.push_back(volume[size_t(s)].data());
+        }
+        lumivol::host::HostHeader header{slices, 0.2, 0.25, 0.3, -1000, 1999, columns, rows};
+        ASSERT_TRUE(host.publish(header, table, slices));
+    }
+
+    // Starts the window in host mode and waits for the volume and its projections.
+    void openHostVolume()
+    {
+        lumivolApp().HostMode = true;
+        lumivolApp().AutoStart = true;
+        dialog = std::make_unique<lumivol::CLumivolDlg>(lumivolApp());
+        dialog->show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(lumivol::IDC_VIEW_VOLUME), 10000);
+    }
+
+    // Drags the left button from `from` to `to` (client coordinates).
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        QWindow* window = dialog->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, (from + to) / 2);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+
+    QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }
+
+    HostTestLock lock;
+    testsupport::RecordingMessageBoxService boxes;
+    platform::RecordingFolderPicker picker;
+    lumivol::host::HostVolumeWriter host;
+    std::vector<std::vector<int16_t>> volume;
+    std::unique_ptr<lumivol::CLumivolDlg> dialog;
+};

@@ -1,0 +1,50 @@
+#include "lumivol/dialogs/tests/DialogFixture.h"
+
+using namespace lumivol;
+
+using HostMode = DialogFixture;
+
+TEST_F(HostMode, TheStoreShowsTheHostsSlicesInOrderAndTheHostSeesChanges)
+{
+    publishHostVolume(24, 20, 7);
+    openHostVolume();
+    CLumivolApp& app = lumivolApp();
+    ASSERT_NE(app.Slices, nullptr);
+    EXPECT_EQ(app.SliceCount, 0);  // none of the host's slices is ours to free
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(app.Slices[s][5], volume[size_t(s)][5]) << "store slice " << s;
+    EXPECT_EQ(dialog->CurrentSlice, 3);
+    EXPECT_EQ(dialog->VolumeColumns, 24);
+    EXPECT_EQ(dialog->CubeSide, 24);
+    EXPECT_EQ(dialog->DatasetMin, -1000);
+    EXPECT_FALSE(dialog->isControlEnabled(IDC_OPEN_DATASET));
+    EXPECT_TRUE(dialog->windowTitle().startsWith("Lumivol [3/7]")) << dialog->windowTitle().toStdString();
+
+    dialog->ApplyHuOffsetChange(10);
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(host.slice(s)[5], volume[size_t(s)][5] + 10) << "store slice " << s;
+    EXPECT_EQ(dialog->DatasetMin, -990);
+}
+
+TEST_F(HostMode, AnOffsetChangeSaturatesInsteadOfWrapping)
+{
+    publishHostVolume(8, 8, 3);
+    host.slice(1)[0] = 32767;  // the no-data value
+    openHostVolume();
+    dialog->ApplyHuOffsetChange(10);
+    EXPECT_EQ(host.slice(1)[0], 32767);
+    dialog->ApplyHuOffsetChange(-32000);
+    EXPECT_EQ(host.slice(0)[1], -32768);
+}
+
+TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
+{
+    lumivolApp().HostMode = true;
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    dialog->show();
+    QTest::qWait(400);  // the host timer fires after 250 ms
+    EXPECT_EQ(lumivolApp().Slices, nullptr);
+    EXPECT_TRUE(dialog->AxialPicture.empty());
+    EXPECT_FALSE(dialog->isControlEnabled(IDC_VIEW_VOLUME));
+    EXPECT_EQ(boxes.count(), 0);
+}

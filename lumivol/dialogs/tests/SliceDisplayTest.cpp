@@ -1,0 +1,182 @@
+#include "lumivol/dialogs/tests/DialogFixture.h"
+
+#include "lumivol/projection/GreyWindow.h"
+#include "lumivol/projection/ProjectionJob.h"
+#include "platform/Profile.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace lumivol;
+
+namespace {
+
+// The window formula as the slice display must apply it (ends at +-32766).
+int expectedGrey(int v, int level, int width)
+{
+    const int half = width / 2;
+    const int high = std::min(level + half, 32766);
+    const int low = std::max(level - half, -32766);
+    const double x = v < low ? 0.0 : v > high ? 1.0 : double(v - low) / width;
+    return int(x * 255.0);
+}
+
+class SliceDisplay : public DialogFixture, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+// Every CT value of a table, written into the shown slice, becomes the grey of the
+// window formula in the display's pixel format.
+TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
+{
+    const int bitsPerPixel = GetParam();
+    platform::setScreenOverride(bitsPerPixel, kWorkArea);
+    publishHostVolume(16, 12, 5);
+    const int16_t ct[] = {-32768, -1420, -1419, -1000, 0, 80, 700, 1579, 1580, 3000, 32767};
+    for (size_t k = 0; k < std::size(ct); ++k)
+        host.slice(2)[k] = ct[k];
+    openHostVolume();
+    ASSERT_EQ(dialog->CurrentSlice, 2);
+    dialog->CurrentSlice = 3;
+    dialog->ShowSlice();
+
+    const int bytes = bitsPerPixel / 8;
+    ASSERT_EQ(dialog->BytesPerPixel, bytes);
+    const auto& picture = dialog->AxialPicture;
+    ASSERT_GE(picture.size(), size_t(16 * 12 * bytes));
+    for (size_t k = 0; k < 16 * 12; ++k) {
+        const int v = host.slice(2)[k];
+        const int grey = expectedGrey(v, 80, 3000);
+        for (int b = 0; b < 3; ++b)
+            ASSERT_EQ(picture[k * size_t(bytes) + size_t(b)], grey) << "value " << v << " byte " << b;
+    }
+    // The display shows it: the window's own picture is no longer black in the middle.
+    const QImage shown = dialog->picture(IDC_AXIAL_VIEW)->grab().toImage();
+    EXPECT_NE(shown.pixelColor(260, 260), QColor(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, SliceDisplay, ::testing::Values(24, 32));
+
+using Tools = DialogFixture;
+
+TEST_F(Tools, PagingDragsMoveOneSliceEveryThreePixelsUpwards)
+{
+    publishHostVolume(16, 16, 10);
+    openHostVolume();
+    ASSERT_EQ(dialog->CurrentSlice, 5);
+    drag(axialCentre(), axialCentre() - QPoint(0, 10));
+    EXPECT_EQ(dialog->CurrentSlice, 8);
+    EXPECT_TRUE(dialog->windowTitle().startsWith("Lumivol [8/10]"));
+    drag(axialCentre(), axialCentre() + QPoint(0, 200));
+    EXPECT_EQ(dialog->CurrentSlice, 1);
+}
+
+TEST_F(Tools, WindowLevelDragsChangeTheViewsWindow)
+{
+    publishHostVolume(16, 16, 10);
+    openHostVolume();
+    dialog->sendCommand(IDC_WINDOW_LEVEL);
+    ASSERT_EQ(dialog->ToolIndex(), 1);
+    drag(axialCentre(), axialCentre() + QPoint(3, -2));
+    EXPECT_EQ(dialog->Windows.WindowWidths[0], 3000 - 60);
+    EXPECT_EQ(dialog->Windows.WindowLevels[0], 80 + 40);
+    EXPECT_EQ(dialog->windowTitle(), "W=2940, L=120");
+    // The picture follows the new window.
+    const int v = lumivolApp().Slices[4][0];
+    EXPECT_EQ(dialog->AxialPicture[0], expectedGrey(v, 120, 2940));
+}
+
+TEST_F(Tools, ExitSavesTheWindowsAndTheCloseBoxDoesNot)
+{
+    struct Case {
+        const char* name;
+        bool exitButton;
+        int storedWidth;
+    };
+    const Case cases[] = {{"close box", false, -1}, {"exit", true, 2940}};
+    for (const Case& c : cases) {
+        publishHostVolume(16, 16, 10);
+        openHostVolume();
+        dialog->sendCommand(IDC_WINDOW_LEVEL);
+        drag(axialCentre(), axialCentre() + QPoint(3, 0));
+        if (c.exitButton)
+            QTest::mouseClick(dialog->control(IDC_EXIT), Qt::LeftButton);
+        else
+            dialog->close();
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        platform::Profile& profile = platform::applicationProfile();
+        EXPECT_EQ(profile.getInt("WL", "AXW", -1), c.storedWidth) << c.name;
+        EXPECT_NE(profile.getInt("Default WindowPositions", "DlgLeft", -12345), -12345) << c.name;
+        // The dataset is closed: no picture, no worker is left.
+        EXPECT_TRUE(dialog->AxialPicture.empty()) << c.name;
+        dialog.reset();
+        lumivolApp().FreeSlices();
+    }
+}
+
+TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
+{
+    publishHostVolume(24, 20, 8);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    EXPECT_FALSE(dialog->AxialMode);
+    EXPECT_EQ(dialog->ViewWidth % 4, 0);
+    EXPECT_GT(dialog->ViewWidth, dialog->ViewHeight);  // more columns than rows
+    for (int mip : {0, 1}) {
+        dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->ProjectionWorkers[0] && !dialog->ProjectionWorkers[1] &&
+                                     !dialog->ProjectionWorkers[2],
+                                 10000);
+        ProjectionInput in;
+        in.slices = lumivolApp().Slices;
+        in.sliceCount = 8;
+        in.columns = 24;
+        in.rows = 20;
+        in.outWidth = in.outHeight = 24;
+        in.kind = mip ? ProjectionKind::Maximum : ProjectionKind::Mean;
+        in.datasetMin = -1000;
+        in.slabMode = -1;
+        const ProjectionAxis axes[] = {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns};
+        const int windows[] = {1, 3, 4};
+        for (int p = 0; p < 3; ++p) {
+            std::vector<int16_t> expected(24 * 24);
+            project(axes[p], in, expected.data());
+            EXPECT_EQ(dialog->Projections[size_t(p)], expected) << "projection " << p << " mip " << mip;
+            const size_t k = size_t(windows[p] + (mip ? 0 : 4));
+            const GreyWindow window{dialog->Windows.WindowLevels[k], dialog->Windows.WindowWidths[k], 32000};
+            EXPECT_EQ(dialog->ProjectionPictures[size_t(p)][4 * 100], window.step(expected[100]));
+        }
+        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "MIPS", -1), mip);
+    }
+    const QImage cc = dialog->picture(IDC_CC_VIEW)->grab().toImage();
+    EXPECT_EQ(cc.size(), QSize(dialog->ViewWidth + 7, dialog->ViewHeight + 7));
+}
+
+TEST_F(Tools, TheContextMenuNamesThePictureToExport)
+{
+    publishHostVolume(24, 20, 8);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    QWidget* rendered = dialog->control(IDC_RENDERED_VIEW);
+    QContextMenuEvent onRendered(QContextMenuEvent::Mouse, rendered->geometry().center(),
+                                 dialog->mapToGlobal(rendered->geometry().center()));
+    QApplication::sendEvent(dialog.get(), &onRendered);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, "3D Image Filtering not finished. Please try again");
+
+    // On the "AP" view the menu opens (closed here at once) and names the picture.
+    QTimer::singleShot(50, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    const QPoint ap = dialog->control(IDC_AP_VIEW)->geometry().center();
+    QContextMenuEvent onAp(QContextMenuEvent::Mouse, ap, dialog->mapToGlobal(ap));
+    QApplication::sendEvent(dialog.get(), &onAp);
+    EXPECT_EQ(dialog->ViewType, 3);
+    EXPECT_EQ(dialog->Export.name, "AP");
+    EXPECT_EQ(dialog->Export.picture, dialog->ProjectionPictures[1].data());
+    EXPECT_EQ(boxes.count(), 1);
+}
