@@ -1,0 +1,246 @@
+#include "common/DcmConv.h"
+
+#include "common/ApplicationLog.h"
+#include "common/CharacterRepertoireRegistry.h"
+#include "common/CommonConstants.h"
+#include "common/DatasetText.h"
+#include "common/LosslessJpegCompressor.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcvrds.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+const char kDefaultOrientation[] = "1.000000\\0.000000\\0.000000\\0.000000\\1.000000\\0.000000";
+
+// A value that the loaders can use as it stands: six decimal numbers.
+bool HasSixNumbers(DcmDataset& dataset, const DcmTagKey& tag)
+{
+    OFString value;
+    if (dataset.findAndGetOFStringArray(tag, value).bad())
+        return false;
+    const QList<QByteArray> parts = QByteArray(value.c_str()).split('\\');
+    if (parts.size() != 6)
+        return false;
+    for (const QByteArray& part : parts) {
+        bool ok = false;
+        part.trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void LogInsertFailure(const char* operation, const char* element, const char* tagSuffix)
+{
+    LogInfo("ERROR:CDcmConv::%s:Failed to allocate memory for %s%s", operation, element, tagSuffix);
+}
+
+bool Insert(DcmDataset& dataset, const DcmTagKey& tag, const char* value, const char* operation,
+            const char* element, const char* tagSuffix)
+{
+    if (dataset.putAndInsertString(tag, value, OFTrue).good())
+        return true;
+    LogInsertFailure(operation, element, tagSuffix);
+    return false;
+}
+
+qint64 SecondsSince(int year)
+{
+    const QDateTime reference(QDate(year, 1, 1), QTime(0, 0), Qt::LocalTime);
+    return reference.secsTo(QDateTime::currentDateTime());
+}
+
+// "%d" of the number, with "9" in front until it has at least ten characters.
+QString PaddedNumber(qint32 number)
+{
+    QString text = QString::number(number);
+    if (text.size() < 10)
+        text.prepend(QString(10 - text.size(), QLatin1Char('9')));
+    return text;
+}
+
+bool WriteBytes(QFile& file, const char* bytes, qint64 length)
+{
+    return file.write(bytes, length) == length;
+}
+
+bool WriteItemHeader(QFile& file, quint16 element, quint32 length)
+{
+    const char header[8] = {char(0xFE), char(0xFF), char(element & 0xFF), char(element >> 8),
+                            char(length & 0xFF), char((length >> 8) & 0xFF), char((length >> 16) & 0xFF),
+                            char(length >> 24)};
+    return WriteBytes(file, header, 8);
+}
+
+bool WriteUint32(QFile& file, quint32 value)
+{
+    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                           char(value >> 24)};
+    return WriteBytes(file, bytes, 4);
+}
+
+}  // namespace
+
+CDcmConv::CDcmConv()
+    : m_latin1(FindCharacterRepertoire("ISO_IR 100"))
+{
+}
+
+int CDcmConv::ApplyCommonEdits(const char* operation, const char* tagSuffix, const QString& seriesUid,
+                               DcmDataset& dataset, FileMetaRecord& meta, qint32 sequence)
+{
+    QByteArray modality;
+    ReadElementText(dataset, DCM_Modality, 4, modality);
+    if (modality == "CT") {
+        if (!Insert(dataset, DCM_PatientPosition, "", operation, "T_0018_5100_patientPosition", tagSuffix))
+            return -1;
+        delete dataset.remove(DCM_PatientOrientation);
+        if (!HasSixNumbers(dataset, DCM_ImageOrientationPatient)
+            && !Insert(dataset, DCM_ImageOrientationPatient, kDefaultOrientation, operation,
+                       "T_0020_0037_imageOrientation", tagSuffix))
+            return -1;
+    }
+
+    QByteArray stationName;
+    ReadElementText(dataset, DCM_StationName, 16, stationName);
+    const QString station = m_latin1 ? m_latin1->Decode(stationName) : QString::fromLatin1(stationName);
+
+    const QByteArray series = g_pDicomCRDefault->Encode(seriesUid);
+    if (!Insert(dataset, DCM_SeriesInstanceUID, series.constData(), operation, "T_0020_000e_seriesInstanceUid",
+                tagSuffix))
+        return -1;
+
+    const QByteArray sopInstance = GenerateSopInstanceUid(station, sequence);
+    if (!Insert(dataset, DCM_SOPInstanceUID, sopInstance.constData(), operation, "T_0008_0018_sopInstanceUid",
+                tagSuffix))
+        return -1;
+    meta.mediaStorageSopInstanceUid = sopInstance.left(64).toStdString();
+    return 0;
+}
+
+int CDcmConv::ConvertLittleEndian(const QString& seriesUid, DcmDataset& dataset, FileMetaRecord& meta,
+                                  qint32 sequence)
+{
+    if (ApplyCommonEdits("ConvertLittleEndian", ".", seriesUid, dataset, meta, sequence) != 0)
+        return -1;
+    if (meta.transferSyntax == EXS_LittleEndianExplicit)
+        meta.transferSyntax = EXS_LittleEndianImplicit;
+    else if (meta.transferSyntax == EXS_LittleEndianImplicit)
+        meta.transferSyntax = EXS_LittleEndianExplicit;
+    return 0;
+}
+
+int CDcmConv::ConvertLittleEndianToLossless(const QString& seriesUid, DcmDataset& dataset, FileMetaRecord& meta,
+                                            qint32 sequence)
+{
+    if (ApplyCommonEdits("ConvertLittleEndianToLossless", " tag.", seriesUid, dataset, meta, sequence) != 0)
+        return -1;
+    if (!TakeFrames(dataset))
+        return -1;
+    delete dataset.remove(DCM_PixelData);
+    meta.transferSyntax = EXS_JPEGProcess14SV1;
+    return 0;
+}
+
+bool CDcmConv::TakeFrames(DcmDataset& dataset)
+{
+    Uint16 rows = 0;
+    Uint16 columns = 0;
+    Sint32 frameCount = 1;
+    const Uint16* samples = nullptr;
+    unsigned long sampleCount = 0;
+    dataset.findAndGetUint16(DCM_Rows, rows);
+    dataset.findAndGetUint16(DCM_Columns, columns);
+    if (dataset.findAndGetSint32(DCM_NumberOfFrames, frameCount).bad() || frameCount < 1)
+        frameCount = 1;
+    if (dataset.findAndGetUint16Array(DCM_PixelData, samples, &sampleCount).bad() || !samples) {
+        LogInfo("ERROR:CDcmConv::ConvertLittleEndianToLossless:No 16-bit Pixel Data to compress.");
+        return false;
+    }
+    const std::size_t frameSamples = std::size_t(rows) * std::size_t(columns);
+    if (frameSamples == 0 || sampleCount / frameSamples < std::size_t(frameCount)) {
+        LogInfo("ERROR:CDcmConv::ConvertLittleEndianToLossless:Pixel Data holds %lu samples, fewer than %d frames of "
+                "%d x %d.",
+                static_cast<unsigned long long>(sampleCount), int(frameCount), int(columns), int(rows));
+        return false;
+    }
+    m_frames.columns = columns;
+    m_frames.rows = rows;
+    m_frames.frames.clear();
+    for (Sint32 i = 0; i < frameCount; ++i) {
+        const Uint16* start = samples + std::size_t(i) * frameSamples;
+        m_frames.frames.emplace_back(start, start + frameSamples);
+    }
+    return true;
+}
+
+bool CDcmConv::WriteDataPayLoad(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite)) {
+        LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to open file %s", path);
+        return false;
+    }
+    if (!file.seek(file.size())) {
+        LogInfo("ERROR:CDcmConv::ConvertLittleExplicitToImplicit:Error seeking end of file.");
+        return false;
+    }
+    const std::size_t frameCount = m_frames.frames.size();
+    static const char pixelDataHeader[12] = {char(0xE0), 0x7F, 0x10, 0x00, 'O', 'B', 0, 0,
+                                             char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
+    bool ok = WriteBytes(file, pixelDataHeader, 12) && WriteItemHeader(file, 0xE000, quint32(4 * frameCount));
+    const qint64 offsetTablePosition = file.pos();
+    for (std::size_t i = 0; ok && i < frameCount; ++i)
+        ok = WriteUint32(file, 0);
+
+    // Offsets count from the first byte of the first fragment's item.
+    const qint64 firstFragment = file.pos();
+    std::vector<quint32> offsets;
+    std::vector<quint8> stream;
+    for (std::size_t i = 0; ok && i < frameCount; ++i) {
+        if (CompressFrameJpeg(m_frames.frames[i].data(), stream, m_frames.columns, m_frames.rows,
+                              kJpegLosslessFirstOrder) == 0) {
+            LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to compress frame %d.", int(i));
+            return false;
+        }
+        if (stream.size() & 1)
+            stream.push_back(0);
+        offsets.push_back(quint32(file.pos() - firstFragment));
+        ok = WriteItemHeader(file, 0xE000, quint32(stream.size()))
+            && WriteBytes(file, reinterpret_cast<const char*>(stream.data()), qint64(stream.size()));
+    }
+    ok = ok && WriteItemHeader(file, 0xE0DD, 0) && file.seek(offsetTablePosition);
+    for (std::size_t i = 0; ok && i < offsets.size(); ++i)
+        ok = WriteUint32(file, offsets[i]);
+    ok = ok && file.flush();
+    file.close();
+    return ok && file.error() == QFileDevice::NoError;
+}
+
+QString GenerateUid(int kind, const QString& seed, qint32 sequence)
+{
+    QString uid = QString::fromLatin1(common::kUidRoot);
+    int sum = 0;
+    for (int i = 0; i < seed.size(); i += 2)
+        sum += seed.at(i).unicode();
+    uid += QString::number(sum) + QLatin1Char('.');
+    uid += PaddedNumber(qint32(SecondsSince(2000)));
+    if (kind == 1)
+        uid += QLatin1Char('.') + PaddedNumber(qint32(SecondsSince(1999)));
+    else if (kind == 2)
+        uid += QLatin1Char('.') + PaddedNumber(sequence);
+    return uid;
+}
+
+QByteArray GenerateSopInstanceUid(const QString& seed, qint32 sequence)
+{
+    return g_pDicomCRDefault->Encode(GenerateUid(2, seed, sequence));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Rewrites a received object before it is filed: new Series and SOP Instance UIDs, the
+// fixed edits of CT objects, and either the switch between Implicit and Explicit VR
+// Little Endian or the move of its frames out of the data set, so that the object is
+// written as JPEG Lossless and its compressed frames appended to the written file.
+//
+// Calling order: construct; one Convert operation on the data set and its file-meta
+// record; write the file (without Pixel Data after the lossless conversion); then
+// WriteDataPayLoad on that file; destroy.
+
+#include "common/FileMetaRecord.h"
+#include "common/FrameArray.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class CDicomCharacterRepertoire;
+class DcmDataset;
+
+class CDcmConv {
+public:
+    CDcmConv();
+    CDcmConv(const CDcmConv&) = delete;
+    CDcmConv& operator=(const CDcmConv&) = delete;
+
+    // The common edits, then the file-meta transfer syntax swapped between Implicit and
+    // Explicit VR Little Endian (others stay). 0, or -1 when an element could not be
+    // inserted (logged; the edits made before stay).
+    int ConvertLittleEndian(const QString& seriesUid, DcmDataset& dataset, FileMetaRecord& meta, qint32 sequence);
+
+    // The common edits, then every frame of the 16-bit Pixel Data is copied into the
+    // frame array, Pixel Data is removed and the file-meta transfer syntax becomes JPEG
+    // Lossless (1.2.840.10008.1.2.4.70). -1 (logged) when an element could not be
+    // inserted or when the Pixel Data is missing or shorter than rows x columns x frames
+    // samples: nothing is read past its end.
+    int ConvertLittleEndianToLossless(const QString& seriesUid, DcmDataset& dataset, FileMetaRecord& meta,
+                                      qint32 sequence);
+
+    // Appends the encapsulated Pixel Data to the file written without it: an offset
+    // table with one entry per frame, one fragment of even length per frame, the
+    // sequence delimiter. true when all of it was written; on false the file may end
+    // in an incomplete element, so the caller must not keep it.
+    bool WriteDataPayLoad(const QString& path);
+
+    const CFrameArray& Frames() const { return m_frames; }
+
+private:
+    int ApplyCommonEdits(const char* operation, const char* tagSuffix, const QString& seriesUid,
+                         DcmDataset& dataset, FileMetaRecord& meta, qint32 sequence);
+    bool TakeFrames(DcmDataset& dataset);
+
+    QString m_text;
+    CFrameArray m_frames;
+    CDicomCharacterRepertoire* m_latin1 = nullptr;
+};
+
+// A new UID: the UID root, the sum of the seed's UTF-16 units at even positions and
+// ".", then the seconds from 1 January 2000 (local time) to now padded on the left
+// with "9" to ten digits; kind 1 adds "." and the seconds from 1 January 1999, kind 2
+// adds "." and the sequence number, both padded the same way.
+QString GenerateUid(int kind, const QString& seed, qint32 sequence);
+// Kind 2 as 8-bit text of the default repertoire, for SOP Instance UIDs.
+QByteArray GenerateSopInstanceUid(const QString& seed, qint32 sequence);

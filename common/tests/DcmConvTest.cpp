@@ -1,0 +1,231 @@
+// Conversion of received objects: UIDs, the CT edits, the transfer-syntax switch and the
+// JPEG Lossless pixel data appended to a written file, read back with DCMTK.
+
+#include "common/CommonConstants.h"
+#include "common/DcmConv.h"
+#include "common/RuntimeClass.h"
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+const QString kRoot = QString::fromLatin1(common::kUidRoot);
+
+std::vector<Uint16> Noise(std::size_t count)
+{
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<int> value(0, 65535);
+    std::vector<Uint16> samples(count);
+    for (Uint16& sample : samples)
+        sample = Uint16(value(generator));
+    return samples;
+}
+
+std::unique_ptr<DcmDataset> MakeObject(const char* modality, Uint16 columns, Uint16 rows, int frames)
+{
+    auto dataset = std::make_unique<DcmDataset>();
+    dataset->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
+    dataset->putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5");
+    dataset->putAndInsertString(DCM_SeriesInstanceUID, "1.2.3.4");
+    dataset->putAndInsertString(DCM_Modality, modality);
+    dataset->putAndInsertString(DCM_StationName, "ABCD");
+    dataset->putAndInsertString(DCM_PatientOrientation, "L\\P");
+    dataset->putAndInsertUint16(DCM_Rows, rows);
+    dataset->putAndInsertUint16(DCM_Columns, columns);
+    dataset->putAndInsertUint16(DCM_BitsAllocated, 16);
+    dataset->putAndInsertUint16(DCM_BitsStored, 16);
+    dataset->putAndInsertUint16(DCM_HighBit, 15);
+    dataset->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    dataset->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    dataset->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    if (frames > 1)
+        dataset->putAndInsertString(DCM_NumberOfFrames, QByteArray::number(frames).constData());
+    const std::vector<Uint16> samples = Noise(std::size_t(columns) * rows * std::size_t(frames));
+    dataset->putAndInsertUint16Array(DCM_PixelData, samples.data(), samples.size());
+    return dataset;
+}
+
+OFString Text(DcmDataset& dataset, const DcmTagKey& tag)
+{
+    OFString value;
+    dataset.findAndGetOFStringArray(tag, value);
+    return value;
+}
+
+TEST(GenerateUid, SumsEverySecondUnitAndPadsWithNines)
+{
+    const QString sop = GenerateUid(2, QStringLiteral("ABCD"), 77);
+    ASSERT_TRUE(sop.startsWith(kRoot + QStringLiteral("132.")));
+    EXPECT_TRUE(sop.endsWith(QStringLiteral(".9999999977")));
+    const QStringList tail = sop.mid(kRoot.size()).split(QChar(u'.'));
+    ASSERT_EQ(tail.size(), 3);
+    EXPECT_GE(tail[1].size(), 10);
+
+    const QString series = GenerateUid(1, QString(), 0);
+    const QStringList seriesTail = series.mid(kRoot.size()).split(QChar(u'.'));
+    ASSERT_EQ(seriesTail.size(), 3);
+    EXPECT_EQ(seriesTail[0], QStringLiteral("0"));
+    // A year lies between the two reference times.
+    EXPECT_GT(seriesTail[2].toLongLong() - seriesTail[1].toLongLong(), 365LL * 86400 - 3600);
+    EXPECT_EQ(GenerateUid(3, QStringLiteral("A"), 5).mid(kRoot.size()).split(QChar(u'.')).size(), 2);
+    EXPECT_LE(GenerateSopInstanceUid(QStringLiteral("STATION-NAME-16C"), 1 << 30).size(), 64);
+}
+
+TEST(DcmConv, ImplicitDxBecomesExplicitWithNewUidsAndNoCtEdits)
+{
+    auto dataset = MakeObject("DX", 4, 4, 1);
+    FileMetaRecord meta;
+    meta.transferSyntax = EXS_LittleEndianImplicit;
+    CDcmConv conv;
+    ASSERT_EQ(conv.ConvertLittleEndian(QStringLiteral("1.2.9.9"), *dataset, meta, 41), 0);
+    EXPECT_EQ(meta.transferSyntax, EXS_LittleEndianExplicit);
+    EXPECT_EQ(Text(*dataset, DCM_SeriesInstanceUID), "1.2.9.9");
+    const OFString sop = Text(*dataset, DCM_SOPInstanceUID);
+    EXPECT_EQ(sop, OFString(GenerateSopInstanceUid(QStringLiteral("ABCD"), 41).constData()));
+    EXPECT_EQ(meta.mediaStorageSopInstanceUid, std::string(sop.c_str()));
+    EXPECT_TRUE(dataset->tagExists(DCM_PatientOrientation));
+    EXPECT_FALSE(dataset->tagExists(DCM_PatientPosition));
+    EXPECT_TRUE(dataset->tagExists(DCM_PixelData));
+}
+
+TEST(DcmConv, CtEditsKeepAUsableOrientationOnly)
+{
+    const char* defaultOrientation = "1.000000\\0.000000\\0.000000\\0.000000\\1.000000\\0.000000";
+    struct Case { const char* name; const char* orientation; const char* expected; };
+    const Case cases[] = {
+        {"single digits", "1\\0\\0\\0\\1\\0", "1\\0\\0\\0\\1\\0"},
+        {"one decimal place", "1.0\\0.0\\0.0\\0.0\\1.0\\0.0", "1.0\\0.0\\0.0\\0.0\\1.0\\0.0"},
+        {"five values", "1\\0\\0\\0\\1", defaultOrientation},
+        {"not numbers", "a\\b\\c\\d\\e\\f", defaultOrientation},
+        {"absent", nullptr, defaultOrientation},
+    };
+    for (const Case& c : cases) {
+        auto dataset = MakeObject("CT", 4, 4, 1);
+        if (c.orientation)
+            dataset->putAndInsertString(DCM_ImageOrientationPatient, c.orientation);
+        FileMetaRecord meta;
+        meta.transferSyntax = EXS_LittleEndianImplicit;
+        CDcmConv conv;
+        ASSERT_EQ(conv.ConvertLittleEndian(QStringLiteral("1.2.9"), *dataset, meta, 1), 0) << c.name;
+        EXPECT_EQ(Text(*dataset, DCM_ImageOrientationPatient), c.expected) << c.name;
+        EXPECT_TRUE(dataset->tagExists(DCM_PatientPosition)) << c.name;
+        EXPECT_EQ(Text(*dataset, DCM_PatientPosition), "") << c.name;
+        EXPECT_FALSE(dataset->tagExists(DCM_PatientOrientation)) << c.name;
+    }
+}
+
+class LosslessConversion : public ::testing::Test {
+protected:
+    // Converts, writes the file without Pixel Data and appends the payload.
+    bool ConvertAndWrite(DcmDataset& dataset)
+    {
+        FileMetaRecord meta;
+        meta.transferSyntax = EXS_LittleEndianImplicit;
+        if (conv.ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), dataset, meta, 3) != 0)
+            return false;
+        EXPECT_EQ(meta.transferSyntax, EXS_JPEGProcess14SV1);
+        EXPECT_FALSE(dataset.tagExists(DCM_PixelData));
+        DcmFileFormat file(&dataset);
+        EXPECT_TRUE(file.saveFile(path.toUtf8().constData(), meta.transferSyntax).good());
+        return conv.WriteDataPayLoad(path);
+    }
+
+    CDcmConv conv;
+    QString path = testsupport::sandboxDir() + QStringLiteral("/converted.dcm");
+};
+
+TEST_F(LosslessConversion, EveryFrameDecodesBitExact)
+{
+    auto original = MakeObject("CT", 33, 17, 3);
+    DcmDataset sent(*original);
+    ASSERT_TRUE(ConvertAndWrite(*original));
+    EXPECT_EQ(conv.Frames().frames.size(), 3u);
+
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.toUtf8().constData()).good());
+    DcmDataset& read = *file.getDataset();
+    EXPECT_EQ(read.getOriginalXfer(), EXS_JPEGProcess14SV1);
+
+    DcmElement* element = nullptr;
+    ASSERT_TRUE(read.findAndGetElement(DCM_PixelData, element).good());
+    DcmPixelSequence* sequence = nullptr;
+    ASSERT_TRUE(static_cast<DcmPixelData*>(element)->getEncapsulatedRepresentation(EXS_JPEGProcess14SV1, nullptr,
+                                                                                  sequence).good());
+    ASSERT_EQ(sequence->card(), 4u);  // offset table and one fragment per frame
+    DcmPixelItem* table = nullptr;
+    sequence->getItem(table, 0);
+    ASSERT_EQ(table->getLength(), 12u);
+    Uint8* offsets = nullptr;
+    table->getUint8Array(offsets);
+    Uint32 expectedOffset = 0;
+    for (unsigned long i = 1; i < sequence->card(); ++i) {
+        DcmPixelItem* fragment = nullptr;
+        sequence->getItem(fragment, i);
+        EXPECT_EQ(fragment->getLength() % 2, 0u);
+        const Uint8* entry = offsets + 4 * (i - 1);
+        EXPECT_EQ(Uint32(entry[0] | entry[1] << 8 | entry[2] << 16 | Uint32(entry[3]) << 24), expectedOffset);
+        expectedOffset += 8 + fragment->getLength();
+    }
+
+    DJDecoderRegistration::registerCodecs();
+    ASSERT_TRUE(read.chooseRepresentation(EXS_LittleEndianExplicit, nullptr).good());
+    DJDecoderRegistration::cleanup();
+    const Uint16* decoded = nullptr;
+    const Uint16* expected = nullptr;
+    unsigned long decodedCount = 0;
+    unsigned long expectedCount = 0;
+    ASSERT_TRUE(read.findAndGetUint16Array(DCM_PixelData, decoded, &decodedCount).good());
+    ASSERT_TRUE(sent.findAndGetUint16Array(DCM_PixelData, expected, &expectedCount).good());
+    ASSERT_EQ(decodedCount, expectedCount);
+    EXPECT_TRUE(std::equal(decoded, decoded + decodedCount, expected));
+}
+
+TEST_F(LosslessConversion, ShortPixelDataIsRefusedWithoutReadingPastIt)
+{
+    auto dataset = MakeObject("CT", 16, 16, 1);
+    dataset->putAndInsertUint16(DCM_Rows, 17);  // one row more than the samples hold
+    FileMetaRecord meta;
+    EXPECT_EQ(conv.ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), *dataset, meta, 3), -1);
+    EXPECT_TRUE(conv.Frames().frames.empty());
+
+    auto noPixels = MakeObject("CT", 16, 16, 1);
+    delete noPixels->remove(DCM_PixelData);
+    EXPECT_EQ(conv.ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), *noPixels, meta, 3), -1);
+}
+
+TEST_F(LosslessConversion, MissingFileGetsNoPayload)
+{
+    auto dataset = MakeObject("CT", 8, 8, 1);
+    FileMetaRecord meta;
+    ASSERT_EQ(conv.ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), *dataset, meta, 3), 0);
+    EXPECT_FALSE(conv.WriteDataPayLoad(path));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(FrameArray, CanBeCreatedByName)
+{
+    const CFrameArray owned;
+    const RuntimeClass* runtimeClass = FindRuntimeClass("CFrameArray");
+    ASSERT_EQ(runtimeClass, owned.GetRuntimeClass());
+    EXPECT_EQ(runtimeClass->schema, 1);
+    const std::unique_ptr<CRuntimeObject> created = runtimeClass->createObject();
+    ASSERT_NE(dynamic_cast<CFrameArray*>(created.get()), nullptr);
+    EXPECT_EQ(static_cast<CFrameArray*>(created.get())->bitsPerSample, 16);
+}
+
+}  // namespace
