@@ -1,0 +1,19 @@
+#pragma once
+// Turning stored pixel values into the CT values of the slice store.
+
+#include <QtGlobal>
+
+#include <cstddef>
+
+// The no-data value: what is left of a value far below air.
+inline constexpr qint16 kNoDataValue = 32767;
+
+struct CtRange {
+    int minimum = 100000;
+    int maximum = -100000;
+};
+
+// v = v + huOffset + intercept, held at the 16-bit limits instead of wrapping; then a
+// value below -20000 becomes the no-data value and one below -1000 becomes -1000
+// (air). `range` takes in every stored value, the no-data value too.
+void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range);

@@ -1,0 +1,158 @@
+#include "lumivol/dicom/DicomSeries.h"
+
+#include "lumivol/dicom/LoaderMessages.h"
+#include "lumivol/dicom/SeriesFile.h"
+#include "lumivol/dicom/SeriesFolderScan.h"
+#include "lumivol/settings/NumericCLocale.h"
+#include "lumivol/slices/SliceStore.h"
+
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <utility>
+
+CDicomSeries::CDicomSeries(const QString& folder) : Folder(folder)
+{
+    ResetSeries();
+}
+
+void CDicomSeries::ResetSeries()
+{
+    Files.clear();
+    Positions.fill(SlicePosition{});
+    Frames = 0;
+    MultiFrame = false;
+    Count = ReadHeaders();
+    MultiFrame = Frames > 1;
+}
+
+int CDicomSeries::ScanFolder()
+{
+    Files = ScanSeriesFolder(Folder);
+    return int(Files.size());
+}
+
+int CDicomSeries::ReadHeaders()
+{
+    ScanFolder();
+    bool seriesEnded = false;
+    for (int d = 0; d < Files.size();) {
+        const HeaderResult result = seriesEnded ? HeaderResult::Dropped : ReadHeader(d);
+        if (result == HeaderResult::TooManyImages) {
+            loader_messages::ShowTooManyImages(kMaxPositions);
+            Files.clear();
+            break;
+        }
+        if (result == HeaderResult::Accepted) {
+            ++d;
+            continue;
+        }
+        seriesEnded = seriesEnded || result == HeaderResult::EndsSeries;
+        Files.removeAt(d);  // the next file takes this index
+    }
+    if (Files.isEmpty()) {
+        VolumeBytes = 0;
+        return 0;
+    }
+    const int slices = Frames > 1 ? Frames : int(Files.size());
+    VolumeBytes = SliceBytes * slices;
+    return slices;
+}
+
+CDicomSeries::HeaderResult CDicomSeries::ReadHeader(int d)
+{
+    DcmFileFormat file;
+    QString openError;
+    switch (LoadSeriesFile(Files[d], file, openError)) {
+    case SeriesFileLoad::OpenFailed:
+        loader_messages::ShowOpenFailure(Files[d], openError);
+        return HeaderResult::Dropped;
+    case SeriesFileLoad::LoadFailed:
+        return HeaderResult::Dropped;
+    case SeriesFileLoad::Loaded:
+        break;
+    }
+    if (file.getDataset()->getOriginalXfer() == EXS_JPEGProcess14SV1)
+        LosslessFirstOrder = true;
+    const HeaderResult result = d == 0 ? ReadFirstFile(file, d) : ReadLaterFile(file, d);
+    if (result != HeaderResult::Accepted)
+        return result;
+    const bool lastFile = d == Files.size() - 1;
+    if (lastFile && Frames <= 1 && !series_header::PixelDataLengthFits(*file.getDataset(), SliceBytes * Frames))
+        return HeaderResult::Dropped;
+    return HeaderResult::Accepted;
+}
+
+CDicomSeries::HeaderResult CDicomSeries::ReadFirstFile(DcmFileFormat& file, int d)
+{
+    DcmDataset& ds = *file.getDataset();
+    const series_header::SourceResult source = series_header::CheckSource(ds, *file.getMetaInfo());
+    SourceCheck = source.check;
+    if (!source.title.isEmpty())
+        SourceTitle = source.title;
+    Frames = (source.titleFound || source.check == series_header::kSourceAccepted)
+        ? series_header::ReadNumberOfFrames(ds)
+        : 1;
+    series_header::SeriesValues values;
+    if (!series_header::ReadSeriesValues(ds, Frames > 1, values))
+        return HeaderResult::Dropped;
+    // A file without pixels in one direction cannot make a volume; it would only make
+    // the slice store fail as if memory had run out.
+    if (values.rows <= 0 || values.columns <= 0 || values.rows > 65535 || values.columns > 65535)
+        return HeaderResult::Dropped;
+    if (Frames > kMaxPositions)
+        return HeaderResult::TooManyImages;
+    m_first = std::move(values);
+    Rows = int(m_first.rows);
+    Columns = int(m_first.columns);
+    SliceBytes = static_cast<long long>(Columns) * Rows * 2;
+    Spacing1 = m_first.spacing1;
+    Spacing2 = m_first.spacing2;
+    Thickness = m_first.thickness;
+    return RecordPosition(file, d);
+}
+
+CDicomSeries::HeaderResult CDicomSeries::ReadLaterFile(DcmFileFormat& file, int d)
+{
+    if (!series_header::MatchesSeries(*file.getDataset(), Frames > 1, m_first))
+        return HeaderResult::EndsSeries;
+    return RecordPosition(file, d);
+}
+
+CDicomSeries::HeaderResult CDicomSeries::RecordPosition(DcmFileFormat& file, int d)
+{
+    const OFString text = series_header::ReadSlicePositionText(*file.getDataset());
+    if (Frames <= 1 && !text.empty()) {
+        if (d >= kMaxPositions)
+            return HeaderResult::TooManyImages;
+        Positions[d] = {d, ParseNumberA(text.c_str())};
+        return HeaderResult::Accepted;
+    }
+    if (Frames > 1 && text.empty()) {
+        // A multi-frame scan holds its frames from the top down, one thickness apart.
+        for (int i = 0; i < Frames; ++i)
+            Positions[i] = {i, 100.0 - Thickness * i};
+        return HeaderResult::Accepted;
+    }
+    return HeaderResult::Dropped;
+}
+
+void CDicomSeries::SortByPosition()
+{
+    for (int i = 0; i + 1 < Count; ++i) {
+        for (int j = i + 1; j < Count; ++j) {
+            if (Positions[i].Position > Positions[j].Position)
+                std::swap(Positions[i], Positions[j]);
+        }
+    }
+}
+
+bool CDicomSeries::LoadSlices(CSliceStore& store)
+{
+    Range = CtRange{};
+    if (Count < 1 || Files.isEmpty() || SourceCheck != series_header::kSourceAccepted)
+        return false;
+    if (!store.AllocateSlices(Count, Columns, Rows))
+        loader_messages::EndForLackOfMemory();
+    ReadPixels(store);
+    return true;
+}

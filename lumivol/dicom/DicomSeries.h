@@ -1,0 +1,88 @@
+#pragma once
+// One folder of DICOM files turned into the volume of the slice store.
+//
+// Construction lists the folder and reads every file's header: it keeps the files of
+// the series of the first acceptable file (the series ends at the first later file that
+// differs from it) and learns the geometry. The caller then checks Count and
+// VolumeBytes, sets HuOffset and Owner, and calls LoadSlices, which sorts the files by
+// slice position and fills one slice per file, or per frame of one multi-frame file,
+// with CT values. Everything runs on the calling (user-interface) thread; single-frame
+// files are decoded ahead on worker threads, but slices, progress and messages come out
+// in the same order as when they are read one after another.
+
+#include "lumivol/dicom/CtValues.h"
+#include "lumivol/dicom/SeriesHeader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class CDicomLoadProgress;
+class CSliceStore;
+class DcmFileFormat;
+
+struct SlicePosition {
+    int Index = 0;          // into the file list, or the frame number of a multi-frame file
+    double Position = 0.0;  // mm
+};
+
+class CDicomSeries {
+public:
+    static constexpr int kMaxPositions = 5000;
+
+    explicit CDicomSeries(const QString& folder);
+
+    // Reads the folder again from the start.
+    void ResetSeries();
+    // Lists the folder into the file list; returns the number of files listed.
+    int ScanFolder();
+    // The header pass; returns the number of slices the series will have (0: none).
+    int ReadHeaders();
+    // Orders the first Count records by ascending position.
+    void SortByPosition();
+    // Fills `store`. False, with nothing touched, when there is nothing to load or the
+    // series comes from no accepted source. Without memory for the store the process
+    // ends (exit code -1) after a message.
+    bool LoadSlices(CSliceStore& store);
+    // The pixel pass; true when every file or frame was processed.
+    bool ReadPixels(CSliceStore& store);
+
+    // Worker threads that decode single-frame files ahead; 0 picks one per processor.
+    void SetDecodeThreads(int threads) { m_decodeThreads = threads; }
+
+    int Count = 0;
+    CDicomLoadProgress* Owner = nullptr;
+    QString SourceTitle;
+    long long VolumeBytes = 0;
+    long long SliceBytes = 0;
+    CtRange Range;  // CT minimum and maximum of the stored values
+    int Columns = 0;
+    int Rows = 0;
+    double Spacing1 = 0.0;
+    double Spacing2 = 0.0;
+    double Thickness = 0.0;
+    qint16 HuOffset = 0;
+    QString Folder;
+    QStringList Files;
+    std::array<SlicePosition, kMaxPositions> Positions{};
+    int SourceCheck = series_header::kSourceNotAccepted;
+    int Frames = 0;
+    bool MultiFrame = false;
+    bool LosslessFirstOrder = false;
+
+private:
+    enum class HeaderResult { Accepted, Dropped, EndsSeries, TooManyImages };
+
+    HeaderResult ReadHeader(int d);
+    HeaderResult ReadFirstFile(DcmFileFormat& file, int d);
+    HeaderResult ReadLaterFile(DcmFileFormat& file, int d);
+    HeaderResult RecordPosition(DcmFileFormat& file, int d);
+    bool ReadSingleFramePixels(CSliceStore& store);
+    bool ReadMultiFramePixels(CSliceStore& store);
+    bool DecodeFrames(DcmFileFormat& file, CSliceStore& store);
+    void ReportProgress(int percent);
+
+    series_header::SeriesValues m_first;
+    int m_decodeThreads = 0;
+};

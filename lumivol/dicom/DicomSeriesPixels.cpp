@@ -1,0 +1,125 @@
+// The pixel pass of CDicomSeries.
+
+#include "lumivol/dicom/DicomSeries.h"
+
+#include "lumivol/dicom/DicomLoadProgress.h"
+#include "lumivol/dicom/LoaderMessages.h"
+#include "lumivol/dicom/PixelValues.h"
+#include "lumivol/dicom/SeriesFile.h"
+#include "lumivol/dicom/SingleFrameDecoderRegistration.h"
+#include "lumivol/dicom/SingleFrameSliceReader.h"
+#include "lumivol/slices/SliceStore.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcstack.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr E_TransferSyntax kReadSyntax = EXS_LittleEndianExplicit;
+
+int automaticThreads()
+{
+    return int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+}
+
+}  // namespace
+
+bool CDicomSeries::ReadPixels(CSliceStore& store)
+{
+    SortByPosition();
+    SingleFrameDecoderScope decoders;
+    return MultiFrame ? ReadMultiFramePixels(store) : ReadSingleFramePixels(store);
+}
+
+void CDicomSeries::ReportProgress(int percent)
+{
+    if (Owner)
+        Owner->SetProgressText(loader_messages::Text(loader_messages::kDecodingImageData), percent);
+}
+
+bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
+{
+    QStringList paths;
+    std::vector<qint16*> slices;
+    for (int k = 0; k < Count; ++k) {
+        paths.append(Files[Positions[k].Index]);
+        slices.push_back(store.Slices[k]);
+    }
+    const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
+    SingleFrameSliceReader reader(paths, slices, valuesPerSlice,
+                                  m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
+    qint16 intercept = 0;
+    for (int k = 0; k < Count; ++k) {
+        const SliceReadResult result = reader.Wait(k);
+        if (result.status == SliceReadResult::Status::OpenFailed) {
+            loader_messages::ShowOpenFailure(paths[k], result.openError);
+            return false;
+        }
+        if (result.status == SliceReadResult::Status::LoadFailed)
+            return false;
+        if (result.hasIntercept)
+            intercept = result.intercept;
+        if (result.status == SliceReadResult::Status::Filled)
+            ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
+        ReportProgress(int(k * 100.0 / Count));
+    }
+    return true;
+}
+
+bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
+{
+    DcmFileFormat file;
+    QString openError;
+    switch (LoadSeriesFile(Files.first(), file, openError)) {
+    case SeriesFileLoad::OpenFailed: loader_messages::ShowOpenFailure(Files.first(), openError); return false;
+    case SeriesFileLoad::LoadFailed: return false;
+    case SeriesFileLoad::Loaded: break;
+    }
+    DcmDataset& ds = *file.getDataset();
+    if (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax))
+        return true;  // the file is skipped, as a single-frame file would be
+    return DecodeFrames(file, store);
+}
+
+bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
+{
+    DcmDataset& ds = *file.getDataset();
+    OFString interceptText;
+    const qint16 intercept = ds.findAndGetOFString(DCM_RescaleIntercept, interceptText).good()
+        ? qint16(std::atoi(interceptText.c_str()))
+        : 0;
+    // A compressed file gives one decoded frame at a time; native data holds them all.
+    const bool oneFramePerDecode = DcmXfer(ds.getOriginalXfer()).isEncapsulated();
+    const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
+    std::vector<std::size_t> copied(Frames, 0);
+    for (int o = 0; o < Frames; ++o) {
+        DcmStack stack;
+        if (ds.search(DCM_PixelData, stack, ESM_fromHere, OFFalse).good())
+            static_cast<DcmPixelData*>(stack.top())->removeAllButOriginalRepresentations();
+        if (ds.putAndInsertString(DCM_ImageID, std::to_string(o).c_str()).bad()) {
+            loader_messages::ShowDecodingError(loader_messages::kCannotFindFrame);
+            return false;
+        }
+        if (ds.chooseRepresentation(kReadSyntax, nullptr).bad()) {
+            loader_messages::ShowDecodingError(loader_messages::kCannotDecompressFrame);
+            return false;
+        }
+        bool ok = false;
+        const std::size_t first = oneFramePerDecode ? 0 : std::size_t(o) * valuesPerSlice;
+        copied[Frames - 1 - o] = CopyPixelValues(ds, first, store.Slices[Frames - 1 - o], valuesPerSlice, ok);
+        if (!ok) {
+            loader_messages::ShowDecodingError(loader_messages::kDatasetLoadError);
+            return false;
+        }
+        ReportProgress(int((o + 1) * 100.0 / Frames));
+    }
+    for (int s = 0; s < Frames; ++s)
+        ConvertToCtValues(store.Slices[s], copied[s], HuOffset, intercept, Range);
+    return true;
+}

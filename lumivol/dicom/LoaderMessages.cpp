@@ -1,0 +1,58 @@
+#include "lumivol/dicom/LoaderMessages.h"
+
+#include "platform/MessageBoxService.h"
+#include "platform/ResourceModule.h"
+#include "platform/TextFormat.h"
+
+#include <cstdlib>
+
+namespace loader_messages {
+namespace {
+
+const char* englishText(StringId id)
+{
+    switch (id) {
+    case kLumivolError: return "Lumivol Error";
+    case kNotEnoughMemory: return "Not enough Memory to load the dataset";
+    case kDecodingImageData: return "Decoding Image Data...";
+    case kCannotFindFrame: return "DICOM Dataset Load Error. Cannot find requested frame.";
+    case kDicomLoadError: return "DICOM Load Error";
+    case kCannotDecompressFrame: return "DICOM Dataset Load Error. Cannot decompress requested frame.";
+    case kDatasetLoadError: return "DICOM Dataset Load Error.";
+    }
+    return "";
+}
+
+}  // namespace
+
+QString Text(StringId id)
+{
+    const QString text = platform::ResourceModule::loadString(id);
+    return text.isEmpty() ? QString::fromUtf8(englishText(id)) : text;
+}
+
+void ShowOpenFailure(const QString& path, const QString& errorText)
+{
+    const QString text = platform::formatInserts(QStringLiteral("Failed loading file %1!s!\n%2!s!"), path, errorText);
+    platform::messageBoxes().show(text, QStringLiteral("Error"), platform::kMbOk | platform::kMbIconError);
+}
+
+void ShowDecodingError(StringId id)
+{
+    platform::messageBoxes().show(Text(id), Text(kDicomLoadError), platform::kMbOk);
+}
+
+void ShowTooManyImages(int limit)
+{
+    const QString text = platform::formatText(
+        QStringLiteral("The series holds more than %d images or frames. Lumivol cannot load it."), limit);
+    platform::messageBoxes().show(text, Text(kDicomLoadError), platform::kMbOk | platform::kMbIconError);
+}
+
+void EndForLackOfMemory()
+{
+    platform::messageBoxes().show(Text(kNotEnoughMemory), Text(kLumivolError), platform::kMbOk);
+    std::exit(-1);
+}
+
+}  // namespace loader_messages

@@ -1,0 +1,40 @@
+#include "lumivol/dicom/PixelValues.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <typename Value>
+std::size_t copyRange(const Value* values, unsigned long count, std::size_t first, qint16* target,
+                      std::size_t capacity)
+{
+    if (!values || first >= count)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(count - first, capacity);
+    if constexpr (sizeof(Value) == 2)
+        std::memcpy(target, values + first, n * sizeof(qint16));
+    else
+        std::copy(values + first, values + first + n, target);
+    return n;
+}
+
+}  // namespace
+
+std::size_t CopyPixelValues(DcmDataset& ds, std::size_t first, qint16* target, std::size_t capacity, bool& ok)
+{
+    Uint16 bitsAllocated = 16;
+    ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    unsigned long count = 0;
+    if (bitsAllocated <= 8) {
+        const Uint8* bytes = nullptr;
+        ok = ds.findAndGetUint8Array(DCM_PixelData, bytes, &count).good();
+        return ok ? copyRange(bytes, count, first, target, capacity) : 0;
+    }
+    const Uint16* words = nullptr;
+    ok = ds.findAndGetUint16Array(DCM_PixelData, words, &count).good();
+    return ok ? copyRange(words, count, first, target, capacity) : 0;
+}

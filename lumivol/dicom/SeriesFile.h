@@ -1,0 +1,18 @@
+#pragma once
+// Opening and loading one file of a series with DCMTK, as both passes of the loader do.
+
+#include <QString>
+
+class DcmFileFormat;
+
+enum class SeriesFileLoad {
+    Loaded,
+    OpenFailed,  // the file could not be opened; `openError` says why
+    LoadFailed,  // DCMTK could not read it as DICOM
+};
+
+// Loads `path` into `file` with automatic detection of the transfer syntax and of a
+// missing meta header, leaving values longer than 4096 bytes to be read on demand.
+// Never creates a file: one that vanished since the folder was listed is an open
+// failure. May run on any thread.
+SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString& openError);

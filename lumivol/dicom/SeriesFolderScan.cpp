@@ -1,0 +1,41 @@
+#include "lumivol/dicom/SeriesFolderScan.h"
+
+#include "common/TazoFileSystemObject.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool isExcluded(const QString& name)
+{
+    static const char* const kOtherExtensions[] = {".JPG", ".TXT", ".BMP", ".BIN", ".DDS", ".~TM", ".DIR"};
+    if (name.startsWith(QLatin1Char('.')))
+        return true;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = (dot < 0 ? name : name.left(dot)).toUpper();
+    const QString extension = dot < 0 ? QString() : name.mid(dot).toUpper();
+    if (stem == QLatin1String("DICOMDIR"))
+        return true;
+    for (const char* other : kOtherExtensions) {
+        if (extension == QLatin1String(other))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QStringList ScanSeriesFolder(const QString& folder)
+{
+    QStringList listed;
+    // "*" rather than "*.*": file names without an extension are common for DICOM files.
+    if (FindFilesByPattern(listed, folder + QStringLiteral("/*")) != 0)
+        return {};
+    QStringList files;
+    for (const QString& path : listed) {
+        const QFileInfo info(path);
+        if (!info.isDir() && !isExcluded(info.fileName()))
+            files.append(path);
+    }
+    return files;
+}

@@ -1,0 +1,150 @@
+#include "lumivol/dicom/SeriesHeader.h"
+
+#include "common/CharacterRepertoireRegistry.h"
+#include "lumivol/dicom/AcceptedSources.h"
+#include "lumivol/settings/NumericCLocale.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace series_header {
+namespace {
+
+bool findText(DcmItem& item, const DcmTagKey& tag, OFString& value)
+{
+    return item.findAndGetOFStringArray(tag, value).good();
+}
+
+bool findNumber(DcmItem& item, const DcmTagKey& tag, unsigned long pos, double& value)
+{
+    OFString text;
+    if (item.findAndGetOFString(tag, text, pos).bad())
+        return false;
+    value = ParseNumberA(text.c_str());
+    return true;
+}
+
+bool startsWith(const OFString& value, const char* prefix, std::size_t length)
+{
+    return std::strncmp(value.c_str(), prefix, length) == 0;
+}
+
+bool hasAcceptedTitle(const OFString& title)
+{
+    for (const char* prefix : accepted_sources::kSourceTitlePrefixes) {
+        if (title.length() >= 5 && strncasecmp(title.c_str(), prefix, 5) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Files without a source title are accepted when they come from our own
+// implementation, maker, study protocol and model together.
+bool hasAcceptedOrigin(DcmDataset& ds, DcmMetaInfo& meta)
+{
+    OFString implementation, manufacturer, description, model;
+    return findText(meta, DCM_ImplementationVersionName, implementation)
+        && startsWith(implementation, accepted_sources::kImplementationPrefix, 5)
+        && findText(ds, DCM_Manufacturer, manufacturer)
+        && startsWith(manufacturer, accepted_sources::kManufacturer, accepted_sources::kManufacturerCompareLength)
+        && findText(ds, DCM_StudyDescription, description)
+        && startsWith(description, accepted_sources::kStudyDescription, 11)
+        && findText(ds, DCM_ManufacturerModelName, model)
+        && startsWith(model, accepted_sources::kModelName, 5);
+}
+
+OFString acquisitionDate(DcmDataset& ds)
+{
+    OFString date;
+    if (!findText(ds, DCM_AcquisitionDate, date) || date.empty())
+        return "00000000";
+    return date;
+}
+
+}  // namespace
+
+SourceResult CheckSource(DcmDataset& ds, DcmMetaInfo& meta)
+{
+    SourceResult result;
+    OFString title;
+    result.titleFound = findText(ds, DCM_SourceApplicationEntityTitle, title)
+        || findText(meta, DCM_SourceApplicationEntityTitle, title);
+    if (result.titleFound) {
+        if (!title.empty()) {
+            result.title = g_pDicomCRDefault->Decode(QByteArray(title.c_str()));
+            if (hasAcceptedTitle(title))
+                result.check = kSourceAccepted;
+        }
+    } else if (hasAcceptedOrigin(ds, meta)) {
+        result.check = kSourceAccepted;
+    }
+    return result;
+}
+
+int ReadNumberOfFrames(DcmDataset& ds)
+{
+    OFString text;
+    if (ds.findAndGetOFString(DCM_NumberOfFrames, text).bad())
+        return 1;
+    return std::atoi(text.c_str());
+}
+
+bool ReadSeriesValues(DcmDataset& ds, bool multiFrame, SeriesValues& v)
+{
+    OFString model;
+    return ds.findAndGetLongInt(DCM_Rows, v.rows).good() && ds.findAndGetLongInt(DCM_Columns, v.columns).good()
+        && findText(ds, DCM_Modality, v.modality) && findText(ds, DCM_PatientID, v.patientId)
+        && findText(ds, DCM_PatientName, v.patientName) && findNumber(ds, DCM_PixelSpacing, 0, v.spacing1)
+        && findNumber(ds, DCM_PixelSpacing, 1, v.spacing2) && findNumber(ds, DCM_SliceThickness, 0, v.thickness)
+        && ((v.acquisitionDate = acquisitionDate(ds)), true)
+        && findText(ds, multiFrame ? DCM_SOPInstanceUID : DCM_StudyInstanceUID, v.instanceUid)
+        && findText(ds, DCM_ManufacturerModelName, model);
+}
+
+bool MatchesSeries(DcmDataset& ds, bool multiFrame, const SeriesValues& first)
+{
+    SeriesValues later;
+    OFString model;
+    const bool complete = ds.findAndGetLongInt(DCM_Rows, later.rows).good()
+        && ds.findAndGetLongInt(DCM_Columns, later.columns).good() && findText(ds, DCM_Modality, later.modality)
+        && findText(ds, DCM_PatientID, later.patientId) && findText(ds, DCM_PatientName, later.patientName)
+        && findNumber(ds, DCM_PixelSpacing, 0, later.spacing1) && findNumber(ds, DCM_PixelSpacing, 1, later.spacing2)
+        && findNumber(ds, DCM_SliceThickness, 0, later.thickness)
+        && findText(ds, multiFrame ? DCM_SOPInstanceUID : DCM_StudyInstanceUID, later.instanceUid);
+    later.acquisitionDate = acquisitionDate(ds);
+    return complete && later.rows == first.rows && later.columns == first.columns && later.modality == first.modality
+        && later.patientId == first.patientId && later.patientName == first.patientName
+        && later.spacing1 == first.spacing1 && later.spacing2 == first.spacing2 && later.thickness == first.thickness
+        && later.acquisitionDate == first.acquisitionDate && later.instanceUid == first.instanceUid;
+}
+
+OFString ReadSlicePositionText(DcmDataset& ds)
+{
+    OFString text;
+    if (ds.findAndGetOFString(DCM_ImagePositionPatient, text, 2, OFTrue).bad())
+        return OFString();
+    return text;
+}
+
+bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes)
+{
+    if (!ds.tagExists(DCM_PixelData))
+        return false;
+    // Encapsulated data has no fixed length, and DCMTK will not hand it out as bytes:
+    // checking it would drop the last file of every compressed series.
+    if (DcmXfer(ds.getOriginalXfer()).isEncapsulated())
+        return true;
+    const Uint8* bytes = nullptr;
+    unsigned long count = 0;
+    if (ds.findAndGetUint8Array(DCM_PixelData, bytes, &count).bad())
+        return false;
+    return count == 0 || static_cast<long long>(count) == expectedBytes;
+}
+
+}  // namespace series_header

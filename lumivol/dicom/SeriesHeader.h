@@ -1,0 +1,57 @@
+#pragma once
+// What the header pass reads from one file: the source check of the series' first file,
+// the values that every file of the series must share, the slice position, and the
+// length check of the last file's pixel data.
+
+#include <dcmtk/ofstd/ofstring.h>
+
+#include <QString>
+
+class DcmDataset;
+class DcmMetaInfo;
+
+namespace series_header {
+
+enum SourceCheck { kSourceAccepted = 0, kSourceNotAccepted = 2 };
+
+struct SourceResult {
+    int check = kSourceNotAccepted;
+    bool titleFound = false;  // (0002,0016) found in the dataset or the meta header
+    QString title;            // its value when found and not empty
+};
+
+// The accepted-source rules (see AcceptedSources.h).
+SourceResult CheckSource(DcmDataset& ds, DcmMetaInfo& meta);
+
+// (0028,0008) Number of Frames as an integer, 1 when absent.
+int ReadNumberOfFrames(DcmDataset& ds);
+
+// The values that decide which files belong to the series, as the first file has them.
+struct SeriesValues {
+    long rows = 0;
+    long columns = 0;
+    OFString modality;
+    OFString patientId;
+    OFString patientName;  // as stored, every value
+    double spacing1 = 0;
+    double spacing2 = 0;
+    double thickness = 0;
+    OFString acquisitionDate;  // "00000000" when empty or absent
+    OFString instanceUid;      // Study Instance UID, or SOP Instance UID for multi-frame
+};
+
+// Reads them; false when a required element is missing. Manufacturer's Model Name must
+// be present too.
+bool ReadSeriesValues(DcmDataset& ds, bool multiFrame, SeriesValues& values);
+
+// True when a later file has every value of the first file.
+bool MatchesSeries(DcmDataset& ds, bool multiFrame, const SeriesValues& first);
+
+// The third value of (0020,0032) Image Position (Patient), also inside sequences, as
+// text; empty when absent or shorter.
+OFString ReadSlicePositionText(DcmDataset& ds);
+
+// True when the pixel data is encapsulated, or has 0 or exactly `expectedBytes` bytes.
+bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes);
+
+}  // namespace series_header

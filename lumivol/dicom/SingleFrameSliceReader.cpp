@@ -1,0 +1,88 @@
+#include "lumivol/dicom/SingleFrameSliceReader.h"
+
+#include "lumivol/dicom/PixelValues.h"
+#include "lumivol/dicom/SeriesFile.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The representation in which the pixel pass reads every file: that of a Part 10 meta
+// header, which the registered decoders produce from compressed pixel data.
+constexpr E_TransferSyntax kReadSyntax = EXS_LittleEndianExplicit;
+
+}  // namespace
+
+SingleFrameSliceReader::SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices,
+                                               std::size_t valuesPerSlice, int threads)
+    : m_paths(std::move(paths)), m_slices(std::move(slices)), m_valuesPerSlice(valuesPerSlice),
+      m_results(m_paths.size())
+{
+    const int workers = std::max(1, std::min<int>(threads, int(m_paths.size())));
+    for (int i = 0; i < workers; ++i)
+        m_workers.emplace_back([this] { Work(); });
+}
+
+SingleFrameSliceReader::~SingleFrameSliceReader()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
+    }
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+SliceReadResult SingleFrameSliceReader::Wait(int k)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_done.wait(guard, [&] { return m_results[k].status != SliceReadResult::Status::Pending; });
+    return m_results[k];
+}
+
+void SingleFrameSliceReader::Work()
+{
+    for (;;) {
+        int k;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_stopping || m_next >= m_paths.size())
+                return;
+            k = m_next++;
+        }
+        SliceReadResult result = ReadSlice(m_paths[k], m_slices[k], m_valuesPerSlice);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_results[k] = std::move(result);
+        }
+        m_done.notify_all();
+    }
+}
+
+SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice)
+{
+    SliceReadResult result;
+    DcmFileFormat file;
+    switch (LoadSeriesFile(path, file, result.openError)) {
+    case SeriesFileLoad::OpenFailed: result.status = SliceReadResult::Status::OpenFailed; return result;
+    case SeriesFileLoad::LoadFailed: result.status = SliceReadResult::Status::LoadFailed; return result;
+    case SeriesFileLoad::Loaded: break;
+    }
+    result.status = SliceReadResult::Status::Skipped;
+    DcmDataset& ds = *file.getDataset();
+    if (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax))
+        return result;
+    OFString intercept;
+    if (ds.findAndGetOFString(DCM_RescaleIntercept, intercept).good()) {
+        result.hasIntercept = true;
+        result.intercept = qint16(std::atoi(intercept.c_str()));
+    }
+    bool ok = false;
+    result.copied = CopyPixelValues(ds, 0, slice, valuesPerSlice, ok);
+    if (ok && result.copied > 0)
+        result.status = SliceReadResult::Status::Filled;
+    return result;
+}

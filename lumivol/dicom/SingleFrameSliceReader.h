@@ -1,0 +1,56 @@
+#pragma once
+// Reads the slices of a single-frame series on worker threads, ahead of the loader.
+//
+// Each file is loaded, decoded and copied into its own slice of the store by one
+// worker; the loader takes the results in record order (Wait), so that it applies the
+// CT conversion, reports progress and shows messages exactly as if it had read the
+// files one after another. Workers only write the slice of the file they read.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct SliceReadResult {
+    enum class Status { Pending, Filled, Skipped, OpenFailed, LoadFailed };
+    Status status = Status::Pending;
+    QString openError;       // OpenFailed: the file class's error text
+    bool hasIntercept = false;
+    qint16 intercept = 0;    // (0028,1052) of the file, when it has one
+    std::size_t copied = 0;  // Filled: values copied into the slice
+};
+
+class SingleFrameSliceReader {
+public:
+    // Reads paths[k] into slices[k] (at most valuesPerSlice values) with `threads`
+    // workers (at least one).
+    SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices, std::size_t valuesPerSlice, int threads);
+    // Stops the workers after the file each one is reading, and waits for them.
+    ~SingleFrameSliceReader();
+    SingleFrameSliceReader(const SingleFrameSliceReader&) = delete;
+    SingleFrameSliceReader& operator=(const SingleFrameSliceReader&) = delete;
+
+    // The result of record k, once its worker is done with it.
+    SliceReadResult Wait(int k);
+
+    // Reads one file into `slice` (used by every worker).
+    static SliceReadResult ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice);
+
+private:
+    void Work();
+
+    const QStringList m_paths;
+    const std::vector<qint16*> m_slices;
+    const std::size_t m_valuesPerSlice;
+    std::vector<SliceReadResult> m_results;
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    int m_next = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
