@@ -82,6 +82,10 @@ bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
     case SeriesFileLoad::Loaded: break;
     }
     DcmDataset& ds = *file.getDataset();
+    // Asking for the first frame only: a decode of every frame would cost the memory of
+    // the whole volume once more, and DCMTK would then drop the compressed original
+    // that the frames are decoded from one by one.
+    ds.putAndInsertString(DCM_ImageID, "0");
     if (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax))
         return true;  // the file is skipped, as a single-frame file would be
     return DecodeFrames(file, store);

@@ -4,6 +4,7 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 
 #include <QDir>
 #include <QUuid>
@@ -64,6 +65,39 @@ std::vector<std::uint16_t> referencePixels(const QString& path)
     if (!runDcmtk(QStringLiteral("dcmdjpeg"), {path, decoded}))
         return {};
     return nativePixels(decoded);
+}
+
+void setSourceTitle(const QString& path, const char* title)
+{
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.toUtf8().constData()).good());
+    DcmMetaInfo* meta = file.getMetaInfo();
+    if (*title)
+        meta->putAndInsertString(DCM_SourceApplicationEntityTitle, title);
+    else
+        delete meta->remove(DCM_SourceApplicationEntityTitle);
+    ASSERT_TRUE(file.saveFile(path.toUtf8().constData(), EXS_Unknown, EET_ExplicitLength, EGL_recalcGL,
+                              EPD_noChange, 0, 0, EWM_updateMeta)
+                    .good());
+}
+
+qint16 fileIntercept(const QString& path)
+{
+    DcmFileFormat file;
+    OFString text;
+    if (file.loadFile(path.toUtf8().constData()).bad()
+        || file.getDataset()->findAndGetOFString(DCM_RescaleIntercept, text).bad())
+        return 0;
+    return qint16(std::atoi(text.c_str()));
+}
+
+double filePosition(const QString& path)
+{
+    DcmFileFormat file;
+    OFString text;
+    file.loadFile(path.toUtf8().constData());
+    file.getDataset()->findAndGetOFString(DCM_ImagePositionPatient, text, 2);
+    return std::atof(text.c_str());
 }
 
 }  // namespace dicomtest

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <vector>
@@ -29,5 +30,15 @@ std::vector<std::uint16_t> referencePixels(const QString& path);
 
 // Reads the raw 16-bit pixel data of an uncompressed file.
 std::vector<std::uint16_t> nativePixels(const QString& path);
+
+// Sets (0002,0016) Source Application Entity Title in the meta header (which dcmodify
+// refuses to touch); an empty title removes it.
+void setSourceTitle(const QString& path, const char* title);
+
+// (0028,1052) Rescale Intercept of a file as an integer, 0 when absent.
+qint16 fileIntercept(const QString& path);
+
+// The third value of (0020,0032) Image Position (Patient) of a file.
+double filePosition(const QString& path);
 
 }  // namespace dicomtest

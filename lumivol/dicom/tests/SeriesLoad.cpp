@@ -1,0 +1,65 @@
+#include "lumivol/dicom/tests/SeriesLoad.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace dicomtest {
+
+std::vector<qint16> LoadedSeries::slice(int k) const
+{
+    const std::size_t n = std::size_t(series->Columns) * series->Rows;
+    return std::vector<qint16>(store.Slices[k], store.Slices[k] + n);
+}
+
+std::unique_ptr<LoadedSeries> loadSeries(const QString& folder, qint16 huOffset, int threads)
+{
+    auto result = std::make_unique<LoadedSeries>();
+    result->series = std::make_unique<CDicomSeries>(folder);
+    result->series->SetDecodeThreads(threads);
+    result->series->HuOffset = huOffset;
+    result->series->Owner = &result->progress;
+    if (result->series->Count > 0)
+        result->loaded = result->series->LoadSlices(result->store);
+    return result;
+}
+
+namespace {
+
+// The CT rule written out again, so the loader's own code is checked, not restated.
+qint16 ctValue(int stored, int shift)
+{
+    const int v = stored + shift;
+    return v < -20000 ? 32767 : v < -1000 ? -1000 : qint16(v);
+}
+
+}  // namespace
+
+std::vector<qint16> toCtValues(const std::vector<std::uint16_t>& raw, qint16 intercept)
+{
+    std::vector<qint16> values;
+    for (std::uint16_t v : raw)
+        values.push_back(ctValue(qint16(v), intercept));
+    return values;
+}
+
+std::vector<qint16> expectedSampleSlice(const samplect::VolumeSize& size, int z, qint16 huOffset)
+{
+    std::vector<qint16> values;
+    for (std::int16_t v : samplect::makeJawSlice(size, z))
+        values.push_back(ctValue(v, huOffset + samplect::kRescaleIntercept));
+    return values;
+}
+
+QMap<QString, QString> folderSnapshot(const QString& folder)
+{
+    QMap<QString, QString> snapshot;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        snapshot.insert(info.fileName(), QStringLiteral("%1 %2").arg(info.size()).arg(
+                                             info.lastModified().toMSecsSinceEpoch()));
+    }
+    return snapshot;
+}
+
+}  // namespace dicomtest
