@@ -81,7 +81,8 @@ void CLumivolApp::ReportIncompatibleLanguageModule(const CIncompatibleLanguageDL
     else
         text = LoadStringFormat(IDS_INCOMPATIBLE_LANGUAGE_DLL, error.LanguageDllName, error.LanguageDllVersion,
                                 error.ApplicationVersion);
-    platform::messageBoxes().show(text, ApplicationName(), platform::kMbOk);
+    // Shown as the application's own message box, which adds its exclamation icon.
+    platform::messageBoxes().show(text, ApplicationName(), platform::kMbOk | platform::kMbIconExclamation);
     FreeLanguageResourceDll();
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-// The steps of one file, each with the text it shows when it fails.
+// The steps of one file, each with the text it shows when it fails. A file carried in
+// the executable needs no locking, so the lock step's texts never show.
 enum class Step { Find, Load, Size, Write, Use };
 
 struct LibraryFile {

@@ -4,6 +4,7 @@
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/app/startup/LumivolStartup.h"
 
+#include "platform/MessageBoxService.h"
 #include "platform/ResourceModule.h"
 #include "testsupport/RecordingMessageBoxService.h"
 
@@ -65,6 +66,7 @@ TEST(LanguageModule, AModuleOfAnotherBuildIsReportedAndDropped)
             ASSERT_EQ(boxes.count(), 1);
             EXPECT_EQ(boxes.boxes().at(0).text, c.message);
             EXPECT_EQ(boxes.boxes().at(0).caption, QString("Lumivol Test Language"));
+            EXPECT_EQ(boxes.boxes().at(0).flags, unsigned(platform::kMbOk | platform::kMbIconExclamation));
         }
         platform::ResourceModule::freeLanguageModule();
     }

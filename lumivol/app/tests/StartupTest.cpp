@@ -7,6 +7,7 @@
 #include "lumivol/app/startup/LumivolStartup.h"
 #include "lumivol/imaging/ImageLibrary.h"
 
+#include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
@@ -236,6 +237,8 @@ TEST_F(StartupTest, EachFailedStepShowsItsMessage)
         EXPECT_EQ(start(state), -1);
         EXPECT_FALSE(state.dialogRan);
         EXPECT_EQ(shown(), QStringList({c.expected, kStartupFailure}));
+        for (const testsupport::RecordedMessageBox& box : m_boxes.boxes())
+            EXPECT_EQ(box.flags, unsigned(platform::kMbOk));
         // Nothing is left behind: the unusable file and the loaded kernels are removed.
         EXPECT_TRUE(QDir(libraryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
