@@ -209,7 +209,7 @@ bool parseSeriesForm(const QString& text, SeriesForm& form)
 QString writeSampleSeries(const QString& folder, const SeriesOptions& options)
 {
     if (options.size.columns < 1 || options.size.rows < 1 || options.size.slices < 1
-        || options.size.columns > 4096 || options.size.rows > 4096 || options.size.slices > 5000)
+        || options.size.columns > 4096 || options.size.rows > 4096 || options.size.slices > 10000)
         return QStringLiteral("volume size out of range");
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create %1").arg(folder);
