@@ -25,6 +25,15 @@ bool readVersion(platform::ResourceSource source, platform::ProductVersion& vers
     return true;
 }
 
+// The program's file name without its extension ("lumivol").
+QString ProgramFileBaseName()
+{
+    QString path = platform::ResourceModule::modulePath(platform::ResourceSource::Program);
+    if (path.isEmpty())
+        path = QCoreApplication::applicationFilePath();
+    return QFileInfo(path).completeBaseName();
+}
+
 }  // namespace
 
 CNorvaneApp::CNorvaneApp() = default;
@@ -72,14 +81,6 @@ QString CNorvaneApp::GetProductNameForProfile() const
 QString CNorvaneApp::ApplicationName() const
 {
     return m_applicationNameSet ? m_applicationName : ProgramFileBaseName();
-}
-
-QString ProgramFileBaseName()
-{
-    QString path = platform::ResourceModule::modulePath(platform::ResourceSource::Program);
-    if (path.isEmpty())
-        path = QCoreApplication::applicationFilePath();
-    return QFileInfo(path).completeBaseName();
 }
 
 bool CompareLanguageDllVersion(QString* applicationVersion, QString* languageDllVersion)

@@ -56,9 +56,6 @@ private:
     bool m_applicationNameSet = false;
 };
 
-// The program's file name without its extension ("lumivol").
-QString ProgramFileBaseName();
-
 // Compares the product versions of the program and the current resource module; true
 // only when both can be read and major, minor and build are equal. Each version that
 // was read is written as "%d,%d,%d,%d" into the text given; reading stops at the first

@@ -186,8 +186,10 @@ quint32 CTazoFile::Open(const QString& path)
 {
     if (ResolveFullPath(path) != kErrorSuccess)
         return m_dwError;
-    // The caller's text, as given: the resolved form only differs by the current folder.
-    const QByteArray narrow = path.toUtf8();
+    // The resolved path, not the caller's text: ".." is taken by name as Windows does,
+    // and the file made here is the one that m_strPathA names to later readers even when
+    // the text runs through a symbolic link.
+    const QByteArray narrow = m_strPath.toUtf8();
     int error = touchFile(narrow, O_RDONLY);
     if (error != 0)
         error = touchFile(narrow, O_RDWR);

@@ -1,5 +1,5 @@
 /* A language resource module for the tests: German strings and a version block of the
-   version given by MODULE_VERSION ("major,minor,build,revision"). */
+   version it is built for. */
 #include "platform/ResourceTable.h"
 
 static const NorvaneVersionValue versionValues[] = {
@@ -13,7 +13,8 @@ static const NorvaneStringEntry strings[] = {
 
 static const NorvaneResourceTable table = {
     1,
-    {MODULE_VERSION},
+    {NORVANE_MODULE_VERSION_MAJOR, NORVANE_MODULE_VERSION_MINOR, NORVANE_MODULE_VERSION_BUILD,
+     NORVANE_MODULE_VERSION_REVISION},
     1,
     versionValues,
     sizeof versionValues / sizeof versionValues[0],
@@ -21,7 +22,7 @@ static const NorvaneResourceTable table = {
     sizeof strings / sizeof strings[0],
 };
 
-__attribute__((visibility("default"))) const NorvaneResourceTable* norvaneResourceTable(void)
+const NorvaneResourceTable* norvaneResourceTable(void)
 {
     return &table;
 }
