@@ -4,6 +4,7 @@
 // and joined from a window timer. Members are named as the rest of the program knows
 // them: other windows and the tests read them directly.
 
+#include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/settings/WindowLevelSettings.h"
 #include "platform/widgets/TemplateDialog.h"
@@ -20,7 +21,7 @@ namespace lumivol {
 class CProgressWindow;
 class CWorkerThreads;
 
-class CLumivolDlg : public platform::TemplateDialog {
+class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {
 public:
     // The three projection views, in the order their workers start.
     enum Projection { kCC = 0, kAP = 1, kLL = 2, kProjectionCount = 3 };
@@ -43,7 +44,7 @@ public:
     bool LoadDataset();
     bool ReadDicomSeries();
     int16_t ReadOffsetFile() const;
-    void SetProgressText(const QString& text, int percent);
+    void SetProgressText(const QString& text, int percent) override;
     void UpdateTitle();
     void ShowSlice();
     void SliceToDisplay();

@@ -2,12 +2,30 @@
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dicom/DicomSeries.h"
+
 namespace lumivol {
 
-bool CLumivolDlg::LoadSeries(SeriesGeometry&)
+bool CLumivolDlg::LoadSeries(SeriesGeometry& geometry)
 {
-    // The series loader is not part of the program yet: no folder loads.
-    return false;
+    CDicomSeries series(DataFolder);
+    series.Owner = this;
+    if (series.Count < 1 || series.VolumeBytes == 0)
+        return false;
+    HuOffset = ChooseHuOffset();
+    series.HuOffset = HuOffset;
+    if (!series.LoadSlices(m_app))
+        return false;
+    geometry.minimum = int16_t(series.Range.minimum);
+    geometry.maximum = int16_t(series.Range.maximum);
+    geometry.slices = series.Count;
+    geometry.columns = series.Columns;
+    geometry.rows = series.Rows;
+    geometry.spacingX = series.Spacing1;
+    geometry.spacingY = series.Spacing2;
+    geometry.thickness = series.Thickness;
+    return true;
 }
 
 }  // namespace lumivol

@@ -1,0 +1,146 @@
+#include "lumivol/dialogs/tests/DialogFixture.h"
+
+#include "platform/Profile.h"
+#include "testsupport/TestSupport.h"
+#include "tools/samplect/SampleSeriesWriter.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace lumivol;
+
+namespace {
+
+int expectedGrey(int v, int level, int width)
+{
+    const int half = width / 2;
+    const int high = std::min(level + half, 32766);
+    const int low = std::max(level - half, -32766);
+    const double x = v < low ? 0.0 : v > high ? 1.0 : double(v - low) / width;
+    return int(x * 255.0);
+}
+
+class OpenDataset : public DialogFixture {
+protected:
+    QString writeSeries(const QString& name, samplect::SeriesForm form = samplect::SeriesForm::SingleNative)
+    {
+        const QString folder = testsupport::sandboxDir() + "/" + name;
+        samplect::SeriesOptions options;
+        options.size = {32, 24, 12};
+        options.form = form;
+        EXPECT_EQ(samplect::writeSampleSeries(folder, options), QString());
+        return folder;
+    }
+
+    void startWindow()
+    {
+        dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+        dialog->show();
+        QTest::qWait(20);
+    }
+
+    void open(const QString& folder)
+    {
+        picker.planChoice(folder);
+        QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
+    }
+
+    platform::Profile& profile() { return platform::applicationProfile(); }
+};
+
+class OpenDatasetFormats : public OpenDataset, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(OpenDatasetFormats, APickedSeriesShowsItsFirstSliceThroughTheAxialWindow)
+{
+    const int bitsPerPixel = GetParam();
+    platform::setScreenOverride(bitsPerPixel, kWorkArea);
+    const QString folder = writeSeries("series");
+    startWindow();
+    open(folder);
+
+    ASSERT_EQ(picker.requests().size(), 1u);
+    EXPECT_EQ(picker.requests()[0].title, "Please Select Image Data Folder");
+    EXPECT_EQ(picker.requests()[0].start, QDir::homePath());
+    EXPECT_EQ(profile().getString("Default Settings", "LastFolderLocation", ""), folder);
+    EXPECT_EQ(dialog->windowTitle(), "Lumivol [1/12] " + folder);
+    EXPECT_EQ(dialog->VolumeColumns, 32);
+    EXPECT_EQ(dialog->VolumeRows, 24);
+    EXPECT_EQ(dialog->CubeSide, 32);
+    EXPECT_EQ(boxes.count(), 0);
+
+    const int bytes = bitsPerPixel / 8;
+    const int16_t* slice = lumivolApp().Slices[0];
+    for (size_t k = 0; k < 32 * 24; ++k)
+        for (int b = 0; b < 3; ++b)
+            ASSERT_EQ(dialog->AxialPicture[k * size_t(bytes) + size_t(b)], expectedGrey(slice[k], 80, 3000))
+                << "value " << slice[k];
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, OpenDatasetFormats, ::testing::Values(24, 32));
+
+TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
+{
+    const QString folder = writeSeries("plain");
+    startWindow();
+    open(folder);
+    std::vector<int16_t> plain(lumivolApp().Slices[3], lumivolApp().Slices[3] + 32 * 24);
+    EXPECT_EQ(profile().getInt("Default Settings", "HUOffset", -1), -1);  // nothing written
+
+    QFile offset(folder + "/_Offset.txt");
+    ASSERT_TRUE(offset.open(QIODevice::WriteOnly));
+    offset.write("25 calibrated\n");
+    offset.close();
+    open(folder);
+    EXPECT_EQ(dialog->HuOffset, 25);
+    EXPECT_EQ(profile().getInt("Default Settings", "HUOffset", -1), 25);
+    EXPECT_EQ(profile().getInt("Default Settings", "AutoVol", -1), 1);
+    for (size_t k = 0; k < plain.size(); ++k) {
+        if (plain[k] > -1000) {  // air stays clamped at -1000
+            ASSERT_EQ(lumivolApp().Slices[3][k], plain[k] + 25) << k;
+        }
+    }
+
+    // Without the file the remembered offset applies.
+    ASSERT_TRUE(QFile::remove(folder + "/_Offset.txt"));
+    open(folder);
+    EXPECT_EQ(dialog->HuOffset, 25);
+}
+
+TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
+{
+    const QString folder = writeSeries("good");
+    startWindow();
+    open(folder);
+    ASSERT_EQ(dialog->VolumeSlices, 12);
+
+    picker.planCancel();
+    QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
+    EXPECT_EQ(dialog->VolumeSlices, 12);
+    EXPECT_NE(lumivolApp().Slices, nullptr);
+    EXPECT_EQ(boxes.count(), 0);
+
+    const QString empty = testsupport::sandboxDir() + "/empty";
+    QDir().mkpath(empty);
+    open(empty);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, "Image Data could not be loaded");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error Loading Dataset");
+    EXPECT_EQ(dialog->VolumeSlices, 0);
+    EXPECT_EQ(lumivolApp().Slices, nullptr);
+}
+
+TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)
+{
+    const QString folder = writeSeries("multi", samplect::SeriesForm::MultiLossless);
+    lumivolApp().StartFolder = folder;
+    lumivolApp().AutoStart = true;
+    startWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->VolumeSlices, 12, 10000);
+    EXPECT_FALSE(lumivolApp().AutoStart);
+    EXPECT_TRUE(picker.requests().empty());
+    EXPECT_EQ(dialog->DataFolder, folder);
+    lumivolApp().StartFolder.clear();
+}
