@@ -3,7 +3,6 @@
 #include "common/VersionHelpers.h"
 #include "platform/Profile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -26,12 +25,9 @@ bool readVersion(platform::ResourceSource source, platform::ProductVersion& vers
 }
 
 // The program's file name without its extension ("lumivol").
-QString ProgramFileBaseName()
+QString programFileBaseName()
 {
-    QString path = platform::ResourceModule::modulePath(platform::ResourceSource::Program);
-    if (path.isEmpty())
-        path = QCoreApplication::applicationFilePath();
-    return QFileInfo(path).completeBaseName();
+    return QFileInfo(platform::ResourceModule::modulePath(platform::ResourceSource::Program)).completeBaseName();
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ bool CNorvaneApp::InitApplicationBase(bool freeLanguageDllOnMismatch)
 
     // The profile keeps the program's file name in its own case; the product name
     // that becomes the application name below does not move the settings.
-    const QString profileName = ProgramFileBaseName();
+    const QString profileName = programFileBaseName();
     platform::setApplicationProfile(kRegistryKey, profileName);
 
     m_applicationName = GetProductNameForProfile();
@@ -80,7 +76,7 @@ QString CNorvaneApp::GetProductNameForProfile() const
 
 QString CNorvaneApp::ApplicationName() const
 {
-    return m_applicationNameSet ? m_applicationName : ProgramFileBaseName();
+    return m_applicationNameSet ? m_applicationName : programFileBaseName();
 }
 
 bool CompareLanguageDllVersion(QString* applicationVersion, QString* languageDllVersion)

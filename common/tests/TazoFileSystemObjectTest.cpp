@@ -154,7 +154,7 @@ TEST_F(FileClasses, CreateDirectoryRecursiveCreatesMissingParents)
 TEST_F(FileClasses, FindFilesByPatternListsMatchingFilesInNameOrder)
 {
     ASSERT_EQ(CreateDirectoryRecursive(path("logs/app_old.log")), 0u);  // a folder that matches
-    for (const char* name : {"b.LOG", "A.log", "app_2.log", "app_10.log", "c.txt", "App_2.log.bak"})
+    for (const char* name : {"B.LOG", "A.log", "app_2.log", "app_10.log", "c.txt", "App_2.log.bak"})
         writeFile(path("logs/") + QString::fromLatin1(name), "x");
 
     struct Case {
@@ -163,7 +163,7 @@ TEST_F(FileClasses, FindFilesByPatternListsMatchingFilesInNameOrder)
         QStringList files;
     };
     const Case cases[] = {
-        {"logs/*.log", 0, {"A.log", "app_10.log", "app_2.log", "b.LOG"}},
+        {"logs/*.log", 0, {"A.log", "app_10.log", "app_2.log", "B.LOG"}},
         {"logs/APP_?.LOG", 0, {"app_2.log"}},
         {"logs/app_*", 0, {"app_10.log", "app_2.log", "App_2.log.bak"}},
         {"logs/app_old*", 0, {}},
