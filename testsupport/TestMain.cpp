@@ -1,5 +1,5 @@
 // The main of every test program: gives the process a sandbox of its own (settings
-// store, temp folder, runtime folder for lock files) and a QApplication on the
+// store, data folder for logs, temp folder, runtime folder for lock files) and a QApplication on the
 // offscreen platform, or runs a registered child-process entry.
 
 #include "testsupport/TestSupport.h"
@@ -28,12 +28,13 @@ int main(int argc, char** argv)
     if (!child || qEnvironmentVariableIsEmpty("NORVANE_TEST_SANDBOX")) {
         sandbox = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/norvane-test-XXXXXX");
         const QString root = sandbox->path();
-        for (const char* sub : {"config", "tmp", "runtime"})
+        for (const char* sub : {"config", "data", "tmp", "runtime"})
             QDir(root).mkpath(sub);
         QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(root + "/tmp", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("NORVANE_TEST_SANDBOX", root.toUtf8());
         qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
         qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
         qputenv("TMP", (root + "/tmp").toUtf8());
         qputenv("TMPDIR", (root + "/tmp").toUtf8());

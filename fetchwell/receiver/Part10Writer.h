@@ -1,0 +1,14 @@
+#pragma once
+// Writes a DICOM Part 10 file: preamble, "DICM", meta information (the record's SOP
+// Class and Instance UIDs, else the data set's (0008,0016) and (0008,0018); its
+// transfer syntax; DCMTK's implementation class UID and version name) and the data
+// set in the record's transfer syntax (Explicit VR Little Endian when it has none).
+
+#include "common/FileMetaRecord.h"
+
+#include <QString>
+
+class DcmDataset;
+
+// true when the whole file was written. The data set stays the caller's.
+bool WritePart10File(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset);

@@ -1,0 +1,261 @@
+#include "fetchwell/receiver/StoreSCP.h"
+
+#include "common/ApplicationLog.h"
+#include "common/PrivateDictionary.h"
+#include "common/StudyStateFile.h"
+#include "fetchwell/log/SysLog.h"
+#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/receiver/StudyFolders.h"
+
+#include <dcmtk/dcmdata/dcuid.h>
+
+namespace {
+
+const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
+const char kDxImageStorage[] = "1.2.840.10008.5.1.4.1.1.1.1";
+const char kVerification[] = "1.2.840.10008.1.1";
+const char kImplicitLittleEndian[] = "1.2.840.10008.1.2";
+const char kExplicitLittleEndian[] = "1.2.840.10008.1.2.1";
+const char kJpegLossless[] = "1.2.840.10008.1.2.4.70";
+
+QString DatasetLabel(const QByteArray& abstractSyntax)
+{
+    if (abstractSyntax == kCtImageStorage)
+        return QStringLiteral("CT");
+    if (abstractSyntax == kDxImageStorage)
+        return QStringLiteral("PAN");
+    return QString();
+}
+
+QString AcceptedLineFormat(const QByteArray& transferSyntax)
+{
+    if (transferSyntax == kImplicitLittleEndian)
+        return QStringLiteral("Little Endian Implict VR TS accepted for %s dataset.");
+    if (transferSyntax == kExplicitLittleEndian)
+        return QStringLiteral("Little Endian Explicit VR TS accepted for %s dataset.");
+    if (transferSyntax == kJpegLossless)
+        return QStringLiteral("JPEG Lossless TS accepted for %s dataset.");
+    return QString();
+}
+
+QString ContextLineFormat(const PresentationContextResult& context)
+{
+    switch (context.result) {
+    case PresentationContextResult::kAcceptance:
+        return AcceptedLineFormat(context.transferSyntax);
+    case PresentationContextResult::kUserRejection:
+    case PresentationContextResult::kAbstractSyntaxNotSupported:
+        return QStringLiteral("Presentation Context rejected for %s dataset.");
+    case PresentationContextResult::kTransferSyntaxesNotSupported:
+        return QStringLiteral("Transfer Syntax offered by server rejected for %s dataset");
+    default:
+        return QString();
+    }
+}
+
+}  // namespace
+
+CStoreSCP::CStoreSCP()
+    : m_acceptor(std::make_unique<DicomAcceptor>())
+{
+}
+
+CStoreSCP::~CStoreSCP()
+{
+    Stop();
+    join(-1);
+}
+
+void CStoreSCP::SetSettings(const ReceiverSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_settings = settings;
+}
+
+ReceiverSettings CStoreSCP::Settings() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_settings;
+}
+
+QString CStoreSCP::GetLastSeriesFolder() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strLastSeriesFolder;
+}
+
+void CStoreSCP::SetLastSeriesFolder(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strLastSeriesFolder = folder;
+}
+
+void CStoreSCP::Stop()
+{
+    m_bStop.store(true);
+    m_acceptor->Stop();
+}
+
+template <typename... Args>
+void CStoreSCP::Log(const QString& format, const Args&... args)
+{
+    if (m_pLog)
+        m_pLog->Write(format, args...);
+}
+
+void CStoreSCP::run()
+{
+    StartThread();
+}
+
+int CStoreSCP::StartThread()
+{
+    ReceiverRunning.store(1);
+    m_strGeneratedSeriesUid.clear();
+    m_bSequenceStarted = false;
+    m_bStoreFailed.store(false);
+    QString seriesFolder;
+    RegisterPrivateTags();
+
+    const ReceiverSettings settings = Settings();
+    if (Listen(settings.localAeTitle, settings.port) != kDicomOk) {
+        Log("Unable to start C-Store SCP to recieve dataset.");
+        ReceiverRunning.store(0);
+        ReceiverEvent.set();
+        return 1;
+    }
+
+    int objectIndex = 0;  // counts data messages over the whole thread
+    bool leave = false;
+    while (!leave) {
+        QByteArray sopClass;
+        DicomMessage message;
+        switch (readMessage(sopClass, message)) {
+        case kDicomAssociationRequest:
+            seriesFolder.clear();
+            Log("Association Request Received from server");
+            LogNegotiatedContexts();
+            break;
+        case kDicomDataReceived:
+            if (message.hasCommand || message.dataset) {
+                HandleData(message, sopClass, objectIndex, seriesFolder);
+                ++objectIndex;
+            }
+            break;
+        case kDicomReleaseRequest:
+            Log("Association Release Request Received.");
+            m_acceptor->SendReleaseResponse();
+            leave = true;
+            break;
+        case kDicomConnectionReset:
+            Log("Connection reset by server.");
+            leave = true;
+            break;
+        case kDicomAcceptTimeout:
+            Log("Connection timeout.");
+            leave = true;
+            break;
+        case kDicomReceiveTimeout:
+            Log("Connection timeout");
+            leave = true;
+            break;
+        case kDicomAssociationAborted:
+            Log("Connection aborted by server.");
+            leave = true;
+            break;
+        case kDicomStopped:
+        case kDicomNoAssociation:
+            leave = true;
+            break;
+        default:
+            break;
+        }
+        leave = leave || ReceiverRunning.load() != 1 || m_bStop.load();
+    }
+    ReceiverRunning.store(0);
+    WriteStudyState(seriesFolder, objectIndex);
+    ReceiverEvent.set();
+    return 0;
+}
+
+void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
+                           QString& seriesFolder)
+{
+    Log("Received Image %d", objectIndex);
+    if (StoreDataset(message, sopClass, objectIndex, seriesFolder) != kNotFiled)
+        return;
+    m_bStoreFailed.store(true);
+    m_acceptor->Abort();
+    Log("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not accessible. "
+        "Association aborted.");
+    ReceiverRunning.store(0);
+}
+
+void CStoreSCP::WriteStudyState(const QString& seriesFolder, int objectIndex)
+{
+    const QString study = StudyRelativePath(seriesFolder);
+    if (study.isEmpty() || objectIndex <= 0 || m_bStoreFailed.load())
+        return;
+    AddItem item(Settings().rootFolder, study);
+    if (!item.Write())
+        LogInfo("ERROR:CStoreSCP::StartThread:Failed to write AddItem file.");
+}
+
+void CStoreSCP::LogNegotiatedContexts()
+{
+    for (const PresentationContextResult& context : m_acceptor->NegotiatedContexts()) {
+        const QString label = DatasetLabel(context.abstractSyntax);
+        const QString format = ContextLineFormat(context);
+        if (!label.isEmpty() && !format.isEmpty())
+            Log(format, label);
+    }
+}
+
+quint32 CStoreSCP::Listen(const QString& localAeTitle, int port)
+{
+    const ReceiverSettings settings = Settings();
+    Log("Transfer Syntax accepted by C-Store SCP:");
+    QList<QByteArray> transferSyntaxes;
+    if (settings.acceptJpegLossless) {
+        Log("JPEG Lossless");
+        transferSyntaxes << kJpegLossless;
+    }
+    if (settings.acceptExplicitLittleEndian) {
+        Log("Little Endian Explicit VR");
+        transferSyntaxes << kExplicitLittleEndian;
+    }
+    if (settings.acceptImplicitLittleEndian) {
+        Log("Little Endian Implicit VR");
+        transferSyntaxes << kImplicitLittleEndian;
+    }
+    if (transferSyntaxes.isEmpty()) {
+        Log("No transfer syntax selected from Options dialog.");
+        return kDicomServiceNotAvailable;
+    }
+    const AcceptorTable table = {{kVerification, {kImplicitLittleEndian}},
+                                 {kCtImageStorage, transferSyntaxes},
+                                 {kDxImageStorage, transferSyntaxes}};
+    return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
+}
+
+quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
+{
+    const quint32 result = m_acceptor->Read(message);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result);
+    if (result != kDicomDataReceived)
+        return result;
+    sopClass = message.abstractSyntax;
+    if (message.command.dataSetType == kNoDataSet)
+        return result;
+    if (message.dataset) {
+        Log("CStoreSCP::readMessage(): IOD segment combined with data segment.");
+        return result;
+    }
+    Log("CStoreSCP::readMessage(): reading IOD part of message");
+    DicomMessage data;
+    const quint32 second = m_acceptor->Read(data);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second);
+    if (second == kDicomDataReceived && data.dataset)
+        message.AppendDataSet(data);
+    return second;
+}

@@ -1,0 +1,56 @@
+#include "fetchwell/receiver/StudyFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool IsUnsafeCharacter(QChar c)
+{
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || reserved.contains(c);
+}
+
+}  // namespace
+
+QString SafeFolderName(const QString& value)
+{
+    QString name;
+    name.reserve(value.size());
+    for (QChar c : value)
+        name += IsUnsafeCharacter(c) ? QChar(u'_') : c;
+    if (name.isEmpty() || name.count(QChar(u'.')) == name.size())
+        name = QString(std::max<qsizetype>(name.size(), 1), QChar(u'_'));
+    return name;
+}
+
+bool FolderExists(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString& patientId,
+                       const QString& studyDate, const QString& seriesUid)
+{
+    QString path = root;
+    while (path.size() > 1 && path.endsWith(QChar(u'/')))
+        path.chop(1);
+    int result = 0;
+    int level = 1;
+    for (const QString& name : {patientId, studyDate, seriesUid}) {
+        path += QChar(u'/') + SafeFolderName(name);
+        if (!QFileInfo::exists(path) && !QDir().mkdir(path) && result == 0)
+            result = level;
+        ++level;
+    }
+    seriesFolder = path;
+    return result;
+}
+
+QString StudyRelativePath(const QString& seriesFolder)
+{
+    const QStringList parts = seriesFolder.split(QChar(u'/'));
+    if (parts.size() < 4)
+        return seriesFolder;
+    return parts.mid(parts.size() - 3).join(QChar(u'/'));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The received-file tree: <root>/<Patient ID>/<study date>/<Series Instance UID>/<file>.
+// Folder names come from received values, so each is made safe first: it can never
+// name a parent folder, hold a separator or leave the root.
+
+#include <QString>
+
+// The value as a single folder name: separators, control characters and the
+// characters Windows reserves (: * ? " < > |) become "_", and so does every dot of a
+// name made only of dots; an empty value becomes "_".
+QString SafeFolderName(const QString& value);
+
+// true when the folder exists.
+bool FolderExists(const QString& folder);
+
+// Makes the three levels below root where they are missing; `seriesFolder` receives
+// the series folder's full path. 0, or 1, 2, 3 for the level whose creation failed
+// (patient, date, series).
+int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString& patientId,
+                       const QString& studyDate, const QString& seriesUid);
+
+// The last three components of a series folder ("<Patient ID>/<date>/<series>"), or
+// the path unchanged when it has fewer.
+QString StudyRelativePath(const QString& seriesFolder);

@@ -1,0 +1,152 @@
+#include "ReceiverFixture.h"
+
+#include "fetchwell/receiver/ReceiverState.h"
+#include "testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+bool WaitUntilListening(int port, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        // A bind without SO_REUSEADDR fails while the port is in use.
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        close(probe);
+        if (taken)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void ReceiverFixture::SetUp()
+{
+    qputenv("TCP_NODELAY", "1");
+    sandbox = testsupport::sandboxDir();
+    root = sandbox + QStringLiteral("/ImageRoot");
+    // The workstation owns the study-state folder; it exists below every image root.
+    QDir().mkpath(root + QStringLiteral("/(ServerStatus)"));
+    log.SetFolder(sandbox + QStringLiteral("/logs/"));
+    log.SetBaseName(QStringLiteral("Fetchwell"));
+    log.Open();
+    settings.rootFolder = root;
+    settings.port = testsupport::freeTcpPort();
+    settings.localAeTitle = QStringLiteral("FETCHWELL");
+    parameters.acceptWaitSeconds = 1;
+    ReceiverEvent.reset();
+}
+
+void ReceiverFixture::TearDown()
+{
+    receiver.reset();
+    ReceiverRunning.store(0);
+}
+
+void ReceiverFixture::StartReceiver()
+{
+    receiver = std::make_unique<CStoreSCP>();
+    receiver->SetSettings(settings);
+    receiver->SetLog(&log);
+    receiver->SetAssociationParameters(parameters);
+    ASSERT_TRUE(receiver->start());
+    QElapsedTimer timer;
+    timer.start();
+    while (!WaitUntilListening(settings.port, 50) && !ReceiverEvent.isSet() && timer.elapsed() < 5000) {
+    }
+}
+
+bool ReceiverFixture::WaitForReceiver(int timeoutMs)
+{
+    return ReceiverEvent.wait(timeoutMs) && receiver->join(timeoutMs);
+}
+
+int ReceiverFixture::Store(const QStringList& options, const QStringList& files)
+{
+    QStringList arguments = {QStringLiteral("-aec"), settings.localAeTitle, QStringLiteral("-to"),
+                             QStringLiteral("20")};
+    arguments << options << QStringLiteral("127.0.0.1") << QString::number(settings.port) << files;
+    return testsupport::runProgram(QStringLiteral("storescu"), arguments, 60000);
+}
+
+int ReceiverFixture::Echo(const QString& calledAe)
+{
+    return testsupport::runProgram(QStringLiteral("echoscu"),
+                                   {QStringLiteral("-aec"), calledAe, QStringLiteral("127.0.0.1"),
+                                    QString::number(settings.port)},
+                                   30000);
+}
+
+QStringList ReceiverFixture::LogMessages() const
+{
+    QFile file(log.Path());
+    QStringList messages;
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    for (QString line : QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        messages << line;
+    return messages;
+}
+
+bool ReceiverFixture::LogHasInOrder(const QStringList& expected) const
+{
+    const QStringList lines = LogMessages();
+    int next = 0;
+    for (const QString& line : lines) {
+        if (next < expected.size() && line.endsWith(QStringLiteral(" ") + expected[next]))
+            ++next;
+    }
+    if (next < expected.size())
+        ADD_FAILURE() << "missing log line: " << expected[next].toStdString() << "\nlog:\n"
+                      << lines.join(QStringLiteral("\n")).toStdString();
+    return next == expected.size();
+}
+
+QStringList ReceiverFixture::FiledFiles() const
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = QDir(root).relativeFilePath(it.next());
+        if (!relative.startsWith(QStringLiteral("(ServerStatus)")))
+            files << relative;
+    }
+    files.sort();
+    return files;
+}
+
+QStringList ReceiverFixture::StudyStateEntries() const
+{
+    QStringList entries;
+    const QDir folder(root + QStringLiteral("/(ServerStatus)"));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                                bytes.size() / 2);
+        entries << text.split(QChar(u'\n'), Qt::SkipEmptyParts).value(7);
+    }
+    return entries;
+}
+
+QString ReceiverFixture::Sample(const QString& name) const
+{
+    QDir().mkpath(sandbox + QStringLiteral("/samples"));
+    return sandbox + QStringLiteral("/samples/") + name;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Small CT and DX objects written with DCMTK for the receiver tests, and the helpers
+// that read filed objects back.
+
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class DcmDataset;
+
+struct SampleObject {
+    QByteArray modality = "CT";
+    QByteArray sopClassUid = "1.2.840.10008.5.1.4.1.1.2";
+    QByteArray sopInstanceUid = "1.2.826.0.1.3680043.10.1321.7.1";
+    QByteArray seriesUid = "1.2.826.0.1.3680043.10.1321.7";
+    QByteArray patientId = "PID7";
+    QByteArray patientName = "Doe^Jane";
+    QByteArray studyDate = "20100315";
+    QByteArray manufacturer = "Other Maker";
+    QByteArray stationName = "ST1";
+    QByteArray characterSet;  // none when empty
+    int columns = 32;
+    int rows = 24;
+    int seed = 1;
+};
+
+// Writes the object as a Part 10 file in the transfer syntax (uncompressed ones only).
+void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax);
+
+// The pixel samples that WriteSampleObject puts into an object.
+std::vector<quint16> SamplePixels(const SampleObject& object);
+
+// The 16-bit pixel samples of a file, decoded from any transfer syntax DCMTK knows.
+std::vector<quint16> ReadPixels(const QString& path);
+
+// The value of an element of a filed object as text; empty when absent.
+QByteArray ReadValue(const QString& path, quint16 group, quint16 element);
+E_TransferSyntax ReadTransferSyntax(const QString& path);
