@@ -1,5 +1,6 @@
 #include "common/ApplicationLog.h"
 
+#include "common/AppendToFile.h"
 #include "common/CodePageText.h"
 #include "common/ExceptionEx.h"
 #include "common/ExportedFunctions.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 std::mutex ApplicationLogLock;
@@ -33,18 +33,6 @@ const QString kRotationFailedText =
 QString withoutLogEnding(const QString& path)
 {
     return path.endsWith(QLatin1String(".log")) ? path.chopped(4) : path;
-}
-
-bool appendBytes(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    // One write per entry: a writer that bypasses the mutex can add its lines
-    // between two entries, never inside one.
-    const bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -151,7 +139,7 @@ QString CApplicationLog::FormatLine(Level level, const QString& text, const QDat
     const QString date = platform::formatText(QStringLiteral("%02d/%02d/%04d"), d.month(), d.day(), d.year());
     const QString time = platform::formatText(QStringLiteral("%02d:%02d:%02d.%3.3hu"), t.hour(), t.minute(),
                                               t.second(), static_cast<unsigned short>(t.msec()));
-    return platform::formatText(QStringLiteral("| %4d | %s | %s | %s | %s |\r\n"), static_cast<int>(::gettid()),
+    return platform::formatText(QStringLiteral("| %4d | %s | %s | %s | %s |\n"), static_cast<int>(::gettid()),
                                 date, time, LevelName(level), text);
 }
 
@@ -165,7 +153,7 @@ void CApplicationLog::AppendLines(const QString& path, Level level, const QStrin
     } else {
         lines = FormatLine(level, text, now);
     }
-    appendBytes(path, codepage::encode(lines));  // an entry that cannot be written is lost
+    AppendToFile(path, codepage::encodeTextMode(lines));  // an entry that cannot be written is lost
 }
 
 bool CApplicationLog::Rotate(const QString& path)
@@ -215,5 +203,5 @@ void CApplicationLog::DeleteOldLogs(const QString& path)
 bool CApplicationLog::CreateLogFile(const QString& path)
 {
     CreateDirectoryRecursive(QFileInfo(path).absolutePath());
-    return appendBytes(path, QByteArray());
+    return AppendToFile(path, QByteArray());
 }

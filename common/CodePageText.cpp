@@ -74,6 +74,11 @@ QByteArray encode(const QString& text, int codePage)
                    });
 }
 
+QByteArray encodeTextMode(const QString& text, int codePage)
+{
+    return encode(text, codePage).replace("\n", "\r\n");
+}
+
 QString decode(const QByteArray& bytes, int codePage)
 {
     const QByteArray utf16 = convert("UTF-16LE", codesetOf(codePage), bytes,

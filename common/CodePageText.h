@@ -24,6 +24,10 @@ constexpr char kDefaultChar = '#';
 // The text in the code page; characters it lacks (and unpaired surrogates) become "#".
 QByteArray encode(const QString& text, int codePage = kAnsiCodePage);
 
+// encode(), then each line feed as carriage return and line feed, as a text-mode
+// file of the C runtime writes it.
+QByteArray encodeTextMode(const QString& text, int codePage = kAnsiCodePage);
+
 // The 8-bit text read in the code page; bytes that form no character are dropped.
 QString decode(const QByteArray& bytes, int codePage = kAnsiCodePage);
 

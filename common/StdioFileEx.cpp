@@ -149,10 +149,8 @@ bool CStdioFileEx::WriteString(const QString& text)
         }
         return WriteBytes(bytes);
     }
-    QByteArray bytes = codepage::encode(text, m_codePage);
-    if (!(m_openFlags & kTypeBinary))
-        bytes.replace("\n", "\r\n");
-    return WriteBytes(bytes);
+    return WriteBytes((m_openFlags & kTypeBinary) ? codepage::encode(text, m_codePage)
+                                                  : codepage::encodeTextMode(text, m_codePage));
 }
 
 bool CStdioFileEx::WriteBytes(const QByteArray& bytes)

@@ -2,12 +2,14 @@
 // of old rotated files, and many processes writing one log.
 
 #include "common/ApplicationLog.h"
+#include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,6 @@ void makeFile(const QString& path, qint64 size)
 
 TEST(ApplicationLog, FirstEntryCreatesFolderAndStartsTheLog)
 {
-    qputenv("XDG_DATA_HOME", (testsupport::sandboxDir() + "/data").toUtf8());
     LogInfo("Received %d of %s", 3, "50% done");
     const QString file = CApplicationLog::GetInstance().FilePath(CApplicationLog::kApplicationLog);
     EXPECT_TRUE(file.startsWith(testsupport::sandboxDir() + "/data/")) << file.toStdString();
@@ -231,4 +232,53 @@ TEST(ApplicationLog, EightProcessesLoseAndInterleaveNothing)
     EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kEntries));
     for (const auto& [text, count] : seen)
         EXPECT_EQ(count, 1) << text.toStdString();
+}
+
+// ---- a rotation that cannot rename -------------------------------------------------
+
+namespace {
+
+// Runs as an unprivileged user: the log file is writable, its folder is not, so the
+// rename fails. Answers the number of reports shown.
+testsupport::ChildRegistration renameDenied("applog-rename-denied", [](const QStringList& args) {
+    qputenv("XDG_RUNTIME_DIR", (args[0] + "/runtime").toUtf8());
+    qputenv("XDG_DATA_HOME", (args[0] + "/data").toUtf8());
+    testsupport::RecordingMessageBoxService boxes;
+    CApplicationLog::Options options;
+    options.folder = args[0] + "/logs";
+    options.sizeLimit = 100;
+    CApplicationLog log(options);
+    info(log, "one");
+    info(log, "two");
+    return boxes.count();
+});
+
+}  // namespace
+
+TEST(ApplicationLog, FailedRenameIsReportedOnceAndRotationStops)
+{
+    // The sandbox lets others pass through to the one folder they need.
+    QFile::setPermissions(testsupport::sandboxDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ExeGroup | QFile::ExeOther);
+    QTemporaryDir dir(testsupport::sandboxDir() + "/denied-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+    for (const char* sub : {"logs", "runtime", "data"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
+    ASSERT_EQ(::chown((dir.path() + "/runtime").toUtf8().constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((dir.path() + "/data").toUtf8().constData(), 65534, 65534), 0);
+    const QString file = dir.path() + "/logs/NorvaneApplication.log";
+    makeFile(file, 200);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+
+    const int reports = testsupport::runProgram(
+        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", testsupport::selfPath(), "--child",
+                    "applog-rename-denied", dir.path()});
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(QDir(dir.path() + "/logs").entryList(QDir::Files), QStringList{"NorvaneApplication.log"});
+    const QStringList lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("| INFO | one |"));
+    EXPECT_TRUE(linesOf(file).last().endsWith("| INFO | two |"));
 }

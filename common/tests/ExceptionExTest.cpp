@@ -26,11 +26,6 @@ QStringList logLines()
     return lines;
 }
 
-class LogSandbox : public ::testing::Test {
-protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", (testsupport::sandboxDir() + "/data").toUtf8()); }
-};
-
 class CountedException : public CExceptionEx {
 public:
     explicit CountedException(int* deletions) : CExceptionEx(QStringLiteral("inner text")), m_deletions(deletions) {}
@@ -42,9 +37,7 @@ private:
 
 }  // namespace
 
-using ExceptionEx = LogSandbox;
-
-TEST_F(ExceptionEx, MessageOfAccessDeniedCarriesSystemTextAndCode)
+TEST(ExceptionEx, MessageOfAccessDeniedCarriesSystemTextAndCode)
 {
     CExceptionEx e("Saving the study", kEAccessDenied);
     QString text;
@@ -52,7 +45,7 @@ TEST_F(ExceptionEx, MessageOfAccessDeniedCarriesSystemTextAndCode)
     EXPECT_EQ(text, "Saving the study\nAccess is denied.\r\n (HRESULT: 80070005)");
 }
 
-TEST_F(ExceptionEx, FailWritesContextAndEmptyLineAsOneErrorEntry)
+TEST(ExceptionEx, FailWritesContextAndEmptyLineAsOneErrorEntry)
 {
     CExceptionEx e("Loading 100% of it", kEFail);
     EXPECT_EQ(e.message(), "Loading 100% of it\n");
@@ -63,7 +56,7 @@ TEST_F(ExceptionEx, FailWritesContextAndEmptyLineAsOneErrorEntry)
     EXPECT_EQ(lines[1].left(40), lines[2].left(40));
 }
 
-TEST_F(ExceptionEx, ErrorMessageIsCutToTheBuffer)
+TEST(ExceptionEx, ErrorMessageIsCutToTheBuffer)
 {
     CExceptionEx e(QStringLiteral("0123456789abc"));
     char16_t buffer[10];
@@ -73,7 +66,7 @@ TEST_F(ExceptionEx, ErrorMessageIsCutToTheBuffer)
     EXPECT_EQ(help, 0u);
 }
 
-TEST_F(ExceptionEx, ReportShowsLogsAndDeletesTheExceptionOnce)
+TEST(ExceptionEx, ReportShowsLogsAndDeletesTheExceptionOnce)
 {
     testsupport::RecordingMessageBoxService boxes;
     int deletions = 0;

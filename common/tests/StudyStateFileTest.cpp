@@ -53,11 +53,7 @@ QString applicationLogText()
 
 class StudyStateFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_DATA_HOME", (testsupport::sandboxDir() + "/data").toUtf8());
-        QDir().mkpath(statusFolder());
-    }
+    void SetUp() override { QDir().mkpath(statusFolder()); }
 };
 
 }  // namespace

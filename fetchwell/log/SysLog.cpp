@@ -1,5 +1,6 @@
 #include "fetchwell/log/SysLog.h"
 
+#include "common/AppendToFile.h"
 #include "common/CodePageText.h"
 #include "platform/DesktopService.h"
 #include "platform/MessageBoxService.h"
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,16 +21,6 @@ constexpr size_t kTimeBufferSize = 128;
 
 // Neither program's string table words this message; this is its text.
 const QString kCannotOpenText = QStringLiteral("The log file %s cannot be opened.");
-
-bool appendBytes(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    ::close(fd);
-    return ok;
-}
 
 }  // namespace
 
@@ -66,9 +55,7 @@ bool CSysLog::WriteList(const QString& format, std::initializer_list<platform::F
     RotateIfTooLarge();
     const QString line = FormatLogTime(QDateTime::currentDateTime()) + QLatin1Char(' ') +
                          platform::formatTextList(format, args) + QLatin1Char('\n');
-    QByteArray bytes = codepage::encode(line);
-    bytes.replace("\n", "\r\n");
-    return appendBytes(m_path, bytes);
+    return AppendToFile(m_path, codepage::encodeTextMode(line));
 }
 
 void CSysLog::RotateIfTooLarge()
@@ -99,7 +86,7 @@ void CSysLog::Clear()
     // the middle of the delete and re-create.
     platform::NamedMutexLocker lock(*m_mutex);
     QFile::remove(m_path);
-    appendBytes(m_path, QByteArray());
+    AppendToFile(m_path, QByteArray());
 }
 
 void CSysLog::ShowCannotOpen() const
