@@ -13,6 +13,11 @@ struct CtRange {
     int maximum = -100000;
 };
 
+inline CtRange Merged(const CtRange& a, const CtRange& b)
+{
+    return {a.minimum < b.minimum ? a.minimum : b.minimum, a.maximum > b.maximum ? a.maximum : b.maximum};
+}
+
 // v = v + huOffset + intercept, held at the 16-bit limits instead of wrapping; then a
 // value below -20000 becomes the no-data value and one below -1000 becomes -1000
 // (air). `range` takes in every stored value, the no-data value too.

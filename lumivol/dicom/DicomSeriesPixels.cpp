@@ -52,7 +52,7 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
         slices.push_back(store.Slices[k]);
     }
     const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
-    SingleFrameSliceReader reader(paths, slices, valuesPerSlice,
+    SingleFrameSliceReader reader(paths, slices, valuesPerSlice, HuOffset,
                                   m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
     qint16 intercept = 0;
     for (int k = 0; k < Count; ++k) {
@@ -65,7 +65,9 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
             return false;
         if (result.hasIntercept)
             intercept = result.intercept;
-        if (result.status == SliceReadResult::Status::Filled)
+        if (result.status == SliceReadResult::Status::Filled && result.converted)
+            Range = Merged(Range, result.range);
+        else if (result.status == SliceReadResult::Status::Filled)
             ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
         ReportProgress(int(k * 100.0 / Count));
     }

@@ -17,11 +17,12 @@ constexpr E_TransferSyntax kReadSyntax = EXS_LittleEndianExplicit;
 }  // namespace
 
 SingleFrameSliceReader::SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices,
-                                               std::size_t valuesPerSlice, int threads)
-    : m_paths(std::move(paths)), m_slices(std::move(slices)), m_valuesPerSlice(valuesPerSlice),
+                                               std::size_t valuesPerSlice, qint16 huOffset, int threads)
+    : m_paths(std::move(paths)), m_slices(std::move(slices)), m_valuesPerSlice(valuesPerSlice), m_huOffset(huOffset),
       m_results(m_paths.size())
 {
-    const int workers = std::max(1, std::min<int>(threads, int(m_paths.size())));
+    // The waiting thread reads files too, so one thread means no worker at all.
+    const int workers = std::min<int>(threads, int(m_paths.size())) - 1;
     for (int i = 0; i < workers; ++i)
         m_workers.emplace_back([this] { Work(); });
 }
@@ -38,6 +39,11 @@ SingleFrameSliceReader::~SingleFrameSliceReader()
 
 SliceReadResult SingleFrameSliceReader::Wait(int k)
 {
+    // Rather than sleep until a worker is done with record k, read the next file that
+    // nobody has taken yet: files are taken in order, so k is taken at the latest when
+    // the waiting thread takes it itself.
+    while (ReadNext(k)) {
+    }
     std::unique_lock<std::mutex> guard(m_lock);
     m_done.wait(guard, [&] { return m_results[k].status != SliceReadResult::Status::Pending; });
     return m_results[k];
@@ -45,24 +51,32 @@ SliceReadResult SingleFrameSliceReader::Wait(int k)
 
 void SingleFrameSliceReader::Work()
 {
-    for (;;) {
-        int k;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (m_stopping || m_next >= m_paths.size())
-                return;
-            k = m_next++;
-        }
-        SliceReadResult result = ReadSlice(m_paths[k], m_slices[k], m_valuesPerSlice);
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_results[k] = std::move(result);
-        }
-        m_done.notify_all();
+    while (ReadNext(int(m_paths.size()))) {
     }
 }
 
-SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice)
+bool SingleFrameSliceReader::ReadNext(int awaited)
+{
+    int k;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_stopping || m_next >= m_paths.size())
+            return false;
+        if (awaited < m_paths.size() && m_results[awaited].status != SliceReadResult::Status::Pending)
+            return false;
+        k = m_next++;
+    }
+    SliceReadResult result = ReadSlice(m_paths[k], m_slices[k], m_valuesPerSlice, m_huOffset);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_results[k] = std::move(result);
+    }
+    m_done.notify_all();
+    return true;
+}
+
+SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice,
+                                                  qint16 huOffset)
 {
     SliceReadResult result;
     DcmFileFormat file;
@@ -82,7 +96,12 @@ SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* s
     }
     bool ok = false;
     result.copied = CopyPixelValues(ds, 0, slice, valuesPerSlice, ok);
-    if (ok && result.copied > 0)
-        result.status = SliceReadResult::Status::Filled;
+    if (!ok || result.copied == 0)
+        return result;
+    result.status = SliceReadResult::Status::Filled;
+    if (result.hasIntercept) {
+        ConvertToCtValues(slice, result.copied, huOffset, result.intercept, result.range);
+        result.converted = true;
+    }
     return result;
 }

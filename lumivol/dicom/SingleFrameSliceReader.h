@@ -3,8 +3,10 @@
 //
 // Each file is loaded, decoded and copied into its own slice of the store by one
 // worker; the loader takes the results in record order (Wait), so that it applies the
-// CT conversion, reports progress and shows messages exactly as if it had read the
+// remaining CT conversion, reports progress and shows messages exactly as if it had read the
 // files one after another. Workers only write the slice of the file they read.
+
+#include "lumivol/dicom/CtValues.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,13 +25,19 @@ struct SliceReadResult {
     bool hasIntercept = false;
     qint16 intercept = 0;    // (0028,1052) of the file, when it has one
     std::size_t copied = 0;  // Filled: values copied into the slice
+    // Filled with its own intercept: the slice holds CT values already, and `range`
+    // is theirs. A file without an intercept is converted by the caller, who knows
+    // which intercept it inherits.
+    bool converted = false;
+    CtRange range;
 };
 
 class SingleFrameSliceReader {
 public:
-    // Reads paths[k] into slices[k] (at most valuesPerSlice values) with `threads`
-    // workers (at least one).
-    SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices, std::size_t valuesPerSlice, int threads);
+    // Reads paths[k] into slices[k] (at most valuesPerSlice values) on `threads`
+    // threads: the one that calls Wait, and threads - 1 workers.
+    SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices, std::size_t valuesPerSlice,
+                           qint16 huOffset, int threads);
     // Stops the workers after the file each one is reading, and waits for them.
     ~SingleFrameSliceReader();
     SingleFrameSliceReader(const SingleFrameSliceReader&) = delete;
@@ -39,14 +47,19 @@ public:
     SliceReadResult Wait(int k);
 
     // Reads one file into `slice` (used by every worker).
-    static SliceReadResult ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice);
+    static SliceReadResult ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice,
+                                     qint16 huOffset);
 
 private:
     void Work();
+    // Reads the next file nobody has taken; false when there is none, or when record
+    // `awaited` is done already.
+    bool ReadNext(int awaited);
 
     const QStringList m_paths;
     const std::vector<qint16*> m_slices;
     const std::size_t m_valuesPerSlice;
+    const qint16 m_huOffset;
     std::vector<SliceReadResult> m_results;
     std::mutex m_lock;
     std::condition_variable m_done;

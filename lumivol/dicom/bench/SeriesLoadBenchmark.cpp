@@ -1,0 +1,181 @@
+// Loading speed of the series loader, against reading the same files' bytes and against
+// DCMTK's own decoding of them.
+//
+//   loader_bench [work-folder] [--size CxRxS] [--repeat N]
+//
+// Writes the sample series (native and JPEG lossless) into the work folder once, then
+// times, best of N runs with a warm file cache:
+//   plain read           every file's bytes read into memory
+//   dcmtk in-process     DCMTK loads and decodes each file, one after another
+//   dcmdjpeg             DCMTK's dcmdjpeg tool run over each file, one after another
+//   loader, 1 thread     CDicomSeries, header and pixel pass, decoding on one worker
+//   loader, N threads    the same with one worker per processor
+// and prints each time with its ratio to the plain read.
+
+#include "lumivol/dicom/DicomSeries.h"
+#include "lumivol/dicom/SeriesFolderScan.h"
+#include "lumivol/slices/SliceStore.h"
+#include "tools/samplect/SampleSeriesWriter.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+struct Options {
+    QString workFolder = QDir::tempPath() + QStringLiteral("/lumivol-loader-bench");
+    samplect::VolumeSize size{512, 512, 400};
+    int repeat = 3;
+};
+
+double bestSeconds(int repeat, const std::function<void()>& run)
+{
+    double best = 1e30;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+QString prepareSeries(const Options& o, samplect::SeriesForm form, const char* name)
+{
+    const QString folder = QStringLiteral("%1/%2-%3x%4x%5")
+                               .arg(o.workFolder, QString::fromLatin1(name))
+                               .arg(o.size.columns)
+                               .arg(o.size.rows)
+                               .arg(o.size.slices);
+    if (QDir(folder).entryList(QDir::Files).size() == o.size.slices)
+        return folder;
+    QDir(folder).removeRecursively();
+    std::printf("writing %s sample series into %s ...\n", name, qPrintable(folder));
+    std::fflush(stdout);
+    samplect::SeriesOptions options;
+    options.size = o.size;
+    options.form = form;
+    const QString error = samplect::writeSampleSeries(folder, options);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "loader_bench: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    return folder;
+}
+
+void plainRead(const QStringList& files)
+{
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            file.readAll();
+    }
+}
+
+void dcmtkInProcess(const QStringList& files)
+{
+    DJDecoderRegistration::registerCodecs();
+    for (const QString& path : files) {
+        DcmFileFormat file;
+        if (file.loadFile(path.toUtf8().constData()).good())
+            file.getDataset()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr);
+    }
+    DJDecoderRegistration::cleanup();
+}
+
+void dcmdjpegTool(const QStringList& files, const QString& scratch)
+{
+    for (const QString& path : files)
+        QProcess::execute(QStringLiteral("dcmdjpeg"), {path, scratch});
+}
+
+void loadSeries(const QString& folder, int threads)
+{
+    CDicomSeries series(folder);
+    series.SetDecodeThreads(threads);
+    CSliceStore store;
+    if (!series.LoadSlices(store))
+        std::fprintf(stderr, "loader_bench: %s did not load\n", qPrintable(folder));
+    store.FreeSlices();
+}
+
+void report(const char* what, double seconds, double reference)
+{
+    std::printf("  %-22s %8.3f s   %6.2f x plain read\n", what, seconds, seconds / reference);
+}
+
+void benchmark(const Options& o, const QString& folder, const char* name, bool compressed)
+{
+    const QStringList files = ScanSeriesFolder(folder);
+    const int processors = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    plainRead(files);  // warm the file cache
+    const double plain = bestSeconds(o.repeat, [&] { plainRead(files); });
+    std::printf("%s series, %d files of %dx%d:\n", name, int(files.size()), o.size.columns, o.size.rows);
+    report("plain read", plain, plain);
+    const double dcmtk = bestSeconds(o.repeat, [&] { dcmtkInProcess(files); });
+    report("dcmtk in-process", dcmtk, plain);
+    if (compressed) {
+        const QString scratch = o.workFolder + QStringLiteral("/dcmdjpeg-out.dcm");
+        const double tool = bestSeconds(1, [&] { dcmdjpegTool(files, scratch); });
+        report("dcmdjpeg per file", tool, plain);
+    }
+    const double headers = bestSeconds(o.repeat, [&] { CDicomSeries series(folder); });
+    report("loader header pass", headers, plain);
+    const double one = bestSeconds(o.repeat, [&] { loadSeries(folder, 1); });
+    report("loader, 1 thread", one, plain);
+    const double many = bestSeconds(o.repeat, [&] { loadSeries(folder, processors); });
+    char label[64];
+    std::snprintf(label, sizeof label, "loader, %d threads", processors);
+    report(label, many, plain);
+    std::printf("  loader, %d threads / dcmtk in-process: %.2f\n", processors, many / dcmtk);
+    if (compressed)
+        std::printf("  loader, 1 thread / dcmtk in-process: %.2f\n", one / dcmtk);
+}
+
+bool parseOptions(const QStringList& args, Options& o)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList parts = args[++i].split(QLatin1Char('x'));
+            if (parts.size() != 3)
+                return false;
+            o.size = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
+        } else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size()) {
+            o.repeat = std::max(1, args[++i].toInt());
+        } else if (!args[i].startsWith(QLatin1String("--"))) {
+            o.workFolder = args[i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    if (!parseOptions(app.arguments().mid(1), o)) {
+        std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N]\n");
+        return 2;
+    }
+    const QString native = prepareSeries(o, samplect::SeriesForm::SingleNative, "native");
+    const QString lossless = prepareSeries(o, samplect::SeriesForm::SingleJpegLossless, "lossless");
+    benchmark(o, native, "native", false);
+    benchmark(o, lossless, "JPEG lossless", true);
+    return 0;
+}
