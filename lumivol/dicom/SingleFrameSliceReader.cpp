@@ -1,5 +1,6 @@
 #include "lumivol/dicom/SingleFrameSliceReader.h"
 
+#include "lumivol/dicom/DirectFrameRead.h"
 #include "lumivol/dicom/PixelValues.h"
 #include "lumivol/dicom/SeriesFile.h"
 
@@ -87,15 +88,16 @@ SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* s
     }
     result.status = SliceReadResult::Status::Skipped;
     DcmDataset& ds = *file.getDataset();
-    if (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax))
+    const bool direct = ReadFrameIntoSlice(ds, slice, valuesPerSlice);
+    if (!direct && (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax)))
         return result;
     OFString intercept;
     if (ds.findAndGetOFString(DCM_RescaleIntercept, intercept).good()) {
         result.hasIntercept = true;
         result.intercept = qint16(std::atoi(intercept.c_str()));
     }
-    bool ok = false;
-    result.copied = CopyPixelValues(ds, 0, slice, valuesPerSlice, ok);
+    bool ok = direct;
+    result.copied = direct ? valuesPerSlice : CopyPixelValues(ds, 0, slice, valuesPerSlice, ok);
     if (!ok || result.copied == 0)
         return result;
     result.status = SliceReadResult::Status::Filled;

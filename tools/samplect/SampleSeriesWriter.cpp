@@ -1,5 +1,7 @@
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include "common/CommonConstants.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
@@ -16,8 +18,6 @@
 namespace samplect {
 namespace {
 
-// The organisation's UID root for sample data.
-constexpr const char* kUidRoot = "1.2.826.0.1.3680043.10.1079";
 
 struct SeriesIds {
     std::string study;
@@ -27,8 +27,10 @@ struct SeriesIds {
 
 std::string newUid()
 {
+    // DCMTK adds the "." after the root itself.
+    static const std::string root(common::kUidRoot, sizeof(common::kUidRoot) - 2);
     char buffer[100];
-    return dcmGenerateUniqueIdentifier(buffer, kUidRoot);
+    return dcmGenerateUniqueIdentifier(buffer, root.c_str());
 }
 
 std::string number(double value)

@@ -1,11 +1,15 @@
 // samplect: writes a synthetic dental CT series for tests, benchmarks and the quick start.
 //   samplect <folder> [--form single-native|single-lossless|multi-native|multi-baseline|
 //            multi-extended|multi-lossless] [--size CxRxS] [--fragment-kb N]
-//            [--source TITLE] [--patient-id ID]
+//            [--source TITLE] [--patient-id ID] [--remember]
+// --remember stores the folder as Lumivol's last folder, which "lumivol R" opens.
 
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include "platform/Profile.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -16,7 +20,7 @@ int usage(const char* why)
 {
     std::fprintf(stderr,
                  "samplect: %s\nusage: samplect <folder> [--form FORM] [--size CxRxS] [--fragment-kb N]"
-                 " [--source TITLE] [--patient-id ID]\n",
+                 " [--source TITLE] [--patient-id ID] [--remember]\n",
                  why);
     return 2;
 }
@@ -40,11 +44,16 @@ int main(int argc, char** argv)
     if (args.isEmpty() || args[0].startsWith(QLatin1String("--")))
         return usage("no folder given");
     samplect::SeriesOptions options;
-    for (int i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
+    bool remember = false;
+    for (int i = 1; i < args.size();) {
+        const QString& name = args[i++];
+        if (name == QLatin1String("--remember")) {
+            remember = true;
+            continue;
+        }
+        if (i >= args.size())
             return usage("option without value");
-        const QString& name = args[i];
-        const QString& value = args[i + 1];
+        const QString& value = args[i++];
         bool ok = true;
         if (name == QLatin1String("--form"))
             ok = samplect::parseSeriesForm(value, options.form);
@@ -65,6 +74,14 @@ int main(int argc, char** argv)
     if (!error.isEmpty()) {
         std::fprintf(stderr, "samplect: %s\n", qPrintable(error));
         return 1;
+    }
+    if (remember) {
+        platform::Profile lumivol(QStringLiteral("Norvane"), QStringLiteral("Lumivol"));
+        const QString folder = QFileInfo(args[0]).absoluteFilePath();
+        if (!lumivol.writeString(QStringLiteral("Default Settings"), QStringLiteral("LastFolderLocation"), folder)) {
+            std::fprintf(stderr, "samplect: cannot store the folder in the settings\n");
+            return 1;
+        }
     }
     return 0;
 }

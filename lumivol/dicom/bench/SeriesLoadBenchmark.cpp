@@ -5,8 +5,9 @@
 //
 // Writes the sample series (native and JPEG lossless) into the work folder once, then
 // times, best of N runs with a warm file cache:
-//   plain read           every file's bytes read into memory
-//   dcmtk in-process     DCMTK loads and decodes each file, one after another
+//   plain read           every file's bytes read into memory, one buffer per file
+//   dcmtk in-process     DCMTK loads and decodes each file, one after another, and the
+//                        values are copied into one buffer per file
 //   dcmdjpeg             DCMTK's dcmdjpeg tool run over each file, one after another
 //   loader, 1 thread     CDicomSeries, header and pixel pass, decoding on one worker
 //   loader, N threads    the same with one worker per processor
@@ -28,6 +29,9 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -75,22 +79,37 @@ QString prepareSeries(const Options& o, samplect::SeriesForm form, const char* n
     return folder;
 }
 
+// Both references keep what they read, one buffer per file as the slice store does,
+// until the whole series is in memory: a loaded volume needs that memory too, and on
+// some machines touching fresh pages costs as much as reading the files.
+using Volume = std::vector<std::unique_ptr<char[]>>;
+
 void plainRead(const QStringList& files)
 {
+    Volume volume;
     for (const QString& path : files) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            file.readAll();
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        volume.emplace_back(new char[std::size_t(file.size())]);
+        file.read(volume.back().get(), file.size());
     }
 }
 
 void dcmtkInProcess(const QStringList& files)
 {
     DJDecoderRegistration::registerCodecs();
+    Volume volume;
     for (const QString& path : files) {
         DcmFileFormat file;
-        if (file.loadFile(path.toUtf8().constData()).good())
-            file.getDataset()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr);
+        const Uint16* values = nullptr;
+        unsigned long count = 0;
+        if (file.loadFile(path.toUtf8().constData()).good()
+            && file.getDataset()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).good()
+            && file.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).good()) {
+            volume.emplace_back(new char[count * 2]);
+            std::memcpy(volume.back().get(), values, count * 2);
+        }
     }
     DJDecoderRegistration::cleanup();
 }

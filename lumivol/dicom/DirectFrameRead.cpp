@@ -1,0 +1,27 @@
+#include "lumivol/dicom/DirectFrameRead.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+bool ReadFrameIntoSlice(DcmDataset& ds, qint16* slice, std::size_t valuesPerSlice)
+{
+    Uint16 bitsAllocated = 0, samples = 1;
+    ds.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    if (ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated).bad() || bitsAllocated != 16 || samples != 1)
+        return false;
+    DcmElement* element = nullptr;
+    if (ds.findAndGetElement(DCM_PixelData, element).bad() || element->ident() != EVR_PixelData)
+        return false;
+    auto* pixelData = static_cast<DcmPixelData*>(element);
+    Uint32 frameBytes = 0;
+    if (pixelData->getUncompressedFrameSize(&ds, frameBytes).bad() || frameBytes != valuesPerSlice * 2)
+        return false;
+    // Native data shorter than one frame is left to the general way, which copies what there is.
+    if (!DcmXfer(ds.getOriginalXfer()).isEncapsulated() && pixelData->getLength() < frameBytes)
+        return false;
+    Uint32 startFragment = 0;
+    OFString colorModel;
+    return pixelData->getUncompressedFrame(&ds, 0, startFragment, slice, frameBytes, colorModel).good();
+}

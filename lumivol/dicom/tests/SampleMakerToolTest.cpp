@@ -1,0 +1,50 @@
+// The sample maker program as the quick start runs it.
+
+#include "lumivol/dicom/tests/DicomTestFiles.h"
+#include "lumivol/dicom/tests/SeriesLoad.h"
+#include "platform/Profile.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString samplectPath()
+{
+    return testsupport::binaryDir() + QStringLiteral("/tools/samplect/samplect");
+}
+
+}  // namespace
+
+TEST(SampleMakerTool, WritesSeriesAndRemembersIt)
+{
+    testsupport::RecordingMessageBoxService boxes;
+    const QString folder = dicomtest::newFolder(QStringLiteral("tool")) + QStringLiteral("/jaw");
+    ASSERT_EQ(testsupport::runProgram(samplectPath(), {folder, QStringLiteral("--form"), QStringLiteral("single-lossless"),
+                                                       QStringLiteral("--size"), QStringLiteral("24x20x5"),
+                                                       QStringLiteral("--remember")}),
+              0);
+    const platform::Profile lumivol(QStringLiteral("Norvane"), QStringLiteral("Lumivol"));
+    EXPECT_EQ(lumivol.getString(QStringLiteral("Default Settings"), QStringLiteral("LastFolderLocation"), QString()),
+              folder);
+    const auto loaded = dicomtest::loadSeries(folder);
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, 5);
+    EXPECT_EQ(loaded->slice(4), dicomtest::expectedSampleSlice({24, 20, 5}, 4));
+}
+
+TEST(SampleMakerTool, RefusesBadArguments)
+{
+    const QString folder = dicomtest::newFolder(QStringLiteral("toolbad"));
+    const QStringList cases[] = {
+        {},
+        {folder, QStringLiteral("--form"), QStringLiteral("multi-jpeg2000")},
+        {folder, QStringLiteral("--size"), QStringLiteral("64x64")},
+        {folder, QStringLiteral("--size")},
+        {folder, QStringLiteral("--size"), QStringLiteral("0x64x64")},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_NE(testsupport::runProgram(samplectPath(), args), 0);
+    }
+}
