@@ -114,3 +114,11 @@ TEST(ExportedFunctions, DoEventsHandlesWaitingEventsAndQuitEndsNoLoop)
     EXPECT_EQ(QCoreApplication::exec(), 7);
     EXPECT_TRUE(ranLater);
 }
+
+TEST(ErrorTexts, Win32ErrorTextNamesCallCodeAndSystemText)
+{
+    EXPECT_EQ(FormatWin32ErrorText(5, "CryptAcquireContext()"),
+              "CryptAcquireContext() Failed with error 5: Access is denied.\r\n");
+    EXPECT_EQ(HresultFromWin32(5), kEAccessDenied);
+    EXPECT_EQ(HresultFromWin32(0), kSOk);
+}
