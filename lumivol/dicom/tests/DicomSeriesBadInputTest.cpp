@@ -104,6 +104,21 @@ TEST_F(BadSeriesInput, MiddleFileWithoutPixelsIsSkipped)
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// A first file without pixel rows cannot give the series its geometry: it is dropped
+// and the next file starts the series, instead of the empty store ending the program.
+TEST_F(BadSeriesInput, FirstFileWithoutRowsIsDropped)
+{
+    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmodify"), {QStringLiteral("-nb"), QStringLiteral("-m"),
+                                                                 QStringLiteral("(0028,0010)=0"),
+                                                                 seriesFile(folder, 1)}));
+    const auto loaded = loadUnchanged();
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
+    EXPECT_EQ(loaded->series->Rows, kSize.rows);
+    EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 1));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_F(BadSeriesInput, FolderWithoutSeries)
 {
     const QString empty = dicomtest::newFolder(QStringLiteral("nothing"));
