@@ -1,0 +1,263 @@
+// Receiver throughput: a CT series sent by DCMTK's storescu over loopback, once in
+// Explicit VR Little Endian (filed as received) and once in Implicit VR Little Endian
+// (converted to JPEG Lossless), into our receiver and, in the same run, into DCMTK's
+// storescp writing the same objects to a folder; and the compressor alone on the same
+// frames. Nagle's algorithm is off for every side (TCP_NODELAY=1 for DCMTK's tools).
+//
+//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 3] [--work DIR]
+//
+// Prints the best of the rounds for each figure, and the ratios the receiver is held to.
+
+#include "common/LosslessJpegCompressor.h"
+#include "fetchwell/log/SysLog.h"
+#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/receiver/StoreSCP.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <csignal>
+#include <random>
+
+namespace {
+
+struct Options {
+    int slices = 400;
+    int size = 512;
+    int rounds = 3;
+    QString work;
+};
+
+Options ParseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == "--slices")
+            options.slices = arguments[i + 1].toInt();
+        else if (arguments[i] == "--size")
+            options.size = arguments[i + 1].toInt();
+        else if (arguments[i] == "--rounds")
+            options.rounds = arguments[i + 1].toInt();
+        else if (arguments[i] == "--work")
+            options.work = arguments[i + 1];
+    }
+    return options;
+}
+
+// A head-like phantom: a disc of soft tissue with a bony ring and a little noise, as a
+// scanner gives it (pure noise would not compress and is no CT).
+std::vector<Uint16> PhantomSlice(int size, int slice, std::mt19937& generator)
+{
+    std::normal_distribution<double> noise(0.0, 6.0);
+    std::vector<Uint16> pixels(std::size_t(size) * std::size_t(size));
+    const double centre = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double r = std::hypot(x - centre, y - centre) / centre;
+            double value = 24;  // air, with the usual offset of 1024 below
+            if (r < 0.8)
+                value = 1064 + 20 * std::sin((x + slice) / 17.0);
+            if (r > 0.7 && r < 0.8)
+                value = 2200;
+            pixels[std::size_t(y) * size + x] = Uint16(std::clamp(value + noise(generator), 0.0, 4095.0));
+        }
+    }
+    return pixels;
+}
+
+void WriteSlice(const QString& path, const std::vector<Uint16>& pixels, int size, int slice, E_TransferSyntax xfer)
+{
+    DcmFileFormat file;
+    DcmDataset& d = *file.getDataset();
+    d.putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
+    d.putAndInsertString(DCM_SOPInstanceUID, QByteArray("1.2.826.0.1.3680043.10.1321.99.") + QByteArray::number(slice));
+    d.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.10.1321.98");
+    d.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.10.1321.99");
+    d.putAndInsertString(DCM_Modality, "CT");
+    d.putAndInsertString(DCM_PatientID, "BENCH");
+    d.putAndInsertString(DCM_PatientName, "Bench^Mark");
+    d.putAndInsertString(DCM_StudyDate, "20100315");
+    d.putAndInsertString(DCM_Manufacturer, "Other Maker");
+    d.putAndInsertString(DCM_StationName, "BENCH");
+    d.putAndInsertUint16(DCM_Rows, Uint16(size));
+    d.putAndInsertUint16(DCM_Columns, Uint16(size));
+    d.putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    d.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    d.putAndInsertUint16(DCM_BitsAllocated, 16);
+    d.putAndInsertUint16(DCM_BitsStored, 12);
+    d.putAndInsertUint16(DCM_HighBit, 11);
+    d.putAndInsertUint16(DCM_PixelRepresentation, 0);
+    d.putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
+    file.saveFile(path.toUtf8().constData(), xfer);
+}
+
+// Writes the series twice (explicit and implicit) and keeps its frames for the compressor.
+std::vector<std::vector<Uint16>> MakeSeries(const Options& options, const QString& explicitDir,
+                                            const QString& implicitDir)
+{
+    QDir().mkpath(explicitDir);
+    QDir().mkpath(implicitDir);
+    std::mt19937 generator(3);
+    std::vector<std::vector<Uint16>> frames;
+    for (int i = 0; i < options.slices; ++i) {
+        frames.push_back(PhantomSlice(options.size, i, generator));
+        const QString name = QStringLiteral("/%1.dcm").arg(i, 4, 10, QChar('0'));
+        WriteSlice(explicitDir + name, frames.back(), options.size, i, EXS_LittleEndianExplicit);
+        WriteSlice(implicitDir + name, frames.back(), options.size, i, EXS_LittleEndianImplicit);
+    }
+    return frames;
+}
+
+int FreePort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool WaitUntilListening(int port)
+{
+    for (int i = 0; i < 500; ++i) {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        close(probe);
+        if (taken)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// Seconds for storescu to send the folder and have every object answered.
+double Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int result = QProcess::execute("storescu", {"-aec", calledAe, proposal, "+sd", "127.0.0.1",
+                                                      QString::number(port), folder});
+    if (result != 0)
+        std::fprintf(stderr, "storescu failed with %d\n", result);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double RunStorescp(const QString& folder, const QString& output, const char* proposal)
+{
+    QDir(output).removeRecursively();
+    QDir().mkpath(output);
+    const int port = FreePort();
+    QProcess storescp;
+    storescp.start("storescp", {"-od", output, "-aet", "STORESCP", QString::number(port)});
+    if (!storescp.waitForStarted(5000) || !WaitUntilListening(port))
+        return -1;
+    const double seconds = Send(folder, "STORESCP", port, proposal);
+    ::kill(pid_t(storescp.processId()), SIGTERM);
+    storescp.waitForFinished(5000);
+    return seconds;
+}
+
+double RunReceiver(const QString& folder, const QString& root, const char* proposal, CSysLog& log)
+{
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + "/(ServerStatus)");
+    ReceiverSettings settings;
+    settings.rootFolder = root;
+    settings.port = FreePort();
+    settings.localAeTitle = "FETCHWELL";
+    ReceiverEvent.reset();
+    CStoreSCP receiver;
+    receiver.SetSettings(settings);
+    receiver.SetLog(&log);
+    receiver.start();
+    if (!WaitUntilListening(settings.port))
+        return -1;
+    const double seconds = Send(folder, "FETCHWELL", settings.port, proposal);
+    ReceiverEvent.wait(60000);
+    receiver.join(60000);
+    if (receiver.StoreFailed())
+        std::fprintf(stderr, "the receiver failed to store an object\n");
+    return seconds;
+}
+
+double RunCompressor(const std::vector<std::vector<Uint16>>& frames, int size)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<quint8> stream;
+    for (const std::vector<Uint16>& frame : frames)
+        CompressFrameJpeg(frame.data(), stream, size, size, kJpegLosslessFirstOrder);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void Report(const char* what, double seconds, int slices)
+{
+    std::printf("  %-42s %8.3f s  %8.1f objects/s\n", what, seconds, slices / seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qputenv("TCP_NODELAY", "1");
+    Options options = ParseOptions(app.arguments());
+    QTemporaryDir temporary;
+    if (options.work.isEmpty())
+        options.work = temporary.path();
+    const QString explicitDir = options.work + "/explicit";
+    const QString implicitDir = options.work + "/implicit";
+    std::printf("Making %d CT slices of %dx%d in %s\n", options.slices, options.size, options.size,
+                qPrintable(options.work));
+    const auto frames = MakeSeries(options, explicitDir, implicitDir);
+
+    CSysLog log;
+    log.SetFolder(options.work + "/log/");
+    log.SetBaseName("Fetchwell");
+    log.Open();
+
+    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    for (int round = 0; round < options.rounds; ++round) {
+        best[0] = std::min(best[0], RunStorescp(explicitDir, options.work + "/storescp", "-xe"));
+        best[1] = std::min(best[1], RunReceiver(explicitDir, options.work + "/root", "-xe", log));
+        best[2] = std::min(best[2], RunStorescp(implicitDir, options.work + "/storescp", "-xi"));
+        best[3] = std::min(best[3], RunReceiver(implicitDir, options.work + "/root", "-xi", log));
+        best[4] = std::min(best[4], RunCompressor(frames, options.size));
+    }
+
+    std::printf("Best of %d rounds, %d slices of %dx%d, loopback, TCP_NODELAY on:\n", options.rounds,
+                options.slices, options.size, options.size);
+    Report("explicit: storescp (reference)", best[0], options.slices);
+    Report("explicit: receiver, filed as received", best[1], options.slices);
+    Report("implicit: storescp (reference)", best[2], options.slices);
+    Report("implicit: receiver, converted to JPEG Lossless", best[3], options.slices);
+    Report("compressor alone, same frames", best[4], options.slices);
+    std::printf("explicit throughput, receiver / storescp:            %.2fx (goal >= 0.90x)\n", best[0] / best[1]);
+    std::printf("implicit time, receiver / (storescp + compressor):   %.2fx (goal <= 1.00x)\n",
+                best[3] / (best[2] + best[4]));
+    return 0;
+}
