@@ -8,6 +8,7 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcvrds.h>
 
 #include <QDateTime>
@@ -94,6 +95,8 @@ CDcmConv::CDcmConv()
 {
 }
 
+CDcmConv::~CDcmConv() = default;
+
 int CDcmConv::ApplyCommonEdits(const char* operation, const char* tagSuffix, const QString& seriesUid,
                                DcmDataset& dataset, FileMetaRecord& meta, qint32 sequence)
 {
@@ -145,7 +148,6 @@ int CDcmConv::ConvertLittleEndianToLossless(const QString& seriesUid, DcmDataset
         return -1;
     if (!TakeFrames(dataset))
         return -1;
-    delete dataset.remove(DCM_PixelData);
     meta.transferSyntax = EXS_JPEGProcess14SV1;
     return 0;
 }
@@ -172,13 +174,12 @@ bool CDcmConv::TakeFrames(DcmDataset& dataset)
                 static_cast<unsigned long long>(sampleCount), int(frameCount), int(columns), int(rows));
         return false;
     }
+    m_pixelData.reset(dataset.remove(DCM_PixelData));
     m_frames.columns = columns;
     m_frames.rows = rows;
     m_frames.frames.clear();
-    for (Sint32 i = 0; i < frameCount; ++i) {
-        const Uint16* start = samples + std::size_t(i) * frameSamples;
-        m_frames.frames.emplace_back(start, start + frameSamples);
-    }
+    for (Sint32 i = 0; i < frameCount; ++i)
+        m_frames.frames.push_back(samples + std::size_t(i) * frameSamples);
     return true;
 }
 
@@ -206,7 +207,7 @@ bool CDcmConv::WriteDataPayLoad(const QString& path)
     std::vector<quint32> offsets;
     std::vector<quint8> stream;
     for (std::size_t i = 0; ok && i < frameCount; ++i) {
-        if (CompressFrameJpeg(m_frames.frames[i].data(), stream, m_frames.columns, m_frames.rows,
+        if (CompressFrameJpeg(m_frames.frames[i], stream, m_frames.columns, m_frames.rows,
                               kJpegLosslessFirstOrder) == 0) {
             LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to compress frame %d.", int(i));
             return false;

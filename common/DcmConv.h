@@ -15,12 +15,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class CDicomCharacterRepertoire;
 class DcmDataset;
+class DcmElement;
 
 class CDcmConv {
 public:
     CDcmConv();
+    ~CDcmConv();
     CDcmConv(const CDcmConv&) = delete;
     CDcmConv& operator=(const CDcmConv&) = delete;
 
@@ -52,6 +56,9 @@ private:
 
     QString m_text;
     CFrameArray m_frames;
+    // The Pixel Data taken out of the data set: the frames point into its value, so no
+    // frame is copied.
+    std::unique_ptr<DcmElement> m_pixelData;
     CDicomCharacterRepertoire* m_latin1 = nullptr;
 };
 

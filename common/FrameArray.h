@@ -1,7 +1,7 @@
 #pragma once
 // The uncompressed frames of one object that a CDcmConv holds between the conversion
 // and the append of the compressed pixel data: rows x columns unsigned 16-bit samples
-// per frame, row by row.
+// per frame, row by row. The array points into buffers that its owner keeps alive.
 
 #include "common/RuntimeClass.h"
 
@@ -15,7 +15,7 @@ public:
 
     const RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
-    std::vector<std::vector<quint16>> frames;
+    std::vector<const quint16*> frames;
     qint32 columns = 0;
     qint32 rows = 0;
     qint32 bitsPerSample = 16;

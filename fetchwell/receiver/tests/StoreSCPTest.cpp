@@ -4,6 +4,7 @@
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
 
+#include "common/ApplicationLog.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
@@ -47,6 +48,12 @@ print(v - (1 << 32) if v >= (1 << 31) else v)
 }
 
 class StoreSCPTest : public ReceiverFixture {};
+
+TEST(ReceiverState, ProcessStartsWithNoReceiverAndNoSignal)
+{
+    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_FALSE(ReceiverEvent.isSet());
+}
 
 TEST_F(StoreSCPTest, ImplicitCtIsConvertedToLosslessAndFiledUnderANewSeries)
 {
@@ -302,6 +309,20 @@ TEST_F(StoreSCPTest, ObjectsThatCannotBeFiledAbortTheAssociation)
         receiver.reset();
         QFile::remove(root + "/PID7");
     }
+}
+
+TEST_F(StoreSCPTest, MissingStudyStateFolderIsLoggedAndTheObjectsStay)
+{
+    WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
+    ASSERT_TRUE(QDir(root + "/(ServerStatus)").removeRecursively());
+    StartReceiver();
+    ASSERT_EQ(Store({}, {Sample("ct.dcm")}), 0);
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_EQ(FiledFiles().size(), 1);
+    EXPECT_FALSE(receiver->StoreFailed());
+    QFile applicationLog(CApplicationLog::GetInstance().FilePath(CApplicationLog::kApplicationLog));
+    ASSERT_TRUE(applicationLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(applicationLog.readAll().contains("ERROR:CStoreSCP::StartThread:Failed to write AddItem file."));
 }
 
 TEST_F(StoreSCPTest, StopEndsAReceiverThatNeverGotAnAssociation)
