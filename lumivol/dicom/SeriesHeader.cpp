@@ -98,30 +98,23 @@ int ReadNumberOfFrames(DcmDataset& ds)
 bool ReadSeriesValues(DcmDataset& ds, bool multiFrame, SeriesValues& v)
 {
     OFString model;
+    return ReadComparedValues(ds, multiFrame, v) && findText(ds, DCM_ManufacturerModelName, model);
+}
+
+bool ReadComparedValues(DcmDataset& ds, bool multiFrame, SeriesValues& v)
+{
+    v.acquisitionDate = acquisitionDate(ds);
     return ds.findAndGetLongInt(DCM_Rows, v.rows).good() && ds.findAndGetLongInt(DCM_Columns, v.columns).good()
         && findText(ds, DCM_Modality, v.modality) && findText(ds, DCM_PatientID, v.patientId)
         && findText(ds, DCM_PatientName, v.patientName) && findNumber(ds, DCM_PixelSpacing, 0, v.spacing1)
         && findNumber(ds, DCM_PixelSpacing, 1, v.spacing2) && findNumber(ds, DCM_SliceThickness, 0, v.thickness)
-        && ((v.acquisitionDate = acquisitionDate(ds)), true)
-        && findText(ds, multiFrame ? DCM_SOPInstanceUID : DCM_StudyInstanceUID, v.instanceUid)
-        && findText(ds, DCM_ManufacturerModelName, model);
+        && findText(ds, multiFrame ? DCM_SOPInstanceUID : DCM_StudyInstanceUID, v.instanceUid);
 }
 
 bool MatchesSeries(DcmDataset& ds, bool multiFrame, const SeriesValues& first)
 {
     SeriesValues later;
-    OFString model;
-    const bool complete = ds.findAndGetLongInt(DCM_Rows, later.rows).good()
-        && ds.findAndGetLongInt(DCM_Columns, later.columns).good() && findText(ds, DCM_Modality, later.modality)
-        && findText(ds, DCM_PatientID, later.patientId) && findText(ds, DCM_PatientName, later.patientName)
-        && findNumber(ds, DCM_PixelSpacing, 0, later.spacing1) && findNumber(ds, DCM_PixelSpacing, 1, later.spacing2)
-        && findNumber(ds, DCM_SliceThickness, 0, later.thickness)
-        && findText(ds, multiFrame ? DCM_SOPInstanceUID : DCM_StudyInstanceUID, later.instanceUid);
-    later.acquisitionDate = acquisitionDate(ds);
-    return complete && later.rows == first.rows && later.columns == first.columns && later.modality == first.modality
-        && later.patientId == first.patientId && later.patientName == first.patientName
-        && later.spacing1 == first.spacing1 && later.spacing2 == first.spacing2 && later.thickness == first.thickness
-        && later.acquisitionDate == first.acquisitionDate && later.instanceUid == first.instanceUid;
+    return ReadComparedValues(ds, multiFrame, later) && later == first;
 }
 
 OFString ReadSlicePositionText(DcmDataset& ds)

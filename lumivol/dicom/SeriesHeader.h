@@ -38,11 +38,21 @@ struct SeriesValues {
     double thickness = 0;
     OFString acquisitionDate;  // "00000000" when empty or absent
     OFString instanceUid;      // Study Instance UID, or SOP Instance UID for multi-frame
+
+    // Numbers compare exactly, texts byte by byte.
+    bool operator==(const SeriesValues& o) const
+    {
+        return rows == o.rows && columns == o.columns && modality == o.modality && patientId == o.patientId
+            && patientName == o.patientName && spacing1 == o.spacing1 && spacing2 == o.spacing2
+            && thickness == o.thickness && acquisitionDate == o.acquisitionDate && instanceUid == o.instanceUid;
+    }
 };
 
-// Reads them; false when a required element is missing. Manufacturer's Model Name must
-// be present too.
+// Reads them from the first file; false when a required element is missing.
+// Manufacturer's Model Name must be present too.
 bool ReadSeriesValues(DcmDataset& ds, bool multiFrame, SeriesValues& values);
+// The same for a later file, which needs no model name.
+bool ReadComparedValues(DcmDataset& ds, bool multiFrame, SeriesValues& values);
 
 // True when a later file has every value of the first file.
 bool MatchesSeries(DcmDataset& ds, bool multiFrame, const SeriesValues& first);
