@@ -4,6 +4,7 @@
 // and joined from a window timer. Members are named as the rest of the program knows
 // them: other windows and the tests read them directly.
 
+#include "lumivol/dialogs/VolumeBox.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/settings/WindowLevelSettings.h"
@@ -34,6 +35,10 @@ public:
     void InitControlStates();
     void CloseDataset();
     void OnExit();
+    // The part of the volume the next rendering takes (Box).
+    void ComputeVolumeBox();
+    // How many ranges the preset that "View Type" selects uses (0 to 4).
+    int CountActiveRanges() const;
 
     // Opening a dataset and the slice display.
     void OnOpenDataset();
@@ -122,6 +127,10 @@ public:
     int ProjectionOffset = 0;
 
     std::array<std::unique_ptr<CWorkerThreads>, kProjectionCount> ProjectionWorkers;
+
+    // The freehand outline of the "CC" view, in voxel units, and the rendering's box.
+    std::vector<QPoint> FreehandOutline;
+    VolumeBox Box;
 
 protected:
     void onCommand(int id) override;

@@ -1,0 +1,98 @@
+#include "lumivol/dialogs/VolumeBox.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+namespace {
+
+constexpr int kMinimumExtent = 20;
+
+// Clamps an extent into [minimum, available]; the minimum wins when that is empty.
+int clampExtent(int value, int available)
+{
+    return std::max(std::min(value, available), kMinimumExtent);
+}
+
+int roundDownTo4(int v)
+{
+    return v / 4 * 4;
+}
+
+// Shrinks `extent` together with its far edge until the extent is a multiple of 4.
+void shrinkToMultipleOf4(int& extent, int& farEdge)
+{
+    while (extent % 4 != 0) {
+        --extent;
+        --farEdge;
+    }
+}
+
+void freehandRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox& b)
+{
+    int minU = 9999, maxU = -9999, minV = 9999, maxV = -9999;
+    for (const QPoint& p : in.outline) {
+        const int u = int((p.x() - offset - 1) * scale);
+        const int v = int(p.y() * scale);
+        minU = std::min(minU, u);
+        maxU = std::max(maxU, u);
+        minV = std::min(minV, v);
+        maxV = std::max(maxV, v);
+    }
+    int width = maxU + 5 - minU, right = maxU + 2;
+    shrinkToMultipleOf4(width, right);
+    int height = maxV - minV + 5, bottom = maxV + 2;
+    shrinkToMultipleOf4(height, bottom);
+    b.x = minU - 2;
+    b.y = minV - 2;
+    b.width = right - minU + 3;
+    b.height = bottom - minV + 3;
+}
+
+void boxRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox& b)
+{
+    const auto& cc = in.boxCC;
+    b.x = int(scale * (cc[0] - offset - 1));
+    b.width = int(scale * (cc[2] - cc[0]));
+    b.y = int(scale * cc[1]);
+    b.height = int(scale * (cc[3] - cc[1]));
+}
+
+}  // namespace
+
+VolumeBox ComputeVolumeBox(const VolumeBoxInput& in)
+{
+    VolumeBox b{0, 0, 0, in.columns, in.rows, in.slices};
+    if (!in.box && !(in.freehand && !in.outline.empty()))
+        return b;
+    double scale = 1.0;
+    int offset = 0;
+    if (in.columns < in.slices && in.columns > 0) {
+        scale = double(in.cubeSide) / in.columns;
+        offset = in.displayScale > 0 ? int(in.ccOffset / in.displayScale) : 0;
+    }
+    if (in.freehand)
+        freehandRule(in, scale, offset, b);
+    else
+        boxRule(in, scale, offset, b);
+    const int zFirst = int(scale * in.boxAP[1]);
+    b.depth = int(scale * (in.boxAP[3] - in.boxAP[1]));
+
+    b.x = std::clamp(b.x, 0, std::max(in.columns - 1, 0));
+    b.width = clampExtent(b.width, in.columns - b.x - 1);
+    b.y = std::clamp(b.y, 0, std::max(in.rows - 1, 0));
+    b.height = clampExtent(b.height, in.rows - b.y - 1);
+    // The slice axis runs the other way in the "AP" view.
+    b.z = std::clamp(in.slices - b.depth - zFirst - 1, 0, std::max(in.slices - 1, 0));
+    b.depth = clampExtent(b.depth, in.slices - b.z - 1);
+    b.width = roundDownTo4(b.width);
+    b.height = roundDownTo4(b.height);
+    b.depth = roundDownTo4(b.depth);
+    // A box that the minimum extent pushed past the far edge moves back inside.
+    b.x = std::max(std::min(b.x, in.columns - b.width), 0);
+    b.y = std::max(std::min(b.y, in.rows - b.height), 0);
+    b.z = std::max(std::min(b.z, in.slices - b.depth), 0);
+    return b;
+}
+
+}  // namespace lumivol

@@ -1,0 +1,33 @@
+#pragma once
+// The part of the volume a rendering takes: the whole volume, or the box of the
+// projection views, or the bounding box of the freehand outline drawn in the "CC" view.
+
+#include <QPoint>
+
+#include <array>
+#include <vector>
+
+namespace lumivol {
+
+struct VolumeBox {
+    int x = 0, y = 0, z = 0;  // first column, row and slice
+    int width = 0, height = 0, depth = 0;
+};
+
+struct VolumeBoxInput {
+    int columns = 0, rows = 0, slices = 0;
+    int cubeSide = 0;
+    double displayScale = 1.0;
+    int ccOffset = 0;  // the volume's horizontal offset in the "CC" picture, in view pixels
+    bool box = false;
+    bool freehand = false;
+    std::vector<QPoint> outline;    // freehand points in voxel units of the "CC" view
+    std::array<int, 4> boxCC{};     // columns and rows: left, top, right, bottom
+    std::array<int, 4> boxAP{};     // columns and slices
+};
+
+// The box for the next rendering. Width, height and depth are at least 20 and
+// multiples of 4.
+VolumeBox ComputeVolumeBox(const VolumeBoxInput& in);
+
+}  // namespace lumivol
