@@ -43,6 +43,7 @@ protected:
     // A volume whose values tell slice and position apart, published by the host.
     void publishHostVolume(int columns, int rows, int slices)
     {
+        holdHostNames();
         volume.assign(size_t(slices), std::vector<int16_t>(size_t(columns) * size_t(rows)));
         std::vector<const int16_t*> table;
         for (int s = 0; s < slices; ++s) {
@@ -74,9 +75,16 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     }
 
+    // The host's object names are machine-wide: only tests that use them wait for them.
+    void holdHostNames()
+    {
+        if (!lock)
+            lock = std::make_unique<HostTestLock>();
+    }
+
     QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }
 
-    HostTestLock lock;
+    std::unique_ptr<HostTestLock> lock;
     testsupport::RecordingMessageBoxService boxes;
     platform::RecordingFolderPicker picker;
     lumivol::host::HostVolumeWriter host;

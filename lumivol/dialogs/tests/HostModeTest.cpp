@@ -39,6 +39,7 @@ TEST_F(HostMode, AnOffsetChangeSaturatesInsteadOfWrapping)
 
 TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
 {
+    holdHostNames();
     lumivolApp().HostMode = true;
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     dialog->show();
