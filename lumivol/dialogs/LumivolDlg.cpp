@@ -5,6 +5,8 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/projection/WorkerThreads.h"
+#include "lumivol/renderworker/RenderHandOver.h"
+#include "lumivol/renderworker/RenderWorker.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
@@ -50,6 +52,7 @@ CLumivolDlg::~CLumivolDlg()
 {
     // Whatever way the window went, no worker may outlive the buffers it writes.
     JoinProjectionWorkers();
+    DeleteRenderWorker();
     if (m_hostLink && m_hostLink->isMapped()) {
         m_app.FreeSlices();  // the table only: the host's slices are not ours to free
         m_hostLink.reset();
@@ -162,6 +165,15 @@ void CLumivolDlg::onCommand(int id)
     case IDC_DISTANCE:
         ChooseTool(id);
         break;
+    case IDC_CALCULATE_PRISMO:
+        OnCalculatePrismo();
+        break;
+    case IDC_VIEW_DIRECTION:
+        OnViewDirectionChosen();
+        break;
+    case IDC_VIEW_TYPE:
+        setWindowTimer(kTimerViewType, 100);
+        break;
     default:
         break;
     }
@@ -190,6 +202,11 @@ void CLumivolDlg::onTimer(int id)
         break;
     case kTimerHostVolume:
         OnHostTimer();
+        break;
+    case kTimerRenderDone:
+    case kTimerViewDirection:
+    case kTimerViewType:
+        OnRenderTimer(id);
         break;
     default:
         break;
@@ -256,6 +273,8 @@ void CLumivolDlg::CloseDataset()
     std::vector<int16_t>().swap(SliceCopy);
     std::vector<uint8_t>().swap(GreyTable);
     m_loadProgress.reset();
+    DeleteRenderWorker();
+    HasRenderedPicture = false;
 }
 
 void CLumivolDlg::SaveWindowPosition()

@@ -16,6 +16,9 @@
 #include <vector>
 
 class CLumivolApp;
+class CPrismoClass;
+class CRenderHandOver;
+class CRenderWorker;
 
 namespace lumivol {
 
@@ -69,6 +72,24 @@ public:
     void OnMip();
     void OnRadiograph();
     int ProjectionKind() const;
+
+    // Volume rendering (LumivolDlgRender.cpp).
+    void OnCalculatePrismo();
+    void StartRendering(bool start);
+    void OnRenderDone(CPrismoClass& engine);
+    void OnViewDirectionChosen();
+    void SetViewDirection(int index);
+    CPrismoClass* RenderEngine() const;
+    // Waits for a running render job (serving its sends) and deletes the worker.
+    void DeleteRenderWorker();
+    std::unique_ptr<CRenderWorker> RenderWorker;
+    std::unique_ptr<CRenderHandOver> RenderHandOver;
+    std::vector<uint8_t> DisplayPicture;  // the rendered picture in the display format
+    int RenderedWidth = 0, RenderedHeight = 0;
+    bool Rendering = false;
+    bool HasRenderedPicture = false;
+    double SamplingStep = 1.0;
+    double PictureScale = 1.0;
 
     // The host's volume (host mode).
     bool ReadSharedVolume();
@@ -159,6 +180,11 @@ private:
     void PaintAxial();
     void PaintProjection(int index);
     void PaintRendered();
+    enum RenderTimer { kTimerRenderDone = 102, kTimerViewDirection = 109, kTimerViewType = 110 };
+    void OnRenderTimer(int id);
+    void CreateRenderHandOver();
+    bool RenderEngineIdle() const;
+    int ComboSelection(int id) const;
     void RequestPaint();
     void PagingDrag(const QPoint& client);
     void WindowLevelDrag(const QPoint& client);

@@ -202,12 +202,5 @@ void CLumivolDlg::PaintProjection(int index)
     view->repaintNow();
 }
 
-void CLumivolDlg::PaintRendered()
-{
-    // The rendered view shows what the render worker hands over; until then it is black.
-    platform::PictureControl* view = picture(IDC_RENDERED_VIEW);
-    view->canvas().fill(Qt::black);
-    view->repaintNow();
-}
 
 }  // namespace lumivol

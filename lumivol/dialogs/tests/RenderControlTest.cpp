@@ -1,0 +1,112 @@
+// The main window's volume rendering: "Calculate Prismo" renders the chosen preset on
+// the render worker, progress reaches the progress bar and its text, and the picture
+// shows in the rendered view; every built-in preset renders from every view direction.
+
+#include "DialogFixture.h"
+
+#include "lumivol/render/PrismoClass.h"
+#include "lumivol/renderworker/RenderWorker.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+
+using namespace lumivol;
+
+namespace {
+
+constexpr int kSide = 32;
+
+class RenderControl : public DialogFixture {
+protected:
+    // A head of soft tissue with a bony core and a marker off the centre, in air;
+    // without smoothing (no image library here) each value lies inside the ranges that
+    // should show it, and every preset shows part of the marker.
+    void openHead()
+    {
+        publishHostVolume(kSide, kSide, kSide);
+        openHostVolume();
+        qint16** slices = lumivolApp().Slices;
+        for (int z = 0; z < kSide; ++z)
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    const int dx = x - 16, dy = y - 16, dz = z - 16;
+                    const int r2 = dx * dx + dy * dy + dz * dz;
+                    qint16 value = r2 < 36 ? 1500 : r2 < 144 ? 150 : -1000;
+                    if (x >= 24 && x < 29 && y >= 4 && y < 9 && z >= 5 && z < 11)
+                        value = z < 8 ? 150 : 1000;
+                    slices[z][y * kSide + x] = value;
+                }
+        dialog->sendCommand(IDC_VIEW_VOLUME);
+    }
+
+    void choose(int comboId, int index)
+    {
+        qobject_cast<QComboBox*>(dialog->control(comboId))->setCurrentIndex(index);
+        dialog->sendCommand(comboId);
+    }
+
+    bool renderIdle() const
+    {
+        CPrismoClass* engine = dialog->RenderEngine();
+        return !dialog->Rendering && engine && !engine->Busy && !dialog->RenderWorker->isRunning() &&
+               !dialog->hasWindowTimer(109) && !dialog->hasWindowTimer(110);
+    }
+
+    int litPixels() const
+    {
+        const int bytes = dialog->BytesPerPixel == 4 ? 4 : 3;
+        int lit = 0;
+        for (size_t i = 0; i + 2 < dialog->DisplayPicture.size(); i += size_t(bytes))
+            lit += dialog->DisplayPicture[i] + dialog->DisplayPicture[i + 1] + dialog->DisplayPicture[i + 2] > 0;
+        return lit;
+    }
+};
+
+TEST_F(RenderControl, CalculateRendersTheCurrentPresetWithProgressIntoTheRenderedView)
+{
+    openHead();
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->HasRenderedPicture && renderIdle(), 20000);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(qobject_cast<QProgressBar*>(dialog->control(IDC_PROGRESS))->value(), 100);
+    EXPECT_EQ(dialog->controlText(IDC_PROGRESS_TEXT), QStringLiteral("100 %"));
+    EXPECT_FALSE(dialog->isControlVisible(IDC_PROGRESS)) << "hidden once the worker has ended";
+    EXPECT_EQ(dialog->RenderedWidth, kSide);
+    EXPECT_GT(litPixels(), 100);
+    const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
+    int shownLit = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            shownLit += shown.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(shownLit, 100);
+}
+
+TEST_F(RenderControl, EveryBuiltInPresetRendersFromEveryDirection)
+{
+    openHead();
+    for (int type = 0; type < 6; ++type) {
+        choose(IDC_VIEW_TYPE, type);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->HasRenderedPicture && renderIdle(), 20000);
+        std::vector<uint8_t> previous;
+        for (int direction = 0; direction < 6; ++direction) {
+            dialog->HasRenderedPicture = false;
+            choose(IDC_VIEW_DIRECTION, direction);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->HasRenderedPicture && renderIdle(), 20000);
+            EXPECT_GT(litPixels(), 50) << "preset " << type << ", direction " << direction;
+            EXPECT_NE(dialog->DisplayPicture, previous) << "preset " << type << ", direction " << direction;
+            previous = dialog->DisplayPicture;
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(RenderControl, ClosingTheDatasetWhileRenderingEndsCleanly)
+{
+    openHead();
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    dialog->CloseDataset();
+    EXPECT_FALSE(dialog->RenderWorker);
+    EXPECT_FALSE(dialog->HasRenderedPicture);
+}
+
+}  // namespace
