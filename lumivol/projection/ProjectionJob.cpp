@@ -10,11 +10,13 @@ namespace {
 
 constexpr int16_t kSliceAxisCeiling = 16000;
 
-// Running sums and counts of the mean projection, one per picture element.
+// Running sums and counts of the mean projection, one per picture element. A count
+// never exceeds the slices or the rows of a volume (at most 65535), so 16 bits hold it
+// and the vector kernels move half as much.
 struct MeanTables {
     explicit MeanTables(size_t elements) : sum(elements, 0), count(elements, 0) {}
     std::vector<int32_t> sum;
-    std::vector<int32_t> count;
+    std::vector<uint16_t> count;
 };
 
 // The kernels below run along memory and carry no aliasing, so the compiler
@@ -42,29 +44,30 @@ int16_t maxOf(const int16_t* __restrict src, int n, int16_t start)
     return m;
 }
 
-void accumulateInto(int32_t* __restrict sum, int32_t* __restrict count, const int16_t* __restrict src,
+void accumulateInto(int32_t* __restrict sum, uint16_t* __restrict count, const int16_t* __restrict src,
                     int n, int16_t threshold)
 {
+    // A mask, not a product: the processors without 32-bit vector multiplies keep up.
     for (int c = 0; c < n; ++c) {
         const int32_t v = src[c];
-        const int32_t above = v > threshold;
-        sum[c] += above * v;
-        count[c] += above;
+        const int32_t above = -int32_t(v > threshold);
+        sum[c] += v & above;
+        count[c] = uint16_t(count[c] + (src[c] > threshold));
     }
 }
 
-void accumulateRow(int32_t& sum, int32_t& count, const int16_t* __restrict src, int n, int16_t threshold)
+void accumulateRow(int32_t& sum, uint16_t& count, const int16_t* __restrict src, int n, int16_t threshold)
 {
     int32_t s = 0;
     int32_t k = 0;
     for (int c = 0; c < n; ++c) {
         const int32_t v = src[c];
-        const int32_t above = v > threshold;
-        s += above * v;
-        k += above;
+        const int32_t above = -int32_t(v > threshold);
+        s += v & above;
+        k -= above;
     }
     sum += s;
-    count += k;
+    count = uint16_t(count + k);
 }
 
 void finishMean(const MeanTables& tables, int16_t* picture, size_t elements)
@@ -72,7 +75,7 @@ void finishMean(const MeanTables& tables, int16_t* picture, size_t elements)
     for (size_t e = 0; e < elements; ++e) {
         if (tables.count[e] == 0)
             continue;
-        const int32_t mean = tables.sum[e] / tables.count[e];
+        const int32_t mean = tables.sum[e] / int32_t(tables.count[e]);
         picture[e] = int16_t(2000 - int32_t(float(mean) * -0.3f));
     }
 }
