@@ -71,7 +71,8 @@ TEST_F(RenderControl, CalculateRendersTheCurrentPresetWithProgressIntoTheRendere
     EXPECT_EQ(qobject_cast<QProgressBar*>(dialog->control(IDC_PROGRESS))->value(), 100);
     EXPECT_EQ(dialog->controlText(IDC_PROGRESS_TEXT), QStringLiteral("100 %"));
     EXPECT_FALSE(dialog->isControlVisible(IDC_PROGRESS)) << "hidden once the worker has ended";
-    EXPECT_EQ(dialog->RenderedWidth, kSide);
+    EXPECT_EQ(dialog->RenderedWidth, std::max(dialog->Box.width, (dialog->Box.depth + 3) / 4 * 4))
+        << "the picture of the volume box";
     EXPECT_GT(litPixels(), 100);
     const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
     int shownLit = 0;
