@@ -49,3 +49,22 @@ TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
     EXPECT_FALSE(dialog->isControlEnabled(IDC_VIEW_VOLUME));
     EXPECT_EQ(boxes.count(), 0);
 }
+
+// The store and the projection buffers change only after the workers that use them
+// have ended (checked under the sanitizers): an offset change, a recomputation and a
+// close while all three workers run.
+TEST_F(HostMode, WorkersEndBeforeTheirVolumeOrBuffersChange)
+{
+    publishHostVolume(96, 96, 96);
+    openHostVolume();
+    dialog->StartProjections();
+    ASSERT_TRUE(dialog->ProjectionWorkers[0] || dialog->ProjectionWorkers[1] || dialog->ProjectionWorkers[2]);
+    dialog->ApplyHuOffsetChange(5);  // starts the projections afresh
+    EXPECT_EQ(host.slice(0)[1], volume[0][1] + 5);
+    dialog->sendCommand(IDC_MIP);  // workers still run: recomputed once they are gone
+    dialog->StartProjections();
+    dialog->CloseDataset();
+    for (const auto& worker : dialog->ProjectionWorkers)
+        EXPECT_EQ(worker, nullptr);
+    EXPECT_TRUE(dialog->Projections[0].empty());
+}
