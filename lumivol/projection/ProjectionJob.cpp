@@ -20,15 +20,17 @@ struct MeanTables {
 };
 
 // The kernels below run along memory and carry no aliasing, so the compiler
-// vectorises them; they are the whole cost of a projection.
+// vectorises them; they are the whole cost of a projection. Each is built twice, for
+// AVX2 and for the baseline, and the processor's own picks one when the program loads.
+#define PROJECTION_KERNEL __attribute__((target_clones("avx2", "default")))
 
-void maxInto(int16_t* __restrict dst, const int16_t* __restrict src, int n)
+PROJECTION_KERNEL void maxInto(int16_t* __restrict dst, const int16_t* __restrict src, int n)
 {
     for (int c = 0; c < n; ++c)
         dst[c] = src[c] > dst[c] ? src[c] : dst[c];
 }
 
-void maxIntoBelowCeiling(int16_t* __restrict dst, const int16_t* __restrict src, int n)
+PROJECTION_KERNEL void maxIntoBelowCeiling(int16_t* __restrict dst, const int16_t* __restrict src, int n)
 {
     for (int c = 0; c < n; ++c) {
         const int16_t m = src[c] > dst[c] ? src[c] : dst[c];
@@ -36,7 +38,7 @@ void maxIntoBelowCeiling(int16_t* __restrict dst, const int16_t* __restrict src,
     }
 }
 
-int16_t maxOf(const int16_t* __restrict src, int n, int16_t start)
+PROJECTION_KERNEL int16_t maxOf(const int16_t* __restrict src, int n, int16_t start)
 {
     int16_t m = start;
     for (int c = 0; c < n; ++c)
@@ -44,7 +46,7 @@ int16_t maxOf(const int16_t* __restrict src, int n, int16_t start)
     return m;
 }
 
-void accumulateInto(int32_t* __restrict sum, uint16_t* __restrict count, const int16_t* __restrict src,
+PROJECTION_KERNEL void accumulateInto(int32_t* __restrict sum, uint16_t* __restrict count, const int16_t* __restrict src,
                     int n, int16_t threshold)
 {
     // A mask, not a product: the processors without 32-bit vector multiplies keep up.
@@ -56,7 +58,7 @@ void accumulateInto(int32_t* __restrict sum, uint16_t* __restrict count, const i
     }
 }
 
-void accumulateRow(int32_t& sum, uint16_t& count, const int16_t* __restrict src, int n, int16_t threshold)
+PROJECTION_KERNEL void accumulateRow(int32_t& sum, uint16_t& count, const int16_t* __restrict src, int n, int16_t threshold)
 {
     int32_t s = 0;
     int32_t k = 0;
@@ -89,17 +91,22 @@ void projectSlices(const ProjectionInput& in, const ProjectionRange& r, int16_t*
 {
     const int width = r.x1 - r.x0;
     const int16_t threshold = int16_t(in.datasetMin + in.meanThreshold);
-    // Row by row, all slices for each row: the row of the picture (and of the mean's
-    // tables) stays in the first-level cache. Each element still sees its slices in
-    // ascending order, which the ceiling rule of the maximum depends on.
-    for (int y = r.y0; y < r.y1; ++y) {
-        const size_t out = size_t(y) * size_t(in.outWidth) + size_t(r.x0) + 1;
+    // A band of rows at a time, all slices for each band: the band of the picture (and
+    // of the mean's tables) stays in the cache while each slice is read in one run.
+    // Each element still sees its slices in ascending order, which the ceiling rule of
+    // the maximum depends on.
+    constexpr int kBandRows = 128;
+    for (int band = r.y0; band < r.y1; band += kBandRows) {
+        const int bandEnd = std::min(band + kBandRows, r.y1);
         for (int i = r.i0; i <= r.i1; ++i) {
-            const int16_t* src = rowOf(in, i, y) + r.x0;
-            if (mean)
-                accumulateInto(&mean->sum[out], &mean->count[out], src, width, threshold);
-            else
-                maxIntoBelowCeiling(picture + out, src, width);
+            for (int y = band; y < bandEnd; ++y) {
+                const int16_t* src = rowOf(in, i, y) + r.x0;
+                const size_t out = size_t(y) * size_t(in.outWidth) + size_t(r.x0) + 1;
+                if (mean)
+                    accumulateInto(&mean->sum[out], &mean->count[out], src, width, threshold);
+                else
+                    maxIntoBelowCeiling(picture + out, src, width);
+            }
         }
     }
 }
