@@ -53,9 +53,13 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
         for (int b = 0; b < 3; ++b)
             ASSERT_EQ(picture[k * size_t(bytes) + size_t(b)], grey) << "value " << v << " byte " << b;
     }
-    // The display shows it: the window's own picture is no longer black in the middle.
+    // The display shows the table's values scaled up: sample the middle of each voxel.
     const QImage shown = dialog->picture(IDC_AXIAL_VIEW)->grab().toImage();
-    EXPECT_NE(shown.pixelColor(260, 260), QColor(0, 0, 0));
+    const double sx = double(dialog->DisplayWidth) / 16, sy = double(dialog->DisplayHeight) / 12;
+    for (size_t k = 0; k < std::size(ct); ++k) {
+        const int grey = expectedGrey(ct[k], 80, 3000);
+        EXPECT_EQ(shown.pixelColor(int((k + 0.5) * sx), int(0.5 * sy)), QColor(grey, grey, grey)) << "value " << ct[k];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelFormats, SliceDisplay, ::testing::Values(24, 32));
