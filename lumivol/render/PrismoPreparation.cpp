@@ -149,6 +149,8 @@ std::int16_t CPrismoClass::SampleTrilinear(int x, int y, int z) const
         return kOutside;
     const int cx = x >> 10, cy = y >> 10, cz = z >> 10;
     const int fx = x & (kSubVoxel - 1), fy = y & (kSubVoxel - 1), fz = z & (kSubVoxel - 1);
+    if ((fx | fy | fz) == 0 && Slices[cz])  // a whole voxel, as preparation asks: the stored value
+        return Slices[cz][static_cast<size_t>(cy) * StoreColumns + cx];
     // A neighbour past the last index has weight 0 there; read the edge instead.
     const int nx = std::min(cx + 1, StoreColumns - 1);
     const int ny = std::min(cy + 1, StoreRows - 1);

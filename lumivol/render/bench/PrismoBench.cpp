@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,21 @@ RunResult RenderOnce(const Phantom& phantom, int threads)
     return result;
 }
 
+// Keeps the shorter time of every stage.
+void Keep(RunResult& best, const RunResult& next, bool first)
+{
+    auto keep = [first](double& a, double b) { a = first ? b : std::min(a, b); };
+    keep(best.stages.resample, next.stages.resample);
+    keep(best.stages.smooth, next.stages.smooth);
+    keep(best.stages.normals, next.stages.normals);
+    keep(best.stages.octree, next.stages.octree);
+    keep(best.stages.classify, next.stages.classify);
+    keep(best.stages.shade, next.stages.shade);
+    keep(best.stages.render, next.stages.render);
+    keep(best.firstPicture, next.firstPicture);
+    keep(best.rerender, next.rerender);
+}
+
 void PrintRow(const char* name, double all, double one)
 {
     std::printf("  %-24s %9.1f ms %9.1f ms   %5.2fx\n", name, all, one, all > 0 ? one / all : 0.0);
@@ -123,8 +139,13 @@ void Benchmark(const char* title, int columns, int rows, int slices)
     std::printf("\n%s (%d x %d x %d)\n", title, columns, rows, slices);
     const auto phantom = MakePhantom(columns, rows, slices);
     RenderOnce(*phantom, 0);  // warm caches and page in the store
-    const RunResult all = RenderOnce(*phantom, 0);
-    const RunResult one = RenderOnce(*phantom, 1);
+    // The best of three runs each, alternating, so that a busy moment of the machine
+    // spoils neither side alone.
+    RunResult all, one;
+    for (int run = 0; run < 3; ++run) {
+        Keep(all, RenderOnce(*phantom, 0), run == 0);
+        Keep(one, RenderOnce(*phantom, 1), run == 0);
+    }
     std::printf("  %-24s %9s %12s   one/all\n", "stage", "all cores", "one thread");
     PrintRow("resample", all.stages.resample, one.stages.resample);
     PrintRow("smooth", all.stages.smooth, one.stages.smooth);
