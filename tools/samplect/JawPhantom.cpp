@@ -1,5 +1,7 @@
 #include "tools/samplect/JawPhantom.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace samplect {
@@ -81,6 +83,19 @@ std::vector<std::int16_t> makeJawSlice(const VolumeSize& size, int z)
         }
     }
     return slice;
+}
+
+bool parseVolumeSize(const QString& text, VolumeSize& size)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 3)
+        return false;
+    bool ok[3];
+    const VolumeSize parsed{parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2])};
+    if (!ok[0] || !ok[1] || !ok[2] || parsed.columns < 1 || parsed.rows < 1 || parsed.slices < 1)
+        return false;
+    size = parsed;
+    return true;
 }
 
 }  // namespace samplect

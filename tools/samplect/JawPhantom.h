@@ -3,6 +3,8 @@
 // air around it, and padding outside the circular field of view, as signed 16-bit
 // stored values that give CT numbers with the rescale intercept below.
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +19,9 @@ struct VolumeSize {
     int rows = 64;
     int slices = 64;
 };
+
+// Reads "CxRxS" (columns x rows x slices); false for anything else or a size below 1.
+bool parseVolumeSize(const QString& text, VolumeSize& size);
 
 // Stored values of slice `z` (0 = lowest position), columns x rows, row by row. The
 // soft tissue's value changes with z, so every slice can be told from its neighbours.

@@ -25,16 +25,6 @@ int usage(const char* why)
     return 2;
 }
 
-bool parseSize(const QString& text, samplect::VolumeSize& size)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 3)
-        return false;
-    bool ok[3];
-    size = {parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2])};
-    return ok[0] && ok[1] && ok[2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +48,7 @@ int main(int argc, char** argv)
         if (name == QLatin1String("--form"))
             ok = samplect::parseSeriesForm(value, options.form);
         else if (name == QLatin1String("--size"))
-            ok = parseSize(value, options.size);
+            ok = samplect::parseVolumeSize(value, options.size);
         else if (name == QLatin1String("--fragment-kb"))
             options.fragmentKilobytes = value.toUInt(&ok);
         else if (name == QLatin1String("--source"))

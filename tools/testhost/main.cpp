@@ -25,17 +25,6 @@ int usage(const char* why)
     return 2;
 }
 
-bool parseSize(const QString& text, samplect::VolumeSize& size)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 3)
-        return false;
-    bool ok[3];
-    size = {parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2])};
-    return ok[0] && ok[1] && ok[2] && size.columns > 0 && size.rows > 0 && size.slices > 0 &&
-           size.slices <= lumivol::host::kMaxHostSlices;
-}
-
 // CT numbers of the sample, as a loader would give them (intercept applied, air
 // clamped at -1000).
 std::vector<std::vector<int16_t>> sampleVolume(const samplect::VolumeSize& size, int16_t& lowest, int16_t& highest)
@@ -84,7 +73,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--hold"))
             holdSeconds = args[i + 1].toInt(&ok);
         else if (args[i] == QLatin1String("--size"))
-            ok = parseSize(args[i + 1], size);
+            ok = samplect::parseVolumeSize(args[i + 1], size) && size.slices <= lumivol::host::kMaxHostSlices;
         else
             return usage("unknown option");
         if (!ok)

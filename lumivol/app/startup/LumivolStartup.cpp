@@ -11,7 +11,7 @@
 
 namespace {
 
-// The seam where the real main dialog takes the placeholder's place.
+// The main dialog the program runs; tests pass a factory of their own.
 std::unique_ptr<QDialog> createMainDialog(CLumivolApp& app)
 {
     return std::make_unique<lumivol::CLumivolDlg>(app);

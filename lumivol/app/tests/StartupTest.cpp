@@ -244,7 +244,7 @@ TEST_F(StartupTest, EachFailedStepShowsItsMessage)
     }
 }
 
-TEST_F(StartupTest, ThePlaceholderMainDialogRunsUntilClosed)
+TEST_F(StartupTest, TheMainDialogRunsUntilClosed)
 {
     LumivolServices services = DefaultLumivolServices();
     services.messageBoxes = &m_boxes;
