@@ -7,9 +7,11 @@ namespace {
 using platform::ControlKind;
 using platform::ControlTemplate;
 
+// Wide enough for the longest caption of each column ("View Volume", "Calculate Prismo")
+// in the dialog font.
 constexpr int kLeft = 4;
-constexpr int kWide = 62;
-constexpr int kHalf = 30;
+constexpr int kHalf = 46;
+constexpr int kWide = 2 * kHalf + 2;
 constexpr int kRight = kLeft + kHalf + 2;
 constexpr int kTall = 11;
 
@@ -26,7 +28,7 @@ ControlTemplate check(int id, const char* caption, int x, int y, int w)
 std::vector<ControlTemplate> buildControls()
 {
     using platform::kStyleHidden;
-    const QRect display(72, 4, 300, 300);
+    const QRect display(kLeft + kWide + 6, 4, 300, 300);
     // Two columns of buttons, 12 dialog units a row.
     auto row = [](int n) { return 4 + 12 * n; };
     return {
@@ -59,8 +61,8 @@ std::vector<ControlTemplate> buildControls()
         check(IDC_BONE_AS_MIP, "Bone as MIP", kLeft, row(18), kHalf),
         check(IDC_BONE_AS_RAD, "Bone as Rad", kRight, row(18), kHalf),
         {IDC_BONE_THRESHOLD_LABEL, ControlKind::Static, "Bone >", QRect(kLeft, row(19) + 2, 20, 8)},
-        {IDC_BONE_THRESHOLD, ControlKind::Edit, "", QRect(kLeft + 22, row(19), 26, 11)},
-        {IDC_BONE_THRESHOLD_UNIT, ControlKind::Static, "HU", QRect(kLeft + 50, row(19) + 2, 12, 8)},
+        {IDC_BONE_THRESHOLD, ControlKind::Edit, "", QRect(kLeft + 22, row(19), 40, 11)},
+        {IDC_BONE_THRESHOLD_UNIT, ControlKind::Static, "HU", QRect(kLeft + 64, row(19) + 2, 12, 8)},
         button(IDC_GENERAL_SETUP, "General Setup", kLeft, row(20), kWide),
         button(IDC_EXIT, "Exit", kLeft, row(21), kWide),
         {IDC_AXIAL_VIEW, ControlKind::Picture, "", display},
@@ -69,7 +71,7 @@ std::vector<ControlTemplate> buildControls()
         {IDC_LL_VIEW, ControlKind::Picture, "", display, kStyleHidden},
         {IDC_AP_VIEW, ControlKind::Picture, "", display, kStyleHidden},
         {IDC_PROGRESS, ControlKind::Progress, "", QRect(kLeft, row(16), 10, 60), kStyleHidden},
-        {IDC_PROGRESS_TEXT, ControlKind::Static, "", QRect(kLeft + 12, row(16), 30, 8), kStyleHidden},
+        {IDC_PROGRESS_TEXT, ControlKind::Static, "", QRect(kLeft + 12, row(16), kWide - 12, 8), kStyleHidden},
     };
 }
 
@@ -77,7 +79,7 @@ std::vector<ControlTemplate> buildControls()
 
 const platform::DialogTemplate& lumivolDialogTemplate()
 {
-    static const platform::DialogTemplate t{QStringLiteral("Lumivol"), QSize(380, 276), buildControls()};
+    static const platform::DialogTemplate t{QStringLiteral("Lumivol"), QSize(kLeft + kWide + 6 + 300 + 4, 276), buildControls()};
     return t;
 }
 

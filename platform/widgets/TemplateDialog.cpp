@@ -24,7 +24,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& t, QWidget* parent) : QDial
     for (const ControlTemplate& c : t.controls) {
         QWidget* w = createControl(c);
         w->setObjectName(QString::number(c.id));
-        w->setGeometry(dialogUnitsToPixels(c.rect, metrics));
+        QRect geometry = dialogUnitsToPixels(c.rect, metrics);
+        // A combo box's template height is that of its drop-down list, as in Windows
+        // templates; the closed box keeps its natural height.
+        if (c.kind == ControlKind::ComboBox)
+            geometry.setHeight(w->sizeHint().height());
+        w->setGeometry(geometry);
         w->setEnabled(!(c.style & kStyleDisabled));
         w->setVisible(!(c.style & kStyleHidden));
         m_controls[c.id] = w;
