@@ -12,10 +12,6 @@
 
 namespace {
 
-// The gradient ramp: no opacity below gradient 5, full from 20 up.
-int kGradientRampX[4] = {0, 5, 20, CPrismoClass::kGradientEntries - 1};
-float kGradientRampY[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-
 struct Breakpoints {
     int x[4];
 };
@@ -59,7 +55,10 @@ void CPrismoClass::SetClassification()
     if (!Context)
         return;
     vpSetClassifierTable(Context, 0, 1, OpacityTable.data(), sizeof(float) * kOpacityEntries);
-    vpRamp(GradientOpacityTable.data(), sizeof(float), 4, kGradientRampX, kGradientRampY);
+    // No opacity below gradient 5, full from 20 up.
+    int gradientX[4] = {0, 5, 20, kGradientEntries - 1};
+    float gradientY[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    vpRamp(GradientOpacityTable.data(), sizeof(float), 4, gradientX, gradientY);
     vpSetClassifierTable(Context, 1, 2, GradientOpacityTable.data(), sizeof(float) * kGradientEntries);
     for (float& e : GradientOpacityTable)
         e = e + (1.0f - e) * (1.0f - GradientBlend);
