@@ -5,6 +5,7 @@
 #include "common/CommonConstants.h"
 #include "common/DatasetText.h"
 #include "common/LosslessJpegCompressor.h"
+#include "platform/FileDescriptor.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 
 #include <cstring>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -68,24 +71,20 @@ QString PaddedNumber(qint32 number)
     return text;
 }
 
-bool WriteBytes(QFile& file, const char* bytes, qint64 length)
-{
-    return file.write(bytes, length) == length;
-}
-
-bool WriteItemHeader(QFile& file, quint16 element, quint32 length)
+void AppendItemHeader(QByteArray& out, quint16 element, quint32 length)
 {
     const char header[8] = {char(0xFE), char(0xFF), char(element & 0xFF), char(element >> 8),
                             char(length & 0xFF), char((length >> 8) & 0xFF), char((length >> 16) & 0xFF),
                             char(length >> 24)};
-    return WriteBytes(file, header, 8);
+    out.append(header, 8);
 }
 
-bool WriteUint32(QFile& file, quint32 value)
+void PutUint32(char* at, quint32 value)
 {
-    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
-                           char(value >> 24)};
-    return WriteBytes(file, bytes, 4);
+    at[0] = char(value & 0xFF);
+    at[1] = char((value >> 8) & 0xFF);
+    at[2] = char((value >> 16) & 0xFF);
+    at[3] = char(value >> 24);
 }
 
 }  // namespace
@@ -183,30 +182,21 @@ bool CDcmConv::TakeFrames(DcmDataset& dataset)
     return true;
 }
 
-bool CDcmConv::WriteDataPayLoad(const QString& path)
+bool CDcmConv::EncodePayload(QByteArray& payload) const
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite)) {
-        LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to open file %s", path);
-        return false;
-    }
-    if (!file.seek(file.size())) {
-        LogInfo("ERROR:CDcmConv::ConvertLittleExplicitToImplicit:Error seeking end of file.");
-        return false;
-    }
-    const std::size_t frameCount = m_frames.frames.size();
     static const char pixelDataHeader[12] = {char(0xE0), 0x7F, 0x10, 0x00, 'O', 'B', 0, 0,
                                              char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
-    bool ok = WriteBytes(file, pixelDataHeader, 12) && WriteItemHeader(file, 0xE000, quint32(4 * frameCount));
-    const qint64 offsetTablePosition = file.pos();
-    for (std::size_t i = 0; ok && i < frameCount; ++i)
-        ok = WriteUint32(file, 0);
+    const std::size_t frameCount = m_frames.frames.size();
+    payload.clear();
+    payload.append(pixelDataHeader, 12);
+    AppendItemHeader(payload, 0xE000, quint32(4 * frameCount));
+    const qsizetype offsetTable = payload.size();
+    payload.append(qsizetype(4 * frameCount), '\0');
 
     // Offsets count from the first byte of the first fragment's item.
-    const qint64 firstFragment = file.pos();
-    std::vector<quint32> offsets;
+    const qsizetype firstFragment = payload.size();
     std::vector<quint8> stream;
-    for (std::size_t i = 0; ok && i < frameCount; ++i) {
+    for (std::size_t i = 0; i < frameCount; ++i) {
         if (CompressFrameJpeg(m_frames.frames[i], stream, m_frames.columns, m_frames.rows,
                               kJpegLosslessFirstOrder) == 0) {
             LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to compress frame %d.", int(i));
@@ -214,16 +204,26 @@ bool CDcmConv::WriteDataPayLoad(const QString& path)
         }
         if (stream.size() & 1)
             stream.push_back(0);
-        offsets.push_back(quint32(file.pos() - firstFragment));
-        ok = WriteItemHeader(file, 0xE000, quint32(stream.size()))
-            && WriteBytes(file, reinterpret_cast<const char*>(stream.data()), qint64(stream.size()));
+        PutUint32(payload.data() + offsetTable + qsizetype(4 * i), quint32(payload.size() - firstFragment));
+        AppendItemHeader(payload, 0xE000, quint32(stream.size()));
+        payload.append(reinterpret_cast<const char*>(stream.data()), qsizetype(stream.size()));
     }
-    ok = ok && WriteItemHeader(file, 0xE0DD, 0) && file.seek(offsetTablePosition);
-    for (std::size_t i = 0; ok && i < offsets.size(); ++i)
-        ok = WriteUint32(file, offsets[i]);
-    ok = ok && file.flush();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    AppendItemHeader(payload, 0xE0DD, 0);
+    return true;
+}
+
+bool CDcmConv::WriteDataPayLoad(const QString& path)
+{
+    // No O_CREAT: the payload only ever completes a file that was written before it.
+    const QByteArray name = QFile::encodeName(path);
+    const platform::FileDescriptor file(
+        QFileInfo(path).isFile() ? ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1);
+    if (!file.valid()) {
+        LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to open file %s", path);
+        return false;
+    }
+    QByteArray payload;
+    return EncodePayload(payload) && platform::writeAll(file.get(), payload);
 }
 
 QString GenerateUid(int kind, const QString& seed, qint32 sequence)

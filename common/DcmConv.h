@@ -43,8 +43,9 @@ public:
 
     // Appends the encapsulated Pixel Data to the file written without it: an offset
     // table with one entry per frame, one fragment of even length per frame, the
-    // sequence delimiter. true when all of it was written; on false the file may end
-    // in an incomplete element, so the caller must not keep it.
+    // sequence delimiter. Every frame is compressed before the file is touched, and the
+    // element goes out in one append. true when all of it was written; on false the
+    // file may end in an incomplete element, so the caller must not keep it.
     bool WriteDataPayLoad(const QString& path);
 
     const CFrameArray& Frames() const { return m_frames; }
@@ -53,6 +54,9 @@ private:
     int ApplyCommonEdits(const char* operation, const char* tagSuffix, const QString& seriesUid,
                          DcmDataset& dataset, FileMetaRecord& meta, qint32 sequence);
     bool TakeFrames(DcmDataset& dataset);
+    // The encapsulated Pixel Data element, as the bytes WriteDataPayLoad appends;
+    // false (logged) when a frame could not be compressed.
+    bool EncodePayload(QByteArray& payload) const;
 
     QString m_text;
     CFrameArray m_frames;

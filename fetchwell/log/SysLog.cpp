@@ -39,6 +39,7 @@ void CSysLog::Open()
     for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
         m_mutexName.replace(c, QLatin1Char('_'));
     m_mutex = std::make_unique<platform::NamedMutex>(m_mutexName);
+    m_file = std::make_unique<AppendFile>(m_path);
     m_opened = true;
 }
 
@@ -52,17 +53,20 @@ bool CSysLog::WriteList(const QString& format, std::initializer_list<platform::F
     if (!m_opened)
         return false;
     platform::NamedMutexLocker lock(*m_mutex);
-    RotateIfTooLarge();
-    const QString line = FormatLogTime(QDateTime::currentDateTime()) + QLatin1Char(' ') +
+    // UTC here only saves a time-zone lookup: the line shows the local time of the
+    // same second.
+    const QString line = FormatLogTime(QDateTime::currentDateTimeUtc()) + QLatin1Char(' ') +
                          platform::formatTextList(format, args) + QLatin1Char('\n');
-    return AppendToFile(m_path, codepage::encodeTextMode(line));
+    const QByteArray bytes = codepage::encodeTextMode(line);
+    if (m_file->Follow() > m_sizeLimit) {
+        Rotate();
+        m_file->Follow();
+    }
+    return m_file->Append(bytes);
 }
 
-void CSysLog::RotateIfTooLarge()
+void CSysLog::Rotate()
 {
-    const QFileInfo log(m_path);
-    if (!log.exists() || log.size() <= m_sizeLimit)
-        return;
     if (QFileInfo::exists(OlderFilePath(1))) {
         for (int n = m_keptFiles; n >= 2; --n)
             ReplaceLogFile(OlderFilePath(n - 1), OlderFilePath(n));

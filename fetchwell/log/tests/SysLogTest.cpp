@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -124,6 +125,35 @@ TEST(SysLog, ElevenRotationsKeepTheTenNewestOlderFiles)
         EXPECT_EQ(QFileInfo(log.OlderFilePath(n)).size(), kLimit + 12 - n) << n;
     EXPECT_FALSE(QFileInfo::exists(log.OlderFilePath(11)));
     EXPECT_EQ(QDir(logFolder()).entryList(QDir::Files).size(), 11);
+}
+
+// A log stays open between lines; another writer (another process in real use) may
+// rotate, clear or remove the file meanwhile, and the next line must still go to the
+// file the path names then, never to the renamed or deleted one.
+TEST(SysLog, LineAfterAnotherWriterReplacedTheFileGoesToTheCurrentLog)
+{
+    const std::vector<std::pair<const char*, std::function<void(CSysLog&)>>> replacements = {
+        {"rotated", [](CSysLog& other) {
+             setSize(other.Path(), kLimit + 1);
+             ASSERT_TRUE(other.Write("other"));
+         }},
+        {"cleared", [](CSysLog& other) { other.Clear(); }},
+        {"removed", [](CSysLog& other) { ASSERT_TRUE(QFile::remove(other.Path())); }},
+    };
+    for (const auto& [what, replace] : replacements) {
+        QDir(logFolder()).removeRecursively();
+        CSysLog kept;
+        CSysLog other;
+        openLog(kept);
+        openLog(other);
+        ASSERT_TRUE(kept.Write("before"));
+        replace(other);
+        ASSERT_TRUE(kept.Write("after"));
+        const QStringList lines = linesOf(kept.Path());
+        ASSERT_FALSE(lines.isEmpty()) << what;
+        EXPECT_TRUE(lines.last().endsWith(" after")) << what;
+        EXPECT_EQ(lines.filter(" before").size(), 0) << what;
+    }
 }
 
 TEST(SysLog, ViewOpensTheLogInTheDesktopViewerOrSaysItCannot)
