@@ -71,6 +71,7 @@ public:
     void StartProjections();
     void OnMip();
     void OnRadiograph();
+    void ChooseProjectionKind(bool maximum);
     int ProjectionKind() const;
 
     // Volume rendering (LumivolDlgRender.cpp).

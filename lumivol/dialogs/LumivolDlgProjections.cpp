@@ -38,22 +38,21 @@ int CLumivolDlg::ProjectionKind() const
 
 void CLumivolDlg::OnMip()
 {
-    platform::applicationProfile().writeInt("Default Settings", "MIPS", 1);
-    setCheck(IDC_MIP, true);
-    setCheck(IDC_RADIOGRAPH, false);
-    if (Initialising)
-        return;
-    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
-        setWindowTimer(106, 20);
-    else
-        StartProjections();
+    ChooseProjectionKind(true);
 }
 
 void CLumivolDlg::OnRadiograph()
 {
-    platform::applicationProfile().writeInt("Default Settings", "MIPS", 0);
-    setCheck(IDC_RADIOGRAPH, true);
-    setCheck(IDC_MIP, false);
+    ChooseProjectionKind(false);
+}
+
+// "MIP" and "Radiogr." are one choice of two: store it, check the one and recompute,
+// after the running workers when there are any.
+void CLumivolDlg::ChooseProjectionKind(bool maximum)
+{
+    platform::applicationProfile().writeInt("Default Settings", "MIPS", maximum ? 1 : 0);
+    setCheck(IDC_MIP, maximum);
+    setCheck(IDC_RADIOGRAPH, !maximum);
     if (Initialising)
         return;
     if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
