@@ -16,8 +16,19 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+// The window formula as the slice display must apply it (ends at +-32766).
+inline int expectedGrey(int v, int level, int width)
+{
+    const int half = width / 2;
+    const int high = std::min(level + half, 32766);
+    const int low = std::max(level - half, -32766);
+    const double x = v < low ? 0.0 : v > high ? 1.0 : double(v - low) / width;
+    return int(x * 255.0);
+}
 
 class DialogFixture : public ::testing::Test {
 protected:

@@ -11,15 +11,6 @@ using namespace lumivol;
 
 namespace {
 
-int expectedGrey(int v, int level, int width)
-{
-    const int half = width / 2;
-    const int high = std::min(level + half, 32766);
-    const int low = std::max(level - half, -32766);
-    const double x = v < low ? 0.0 : v > high ? 1.0 : double(v - low) / width;
-    return int(x * 255.0);
-}
-
 class OpenDataset : public DialogFixture {
 protected:
     QString writeSeries(const QString& name, samplect::SeriesForm form = samplect::SeriesForm::SingleNative)

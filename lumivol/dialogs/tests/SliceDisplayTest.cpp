@@ -14,16 +14,6 @@ using namespace lumivol;
 
 namespace {
 
-// The window formula as the slice display must apply it (ends at +-32766).
-int expectedGrey(int v, int level, int width)
-{
-    const int half = width / 2;
-    const int high = std::min(level + half, 32766);
-    const int low = std::max(level - half, -32766);
-    const double x = v < low ? 0.0 : v > high ? 1.0 : double(v - low) / width;
-    return int(x * 255.0);
-}
-
 class SliceDisplay : public DialogFixture, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
