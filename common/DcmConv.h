@@ -6,7 +6,7 @@
 //
 // Calling order: construct; one Convert operation on the data set and its file-meta
 // record; write the file (without Pixel Data after the lossless conversion); then
-// WriteDataPayLoad on that file; destroy.
+// WriteDataPayLoad on that file (or write EncodePayload's bytes after it); destroy.
 
 #include "common/FileMetaRecord.h"
 #include "common/FrameArray.h"
@@ -48,15 +48,16 @@ public:
     // file may end in an incomplete element, so the caller must not keep it.
     bool WriteDataPayLoad(const QString& path);
 
+    // That encapsulated Pixel Data element as bytes, for a writer that writes the
+    // whole file in one go; false (logged) when a frame could not be compressed.
+    bool EncodePayload(QByteArray& payload) const;
+
     const CFrameArray& Frames() const { return m_frames; }
 
 private:
     int ApplyCommonEdits(const char* operation, const char* tagSuffix, const QString& seriesUid,
                          DcmDataset& dataset, FileMetaRecord& meta, qint32 sequence);
     bool TakeFrames(DcmDataset& dataset);
-    // The encapsulated Pixel Data element, as the bytes WriteDataPayLoad appends;
-    // false (logged) when a frame could not be compressed.
-    bool EncodePayload(QByteArray& payload) const;
 
     QString m_text;
     CFrameArray m_frames;

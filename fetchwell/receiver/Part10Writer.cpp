@@ -3,6 +3,9 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcostrmb.h>
+
+#include <vector>
 
 namespace {
 
@@ -15,21 +18,62 @@ void PutMetaUid(DcmMetaInfo& metaInfo, const DcmTagKey& metaTag, const std::stri
     metaInfo.putAndInsertString(metaTag, value.c_str());
 }
 
+// The file format borrows the data set for the write and hands it back after.
+class BorrowedFile {
+public:
+    BorrowedFile(const FileMetaRecord& meta, DcmDataset& dataset)
+        : m_file(&dataset, OFFalse)
+    {
+        DcmMetaInfo& metaInfo = *m_file.getMetaInfo();
+        PutMetaUid(metaInfo, DCM_MediaStorageSOPClassUID, meta.mediaStorageSopClassUid, dataset, DCM_SOPClassUID);
+        PutMetaUid(metaInfo, DCM_MediaStorageSOPInstanceUID, meta.mediaStorageSopInstanceUid, dataset,
+                   DCM_SOPInstanceUID);
+    }
+    ~BorrowedFile() { m_file.getAndRemoveDataset(); }
+    BorrowedFile(const BorrowedFile&) = delete;
+    BorrowedFile& operator=(const BorrowedFile&) = delete;
+
+    DcmFileFormat& File() { return m_file; }
+
+private:
+    DcmFileFormat m_file;
+};
+
+E_TransferSyntax WrittenTransferSyntax(const FileMetaRecord& meta)
+{
+    return meta.transferSyntax == EXS_Unknown ? EXS_LittleEndianExplicit : meta.transferSyntax;
+}
+
 }  // namespace
 
 bool WritePart10File(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset)
 {
-    // The file format borrows the data set for the write and hands it back after.
-    DcmFileFormat file(&dataset, OFFalse);
-    DcmMetaInfo& metaInfo = *file.getMetaInfo();
-    PutMetaUid(metaInfo, DCM_MediaStorageSOPClassUID, meta.mediaStorageSopClassUid, dataset, DCM_SOPClassUID);
-    PutMetaUid(metaInfo, DCM_MediaStorageSOPInstanceUID, meta.mediaStorageSopInstanceUid, dataset,
-               DCM_SOPInstanceUID);
-    const E_TransferSyntax transferSyntax =
-        meta.transferSyntax == EXS_Unknown ? EXS_LittleEndianExplicit : meta.transferSyntax;
+    BorrowedFile borrowed(meta, dataset);
     const QByteArray name = path.toUtf8();
-    const OFCondition result = file.saveFile(OFFilename(name.constData()), transferSyntax, EET_ExplicitLength,
-                                             EGL_recalcGL, EPD_noChange, 0, 0, EWM_fileformat);
-    file.getAndRemoveDataset();
+    return borrowed.File()
+        .saveFile(OFFilename(name.constData()), WrittenTransferSyntax(meta), EET_ExplicitLength, EGL_recalcGL,
+                  EPD_noChange, 0, 0, EWM_fileformat)
+        .good();
+}
+
+bool EncodePart10File(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
+{
+    BorrowedFile borrowed(meta, dataset);
+    DcmFileFormat& file = borrowed.File();
+    std::vector<char> buffer(65536);
+    DcmOutputBufferStream stream(buffer.data(), offile_off_t(buffer.size()));
+    bytes.clear();
+    file.transferInit();
+    OFCondition result = EC_StreamNotifyClient;
+    // The stream hands back a full buffer and the write goes on where it stopped.
+    while (result == EC_StreamNotifyClient) {
+        result = file.write(stream, WrittenTransferSyntax(meta), EET_ExplicitLength, nullptr, EGL_recalcGL,
+                            EPD_noChange, 0, 0, 0, EWM_fileformat);
+        void* written = nullptr;
+        offile_off_t length = 0;
+        stream.flushBuffer(written, length);
+        bytes.append(static_cast<const char*>(written), qsizetype(length));
+    }
+    file.transferEnd();
     return result.good();
 }

@@ -6,9 +6,12 @@
 
 #include "common/FileMetaRecord.h"
 
+#include <QByteArray>
 #include <QString>
 
 class DcmDataset;
 
 // true when the whole file was written. The data set stays the caller's.
 bool WritePart10File(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset);
+// The same file as bytes in memory, for a file written in one go with more after it.
+bool EncodePart10File(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);

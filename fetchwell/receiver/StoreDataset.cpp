@@ -12,6 +12,7 @@
 #include "fetchwell/receiver/Part10Writer.h"
 #include "fetchwell/receiver/ReceivedValues.h"
 #include "fetchwell/receiver/StudyFolders.h"
+#include "platform/FileDescriptor.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -21,6 +22,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,12 +114,25 @@ bool CStoreSCP::FileObject(const QString& path, DcmDataset& dataset, const FileM
 {
     const QFileInfo target(path);
     const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    bool ok = WritePart10File(temporary, meta, dataset);
-    if (ok && payload)
-        ok = payload->WriteDataPayLoad(temporary);
+    bool ok = payload ? WriteWithPayload(temporary, dataset, meta, *payload) : WritePart10File(temporary, meta, dataset);
     if (ok)
         ok = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok)
         QFile::remove(temporary);
     return ok;
+}
+
+// The converted frames are compressed first and the whole file goes out through one
+// descriptor: the data set and its encapsulated Pixel Data after it.
+bool CStoreSCP::WriteWithPayload(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta,
+                                 const CDcmConv& conv)
+{
+    QByteArray pixelData;
+    QByteArray file;
+    if (!conv.EncodePayload(pixelData) || !EncodePart10File(meta, dataset, file))
+        return false;
+    platform::FileDescriptor out(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const bool written = out.valid() && platform::writeAll(out.get(), file) && platform::writeAll(out.get(), pixelData);
+    return ::close(out.release()) == 0 && written;
 }

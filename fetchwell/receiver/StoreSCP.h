@@ -85,6 +85,8 @@ private:
     bool ConvertImplicit(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta,
                          ReceivedValues& values, CDcmConv& conv);
     bool FileObject(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta, CDcmConv* payload);
+    static bool WriteWithPayload(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta,
+                                 const CDcmConv& conv);
     void SetLastSeriesFolder(const QString& folder);
 
     mutable std::mutex m_mutex;  // guards the settings and the last series folder
