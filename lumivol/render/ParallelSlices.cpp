@@ -8,6 +8,9 @@
 namespace {
 
 std::atomic<int> g_threadCount{0};
+// Enough blocks to even out the threads, few enough that a block of slices spans
+// whole huge pages of the large buffers.
+constexpr int kBlocksPerThread = 4;
 
 }  // namespace
 
@@ -33,19 +36,17 @@ void ForEachSliceBlock(int count, const std::function<void(int, int)>& job)
         job(0, count);
         return;
     }
+    const int blockSize = std::max(1, count / (threads * kBlocksPerThread));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int first = next.fetch_add(blockSize); first < count; first = next.fetch_add(blockSize))
+            job(first, std::min(count, first + blockSize));
+    };
     std::vector<std::thread> workers;
     workers.reserve(threads - 1);
-    const int base = count / threads;
-    const int extra = count % threads;
-    int first = 0;
-    for (int t = 0; t < threads; ++t) {
-        const int last = first + base + (t < extra ? 1 : 0);
-        if (t == threads - 1)
-            job(first, last);  // the caller's thread takes the last block
-        else
-            workers.emplace_back(job, first, last);
-        first = last;
-    }
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
     for (std::thread& worker : workers)
         worker.join();
 }

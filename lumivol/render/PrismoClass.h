@@ -127,6 +127,7 @@ private:
     void CreateInitialPicture();
     void ResampleSlices(std::uint8_t* cube);
     void ResampleSlice(std::uint8_t* cube, int k, double scale) const;
+    void ResampleRow(std::uint8_t* out, int j, int s, double scale) const;  // row j of store slice s
     std::int16_t StoreValue(int column, int row, int slice) const;
     bool MaskedOut(int i, int j, int step) const;
     bool RenderWithAngles(double angleX, double angleY, double angleZ);

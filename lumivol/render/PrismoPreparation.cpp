@@ -11,7 +11,9 @@
 #include <volpack.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,19 +79,18 @@ void CPrismoClass::ResampleSlices(std::uint8_t* cube)
     const int width = WindowHigh - WindowLow;
     // An empty window shows nothing: the cube stays 0.
     const double scale = width > 0 && Slices ? 256.0 / width : 0.0;
-    // Slices go out in batches so that progress can be told from this thread.
-    const int batch = std::max(1, RenderThreadCount() * 4);
+    // Progress is told from this thread only, as its own blocks finish.
+    const std::thread::id caller = std::this_thread::get_id();
     const int step = std::max(1, static_cast<int>(SampleStep));
-    for (int first = 0; first < VolumeDepth; first += batch) {
-        const int count = std::min(batch, VolumeDepth - first);
-        ForEachSliceBlock(count, [&](int begin, int end) {
-            for (int k = first + begin; k < first + end; ++k)
-                ResampleSlice(cube, k, scale);
-        });
-        const int lastSlice = CropSlice + step * (first + count - 1);
-        if (StoreSlices > 0 && lastSlice < StoreSlices)
+    std::atomic<int> done{0};
+    ForEachSliceBlock(VolumeDepth, [&](int first, int last) {
+        for (int k = first; k < last; ++k)
+            ResampleSlice(cube, k, scale);
+        const int finished = done += last - first;
+        const int lastSlice = CropSlice + step * (finished - 1);
+        if (std::this_thread::get_id() == caller && StoreSlices > 0 && lastSlice < StoreSlices)
             ReportProgress(static_cast<double>(lastSlice) / StoreSlices, 70);
-    }
+    });
 }
 
 void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
@@ -97,31 +98,34 @@ void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
     const int step = std::max(1, static_cast<int>(SampleStep));
     const int s = CropSlice + step * k;
     std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
-    std::memset(out, 0, static_cast<size_t>(VolumeWidth) * VolumeHeight);
-    if (scale == 0.0 || s < 0 || s >= StoreSlices || s >= CropSlice + CropDepth)
-        return;
+    // Rows past the crop, and slices outside it, stay 0.
+    const bool inCrop = scale != 0.0 && s >= 0 && s < StoreSlices && s < CropSlice + CropDepth;
+    int j = 0;
+    for (; inCrop && j < VolumeHeight && CropY + step * j < CropY + CropHeight; ++j)
+        ResampleRow(out + static_cast<size_t>(j) * VolumeWidth, j, s, scale);
+    std::memset(out + static_cast<size_t>(j) * VolumeWidth, 0, static_cast<size_t>(VolumeHeight - j) * VolumeWidth);
+}
+
+void CPrismoClass::ResampleRow(std::uint8_t* out, int j, int s, double scale) const
+{
+    const int step = std::max(1, static_cast<int>(SampleStep));
     const bool useMask = UseMask && Mask;
-    for (int j = 0; j < VolumeHeight; ++j) {
-        const int r = CropY + step * j;
-        if (r >= CropY + CropHeight)
-            break;
-        for (int i = 0; i < VolumeWidth; ++i) {
-            const int c = CropX + step * i;
-            int value;
-            if (useMask && MaskedOut(i, j, step))
+    const int r = CropY + step * j;
+    for (int i = 0; i < VolumeWidth; ++i) {
+        const int c = CropX + step * i;
+        int value;
+        if (useMask && MaskedOut(i, j, step))
+            value = WindowLow;
+        else if (step == 1)
+            value = StoreValue(c, r, s);
+        else {
+            value = SampleTrilinear(c * kSubVoxel, r * kSubVoxel, s * kSubVoxel);
+            if (value == kOutside)
                 value = WindowLow;
-            else if (step == 1)
-                value = StoreValue(c, r, s);
-            else {
-                value = SampleTrilinear(c * kSubVoxel, r * kSubVoxel, s * kSubVoxel);
-                if (value == kOutside)
-                    value = WindowLow;
-            }
-            value = std::clamp(value, static_cast<int>(WindowLow), static_cast<int>(WindowHigh));
-            // The top of the window gives 256, which wraps to 0 like the bottom.
-            out[static_cast<size_t>(j) * VolumeWidth + i] =
-                static_cast<std::uint8_t>(static_cast<int>((value - WindowLow) * scale));
         }
+        value = std::clamp(value, static_cast<int>(WindowLow), static_cast<int>(WindowHigh));
+        // The top of the window gives 256, which wraps to 0 like the bottom.
+        out[i] = static_cast<std::uint8_t>(static_cast<int>((value - WindowLow) * scale));
     }
 }
 
