@@ -138,7 +138,9 @@ void Benchmark(const char* title, int columns, int rows, int slices)
 {
     std::printf("\n%s (%d x %d x %d)\n", title, columns, rows, slices);
     const auto phantom = MakePhantom(columns, rows, slices);
-    RenderOnce(*phantom, 0);  // warm caches and page in the store
+    // The first rendering warms the caches, pages in the store and pays for first
+    // touching the engine's large buffers, which later renderings reuse.
+    const RunResult fresh = RenderOnce(*phantom, 0);
     // The best of three runs each, alternating, so that a busy moment of the machine
     // spoils neither side alone.
     RunResult all, one;
@@ -152,6 +154,8 @@ void Benchmark(const char* title, int columns, int rows, int slices)
     PrintRow("normals", all.stages.normals, one.stages.normals);
     PrintRow("  the three together", all.stages.resample + all.stages.smooth + all.stages.normals,
              one.stages.resample + one.stages.smooth + one.stages.normals);
+    std::printf("  %-24s %9.1f ms   (all cores, the process's first rendering: fresh memory)\n",
+                "  the three, first time", fresh.stages.resample + fresh.stages.smooth + fresh.stages.normals);
     PrintRow("octree (VolPack)", all.stages.octree, one.stages.octree);
     PrintRow("classify (VolPack)", all.stages.classify, one.stages.classify);
     PrintRow("shade table (VolPack)", all.stages.shade, one.stages.shade);

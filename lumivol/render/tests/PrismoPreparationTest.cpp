@@ -233,4 +233,30 @@ TEST(PrismoPreparation, ThreadCountDoesNotChangeTheVoxels)
     SetRenderThreadCount(0);
 }
 
+// Large buffers come back from earlier renderings with their old bytes: every voxel,
+// the zeros past the crop included, must be written again.
+TEST(PrismoPreparation, ReusedBuffersGiveTheSameVoxelsAsFreshOnes)
+{
+    // 128^3 makes both the cube and the voxels large enough to be kept for reuse.
+    // The cropped volume has rows and slices past the crop that must come out 0; the
+    // whole bright one, of the same size, leaves them full in the buffers.
+    PhantomVolume plain(128, 128, 128, -1000);
+    plain.FillSphere(64, 60, 58, 40, 1200);
+    PhantomVolume bright(128, 128, 128, 2000);
+    auto prepare = [](const PhantomVolume& volume, int cropHeight, int cropDepth) {
+        CPrismoClass engine;
+        UseWholeStore(engine, volume);
+        engine.CropHeight = cropHeight;
+        engine.CropDepth = cropDepth;
+        engine.WindowLow = -1001;
+        engine.WindowHigh = 3001;
+        EXPECT_TRUE(engine.LoadVolume());
+        return std::vector<std::uint8_t>(engine.Voxels.data(), engine.Voxels.data() + engine.Voxels.size());
+    };
+    const std::vector<std::uint8_t> fresh = prepare(plain, 126, 126);
+    ASSERT_EQ(fresh.size(), size_t(128) * 128 * 128 * CPrismoClass::kVoxelBytes);
+    ASSERT_EQ(prepare(bright, 128, 128).size(), fresh.size());
+    EXPECT_TRUE(prepare(plain, 126, 126) == fresh);
+}
+
 }  // namespace
