@@ -33,7 +33,7 @@ QString insertSpec(const QString& format, int& i)
     return spec.isEmpty() ? QStringLiteral("s") : spec;
 }
 
-// One insert: the spec formats the insert's own argument; a "*" in it takes its
+// One insert: its format spec formats the insert's own argument; a "*" in it takes its
 // value from this insert and the value from the inserts after it.
 QString formatInsert(int number, const QString& spec, const FormatArg* begin, const FormatArg* end)
 {

@@ -72,8 +72,8 @@ struct ConversionSpec {
     std::string flags;   // any of "-+ #0"
     int width = -1;      // -1: none
     int precision = -1;  // -1: none
-    QChar conversion;    // null when the format ends inside the spec
-    int end = 0;         // index just after the spec
+    QChar conversion;    // null when the format ends inside the conversion
+    int end = 0;         // index just after the conversion
 };
 
 bool isAsciiDigit(QChar c)
@@ -117,7 +117,7 @@ int skipSizePrefix(const QString& format, int i)
     return i;
 }
 
-// Parses the spec that starts just after a "%"; a "*" takes its value from the
+// Parses the conversion that starts just after a "%"; a "*" takes its value from the
 // arguments, a negative width meaning left alignment and a negative precision none.
 ConversionSpec parseSpec(const QString& format, int i, ArgCursor& args)
 {
@@ -209,7 +209,7 @@ QString convertPointer(const ConversionSpec& spec, const FormatArg& arg)
     return cFormat(narrowSpec(spec, "", 'p'), reinterpret_cast<const void*>(address));
 }
 
-// The text of one conversion; `raw` is the spec as written, printed unchanged
+// The text of one conversion; `raw` is the conversion as written, printed unchanged
 // when the conversion is unknown or the format ends inside it.
 QString convert(const ConversionSpec& spec, const QString& raw, ArgCursor& args)
 {

@@ -9,7 +9,7 @@
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/EncapsulationRepair.h"
 #include "fetchwell/receiver/IntegrityStamp.h"
-#include "fetchwell/receiver/Part10Writer.h"
+#include "fetchwell/receiver/DicomFileWriter.h"
 #include "fetchwell/receiver/ReceivedValues.h"
 #include "fetchwell/receiver/StudyFolders.h"
 #include "platform/FileDescriptor.h"
@@ -114,7 +114,7 @@ bool CStoreSCP::FileObject(const QString& path, DcmDataset& dataset, const FileM
 {
     const QFileInfo target(path);
     const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    bool ok = payload ? WriteWithPayload(temporary, dataset, meta, *payload) : WritePart10File(temporary, meta, dataset);
+    bool ok = payload ? WriteWithPayload(temporary, dataset, meta, *payload) : WriteDicomFile(temporary, meta, dataset);
     if (ok)
         ok = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok)
@@ -129,7 +129,7 @@ bool CStoreSCP::WriteWithPayload(const QString& path, DcmDataset& dataset, const
 {
     QByteArray pixelData;
     QByteArray file;
-    if (!conv.EncodePayload(pixelData) || !EncodePart10File(meta, dataset, file))
+    if (!conv.EncodePayload(pixelData) || !EncodeDicomFile(meta, dataset, file))
         return false;
     platform::FileDescriptor out(
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));

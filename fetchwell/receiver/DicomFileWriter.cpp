@@ -1,4 +1,4 @@
-#include "fetchwell/receiver/Part10Writer.h"
+#include "fetchwell/receiver/DicomFileWriter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -46,7 +46,7 @@ E_TransferSyntax WrittenTransferSyntax(const FileMetaRecord& meta)
 
 }  // namespace
 
-bool WritePart10File(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset)
+bool WriteDicomFile(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset)
 {
     BorrowedFile borrowed(meta, dataset);
     const QByteArray name = path.toUtf8();
@@ -56,7 +56,7 @@ bool WritePart10File(const QString& path, const FileMetaRecord& meta, DcmDataset
         .good();
 }
 
-bool EncodePart10File(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
+bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
 {
     BorrowedFile borrowed(meta, dataset);
     DcmFileFormat& file = borrowed.File();

@@ -12,6 +12,6 @@
 class DcmDataset;
 
 // true when the whole file was written. The data set stays the caller's.
-bool WritePart10File(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset);
+bool WriteDicomFile(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset);
 // The same file as bytes in memory, for a file written in one go with more after it.
-bool EncodePart10File(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
+bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
