@@ -14,7 +14,12 @@ locale_t processCLocale()
 }  // namespace
 
 CLocaleScope::CLocaleScope()
-    : m_previous(uselocale(processCLocale()))
+    : CLocaleScope(processCLocale())
+{
+}
+
+CLocaleScope::CLocaleScope(locale_t locale)
+    : m_previous(uselocale(locale))
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the calling thread in the "C" locale for as long as the object lives, so
-// that the C runtime's number formatting uses "." whatever the process locale is.
+// Runs the calling thread in the "C" locale (or in a locale the caller gives) for as
+// long as the object lives, so that the C runtime's number formatting uses "."
+// whatever the process locale is.
 
 #include <clocale>
 #include <locale.h>
@@ -10,6 +11,8 @@ namespace platform {
 class CLocaleScope {
 public:
     CLocaleScope();
+    // The locale must outlive the scope.
+    explicit CLocaleScope(locale_t locale);
     ~CLocaleScope();
     CLocaleScope(const CLocaleScope&) = delete;
     CLocaleScope& operator=(const CLocaleScope&) = delete;

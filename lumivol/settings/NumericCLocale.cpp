@@ -1,5 +1,7 @@
 #include "lumivol/settings/NumericCLocale.h"
 
+#include "platform/CLocaleScope.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -17,18 +19,6 @@ locale_t NumericCLocale()
     return locale;
 }
 
-// Switches the calling thread to a locale for one scope.
-class ThreadLocaleScope {
-public:
-    explicit ThreadLocaleScope(locale_t locale) : m_previous(uselocale(locale)) {}
-    ~ThreadLocaleScope() { uselocale(m_previous); }
-    ThreadLocaleScope(const ThreadLocaleScope&) = delete;
-    ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
-
-private:
-    locale_t m_previous;
-};
-
 int clampWritten(int result, std::size_t capacity)
 {
     if (result < 0 || capacity == 0)
@@ -44,7 +34,7 @@ int FormatC(char* buffer, std::size_t capacity, const char* format, ...)
 {
     if (!buffer || capacity == 0 || !format)
         return -1;
-    const ThreadLocaleScope scope(NumericCLocale());
+    const platform::CLocaleScope scope(NumericCLocale());
     va_list args;
     va_start(args, format);
     const int result = std::vsnprintf(buffer, capacity, format, args);
@@ -66,7 +56,7 @@ QString FormatNumber(const char* format, bool useCLocale, double value)
         length = FormatC(text, sizeof text, format, value);
     } else {
         // The process's locale is the user's; the thread may have switched to another.
-        const ThreadLocaleScope scope(LC_GLOBAL_LOCALE);
+        const platform::CLocaleScope scope(LC_GLOBAL_LOCALE);
         length = clampWritten(std::snprintf(text, sizeof text, format, value), sizeof text);
     }
     return length < 0 ? QString() : QString::fromLocal8Bit(text, length);
