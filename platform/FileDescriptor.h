@@ -3,6 +3,10 @@
 
 #include <QByteArray>
 
+#include <vector>
+
+#include <sys/uio.h>
+
 namespace platform {
 
 class FileDescriptor {
@@ -27,5 +31,8 @@ private:
 bool readAll(int fd, QByteArray& data);
 // Writes every byte; false on a write error.
 bool writeAll(int fd, const QByteArray& data);
+// Writes every byte of the pieces, in order, in as few calls as the system allows
+// (the pieces are used up); false on a write error.
+bool writeAllPieces(int fd, std::vector<iovec>& pieces);
 
 }  // namespace platform
