@@ -4,6 +4,7 @@
 #include "common/CharacterRepertoireRegistry.h"
 #include "common/CommonConstants.h"
 #include "common/DatasetText.h"
+#include "common/FrameCompressionJobs.h"
 #include "common/LosslessJpegCompressor.h"
 #include "platform/FileDescriptor.h"
 
@@ -77,14 +78,6 @@ void AppendItemHeader(QByteArray& out, quint16 element, quint32 length)
                             char(length & 0xFF), char((length >> 8) & 0xFF), char((length >> 16) & 0xFF),
                             char(length >> 24)};
     out.append(header, 8);
-}
-
-void PutUint32(char* at, quint32 value)
-{
-    at[0] = char(value & 0xFF);
-    at[1] = char((value >> 8) & 0xFF);
-    at[2] = char((value >> 16) & 0xFF);
-    at[3] = char(value >> 24);
 }
 
 }  // namespace
@@ -182,34 +175,64 @@ bool CDcmConv::TakeFrames(DcmDataset& dataset)
     return true;
 }
 
-bool CDcmConv::EncodePayload(QByteArray& payload) const
+void CDcmConv::StartCompression()
 {
-    static const char pixelDataHeader[12] = {char(0xE0), 0x7F, 0x10, 0x00, 'O', 'B', 0, 0,
-                                             char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
-    const std::size_t frameCount = m_frames.frames.size();
-    payload.clear();
-    payload.append(pixelDataHeader, 12);
-    AppendItemHeader(payload, 0xE000, quint32(4 * frameCount));
-    const qsizetype offsetTable = payload.size();
-    payload.append(qsizetype(4 * frameCount), '\0');
+    if (!m_compression && !m_frames.frames.empty())
+        m_compression = std::make_unique<FrameCompressionJobs>(m_frames, kJpegLosslessFirstOrder);
+}
 
-    // Offsets count from the first byte of the first fragment's item.
-    const qsizetype firstFragment = payload.size();
-    std::vector<quint8> stream;
-    for (std::size_t i = 0; i < frameCount; ++i) {
-        if (CompressFrameJpeg(m_frames.frames[i], stream, m_frames.columns, m_frames.rows,
-                              kJpegLosslessFirstOrder) == 0) {
+bool CDcmConv::CompressFrames()
+{
+    StartCompression();
+    for (std::size_t i = 0; i < m_frames.frames.size(); ++i) {
+        if (m_compression->Finish(i).empty()) {
             LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to compress frame %d.", int(i));
             return false;
         }
-        if (stream.size() & 1)
-            stream.push_back(0);
-        PutUint32(payload.data() + offsetTable + qsizetype(4 * i), quint32(payload.size() - firstFragment));
-        AppendItemHeader(payload, 0xE000, quint32(stream.size()));
-        payload.append(reinterpret_cast<const char*>(stream.data()), qsizetype(stream.size()));
     }
-    AppendItemHeader(payload, 0xE0DD, 0);
     return true;
+}
+
+bool CDcmConv::WritePayload(int fd)
+{
+    static const char pixelDataHeader[12] = {char(0xE0), 0x7F, 0x10, 0x00, 'O', 'B', 0, 0,
+                                             char(0xFF), char(0xFF), char(0xFF), char(0xFF)};
+    if (!CompressFrames())
+        return false;
+    const std::size_t frameCount = m_frames.frames.size();
+    std::vector<const std::vector<quint8>*> streams;
+    for (std::size_t i = 0; i < frameCount; ++i)
+        streams.push_back(&m_compression->Finish(i));
+
+    // The element's own bytes (headers, offset table, pad byte, delimiter) are gathered
+    // in one buffer; the streams go out from where the compressor left them.
+    QByteArray own;
+    own.append(pixelDataHeader, 12);
+    AppendItemHeader(own, 0xE000, quint32(4 * frameCount));
+    quint32 offset = 0;  // from the first byte of the first fragment's item
+    for (const std::vector<quint8>* stream : streams) {
+        const char offsetBytes[4] = {char(offset & 0xFF), char((offset >> 8) & 0xFF),
+                                     char((offset >> 16) & 0xFF), char(offset >> 24)};
+        own.append(offsetBytes, 4);
+        offset += quint32(8 + stream->size() + (stream->size() & 1));
+    }
+    const qsizetype itemHeaders = own.size();
+    for (const std::vector<quint8>* stream : streams)
+        AppendItemHeader(own, 0xE000, quint32(stream->size() + (stream->size() & 1)));
+    const qsizetype padByte = own.size();
+    own.append('\0');
+    AppendItemHeader(own, 0xE0DD, 0);
+
+    char* bytes = own.data();
+    std::vector<iovec> pieces{{bytes, std::size_t(itemHeaders)}};
+    for (std::size_t i = 0; i < frameCount; ++i) {
+        pieces.push_back({bytes + itemHeaders + qsizetype(8 * i), 8});
+        pieces.push_back({const_cast<quint8*>(streams[i]->data()), streams[i]->size()});
+        if (streams[i]->size() & 1)
+            pieces.push_back({bytes + padByte, 1});
+    }
+    pieces.push_back({bytes + padByte + 1, 8});
+    return platform::writeAllPieces(fd, pieces);
 }
 
 bool CDcmConv::WriteDataPayLoad(const QString& path)
@@ -222,8 +245,7 @@ bool CDcmConv::WriteDataPayLoad(const QString& path)
         LogInfo("ERROR:CDcmConv::WriteDataPayLoad:Failed to open file %s", path);
         return false;
     }
-    QByteArray payload;
-    return EncodePayload(payload) && platform::writeAll(file.get(), payload);
+    return WritePayload(file.get());
 }
 
 QString GenerateUid(int kind, const QString& seed, qint32 sequence)

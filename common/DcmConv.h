@@ -5,8 +5,9 @@
 // written as JPEG Lossless and its compressed frames appended to the written file.
 //
 // Calling order: construct; one Convert operation on the data set and its file-meta
-// record; write the file (without Pixel Data after the lossless conversion); then
-// WriteDataPayLoad on that file (or write EncodePayload's bytes after it); destroy.
+// record; optionally StartCompression and CompressFrames; write the file (without
+// Pixel Data after the lossless conversion); then WriteDataPayLoad on that file (or
+// WritePayload to the open file); destroy.
 
 #include "common/FileMetaRecord.h"
 #include "common/FrameArray.h"
@@ -20,6 +21,7 @@
 class CDicomCharacterRepertoire;
 class DcmDataset;
 class DcmElement;
+class FrameCompressionJobs;
 
 class CDcmConv {
 public:
@@ -44,13 +46,22 @@ public:
     // Appends the encapsulated Pixel Data to the file written without it: an offset
     // table with one entry per frame, one fragment of even length per frame, the
     // sequence delimiter. Every frame is compressed before the file is touched, and the
-    // element goes out in one append. true when all of it was written; on false the
-    // file may end in an incomplete element, so the caller must not keep it.
+    // element goes out in one append (several for objects of over 300 frames). true
+    // when all of it was written; on false the file may end in an incomplete element,
+    // so the caller must not keep it.
     bool WriteDataPayLoad(const QString& path);
 
-    // That encapsulated Pixel Data element as bytes, for a writer that writes the
-    // whole file in one go; false (logged) when a frame could not be compressed.
-    bool EncodePayload(QByteArray& payload) const;
+    // Starts compressing every frame but the first on the shared thread pool.
+    void StartCompression();
+    // Compresses the first frame here and waits for the others (starting them first
+    // when needed); false (logged) when a frame could not be compressed.
+    bool CompressFrames();
+
+    // The same element written at the file position of `fd`, for a writer that wrote
+    // the rest of the file through it; compresses first when that is not done. false
+    // (logged) when a frame could not be compressed (nothing written then) or the
+    // write failed.
+    bool WritePayload(int fd);
 
     const CFrameArray& Frames() const { return m_frames; }
 
@@ -64,6 +75,8 @@ private:
     // The Pixel Data taken out of the data set: the frames point into its value, so no
     // frame is copied.
     std::unique_ptr<DcmElement> m_pixelData;
+    // Declared after the Pixel Data, so that it goes first: its tasks read the frames.
+    std::unique_ptr<FrameCompressionJobs> m_compression;
     CDicomCharacterRepertoire* m_latin1 = nullptr;
 };
 

@@ -132,30 +132,27 @@ TEST(DcmConv, CtEditsKeepAUsableOrientationOnly)
 class LosslessConversion : public ::testing::Test {
 protected:
     // Converts, writes the file without Pixel Data and appends the payload.
-    bool ConvertAndWrite(DcmDataset& dataset)
+    bool ConvertAndWrite(CDcmConv& converter, DcmDataset& dataset)
     {
         FileMetaRecord meta;
         meta.transferSyntax = EXS_LittleEndianImplicit;
-        if (conv.ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), dataset, meta, 3) != 0)
+        if (converter.ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), dataset, meta, 3) != 0)
             return false;
         EXPECT_EQ(meta.transferSyntax, EXS_JPEGProcess14SV1);
         EXPECT_FALSE(dataset.tagExists(DCM_PixelData));
         DcmFileFormat file(&dataset);
         EXPECT_TRUE(file.saveFile(path.toUtf8().constData(), meta.transferSyntax).good());
-        return conv.WriteDataPayLoad(path);
+        return converter.WriteDataPayLoad(path);
     }
 
     CDcmConv conv;
     QString path = testsupport::sandboxDir() + QStringLiteral("/converted.dcm");
 };
 
-TEST_F(LosslessConversion, EveryFrameDecodesBitExact)
+// The encapsulated Pixel Data as read back: an offset table whose entries point at
+// the fragments, one even-length fragment per frame, every frame bit-exact.
+void ExpectFramesDecodeBitExact(const QString& path, DcmDataset& sent, unsigned long frames)
 {
-    auto original = MakeObject("CT", 33, 17, 3);
-    DcmDataset sent(*original);
-    ASSERT_TRUE(ConvertAndWrite(*original));
-    EXPECT_EQ(conv.Frames().frames.size(), 3u);
-
     DcmFileFormat file;
     ASSERT_TRUE(file.loadFile(path.toUtf8().constData()).good());
     DcmDataset& read = *file.getDataset();
@@ -166,10 +163,10 @@ TEST_F(LosslessConversion, EveryFrameDecodesBitExact)
     DcmPixelSequence* sequence = nullptr;
     ASSERT_TRUE(static_cast<DcmPixelData*>(element)->getEncapsulatedRepresentation(EXS_JPEGProcess14SV1, nullptr,
                                                                                   sequence).good());
-    ASSERT_EQ(sequence->card(), 4u);  // offset table and one fragment per frame
+    ASSERT_EQ(sequence->card(), frames + 1);
     DcmPixelItem* table = nullptr;
     sequence->getItem(table, 0);
-    ASSERT_EQ(table->getLength(), 12u);
+    ASSERT_EQ(table->getLength(), 4 * frames);
     Uint8* offsets = nullptr;
     table->getUint8Array(offsets);
     Uint32 expectedOffset = 0;
@@ -193,6 +190,36 @@ TEST_F(LosslessConversion, EveryFrameDecodesBitExact)
     ASSERT_TRUE(sent.findAndGetUint16Array(DCM_PixelData, expected, &expectedCount).good());
     ASSERT_EQ(decodedCount, expectedCount);
     EXPECT_TRUE(std::equal(decoded, decoded + decodedCount, expected));
+}
+
+// Frames compress side by side and go out in as many writes as the system needs: 700
+// frames are more pieces than one write takes.
+TEST_F(LosslessConversion, EveryFrameDecodesBitExact)
+{
+    struct Case { Uint16 columns; Uint16 rows; int frames; };
+    for (const Case& c : {Case{33, 17, 3}, Case{5, 3, 700}, Case{64, 64, 1}}) {
+        SCOPED_TRACE(c.frames);
+        CDcmConv frameConv;
+        auto original = MakeObject("CT", c.columns, c.rows, c.frames);
+        DcmDataset sent(*original);
+        ASSERT_TRUE(ConvertAndWrite(frameConv, *original));
+        EXPECT_EQ(frameConv.Frames().frames.size(), std::size_t(c.frames));
+        ExpectFramesDecodeBitExact(path, sent, (unsigned long)c.frames);
+    }
+}
+
+// The tasks read the frames out of the removed Pixel Data: a conversion dropped while
+// they run must wait for them (the sanitizer build sees any read after the free).
+TEST_F(LosslessConversion, DroppedConversionWaitsForItsCompression)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto dataset = MakeObject("CT", 128, 128, 40);
+        FileMetaRecord meta;
+        auto dropped = std::make_unique<CDcmConv>();
+        ASSERT_EQ(dropped->ConvertLittleEndianToLossless(QStringLiteral("1.2.9"), *dataset, meta, 3), 0);
+        dropped->StartCompression();
+        dropped.reset();
+    }
 }
 
 TEST_F(LosslessConversion, ShortPixelDataIsRefusedWithoutReadingPastIt)
