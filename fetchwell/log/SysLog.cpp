@@ -50,19 +50,34 @@ QString CSysLog::OlderFilePath(int number) const
 
 bool CSysLog::WriteList(const QString& format, std::initializer_list<platform::FormatArg> args)
 {
+    // UTC here only saves a time-zone lookup: the line shows the local time of the
+    // same second.
+    return WriteLines({{QDateTime::currentDateTimeUtc(), platform::formatTextList(format, args)}});
+}
+
+bool CSysLog::WriteLines(const std::vector<SysLogLine>& lines)
+{
     if (!m_opened)
         return false;
     platform::NamedMutexLocker lock(*m_mutex);
-    // UTC here only saves a time-zone lookup: the line shows the local time of the
-    // same second.
-    const QString line = FormatLogTime(QDateTime::currentDateTimeUtc()) + QLatin1Char(' ') +
-                         platform::formatTextList(format, args) + QLatin1Char('\n');
-    const QByteArray bytes = codepage::encodeTextMode(line);
-    if (m_file->Follow() > m_sizeLimit) {
-        Rotate();
-        m_file->Follow();
+    // The lines up to a rotation go out in one write; the size is counted here, since
+    // no other writer can append while the mutex is held.
+    qint64 size = m_file->Follow();
+    QByteArray pending;
+    bool written = true;
+    for (const SysLogLine& line : lines) {
+        if (size > m_sizeLimit) {
+            written = m_file->Append(pending) && written;
+            pending.clear();
+            Rotate();
+            size = m_file->Follow();
+        }
+        const QByteArray bytes =
+            codepage::encodeTextMode(FormatLogTime(line.time) + QLatin1Char(' ') + line.text + QLatin1Char('\n'));
+        pending += bytes;
+        size += bytes.size();
     }
-    return m_file->Append(bytes);
+    return m_file->Append(pending) && written;
 }
 
 void CSysLog::Rotate()

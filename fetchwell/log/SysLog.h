@@ -16,6 +16,13 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
+
+// A message already formatted, with the time it stands for.
+struct SysLogLine {
+    QDateTime time;
+    QString text;
+};
 
 class CSysLog {
 public:
@@ -45,6 +52,9 @@ public:
         return WriteList(format, {platform::FormatArg(args)...});
     }
     bool WriteList(const QString& format, std::initializer_list<platform::FormatArg> args);
+    // Several lines in one turn of the mutex, each stamped with its own time and
+    // rotated exactly as single lines would be; false when any was not written.
+    bool WriteLines(const std::vector<SysLogLine>& lines);
 
     // Opens the log in the desktop's viewer; a message box when that fails.
     void View();

@@ -112,6 +112,29 @@ TEST(SysLog, RotatesOnlyALogLargerThanTheLimit)
     }
 }
 
+// Lines written together keep their own times and rotate where single lines would:
+// the line that finds the log over the limit starts the new file.
+TEST(SysLog, LinesWrittenTogetherRotateWhereSingleLinesWould)
+{
+    CSysLog log;
+    openLog(log);
+    ASSERT_TRUE(log.Write("first"));
+    setSize(log.Path(), kLimit - 10);
+    const QDateTime morning(QDate(2010, 3, 15), QTime(8, 1, 2));
+    const std::vector<SysLogLine> lines = {
+        {morning, QStringLiteral("fits")},
+        {morning.addSecs(1), QStringLiteral("over the limit now")},
+        {morning.addSecs(2), QStringLiteral("after it")},
+    };
+    ASSERT_TRUE(log.WriteLines(lines));
+
+    QFile older(log.OlderFilePath(1));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(older.readAll().endsWith((FormatLogTime(morning) + " fits\r\n").toUtf8()));
+    EXPECT_EQ(linesOf(log.Path()), QStringList({FormatLogTime(morning.addSecs(1)) + " over the limit now",
+                                                FormatLogTime(morning.addSecs(2)) + " after it"}));
+}
+
 TEST(SysLog, ElevenRotationsKeepTheTenNewestOlderFiles)
 {
     CSysLog log;
