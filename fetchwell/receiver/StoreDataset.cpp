@@ -13,6 +13,7 @@
 #include "fetchwell/receiver/ReceivedValues.h"
 #include "fetchwell/receiver/StudyFolders.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PoolTask.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -47,6 +48,36 @@ bool HasPixelData(DcmDataset& dataset)
     return dataset.tagExists(DCM_PixelData);
 }
 
+// Written under this name in the series folder and renamed into place only when
+// complete, so that a failed object never leaves a partial file for the readers.
+QString TemporaryPathFor(const QString& path)
+{
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+}
+
+// Renames the complete temporary file into place, or removes what there is of it.
+bool CommitFile(const QString& temporary, const QString& path, bool complete)
+{
+    if (complete)
+        complete = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!complete)
+        QFile::remove(temporary);
+    return complete;
+}
+
+// The data set without Pixel Data, opened and written as the start of the file.
+bool WriteFileHead(const QString& temporary, DcmDataset& dataset, const FileMetaRecord& meta,
+                   platform::FileDescriptor& out)
+{
+    QByteArray head;
+    if (!EncodeDicomFile(meta, dataset, head))
+        return false;
+    out = platform::FileDescriptor(
+        ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return out.valid() && platform::writeAll(out.get(), head);
+}
+
 bool IsDxInJpegLossless(DcmDataset& dataset, const FileMetaRecord& meta)
 {
     OFString sopClass(meta.mediaStorageSopClassUid.c_str());
@@ -73,20 +104,10 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
     CDcmConv conv;
     if (implicit && !ConvertImplicit(dataset, sopClass, meta, values, conv))
         return kNotFiled;
-    if ((values.fromMaker || implicit) && !StampIntegrity(dataset, meta.transferSyntax))
-        return kNotFiled;
-    if (IsDxInJpegLossless(dataset, meta))
-        RepairSingleFragmentOffsetTable(dataset);
-
-    const ReceiverSettings settings = Settings();
-    if (!FolderExists(settings.rootFolder))
-        return kNotFiled;
-    CreateStudyFolders(seriesFolder, settings.rootFolder, values.patientId, values.studyDate, values.seriesUid);
-    SetLastSeriesFolder(seriesFolder);
-
-    const bool appendPayload = implicit && sopClass == kCtImageStorage;
-    const QString path = seriesFolder + QChar(u'/') + FileNameFor(values, objectIndex);
-    if (!FileObject(path, dataset, meta, appendPayload ? &conv : nullptr))
+    const ObjectToFile object{dataset, meta, values, implicit, objectIndex};
+    const bool filed = implicit && sopClass == kCtImageStorage ? FileConverted(object, seriesFolder, conv)
+                                                               : FileAsItStands(object, seriesFolder);
+    if (!filed)
         return kNotFiled;
     return int(m_acceptor->SendStoreResponse(message, 0x0000));
 }
@@ -103,36 +124,63 @@ bool CStoreSCP::ConvertImplicit(DcmDataset& dataset, const QByteArray& sopClass,
     values.seriesUid = m_strGeneratedSeriesUid;
     if (sopClass == kDxImageStorage)
         return conv.ConvertLittleEndian(m_strGeneratedSeriesUid, dataset, meta, m_nSequence) == 0;
-    if (sopClass == kCtImageStorage)
-        return conv.ConvertLittleEndianToLossless(m_strGeneratedSeriesUid, dataset, meta, m_nSequence) == 0;
+    if (sopClass != kCtImageStorage)
+        return true;
+    if (conv.ConvertLittleEndianToLossless(m_strGeneratedSeriesUid, dataset, meta, m_nSequence) != 0)
+        return false;
+    conv.StartCompression();
     return true;
 }
 
-// Written under a temporary name in the series folder and renamed into place only
-// when complete, so that a failed object never leaves a partial file for the readers.
-bool CStoreSCP::FileObject(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta, CDcmConv* payload)
+// The stamps, the folders and the file's path. Touches only the object, the settings
+// and the last series folder (both under the receiver's mutex), so it may run on
+// another thread while this one compresses.
+bool CStoreSCP::PlaceObject(const ObjectToFile& object, QString& seriesFolder, QString& path)
 {
-    const QFileInfo target(path);
-    const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    bool ok = payload ? WriteWithPayload(temporary, dataset, meta, *payload) : WriteDicomFile(temporary, meta, dataset);
-    if (ok)
-        ok = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
-        QFile::remove(temporary);
-    return ok;
+    if ((object.values.fromMaker || object.implicit)
+        && !StampIntegrity(object.dataset, object.meta.transferSyntax))
+        return false;
+    if (IsDxInJpegLossless(object.dataset, object.meta))
+        RepairSingleFragmentOffsetTable(object.dataset);
+
+    const ReceiverSettings settings = Settings();
+    if (!FolderExists(settings.rootFolder))
+        return false;
+    const ReceivedValues& values = object.values;
+    CreateStudyFolders(seriesFolder, settings.rootFolder, values.patientId, values.studyDate, values.seriesUid);
+    SetLastSeriesFolder(seriesFolder);
+    path = seriesFolder + QChar(u'/') + FileNameFor(values, object.index);
+    return true;
 }
 
-// The converted frames are compressed first and the whole file goes out through one
-// descriptor: the data set and its encapsulated Pixel Data after it.
-bool CStoreSCP::WriteWithPayload(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta,
-                                 const CDcmConv& conv)
+bool CStoreSCP::FileAsItStands(const ObjectToFile& object, QString& seriesFolder)
 {
-    QByteArray pixelData;
-    QByteArray file;
-    if (!conv.EncodePayload(pixelData) || !EncodeDicomFile(meta, dataset, file))
+    QString path;
+    if (!PlaceObject(object, seriesFolder, path))
         return false;
-    platform::FileDescriptor out(
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    const bool written = out.valid() && platform::writeAll(out.get(), file) && platform::writeAll(out.get(), pixelData);
-    return ::close(out.release()) == 0 && written;
+    const QString temporary = TemporaryPathFor(path);
+    return CommitFile(temporary, path, WriteDicomFile(temporary, object.meta, object.dataset));
+}
+
+// The converted data set is stamped, placed and written on a pool thread while this
+// thread compresses the frames; the encapsulated Pixel Data then completes the file.
+bool CStoreSCP::FileConverted(const ObjectToFile& object, QString& seriesFolder, CDcmConv& conv)
+{
+    QString path;
+    platform::FileDescriptor out;
+    bool headWritten = false;
+    platform::PoolTask head([&] {
+        headWritten = PlaceObject(object, seriesFolder, path)
+                      && WriteFileHead(TemporaryPathFor(path), object.dataset, object.meta, out);
+    });
+    head.Queue();
+    const bool compressed = conv.CompressFrames();
+    head.Finish();
+
+    if (path.isEmpty())
+        return false;
+    bool complete = headWritten && compressed && conv.WritePayload(out.get());
+    if (out.valid())
+        complete = ::close(out.release()) == 0 && complete;
+    return CommitFile(TemporaryPathFor(path), path, complete);
 }

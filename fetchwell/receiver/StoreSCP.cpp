@@ -96,11 +96,22 @@ void CStoreSCP::Stop()
     m_acceptor->Stop();
 }
 
+// A line is kept until the message it belongs to has been answered: the sender waits
+// for each response, so writing the log then costs it nothing. Every pass of the
+// receive loop ends with a flush, so lines reach the log in order and within one
+// message of their event.
 template <typename... Args>
 void CStoreSCP::Log(const QString& format, const Args&... args)
 {
     if (m_pLog)
-        m_pLog->Write(format, args...);
+        m_pendingLog.push_back({QDateTime::currentDateTimeUtc(), platform::formatText(format, args...)});
+}
+
+void CStoreSCP::FlushLog()
+{
+    if (m_pLog && !m_pendingLog.empty())
+        m_pLog->WriteLines(m_pendingLog);
+    m_pendingLog.clear();
 }
 
 void CStoreSCP::run()
@@ -120,6 +131,7 @@ int CStoreSCP::StartThread()
     const ReceiverSettings settings = Settings();
     if (Listen(settings.localAeTitle, settings.port) != kDicomOk) {
         Log("Unable to start C-Store SCP to recieve dataset.");
+        FlushLog();
         ReceiverRunning.store(0);
         ReceiverEvent.set();
         return 1;
@@ -171,6 +183,7 @@ int CStoreSCP::StartThread()
             break;
         }
         leave = leave || ReceiverRunning.load() != 1 || m_bStop.load();
+        FlushLog();
     }
     ReceiverRunning.store(0);
     WriteStudyState(seriesFolder, objectIndex);

@@ -12,6 +12,7 @@
 // stops and joins the thread first, so the object never goes while its thread runs.
 
 #include "fetchwell/net/AcceptorTable.h"
+#include "fetchwell/log/SysLog.h"
 #include "fetchwell/net/DicomAcceptor.h"
 #include "platform/WorkerThread.h"
 
@@ -20,10 +21,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CDicomCharacterRepertoire;
 class CDcmConv;
-class CSysLog;
 class DcmDataset;
 struct FileMetaRecord;
 struct ReceivedValues;
@@ -79,14 +80,23 @@ protected:
 private:
     template <typename... Args>
     void Log(const QString& format, const Args&... args);
+    void FlushLog();
     void LogNegotiatedContexts();
     void HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
     void WriteStudyState(const QString& seriesFolder, int objectIndex);
     bool ConvertImplicit(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta,
                          ReceivedValues& values, CDcmConv& conv);
-    bool FileObject(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta, CDcmConv* payload);
-    static bool WriteWithPayload(const QString& path, DcmDataset& dataset, const FileMetaRecord& meta,
-                                 const CDcmConv& conv);
+    // One received object on its way into the receive root.
+    struct ObjectToFile {
+        DcmDataset& dataset;
+        const FileMetaRecord& meta;
+        const ReceivedValues& values;
+        bool implicit;
+        int index;
+    };
+    bool PlaceObject(const ObjectToFile& object, QString& seriesFolder, QString& path);
+    bool FileAsItStands(const ObjectToFile& object, QString& seriesFolder);
+    bool FileConverted(const ObjectToFile& object, QString& seriesFolder, CDcmConv& conv);
     void SetLastSeriesFolder(const QString& folder);
 
     mutable std::mutex m_mutex;  // guards the settings and the last series folder
@@ -96,6 +106,7 @@ private:
     std::unique_ptr<DicomAcceptor> m_acceptor;
     AssociationParameters m_parameters;
     CSysLog* m_pLog = nullptr;
+    std::vector<SysLogLine> m_pendingLog;  // this thread's lines not yet in the log
     CDicomCharacterRepertoire* m_pRepertoire = nullptr;
     qint32 m_nSequence = 0;
     bool m_bSequenceStarted = false;

@@ -4,9 +4,10 @@
 // storescp writing the same objects to a folder; and the compressor alone on the same
 // frames. Nagle's algorithm is off for every side (TCP_NODELAY=1 for DCMTK's tools).
 //
-//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 3] [--work DIR]
+//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work DIR]
 //
-// Prints the best of the rounds for each figure, and the ratios the receiver is held to.
+// Prints each round's ratios, the best of the rounds for each figure, and the ratios the
+// receiver is held to: from the best figures and the median of the rounds' own ratios.
 
 #include "common/LosslessJpegCompressor.h"
 #include "fetchwell/log/SysLog.h"
@@ -35,13 +36,14 @@
 #include <cstdio>
 #include <csignal>
 #include <random>
+#include <vector>
 
 namespace {
 
 struct Options {
     int slices = 400;
     int size = 512;
-    int rounds = 3;
+    int rounds = 7;
     QString work;
 };
 
@@ -214,6 +216,25 @@ double RunCompressor(const std::vector<std::vector<Uint16>>& frames, int size)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// One round's seconds: storescp and receiver explicit, storescp and receiver implicit,
+// and the compressor alone.
+struct Round {
+    double seconds[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+
+    double ExplicitRatio() const { return seconds[0] / seconds[1]; }
+    double ImplicitRatio() const { return seconds[3] / (seconds[2] + seconds[4]); }
+};
+
+double Median(const std::vector<Round>& rounds, double (Round::*ratio)() const)
+{
+    std::vector<double> values;
+    for (const Round& r : rounds)
+        values.push_back((r.*ratio)());
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void Report(const char* what, double seconds, int slices)
 {
     std::printf("  %-42s %8.3f s  %8.1f objects/s\n", what, seconds, slices / seconds);
@@ -240,24 +261,44 @@ int main(int argc, char** argv)
     log.SetBaseName("Fetchwell");
     log.Open();
 
-    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    // Each round runs the measurements back to back, so that a ratio taken within one
+    // round compares runs that saw the same machine; the host's speed drifts by several
+    // per cent over seconds on a shared virtual machine.
+    std::vector<Round> rounds;
+    std::printf("Seconds a round: storescp and receiver explicit, storescp and receiver implicit, compressor:\n");
     for (int round = 0; round < options.rounds; ++round) {
-        best[0] = std::min(best[0], RunStorescp(explicitDir, options.work + "/storescp", "-xe"));
-        best[1] = std::min(best[1], RunReceiver(explicitDir, options.work + "/root", "-xe", log));
-        best[2] = std::min(best[2], RunStorescp(implicitDir, options.work + "/storescp", "-xi"));
-        best[3] = std::min(best[3], RunReceiver(implicitDir, options.work + "/root", "-xi", log));
-        best[4] = std::min(best[4], RunCompressor(frames, options.size));
+        Round r;
+        r.seconds[0] = RunStorescp(explicitDir, options.work + "/storescp", "-xe");
+        r.seconds[1] = RunReceiver(explicitDir, options.work + "/root", "-xe", log);
+        r.seconds[2] = RunStorescp(implicitDir, options.work + "/storescp", "-xi");
+        // The compressor runs right before and right after the converting receiver and
+        // counts with the mean of the two, so that a drift of the host's speed during
+        // the round weighs on both sides of the ratio alike.
+        const double compressorBefore = RunCompressor(frames, options.size);
+        r.seconds[3] = RunReceiver(implicitDir, options.work + "/root", "-xi", log);
+        r.seconds[4] = (compressorBefore + RunCompressor(frames, options.size)) / 2;
+        std::printf("  round %d: %.3f %.3f %.3f %.3f %.3f s: explicit %.2fx, implicit %.3fx\n", round + 1,
+                    r.seconds[0], r.seconds[1], r.seconds[2], r.seconds[3], r.seconds[4], r.ExplicitRatio(),
+                    r.ImplicitRatio());
+        rounds.push_back(r);
     }
 
+    Round best;
+    for (int i = 0; i < 5; ++i)
+        for (const Round& r : rounds)
+            best.seconds[i] = std::min(best.seconds[i], r.seconds[i]);
     std::printf("Best of %d rounds, %d slices of %dx%d, loopback, TCP_NODELAY on:\n", options.rounds,
                 options.slices, options.size, options.size);
-    Report("explicit: storescp (reference)", best[0], options.slices);
-    Report("explicit: receiver, filed as received", best[1], options.slices);
-    Report("implicit: storescp (reference)", best[2], options.slices);
-    Report("implicit: receiver, converted to JPEG Lossless", best[3], options.slices);
-    Report("compressor alone, same frames", best[4], options.slices);
-    std::printf("explicit throughput, receiver / storescp:            %.2fx (goal >= 0.90x)\n", best[0] / best[1]);
-    std::printf("implicit time, receiver / (storescp + compressor):   %.2fx (goal <= 1.00x)\n",
-                best[3] / (best[2] + best[4]));
+    Report("explicit: storescp (reference)", best.seconds[0], options.slices);
+    Report("explicit: receiver, filed as received", best.seconds[1], options.slices);
+    Report("implicit: storescp (reference)", best.seconds[2], options.slices);
+    Report("implicit: receiver, converted to JPEG Lossless", best.seconds[3], options.slices);
+    Report("compressor alone, same frames (mean of 2)", best.seconds[4], options.slices);
+    std::printf("explicit throughput, receiver / storescp:            %.2fx best, %.2fx median of rounds "
+                "(goal >= 0.90x)\n",
+                best.ExplicitRatio(), Median(rounds, &Round::ExplicitRatio));
+    std::printf("implicit time, receiver / (storescp + compressor):   %.3fx best, %.3fx median of rounds "
+                "(goal <= 1.00x)\n",
+                best.ImplicitRatio(), Median(rounds, &Round::ImplicitRatio));
     return 0;
 }
