@@ -1,11 +1,17 @@
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 
 #include <map>
 #include <string>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -55,6 +61,26 @@ int freeTcpPort()
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 0;
     return server.serverPort();
+}
+
+bool waitUntilListening(int port, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        // A bind without SO_REUSEADDR fails while the port is in use.
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        close(probe);
+        if (taken)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 QString sourceDir()

@@ -28,6 +28,8 @@ int runProgram(const QString& program, const QStringList& args, int timeoutMs = 
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int freeTcpPort();
+// Waits until something listens on the TCP port (bounded); false when nothing did.
+bool waitUntilListening(int port, int timeoutMs = 5000);
 
 // The source and build folders of the project.
 QString sourceDir();

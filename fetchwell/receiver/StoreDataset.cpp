@@ -167,11 +167,14 @@ bool CStoreSCP::FileAsItStands(const ObjectToFile& object, QString& seriesFolder
 bool CStoreSCP::FileConverted(const ObjectToFile& object, QString& seriesFolder, CDcmConv& conv)
 {
     QString path;
+    QString temporary;
     platform::FileDescriptor out;
     bool headWritten = false;
     platform::PoolTask head([&] {
-        headWritten = PlaceObject(object, seriesFolder, path)
-                      && WriteFileHead(TemporaryPathFor(path), object.dataset, object.meta, out);
+        if (!PlaceObject(object, seriesFolder, path))
+            return;
+        temporary = TemporaryPathFor(path);
+        headWritten = WriteFileHead(temporary, object.dataset, object.meta, out);
     });
     head.Queue();
     const bool compressed = conv.CompressFrames();
@@ -182,5 +185,5 @@ bool CStoreSCP::FileConverted(const ObjectToFile& object, QString& seriesFolder,
     bool complete = headWritten && compressed && conv.WritePayload(out.get());
     if (out.valid())
         complete = ::close(out.release()) == 0 && complete;
-    return CommitFile(TemporaryPathFor(path), path, complete);
+    return CommitFile(temporary, path, complete);
 }

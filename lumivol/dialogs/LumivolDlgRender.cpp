@@ -102,7 +102,7 @@ void CLumivolDlg::StartRendering(bool start)
     job.CropWidth = Box.width;
     job.CropHeight = Box.height;
     job.CropDepth = Box.depth;
-    job.SampleStep = (Box.width > 511 || Box.height > 511) ? 2.0 : 1.0;
+    job.SampleStep = SampleStepForCrop(Box.width, Box.height);
     job.Listener = RenderHandOver.get();
     SamplingStep = job.SampleStep;
     Rendering = true;

@@ -16,6 +16,13 @@
 
 class PrismoListener;
 
+// The sampling step for a crop: every voxel up to 511 columns and rows, every second one
+// beyond, where a full-resolution rendering would take too long to be interactive.
+inline double SampleStepForCrop(int cropWidth, int cropHeight)
+{
+    return (cropWidth > 511 || cropHeight > 511) ? 2.0 : 1.0;
+}
+
 class CRenderJob {
 public:
     void Run();

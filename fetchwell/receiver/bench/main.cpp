@@ -13,6 +13,7 @@
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
+#include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -24,12 +25,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,35 +122,6 @@ std::vector<std::vector<Uint16>> MakeSeries(const Options& options, const QStrin
     return frames;
 }
 
-int FreePort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-bool WaitUntilListening(int port)
-{
-    for (int i = 0; i < 500; ++i) {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(quint16(port));
-        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
-        close(probe);
-        if (taken)
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 // Seconds for storescu to send the folder and have every object answered.
 double Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
 {
@@ -172,10 +138,10 @@ double RunStorescp(const QString& folder, const QString& output, const char* pro
 {
     QDir(output).removeRecursively();
     QDir().mkpath(output);
-    const int port = FreePort();
+    const int port = testsupport::freeTcpPort();
     QProcess storescp;
     storescp.start("storescp", {"-od", output, "-aet", "STORESCP", QString::number(port)});
-    if (!storescp.waitForStarted(5000) || !WaitUntilListening(port))
+    if (!storescp.waitForStarted(5000) || !testsupport::waitUntilListening(port))
         return -1;
     const double seconds = Send(folder, "STORESCP", port, proposal);
     ::kill(pid_t(storescp.processId()), SIGTERM);
@@ -189,14 +155,14 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     QDir().mkpath(root + "/(ServerStatus)");
     ReceiverSettings settings;
     settings.rootFolder = root;
-    settings.port = FreePort();
+    settings.port = testsupport::freeTcpPort();
     settings.localAeTitle = "FETCHWELL";
     ReceiverEvent.reset();
     CStoreSCP receiver;
     receiver.SetSettings(settings);
     receiver.SetLog(&log);
     receiver.start();
-    if (!WaitUntilListening(settings.port))
+    if (!testsupport::waitUntilListening(settings.port))
         return -1;
     const double seconds = Send(folder, "FETCHWELL", settings.port, proposal);
     ReceiverEvent.wait(60000);

@@ -55,7 +55,7 @@ protected:
         file.close();
         archive.start("dcmqrscp", {"-s", "-c", config});
         ASSERT_TRUE(archive.waitForStarted(5000));
-        ASSERT_TRUE(WaitUntilListening(archivePort));
+        ASSERT_TRUE(testsupport::waitUntilListening(archivePort));
     }
 
     int Move(const QByteArray& studyUid)

@@ -7,32 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-bool WaitUntilListening(int port, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        // A bind without SO_REUSEADDR fails while the port is in use.
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(quint16(port));
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
-        close(probe);
-        if (taken)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
 
 void ReceiverFixture::SetUp()
 {
@@ -66,7 +41,7 @@ void ReceiverFixture::StartReceiver()
     ASSERT_TRUE(receiver->start());
     QElapsedTimer timer;
     timer.start();
-    while (!WaitUntilListening(settings.port, 50) && !ReceiverEvent.isSet() && timer.elapsed() < 5000) {
+    while (!testsupport::waitUntilListening(settings.port, 50) && !ReceiverEvent.isSet() && timer.elapsed() < 5000) {
     }
 }
 

@@ -45,6 +45,3 @@ protected:
     CSysLog log;
     std::unique_ptr<CStoreSCP> receiver;
 };
-
-// Waits until something listens on the TCP port of 127.0.0.1 (bounded).
-bool WaitUntilListening(int port, int timeoutMs = 5000);

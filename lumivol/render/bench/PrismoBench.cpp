@@ -98,7 +98,7 @@ RunResult RenderOnce(const Phantom& phantom, int threads)
     job.CropWidth = phantom.columns;
     job.CropHeight = phantom.rows;
     job.CropDepth = phantom.slices;
-    job.SampleStep = (phantom.columns > 511 || phantom.rows > 511) ? 2.0 : 1.0;
+    job.SampleStep = SampleStepForCrop(phantom.columns, phantom.rows);
     job.Listener = &listener;
     listener.clock.lap();
     job.Run();
