@@ -29,6 +29,17 @@ private:
     bool m_active = false;
 };
 
+// An invalid `expected` means the parse must fail.
+void expectParsed(const DateTimeValue& parsed, const QDateTime& expected)
+{
+    if (expected.isValid()) {
+        EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
+        EXPECT_EQ(parsed.value, expected);
+    } else {
+        EXPECT_EQ(parsed.status, DateTimeValue::Status::Invalid);
+    }
+}
+
 struct LocaleCase {
     const char* locale;
     const char* shortDatePattern;
@@ -90,12 +101,7 @@ TEST(DateHelpers, InvariantDatesParseWithTheirTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const DateTimeValue parsed = ParseInvariantDate(QString::fromLatin1(c.text));
-        if (c.expected.isValid()) {
-            EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
-            EXPECT_EQ(parsed.value, c.expected);
-        } else {
-            EXPECT_EQ(parsed.status, DateTimeValue::Status::Invalid);
-        }
+        expectParsed(parsed, c.expected);
     }
     EXPECT_EQ(FormatOleDate(ParseInvariantDate(QStringLiteral("03/15/2010 14:30"))), QStringLiteral("03/15/2010"));
 }
@@ -120,12 +126,7 @@ TEST(DateHelpers, UserDatesParseInTheUsersOrder)
         SCOPED_TRACE(std::string(c.locale) + " " + c.text);
         UserLocale locale(c.locale);
         const DateTimeValue parsed = ParseUserDate(QString::fromLatin1(c.text));
-        if (c.expected.isValid()) {
-            EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
-            EXPECT_EQ(parsed.value, c.expected);
-        } else {
-            EXPECT_EQ(parsed.status, DateTimeValue::Status::Invalid);
-        }
+        expectParsed(parsed, c.expected);
     }
 }
 
