@@ -123,13 +123,14 @@ TEST(DicomTextChecks, PersonNameFindings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DicomFieldFinding finding = CheckDicomPersonName(c.repertoire, c.group, c.last, c.first, c.middle, "", "");
+        const DicomFieldFinding finding =
+            CheckDicomPersonName(c.repertoire, c.group, c.last, c.first, c.middle, "", "");
         EXPECT_EQ(finding.message, c.message);
         EXPECT_EQ(finding.failControl, c.control);
     }
     EXPECT_EQ(heading(IDS_PN_ILLEGAL_CARET),
-              "There is an error in the person's name.  The person's name must meet the DICOM standard for the PN value "
-              "representation.\n   Error description: An illegal caret character was encountered  ");
+              "There is an error in the person's name.  The person's name must meet the DICOM standard for the PN "
+              "value representation.\n   Error description: An illegal caret character was encountered  ");
 }
 
 TEST(DicomTextChecks, ShortStringFindings)

@@ -44,6 +44,7 @@ TEST(PersonNameComponents, ParsingGivesFlagsAndComponents)
     const QString wide = QString::fromUcs4(U"\U00020000") + QString(63, QChar(0x4E2D));
     const QString loneSurrogate = QStringLiteral("A") + QChar(0xD800);
     const QString rene = QStringLiteral("REN") + QChar(0xC9);
+    const QString eAcute(QChar(0xE9));
     struct Case {
         const char* name;
         const char* term;
@@ -66,11 +67,12 @@ TEST(PersonNameComponents, ParsingGivesFlagsAndComponents)
          kEmpty},
         {"ideographic in UTF-8", "ISO_IR 192", "REN=" + rene, 0, {"REN", "", "", "", ""}, {rene, "", "", "", ""},
          kEmpty},
-        {"backslash copied", "ISO_IR 100", "SM\\TH^J", 0x1 | 0x100 | 0x2000, {"SM\\TH", "J", "", "", ""}, kEmpty, kEmpty},
-        {"backslash in given name", "ISO_IR 100", "S^J\\", 0x1 | 0x200 | 0x2000, {"S", "J\\", "", "", ""}, kEmpty, kEmpty},
-        {"line feed", "ISO_IR 100", "S\nT", 0x20 | 0x100 | 0x2000, {"S\nT", "", "", "", ""}, kEmpty, kEmpty},
-        {"not in the default repertoire", "", QString(QChar(0xE9)), 0x40 | 0x100 | 0x2000, {QString(QChar(0xE9)), "", "", "", ""}, kEmpty,
+        {"backslash copied", "ISO_IR 100", "SM\\TH^J", 0x1 | 0x100 | 0x2000, {"SM\\TH", "J", "", "", ""}, kEmpty,
          kEmpty},
+        {"backslash in given name", "ISO_IR 100", "S^J\\", 0x1 | 0x200 | 0x2000, {"S", "J\\", "", "", ""}, kEmpty,
+         kEmpty},
+        {"line feed", "ISO_IR 100", "S\nT", 0x20 | 0x100 | 0x2000, {"S\nT", "", "", "", ""}, kEmpty, kEmpty},
+        {"not in the default repertoire", "", eAcute, 0x40 | 0x100 | 0x2000, {eAcute, "", "", "", ""}, kEmpty, kEmpty},
         {"tab", "ISO_IR 100", "A\tB", 0x40 | 0x100 | 0x2000, {"A\tB", "", "", "", ""}, kEmpty, kEmpty},
         {"three groups, D ignored", "ISO_IR 192", "A=B=C=D", 0, {"A", "", "", "", ""}, {"B", "", "", "", ""},
          {"C", "", "", "", ""}},

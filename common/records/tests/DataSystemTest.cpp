@@ -113,18 +113,25 @@ TEST(DataSystem, SavedLoadedAndSavedAgainGivesTheSameText)
     EXPECT_EQ(savedUnder("KelpoSystem", again), saved);
 }
 
+namespace {
+
+QString rawDataFolderXml(const QString& folder)
+{
+    return QStringLiteral("<KelpoConfig><System><RawDataFolder>%1</RawDataFolder></System></KelpoConfig>").arg(folder);
+}
+
+}  // namespace
+
 TEST(DataSystem, RawDataFolderCreatesOnlyAnAbsoluteFolderAndItsBak)
 {
     const QString sandbox = testsupport::sandboxDir();
     const QString folder = sandbox + QStringLiteral("/RawData");
     CDataSystem system;
-    loadFrom(QStringLiteral("<KelpoConfig><System><RawDataFolder>%1</RawDataFolder></System></KelpoConfig>").arg(folder),
-             system);
+    loadFrom(rawDataFolderXml(folder), system);
     EXPECT_EQ(system.RawDataFolder, folder);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/bak")).isDir());
     // Loading again finds both folders there: nothing fails.
-    loadFrom(QStringLiteral("<KelpoConfig><System><RawDataFolder>%1</RawDataFolder></System></KelpoConfig>").arg(folder),
-             system);
+    loadFrom(rawDataFolderXml(folder), system);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/bak")).isDir());
 
     const QString before = QDir::currentPath();
@@ -133,9 +140,7 @@ TEST(DataSystem, RawDataFolderCreatesOnlyAnAbsoluteFolderAndItsBak)
     const bool rootBakBefore = QFileInfo::exists(QStringLiteral("/bak"));
     for (const char* refused : {"", "C:\\RawData", "RawData2"}) {
         SCOPED_TRACE(refused);
-        loadFrom(QStringLiteral("<KelpoConfig><System><RawDataFolder>%1</RawDataFolder></System></KelpoConfig>")
-                     .arg(QLatin1String(refused)),
-                 system);
+        loadFrom(rawDataFolderXml(QLatin1String(refused)), system);
         EXPECT_EQ(system.RawDataFolder, QLatin1String(refused));
     }
     EXPECT_EQ(QDir(sandbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entriesBefore);

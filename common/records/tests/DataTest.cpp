@@ -51,7 +51,8 @@ QString pythonKey(const QByteArray& text)
         QStringLiteral("python3"),
         {QStringLiteral("-c"),
          QStringLiteral("import base64,hashlib,sys;"
-                        "print(base64.b64encode(hashlib.sha1(bytes.fromhex(sys.argv[1])).digest()).decode().rstrip('='))"),
+                        "digest=hashlib.sha1(bytes.fromhex(sys.argv[1])).digest();"
+                        "print(base64.b64encode(digest).decode().rstrip('='))"),
          QString::fromLatin1(text.toHex())},
         30000, &output);
     EXPECT_EQ(code, 0);

@@ -50,8 +50,8 @@ TEST(XmlNodes, ElementsAreIndentedByOneTabWithNothingBeforeEndTags)
     AddXmlDateElement(context, QStringLiteral("NoDate"), DateTimeValue::null(), inner);
     AddXmlTextElement(context, QStringLiteral("Empty"), QString(), record);
     EXPECT_EQ(context.document.toString(-1),
-              QStringLiteral("<Root>\n\t<Record>\n\t<Text>a &lt; b &amp; \"c\"</Text>\n\t<Inner>\n\t<Count>4294967295</Count>"
-                             "\n\t<Date>03/15/2010</Date>\n\t<NoDate/></Inner>\n\t<Empty/></Record></Root>"));
+              QStringLiteral("<Root>\n\t<Record>\n\t<Text>a &lt; b &amp; \"c\"</Text>\n\t<Inner>\n\t<Count>4294967295"
+                             "</Count>\n\t<Date>03/15/2010</Date>\n\t<NoDate/></Inner>\n\t<Empty/></Record></Root>"));
 }
 
 TEST(XmlNodes, NodeTextIsTheTextOfTheNodeAndItsDescendants)
