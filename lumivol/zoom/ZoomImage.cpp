@@ -1,5 +1,7 @@
 #include "lumivol/zoom/ZoomImage.h"
 
+#include "platform/ParallelBlocks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,12 +10,18 @@ namespace lumivol {
 
 namespace {
 
+// Far above the rounding error of any sum, far below a step of the picture's values.
+constexpr double kTruncationGuard = 1e-6;
+
+// Below this many pixels a pass is not worth another thread.
+constexpr long kPixelsPerThread = 1L << 17;
+
 // For each target index, its source indices and weights: entries begin[k] to
 // begin[k + 1] of `index` and `weight`.
 struct Contributors {
     std::vector<int> begin;
     std::vector<int> index;
-    std::vector<float> weight;
+    std::vector<double> weight;
 };
 
 int ReflectIntoSource(int j, int length)
@@ -42,28 +50,35 @@ Contributors MakeContributors(int targetLength, int sourceLength, ZoomKernel ker
             if (w == 0.0)
                 continue;
             list.index.push_back(ReflectIntoSource(j, sourceLength));
-            list.weight.push_back(static_cast<float>(w));
+            list.weight.push_back(w);
         }
     }
     list.begin.push_back(static_cast<int>(list.index.size()));
     return list;
 }
 
-uint8_t ToZoomSample(float sum)
+// Clamped to 0..250 and truncated; written as two selects so that they become
+// min/max instructions rather than branches. Weights that add up to one in exact
+// arithmetic may add up to a hair below it: such a sum is truncated as the exact one
+// would be, or flat areas would lose a value in each pass.
+uint8_t ToZoomSample(double sum)
 {
-    return static_cast<uint8_t>(std::clamp(sum, 0.0f, static_cast<float>(kZoomMaximum)));
+    sum = sum < 0.0 ? 0.0 : sum;
+    sum = sum > kZoomMaximum ? kZoomMaximum : sum;
+    return static_cast<uint8_t>(static_cast<int>(sum + kTruncationGuard));
 }
 
-// Rows of `source` (width sourceWidth) into rows of `target` (width list.begin.size() - 1).
-bool ZoomRows(uint8_t* target, const uint8_t* source, int sourceWidth, int rows, const Contributors& list,
-              const std::atomic<bool>& cancel)
+// Rows [firstRow, lastRow) of `source` (width sourceWidth) into the same rows of
+// `target` (width list.begin.size() - 1).
+bool ZoomRows(uint8_t* target, const uint8_t* source, int sourceWidth, int firstRow, int lastRow,
+              const Contributors& list, const std::atomic<bool>& cancel)
 {
     const int targetWidth = static_cast<int>(list.begin.size()) - 1;
-    for (int y = 0; y < rows; ++y) {
+    for (int y = firstRow; y < lastRow; ++y) {
         const uint8_t* row = source + static_cast<size_t>(y) * sourceWidth;
         uint8_t* out = target + static_cast<size_t>(y) * targetWidth;
         for (int k = 0; k < targetWidth; ++k) {
-            float sum = 0.0f;
+            double sum = 0.0;
             for (int e = list.begin[k]; e < list.begin[k + 1]; ++e)
                 sum += list.weight[e] * row[list.index[e]];
             out[k] = ToZoomSample(sum);
@@ -74,21 +89,23 @@ bool ZoomRows(uint8_t* target, const uint8_t* source, int sourceWidth, int rows,
     return true;
 }
 
-// Columns of `source` (rows of `width`) into the rows of `target`: each target row is
-// the weighted sum of its contributing source rows.
-bool ZoomColumns(uint8_t* target, const uint8_t* source, int width, const Contributors& list,
-                 const std::atomic<bool>& cancel)
+// sums[x] += weight x row[x] for a whole row; restrict lets the loop vectorise.
+void AddWeightedRow(double* __restrict sums, const uint8_t* __restrict row, double weight, int width)
 {
-    const int targetHeight = static_cast<int>(list.begin.size()) - 1;
-    std::vector<float> sums(static_cast<size_t>(width));
-    for (int k = 0; k < targetHeight; ++k) {
-        std::fill(sums.begin(), sums.end(), 0.0f);
-        for (int e = list.begin[k]; e < list.begin[k + 1]; ++e) {
-            const float w = list.weight[e];
-            const uint8_t* row = source + static_cast<size_t>(list.index[e]) * width;
-            for (int x = 0; x < width; ++x)
-                sums[x] += w * row[x];
-        }
+    for (int x = 0; x < width; ++x)
+        sums[x] += weight * row[x];
+}
+
+// Columns of `source` (rows of `width`) into rows [firstRow, lastRow) of `target`:
+// each target row is the weighted sum of its contributing source rows.
+bool ZoomColumns(uint8_t* target, const uint8_t* source, int width, int firstRow, int lastRow,
+                 const Contributors& list, const std::atomic<bool>& cancel)
+{
+    std::vector<double> sums(static_cast<size_t>(width));
+    for (int k = firstRow; k < lastRow; ++k) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (int e = list.begin[k]; e < list.begin[k + 1]; ++e)
+            AddWeightedRow(sums.data(), source + static_cast<size_t>(list.index[e]) * width, list.weight[e], width);
         uint8_t* out = target + static_cast<size_t>(k) * width;
         for (int x = 0; x < width; ++x) {
             out[x] = ToZoomSample(sums[x]);
@@ -110,8 +127,15 @@ bool ZoomImage(const GreyPlane& target, const GreyPlane& source, ZoomKernel kern
     const Contributors columns = MakeContributors(target.width, source.width, kernel, support);
     const Contributors rows = MakeContributors(target.height, source.height, kernel, support);
     std::vector<uint8_t> between(static_cast<size_t>(target.width) * source.height);
-    return ZoomRows(between.data(), source.pixels, source.width, source.height, columns, cancel) &&
-           ZoomColumns(target.pixels, between.data(), target.width, rows, cancel);
+    // Each pass is split by the rows it writes; every thread polls the cancel signal.
+    const auto across = [&](int first, int last) {
+        return ZoomRows(between.data(), source.pixels, source.width, first, last, columns, cancel);
+    };
+    const auto down = [&](int first, int last) {
+        return ZoomColumns(target.pixels, between.data(), target.width, first, last, rows, cancel);
+    };
+    return platform::forEachBlock(source.height, target.width, kPixelsPerThread, across) &&
+           platform::forEachBlock(target.height, target.width, kPixelsPerThread, down);
 }
 
 }  // namespace lumivol

@@ -8,7 +8,8 @@
 // floor(c + support), weight kernel(c - j). Shrinking: the kernel is widened to
 // support / s, weight kernel((c - j) s) s. An index left of the source mirrors to -j,
 // right of it to 2 width - j - 1; one that is still outside (a source narrower than
-// the kernel) takes the nearest edge pixel. Sums are clamped to 0..250 and truncated.
+// the kernel) takes the nearest edge pixel. Sums, in double precision, are clamped to
+// 0..250 and truncated.
 
 #include <atomic>
 #include <cstdint>

@@ -6,13 +6,12 @@
 // thread count.
 
 #include "lumivol/imaging/kernels/ImageKernels.h"
+#include "platform/ParallelBlocks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <new>
-#include <thread>
 #include <vector>
 
 #ifdef __SSE2__
@@ -56,44 +55,8 @@ std::vector<Taps> makeTaps(int destinationLength, int sourceLength, int numerato
     return taps;
 }
 
-// Below this many output samples a pass runs on the calling thread alone: starting
-// threads would cost more than they save.
+// Below this many samples a thread is not worth starting.
 constexpr long kSamplesPerThread = 1L << 18;
-
-// Calls job(first, last) for blocks of [0, count) on up to the machine's cores, the
-// calling thread among them; `samplesPerItem` sizes the blocks. False when a block ran
-// out of memory (nothing may leave a helper thread).
-template <typename Job>
-bool forEachBlock(int count, long samplesPerItem, const Job& job)
-{
-    std::atomic<bool> outOfMemory{false};
-    const auto block = [&job, &outOfMemory](int first, int last) {
-        try {
-            job(first, last);
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    };
-    const long hardware = std::max(1u, std::thread::hardware_concurrency());
-    const long wanted = std::max(1L, static_cast<long>(count) * samplesPerItem / kSamplesPerThread);
-    const int threads = static_cast<int>(std::min({hardware, wanted, static_cast<long>(count)}));
-    std::vector<std::thread> helpers;
-    int first = 0;
-    for (int t = 1; t < threads; ++t) {
-        const int last = static_cast<int>(static_cast<long>(count) * t / threads);
-        try {
-            helpers.emplace_back(block, first, last);
-        } catch (const std::exception&) {
-            // No thread to spare: the calling thread takes this block too.
-            continue;
-        }
-        first = last;
-    }
-    block(first, count);
-    for (std::thread& helper : helpers)
-        helper.join();
-    return !outOfMemory;
-}
 
 // Rows [firstRow, lastRow) of the source, columns of the destination: values kept
 // unrounded. The channel count is a template argument so that the inner loops unroll.
@@ -241,8 +204,11 @@ extern "C" __attribute__((visibility("default"))) int iplpxResizeCubic(const Img
                             makeTaps(destination->height, source->height, yDst, ySrc)};
         // The cost of a destination row: its samples, once blended and about once
         // scaled across.
-        if (!forEachBlock(destination->height, 2L * destination->width * channels,
-                          [&resize](int first, int last) { resize.rows(first, last); }))
+        if (!platform::forEachBlock(destination->height, 2L * destination->width * channels, kSamplesPerThread,
+                                    [&resize](int first, int last) {
+                                        resize.rows(first, last);
+                                        return true;
+                                    }))
             return -4;
     } catch (const std::bad_alloc&) {
         return -4;

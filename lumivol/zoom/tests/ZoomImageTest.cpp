@@ -39,6 +39,9 @@ TEST(ZoomImage, MatchesTheFormulaInDoubleWithinOne)
         {"b-spline shrinks unevenly", 64, 48, 21, 15, false},
         {"hermite grows across, shrinks down", 30, 80, 75, 33, true},
         {"b-spline grows 5.5 times", 48, 48, 264, 264, false},
+        // Large enough for both passes to be split among threads.
+        {"hermite on several threads", 300, 400, 900, 600, true},
+        {"b-spline on several threads", 700, 500, 800, 300, false},
     };
     for (const RescaleCase& c : cases) {
         const std::vector<uint8_t> source = testPicture(c.sw, c.sh, 1);

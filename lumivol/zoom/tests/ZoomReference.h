@@ -1,6 +1,7 @@
 #pragma once
 // The zoom's own rescale written out directly in double precision, pixel by pixel, as
-// the tests' reference; and test pictures.
+// the tests' reference; and test pictures. A sum a hair below a whole number (weights
+// that add up to one in exact arithmetic) is truncated as the exact sum would be.
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ uint8_t referenceSample(int k, int targetLength, int sourceLength, Kernel kernel
         const double weight = s < 1.0 ? kernel((c - j) * s) * s : kernel(c - j);
         sum += weight * sample(reflect(j, sourceLength));
     }
-    return uint8_t(std::clamp(sum, 0.0, 250.0));
+    return uint8_t(std::clamp(sum, 0.0, 250.0) + 1e-6);
 }
 
 // Rows first into a byte image, then columns, as the rescale does.
