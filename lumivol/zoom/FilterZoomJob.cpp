@@ -5,7 +5,6 @@
 #include "lumivol/zoom/ZoomKernels.h"
 
 #include <cstring>
-#include <vector>
 
 namespace lumivol {
 
@@ -16,25 +15,12 @@ size_t PixelCount(int width, int height)
     return static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
-void ExtractChannel(uint8_t* plane, const uint8_t* picture, size_t pixels, int bytesPerPixel, int channel)
-{
-    const uint8_t* p = picture + channel;
-    for (size_t i = 0; i < pixels; ++i, p += bytesPerPixel)
-        plane[i] = *p;
-}
-
-void StoreChannel(uint8_t* picture, const uint8_t* plane, size_t pixels, int bytesPerPixel, int channel)
-{
-    uint8_t* p = picture + channel;
-    for (size_t i = 0; i < pixels; ++i, p += bytesPerPixel)
-        *p = plane[i];
-}
-
-void StoreGrey(uint8_t* picture, const uint8_t* plane, size_t pixels, int bytesPerPixel)
+// Byte 0 of every pixel into bytes 1 and 2.
+void SpreadGrey(uint8_t* picture, size_t pixels, int bytesPerPixel)
 {
     uint8_t* p = picture;
     for (size_t i = 0; i < pixels; ++i, p += bytesPerPixel)
-        p[0] = p[1] = p[2] = plane[i];
+        p[1] = p[2] = p[0];
 }
 
 }  // namespace
@@ -70,26 +56,21 @@ bool CFilterZoomJob::LibraryZoom() const
 
 ZoomResult CFilterZoomJob::OwnZoom(const std::atomic<bool>& cancel) const
 {
-    const size_t sourcePixels = PixelCount(SourceWidth, SourceHeight);
     const size_t targetPixels = PixelCount(TargetWidth, TargetHeight);
     std::memset(Target, 0, targetPixels * BytesPerPixel);
-    std::vector<uint8_t> sourcePlane(sourcePixels);
-    std::vector<uint8_t> targetPlane(targetPixels);
-    const GreyPlane from{sourcePlane.data(), SourceWidth, SourceHeight};
-    const GreyPlane to{targetPlane.data(), TargetWidth, TargetHeight};
     const ZoomKernel kernel = Smooth ? HermiteKernel : BSplineKernel;
     const double support = Smooth ? kHermiteSupport : kBSplineSupport;
     // A grey slice has one value in all three bytes: one pass fills them.
     const bool onePass = Grey && !Smooth;
     for (int channel = 0; channel < (onePass ? 1 : 3); ++channel) {
-        ExtractChannel(sourcePlane.data(), Source, sourcePixels, BytesPerPixel, channel);
+        // A plane holds writable pixels; the rescale only reads the source.
+        const GreyPlane from{const_cast<uint8_t*>(Source) + channel, SourceWidth, SourceHeight, BytesPerPixel};
+        const GreyPlane to{Target + channel, TargetWidth, TargetHeight, BytesPerPixel};
         if (!ZoomImage(to, from, kernel, support, cancel))
             return ZoomResult::Cancelled;
-        if (onePass)
-            StoreGrey(Target, targetPlane.data(), targetPixels, BytesPerPixel);
-        else
-            StoreChannel(Target, targetPlane.data(), targetPixels, BytesPerPixel, channel);
     }
+    if (onePass)
+        SpreadGrey(Target, targetPixels, BytesPerPixel);
     return ZoomResult::Written;
 }
 

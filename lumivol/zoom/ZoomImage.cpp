@@ -57,30 +57,28 @@ Contributors MakeContributors(int targetLength, int sourceLength, ZoomKernel ker
     return list;
 }
 
-// Clamped to 0..250 and truncated; written as two selects so that they become
-// min/max instructions rather than branches. Weights that add up to one in exact
-// arithmetic may add up to a hair below it: such a sum is truncated as the exact one
-// would be, or flat areas would lose a value in each pass.
+// Clamped to 0..250 and truncated. Weights that add up to one in exact arithmetic may
+// add up to a hair below it: such a sum is truncated as the exact one would be, or
+// flat areas would lose a value in each pass.
 uint8_t ToZoomSample(double sum)
 {
-    sum = sum < 0.0 ? 0.0 : sum;
-    sum = sum > kZoomMaximum ? kZoomMaximum : sum;
-    return static_cast<uint8_t>(static_cast<int>(sum + kTruncationGuard));
+    return static_cast<uint8_t>(static_cast<int>(std::clamp(sum, 0.0, double(kZoomMaximum)) + kTruncationGuard));
 }
 
-// Rows [firstRow, lastRow) of `source` (width sourceWidth) into the same rows of
-// `target` (width list.begin.size() - 1).
-bool ZoomRows(uint8_t* target, const uint8_t* source, int sourceWidth, int firstRow, int lastRow,
-              const Contributors& list, const std::atomic<bool>& cancel)
+// Rows [firstRow, lastRow) of `source` into the same rows of `target` (a plane of its
+// own, list.begin.size() - 1 wide).
+bool ZoomRows(uint8_t* target, const GreyPlane& source, int firstRow, int lastRow, const Contributors& list,
+              const std::atomic<bool>& cancel)
 {
     const int targetWidth = static_cast<int>(list.begin.size()) - 1;
+    const size_t step = static_cast<size_t>(source.pixelStep);
     for (int y = firstRow; y < lastRow; ++y) {
-        const uint8_t* row = source + static_cast<size_t>(y) * sourceWidth;
+        const uint8_t* row = source.pixels + static_cast<size_t>(y) * source.width * step;
         uint8_t* out = target + static_cast<size_t>(y) * targetWidth;
         for (int k = 0; k < targetWidth; ++k) {
             double sum = 0.0;
             for (int e = list.begin[k]; e < list.begin[k + 1]; ++e)
-                sum += list.weight[e] * row[list.index[e]];
+                sum += list.weight[e] * row[list.index[e] * step];
             out[k] = ToZoomSample(sum);
             if (cancel.load(std::memory_order_relaxed))
                 return false;
@@ -96,19 +94,22 @@ void AddWeightedRow(double* __restrict sums, const uint8_t* __restrict row, doub
         sums[x] += weight * row[x];
 }
 
-// Columns of `source` (rows of `width`) into rows [firstRow, lastRow) of `target`:
-// each target row is the weighted sum of its contributing source rows.
-bool ZoomColumns(uint8_t* target, const uint8_t* source, int width, int firstRow, int lastRow,
+// Columns of `source` (a plane of its own, target.width wide) into rows [firstRow,
+// lastRow) of `target`: each target row is the weighted sum of its contributing
+// source rows.
+bool ZoomColumns(const GreyPlane& target, const uint8_t* source, int firstRow, int lastRow,
                  const Contributors& list, const std::atomic<bool>& cancel)
 {
+    const int width = target.width;
+    const size_t step = static_cast<size_t>(target.pixelStep);
     std::vector<double> sums(static_cast<size_t>(width));
     for (int k = firstRow; k < lastRow; ++k) {
         std::fill(sums.begin(), sums.end(), 0.0);
         for (int e = list.begin[k]; e < list.begin[k + 1]; ++e)
             AddWeightedRow(sums.data(), source + static_cast<size_t>(list.index[e]) * width, list.weight[e], width);
-        uint8_t* out = target + static_cast<size_t>(k) * width;
+        uint8_t* out = target.pixels + static_cast<size_t>(k) * width * step;
         for (int x = 0; x < width; ++x) {
-            out[x] = ToZoomSample(sums[x]);
+            out[x * step] = ToZoomSample(sums[x]);
             if (cancel.load(std::memory_order_relaxed))
                 return false;
         }
@@ -122,17 +123,17 @@ bool ZoomImage(const GreyPlane& target, const GreyPlane& source, ZoomKernel kern
                const std::atomic<bool>& cancel)
 {
     if (!target.pixels || !source.pixels || target.width < 1 || target.height < 1 || source.width < 1 ||
-        source.height < 1)
+        source.height < 1 || target.pixelStep < 1 || source.pixelStep < 1)
         return false;
     const Contributors columns = MakeContributors(target.width, source.width, kernel, support);
     const Contributors rows = MakeContributors(target.height, source.height, kernel, support);
     std::vector<uint8_t> between(static_cast<size_t>(target.width) * source.height);
     // Each pass is split by the rows it writes; every thread polls the cancel signal.
     const auto across = [&](int first, int last) {
-        return ZoomRows(between.data(), source.pixels, source.width, first, last, columns, cancel);
+        return ZoomRows(between.data(), source, first, last, columns, cancel);
     };
     const auto down = [&](int first, int last) {
-        return ZoomColumns(target.pixels, between.data(), target.width, first, last, rows, cancel);
+        return ZoomColumns(target, between.data(), first, last, rows, cancel);
     };
     return platform::forEachBlock(source.height, target.width, kPixelsPerThread, across) &&
            platform::forEachBlock(target.height, target.width, kPixelsPerThread, down);

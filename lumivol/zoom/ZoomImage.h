@@ -16,10 +16,14 @@
 
 namespace lumivol {
 
+// One channel of a picture: `pixelStep` bytes from one pixel to the next (1 for a
+// plane of its own, 3 or 4 for a channel of a display-format picture), rows of
+// width x pixelStep bytes without padding.
 struct GreyPlane {
-    uint8_t* pixels = nullptr;  // rows of `width` bytes without padding
+    uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    int pixelStep = 1;
 };
 
 using ZoomKernel = double (*)(double t);

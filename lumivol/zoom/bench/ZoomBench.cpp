@@ -82,12 +82,15 @@ void RunCase(const Case& c, int rounds)
     const QImage image(source.data(), c.pictureSize, c.pictureSize, c.pictureSize * 4, QImage::Format_RGB32);
 
     std::vector<double> library, own, qt, libraryRatio, ownRatio;
+    bool shared = false;
     for (int round = 0; round < rounds; ++round) {
         auto start = Clock::now();
         const QImage scaled = image.scaled(target, target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         qt.push_back(Milliseconds(start));
         if (scaled.width() != target)
             std::fprintf(stderr, "QImage::scaled gave %d columns\n", scaled.width());
+        // At the same size QImage hands back the picture itself: nothing to compare with.
+        shared = scaled.constBits() == image.constBits();
         job.UseLibraryResize = true;
         start = Clock::now();
         if (job.Run(cancel) != ZoomResult::Written)
@@ -100,7 +103,12 @@ void RunCase(const Case& c, int rounds)
         libraryRatio.push_back(library.back() / qt.back());
         ownRatio.push_back(own.back() / qt.back());
     }
-    std::printf("%-22s %4d -> %4d  QImage %8.2f ms  library %8.2f ms (x%.2f)  own %8.2f ms (x%.2f)\n", c.name,
+    if (shared) {
+        std::printf("%-26s %4d -> %4d  QImage shares the picture   library %8.2f ms  own %8.2f ms\n", c.name,
+                    c.pictureSize, target, Median(library), Median(own));
+        return;
+    }
+    std::printf("%-26s %4d -> %4d  QImage %8.2f ms  library %8.2f ms (x%.2f)  own %8.2f ms (x%.2f)\n", c.name,
                 c.pictureSize, target, Median(qt), Median(library), Median(libraryRatio), Median(own),
                 Median(ownRatio));
 }
