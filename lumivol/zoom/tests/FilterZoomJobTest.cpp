@@ -15,26 +15,12 @@ namespace {
 
 const std::atomic<bool> kNoCancel{false};
 
-struct Zoom {
-    Zoom(int sw, int sh, int tw, int th, int bytesPerPixel)
-        : source(testPicture(sw, sh, bytesPerPixel)), target(size_t(tw) * th * bytesPerPixel, 0xEE)
-    {
-        job.Source = source.data();
-        job.Target = target.data();
-        job.SourceWidth = sw;
-        job.SourceHeight = sh;
-        job.TargetWidth = tw;
-        job.TargetHeight = th;
-        job.BytesPerPixel = bytesPerPixel;
-    }
-    std::vector<uint8_t> expectedChannel(int channel, Kernel kernel, double support) const
-    {
-        return referenceZoom(channelOf(source, job.BytesPerPixel, channel), job.SourceWidth, job.SourceHeight,
-                             job.TargetWidth, job.TargetHeight, kernel, support);
-    }
-    std::vector<uint8_t> source, target;
-    CFilterZoomJob job;
-};
+// The expected bytes of one channel: the reference zoom of a source channel.
+std::vector<uint8_t> expectedChannel(const TestZoom& z, int channel, Kernel kernel, double support)
+{
+    return referenceZoom(channelOf(z.source, z.job.BytesPerPixel, channel), z.job.SourceWidth, z.job.SourceHeight,
+                         z.job.TargetWidth, z.job.TargetHeight, kernel, support);
+}
 
 }  // namespace
 
@@ -59,7 +45,7 @@ TEST(FilterZoomJob, OwnRescaleScalesTheColourBytes)
         {"coloured slice, 4 bytes", 4, false, false, 50, 40, 31, 90, {0, 1, 2}},
     };
     for (const Case& c : cases) {
-        Zoom z(c.sw, c.sh, c.tw, c.th, c.bytesPerPixel);
+        TestZoom z(c.sw, c.sh, c.tw, c.th, c.bytesPerPixel);
         z.job.Smooth = c.smooth;
         z.job.Grey = c.grey;
         z.job.UseLibraryResize = false;
@@ -68,7 +54,7 @@ TEST(FilterZoomJob, OwnRescaleScalesTheColourBytes)
         const double support = c.smooth ? kHermiteSupport : kBSplineSupport;
         for (int b = 0; b < 3; ++b)
             EXPECT_LE(largestDifference(channelOf(z.target, c.bytesPerPixel, b),
-                                        z.expectedChannel(c.from[b], kernel, support)),
+                                        expectedChannel(z, c.from[b], kernel, support)),
                       1)
                 << c.name << ", byte " << b;
         if (c.bytesPerPixel == 4) {
@@ -81,7 +67,7 @@ TEST(FilterZoomJob, OwnRescaleScalesTheColourBytes)
 TEST(FilterZoomJob, ColouredSliceKeepsItsColours)
 {
     for (int bytesPerPixel : {3, 4}) {
-        Zoom z(16, 16, 48, 48, bytesPerPixel);
+        TestZoom z(16, 16, 48, 48, bytesPerPixel);
         for (size_t i = 0; i < z.source.size(); i += bytesPerPixel) {
             z.source[i] = 0;        // blue
             z.source[i + 1] = 0;    // green
@@ -103,7 +89,7 @@ TEST(FilterZoomJob, LibraryPathIsTheLibrarysCubicResize)
         int bytesPerPixel, sw, sh, tw, th;
     };
     for (const Case& c : {Case{3, 60, 40, 150, 100}, Case{4, 60, 40, 150, 100}, Case{4, 120, 90, 47, 31}}) {
-        Zoom z(c.sw, c.sh, c.tw, c.th, c.bytesPerPixel);
+        TestZoom z(c.sw, c.sh, c.tw, c.th, c.bytesPerPixel);
         z.job.Smooth = true;
         ASSERT_EQ(z.job.Run(kNoCancel), ZoomResult::Written);
         std::vector<uint8_t> expected(z.target.size());
@@ -116,7 +102,7 @@ TEST(FilterZoomJob, LibraryPathIsTheLibrarysCubicResize)
 
 TEST(FilterZoomJob, WhatCannotBeZoomedFailsAndWhatIsCancelledSaysSo)
 {
-    Zoom z(20, 20, 40, 40, 3);
+    TestZoom z(20, 20, 40, 40, 3);
     CFilterZoomJob noTarget = z.job;
     noTarget.Target = nullptr;
     noTarget.UseLibraryResize = false;

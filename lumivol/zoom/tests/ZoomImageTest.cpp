@@ -28,6 +28,14 @@ std::vector<uint8_t> zoom(const std::vector<uint8_t>& source, const RescaleCase&
     return target;
 }
 
+void expectTheFormula(const RescaleCase& c)
+{
+    const std::vector<uint8_t> source = testPicture(c.sw, c.sh, 1);
+    const auto expected = referenceZoom(source, c.sw, c.sh, c.tw, c.th, c.hermite ? HermiteKernel : BSplineKernel,
+                                        c.hermite ? kHermiteSupport : kBSplineSupport);
+    EXPECT_LE(largestDifference(zoom(source, c), expected), 1) << c.name;
+}
+
 }  // namespace
 
 TEST(ZoomImage, MatchesTheFormulaInDoubleWithinOne)
@@ -43,12 +51,8 @@ TEST(ZoomImage, MatchesTheFormulaInDoubleWithinOne)
         {"hermite on several threads", 300, 400, 900, 600, true},
         {"b-spline on several threads", 700, 500, 800, 300, false},
     };
-    for (const RescaleCase& c : cases) {
-        const std::vector<uint8_t> source = testPicture(c.sw, c.sh, 1);
-        const auto expected = referenceZoom(source, c.sw, c.sh, c.tw, c.th, c.hermite ? HermiteKernel : BSplineKernel,
-                                            c.hermite ? kHermiteSupport : kBSplineSupport);
-        EXPECT_LE(largestDifference(zoom(source, c), expected), 1) << c.name;
-    }
+    for (const RescaleCase& c : cases)
+        expectTheFormula(c);
 }
 
 // A source narrower than the kernel reaches, or a target much smaller than the
@@ -61,12 +65,8 @@ TEST(ZoomImage, SmallSourcesAndStrongShrinkingStayInsideTheSource)
         {"1000 to 3", 1000, 4, 3, 2, false},
         {"hermite 500 to 1", 500, 3, 1, 1, true},
     };
-    for (const RescaleCase& c : cases) {
-        const std::vector<uint8_t> source = testPicture(c.sw, c.sh, 1);
-        const auto expected = referenceZoom(source, c.sw, c.sh, c.tw, c.th, c.hermite ? HermiteKernel : BSplineKernel,
-                                            c.hermite ? kHermiteSupport : kBSplineSupport);
-        EXPECT_LE(largestDifference(zoom(source, c), expected), 1) << c.name;
-    }
+    for (const RescaleCase& c : cases)
+        expectTheFormula(c);
 }
 
 // Growing, either kernel's weights add up to one: a flat area keeps its value, but

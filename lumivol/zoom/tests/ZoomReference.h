@@ -3,6 +3,8 @@
 // the tests' reference; and test pictures. A sum a hair below a whole number (weights
 // that add up to one in exact arithmetic) is truncated as the exact sum would be.
 
+#include "lumivol/zoom/FilterZoomJob.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -84,5 +86,26 @@ inline int largestDifference(const std::vector<uint8_t>& a, const std::vector<ui
         largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
     return a.size() == b.size() ? largest : 1000;
 }
+
+// A test picture, a target and the job that zooms one into the other. Moving keeps
+// the job's pointers valid (the vectors keep their buffers); copying would not.
+struct TestZoom {
+    TestZoom(int sw, int sh, int tw, int th, int bytesPerPixel)
+        : source(testPicture(sw, sh, bytesPerPixel)), target(size_t(tw) * th * bytesPerPixel, 0xEE)
+    {
+        job.Source = source.data();
+        job.Target = target.data();
+        job.SourceWidth = sw;
+        job.SourceHeight = sh;
+        job.TargetWidth = tw;
+        job.TargetHeight = th;
+        job.BytesPerPixel = bytesPerPixel;
+    }
+    TestZoom(TestZoom&&) = default;
+    TestZoom(const TestZoom&) = delete;
+    TestZoom& operator=(const TestZoom&) = delete;
+    std::vector<uint8_t> source, target;
+    lumivol::CFilterZoomJob job;
+};
 
 }  // namespace zoomtest

@@ -17,22 +17,18 @@ ZoomCompletion completion(ZoomKind kind, uint64_t ticket, ZoomResult result = Zo
     return MakeZoomCompletion(kind, ticket, kind == ZoomKind::Rendering, false, result);
 }
 
-// A picture and its zoom target that a worker may use.
-struct ZoomPictures {
-    ZoomPictures(int sw, int sh, int tw, int th)
-        : source(zoomtest::testPicture(sw, sh, 3)), target(size_t(tw) * th * 3)
-    {
-        job.Source = source.data();
-        job.Target = target.data();
-        job.SourceWidth = sw;
-        job.SourceHeight = sh;
-        job.TargetWidth = tw;
-        job.TargetHeight = th;
-        job.BytesPerPixel = 3;
-        job.UseLibraryResize = false;
-    }
-    std::vector<uint8_t> source, target;
-    CFilterZoomJob job;
+// A picture and its zoom target that a worker may use (the own rescale).
+zoomtest::TestZoom ownZoom(int sw, int sh, int tw, int th)
+{
+    zoomtest::TestZoom z(sw, sh, tw, th, 3);
+    z.job.UseLibraryResize = false;
+    return z;
+}
+
+// Zoom workers whose handler records the completions that count.
+struct RecordingWorkers {
+    std::vector<ZoomCompletion> seen;
+    CZoomWorkers workers{[this](const ZoomCompletion& c) { seen.push_back(c); }};
 };
 
 // Serves queued completions until `done` holds (bounded).
@@ -112,9 +108,9 @@ TEST(ZoomCompletion, CodesFollowTheKernelAndTheNotifyFlag)
 
 TEST(ZoomWorkers, ACancelledZoomMarksNothing)
 {
-    std::vector<ZoomCompletion> seen;
-    CZoomWorkers workers([&](const ZoomCompletion& c) { seen.push_back(c); });
-    ZoomPictures pictures(1200, 1200, 3000, 3000);
+    RecordingWorkers recording;
+    auto& [seen, workers] = recording;
+    zoomtest::TestZoom pictures = ownZoom(1200, 1200, 3000, 3000);
     ASSERT_TRUE(workers.Start(ZoomKind::Rendering, pictures.job));
     EXPECT_EQ(workers.Pending(ZoomKind::Rendering), 1);
     workers.Cancel(ZoomKind::Rendering);
@@ -129,9 +125,9 @@ TEST(ZoomWorkers, ACancelledZoomMarksNothing)
 // only the new zoom's completion marks the picture ready.
 TEST(ZoomWorkers, AStaleCompletionIsIgnored)
 {
-    std::vector<ZoomCompletion> seen;
-    CZoomWorkers workers([&](const ZoomCompletion& c) { seen.push_back(c); });
-    ZoomPictures first(40, 40, 80, 80), second(40, 40, 80, 80);
+    RecordingWorkers recording;
+    auto& [seen, workers] = recording;
+    zoomtest::TestZoom first = ownZoom(40, 40, 80, 80), second = ownZoom(40, 40, 80, 80);
     second.job.Smooth = true;
     ASSERT_TRUE(workers.Start(ZoomKind::Painting, first.job));
     ASSERT_TRUE(workers.Start(ZoomKind::Painting, second.job));
@@ -146,9 +142,9 @@ TEST(ZoomWorkers, AStaleCompletionIsIgnored)
 // when some other zoom ends meanwhile.
 TEST(ZoomWorkers, ARenderingZoomEndingDuringAPaintingZoomLeavesItPending)
 {
-    std::vector<ZoomCompletion> seen;
-    CZoomWorkers workers([&](const ZoomCompletion& c) { seen.push_back(c); });
-    ZoomPictures axial(300, 300, 900, 900), rendered(30, 30, 60, 60);
+    RecordingWorkers recording;
+    auto& [seen, workers] = recording;
+    zoomtest::TestZoom axial = ownZoom(300, 300, 900, 900), rendered = ownZoom(30, 30, 60, 60);
     rendered.job.Smooth = true;
     ASSERT_TRUE(workers.Start(ZoomKind::Painting, axial.job));
     ASSERT_TRUE(workers.Start(ZoomKind::Rendering, rendered.job));
@@ -167,7 +163,7 @@ TEST(ZoomWorkers, ARenderingZoomEndingDuringAPaintingZoomLeavesItPending)
 
 TEST(ZoomWorkers, GoingAwayWhileZoomingStopsTheWorkers)
 {
-    ZoomPictures pictures(1000, 1000, 4000, 4000);
+    zoomtest::TestZoom pictures = ownZoom(1000, 1000, 4000, 4000);
     {
         CZoomWorkers workers;
         ASSERT_TRUE(workers.Start(ZoomKind::Preview, pictures.job));
