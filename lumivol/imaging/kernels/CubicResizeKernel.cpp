@@ -127,7 +127,7 @@ void resizeRows(const ImgPlane& source, int destinationWidth, int channels, cons
 
 // One destination row from four rows of the first pass. The pointers are restrict and
 // the weights local so that the loop vectorises (a byte store may otherwise alias
-// anything); the clamp and rounding are those of toSample.
+// anything). Samples are clamped to 0..255 and rounded to the nearest value.
 void blendRows(unsigned char* __restrict out, const float* __restrict r0, const float* __restrict r1,
                const float* __restrict r2, const float* __restrict r3, const Taps& t, size_t length)
 {
@@ -166,9 +166,9 @@ struct Resize {
                 }
             across.resize((last - first) * rowLength);
             resizeRows(source, destination.width, channels, columnTaps, across.data(), first, last);
+            const float* band = across.data();
             for (int y = top; y < bottom; ++y) {
                 const Taps& t = rowTaps[y];
-                const float* band = across.data();
                 blendRows(destination.pixels + static_cast<long>(y) * destination.rowStep,
                           band + (t.index[0] - first) * rowLength, band + (t.index[1] - first) * rowLength,
                           band + (t.index[2] - first) * rowLength, band + (t.index[3] - first) * rowLength, t,
