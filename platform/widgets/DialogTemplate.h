@@ -26,6 +26,8 @@ enum class ControlKind {
     ComboBox,
     Edit,
     Progress,
+    // A horizontal trackbar (Trackbar): user changes arrive at onHScroll.
+    Trackbar,
 };
 
 enum ControlStyle : unsigned {

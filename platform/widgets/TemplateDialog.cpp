@@ -2,6 +2,7 @@
 
 #include "platform/widgets/CheckButton.h"
 #include "platform/widgets/PictureControl.h"
+#include "platform/widgets/Trackbar.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -71,6 +72,8 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& t)
         p->setValue(0);
         return p;
     }
+    case ControlKind::Trackbar:
+        return new Trackbar(this);
     case ControlKind::Static:
         break;
     }
@@ -85,6 +88,8 @@ void TemplateDialog::connectCommand(QWidget* w, const ControlTemplate& t)
     // A selection change is the user's: a programmatic selection sends nothing.
     if (auto* c = qobject_cast<QComboBox*>(w))
         connect(c, &QComboBox::activated, this, [this, id] { onCommand(id); });
+    if (auto* trackbar = dynamic_cast<Trackbar*>(w))
+        trackbar->onScroll = [this, id](int code, int position) { onHScroll(id, code, position); };
 }
 
 QWidget* TemplateDialog::control(int id) const
@@ -96,6 +101,11 @@ QWidget* TemplateDialog::control(int id) const
 PictureControl* TemplateDialog::picture(int id) const
 {
     return dynamic_cast<PictureControl*>(control(id));
+}
+
+Trackbar* TemplateDialog::trackbar(int id) const
+{
+    return dynamic_cast<Trackbar*>(control(id));
 }
 
 void TemplateDialog::enableControl(int id, bool enable)
@@ -220,6 +230,7 @@ void TemplateDialog::onCommand(int id)
 }
 
 void TemplateDialog::onTimer(int) {}
+void TemplateDialog::onHScroll(int, int, int) {}
 
 void TemplateDialog::onClose()
 {

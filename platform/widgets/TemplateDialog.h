@@ -16,6 +16,7 @@ class QTimer;
 namespace platform {
 
 class PictureControl;
+class Trackbar;
 
 constexpr int kIdCancelCommand = 2;
 
@@ -26,6 +27,7 @@ public:
 
     QWidget* control(int id) const;
     PictureControl* picture(int id) const;
+    Trackbar* trackbar(int id) const;
 
     void enableControl(int id, bool enable);
     bool isControlEnabled(int id) const;
@@ -57,6 +59,8 @@ public:
 protected:
     virtual void onCommand(int id);
     virtual void onTimer(int id);
+    // A user change of a trackbar: its Trackbar code and new position.
+    virtual void onHScroll(int id, int code, int position);
     // The close box. The default ends the dialog as cancelled.
     virtual void onClose();
     virtual void onLButtonDown(const QPoint& client);
