@@ -29,7 +29,10 @@ QByteArray temporaryNameFor(const QString& target, quint32 random)
 
 }  // namespace
 
-FileReplacement::FileReplacement(const QString& target) : m_target(target) {}
+FileReplacement::FileReplacement(const QString& target, Durability durability)
+    : m_target(target), m_durability(durability)
+{
+}
 
 FileReplacement::~FileReplacement()
 {
@@ -67,7 +70,7 @@ bool FileReplacement::commit()
         abandon();
         return false;
     }
-    if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+    if ((m_durability == Durability::Flushed && ::fsync(m_fd) != 0) || ::close(m_fd) != 0) {
         m_fd = -1;
         fail(errno);
         abandon();

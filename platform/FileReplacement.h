@@ -21,7 +21,13 @@ namespace platform {
 
 class FileReplacement {
 public:
-    explicit FileReplacement(const QString& target);
+    // Whether commit() waits until the new file is on the disk before the rename, so
+    // that even a power cut leaves the old file or the new one. Files that can be made
+    // again (exports) may skip the wait: the rename still never shows a partial file
+    // to a running reader.
+    enum class Durability { Flushed, Unflushed };
+
+    explicit FileReplacement(const QString& target, Durability durability = Durability::Flushed);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -34,7 +40,8 @@ public:
     // Its name in the local encoding, for libraries that open files by name.
     const QByteArray& temporaryPath() const { return m_temporary; }
 
-    // Flushes the temporary file to the disk and renames it over the target. False
+    // Flushes the temporary file to the disk (see Durability) and renames it over the
+    // target. False
     // (error set) when either fails: the temporary file is gone, the target unchanged.
     bool commit();
     // Gives the file up: the temporary file is removed, the target left as it was.
@@ -54,6 +61,7 @@ private:
     void closeDescriptor();
 
     QString m_target;
+    Durability m_durability;
     QByteArray m_temporary;
     int m_fd = -1;
     quint32 m_error = 0;
