@@ -9,6 +9,8 @@ namespace lumivol {
 QString exportString(unsigned id)
 {
     static const std::map<unsigned, const char*> english = {
+        {IDS_FOLDER_NOT_AVAILABLE, "Folder \"%s\" is not available"},
+        {IDS_LUMIVOL_INFORMATION, "Lumivol Information"},
         {IDS_JPEG_NO_MEMORY, "Memory Problem. Can not save JPEG image."},
         {IDS_JPEG_STORE_FAILED, "Error storing JPEG file"},
         {IDS_SAVE_AS, "Save As"},

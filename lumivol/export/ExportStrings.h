@@ -7,6 +7,8 @@
 namespace lumivol {
 
 enum ExportStringId : unsigned {
+    IDS_FOLDER_NOT_AVAILABLE = 114,  // "Folder "%s" is not available"
+    IDS_LUMIVOL_INFORMATION = 115,
     IDS_JPEG_NO_MEMORY = 188,  // "Memory Problem. Can not save JPEG image."
     IDS_JPEG_STORE_FAILED = 189,
     IDS_SAVE_AS = 190,
