@@ -1,5 +1,6 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/JpegFileWriter.h"
+#include "lumivol/export/tests/ExportTestFiles.h"
 #include "platform/tests/FileSizeLimit.h"
 #include "testsupport/TestSupport.h"
 
@@ -89,9 +90,7 @@ Decoded Decode(const QString& path)
 
 QString Folder()
 {
-    const QString folder = testsupport::sandboxDir() + "/jpeg/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    QDir().mkpath(folder);
-    return folder;
+    return exporttest::TestFolder("jpeg");
 }
 
 TEST(WriteJpegFile, ReadsBackAsJfifWithHalvedChromaAndItsColours)
@@ -152,10 +151,7 @@ TEST(WriteJpegFile, AFailureLeavesNoPartialFileAndTheOldOneIntact)
     const JpegLayout layout = PlanJpegPicture(blocks.ref(), kExportRendered, true);
     const QString folder = Folder();
     const QString path = folder + "/kept.jpg";
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old picture");
-    old.close();
+    exporttest::WriteOldFile(path);
     {
         const testsupport::FileSizeLimit limit(300);
         QString reason;
@@ -170,11 +166,8 @@ TEST(WriteJpegFile, AFailureLeavesNoPartialFileAndTheOldOneIntact)
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(WriteJpegFile(folder + "/empty.jpg", DisplayPictureRef{}, JpegLayout{}, &reason));
 
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "old picture");
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"a-folder.jpg", "kept.jpg"}));
+    EXPECT_EQ(exporttest::ReadAll(path), "old picture");
+    EXPECT_EQ(exporttest::FolderEntries(folder), (QStringList{"a-folder.jpg", "kept.jpg"}));
 }
 
 }  // namespace

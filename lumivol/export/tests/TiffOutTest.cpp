@@ -1,5 +1,6 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/TiffOut.h"
+#include "lumivol/export/tests/ExportTestFiles.h"
 #include "platform/tests/FileSizeLimit.h"
 #include "testsupport/TestSupport.h"
 
@@ -19,10 +20,7 @@ namespace {
 
 QString Folder()
 {
-    const QString folder =
-        testsupport::sandboxDir() + "/tiff/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    QDir().mkpath(folder);
-    return folder;
+    return exporttest::TestFolder("tiff");
 }
 
 // A 401 x 300 picture whose first pixels are white, pure blue, green and red, and black,
@@ -130,10 +128,7 @@ TEST(CTiffOut, AFailureLeavesNoPartialFileAndTheOldOneIntact)
     const GreyPicture g = SamplePicture();
     const QString folder = Folder();
     const QString path = folder + "/kept.tif";
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old picture");
-    old.close();
+    exporttest::WriteOldFile(path);
     {
         const testsupport::FileSizeLimit limit(4000);
         CTiffOut out;
@@ -151,11 +146,8 @@ TEST(CTiffOut, AFailureLeavesNoPartialFileAndTheOldOneIntact)
     CTiffOut empty;
     EXPECT_EQ(empty.WriteTiff(folder + "/empty.tif"), -1);
 
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "old picture");
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"a-folder.tif", "kept.tif"}));
+    EXPECT_EQ(exporttest::ReadAll(path), "old picture");
+    EXPECT_EQ(exporttest::FolderEntries(folder), (QStringList{"a-folder.tif", "kept.tif"}));
 }
 
 }  // namespace

@@ -42,6 +42,26 @@ struct Pictures {
         for (int i = 0; i < 256; ++i)
             table[size_t(i)] = uint8_t(255 - (i * 3) % 256);  // not the identity: the lookup must be used
     }
+    // The combination of all the pictures' pixels into `out`.
+    CombineInput Input(int boneWidth, int boneLevel, int softWidth, int softLevel, int threshold, int bytesPerPixel,
+                       std::vector<uint8_t>& out) const
+    {
+        CombineInput in;
+        in.boneSource = bone.data();
+        in.softSource = soft.data();
+        in.pixelCount = bone.size();
+        in.boneWidth = boneWidth;
+        in.boneLevel = boneLevel;
+        in.softWidth = softWidth;
+        in.softLevel = softLevel;
+        in.boneThreshold = threshold;
+        in.greyTable = table.data();
+        in.bytesPerPixel = bytesPerPixel;
+        out.assign(bone.size() * size_t(bytesPerPixel), 0x5A);
+        in.output = out.data();
+        return in;
+    }
+
     std::vector<int16_t> bone, soft;
     std::vector<uint8_t> table = std::vector<uint8_t>(256);  // on the heap, so a read past it is caught
 };
@@ -62,19 +82,9 @@ TEST(CombineProjections, EveryPixelFollowsTheCombinedFormula)
     const Pictures p(count, 120);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CombineInput in;
-        in.boneSource = p.bone.data();
-        in.softSource = p.soft.data();
-        in.pixelCount = count;
-        in.boneWidth = c.boneWidth;
-        in.boneLevel = c.boneLevel;
-        in.softWidth = c.softWidth;
-        in.softLevel = c.softLevel;
-        in.boneThreshold = c.threshold;
-        in.greyTable = p.table.data();
-        in.bytesPerPixel = c.bytesPerPixel;
-        std::vector<uint8_t> out(count * size_t(c.bytesPerPixel), 0x5A);
-        in.output = out.data();
+        std::vector<uint8_t> out;
+        const CombineInput in =
+            p.Input(c.boneWidth, c.boneLevel, c.softWidth, c.softLevel, c.threshold, c.bytesPerPixel, out);
         CombineProjections(in);
         for (size_t k = 0; k < count; ++k) {
             const uint8_t* pixel = &out[k * size_t(c.bytesPerPixel)];
@@ -130,19 +140,9 @@ TEST(CombineProjections, AWidthOfZeroOrLessStaysInsideTheGreyTable)
     const Pictures p(count, 7);
     for (int width : {0, -1, -2, -7, -32768}) {
         SCOPED_TRACE(width);
-        CombineInput in;
-        in.boneSource = p.bone.data();
-        in.softSource = p.soft.data();
-        in.pixelCount = count;
-        in.boneWidth = width;
-        in.boneLevel = 1000;
-        in.softWidth = width;
-        in.softLevel = p.soft[3];  // a value that lies exactly on the level
-        in.boneThreshold = 0;
-        in.greyTable = p.table.data();
-        std::vector<uint8_t> out(count * 3);
-        in.output = out.data();
-        CombineProjections(in);
+        std::vector<uint8_t> out;
+        // The soft level is a value of the picture, so one pixel lies exactly on it.
+        CombineProjections(p.Input(width, 1000, width, p.soft[3], 0, 3, out));
         for (size_t k = 0; k < count; ++k) {
             const uint8_t* pixel = &out[k * 3];
             ASSERT_TRUE(pixel[1] == p.table[0] || pixel[1] == p.table[255]) << k;
@@ -154,7 +154,7 @@ TEST(CWorkerThreads, ACombiningWorkerFillsItsPictureFromTheCopies)
 {
     const size_t count = 64 * 64;
     const Pictures p(count, 3);
-    std::vector<uint8_t> threaded(count * 4, 1), direct(count * 4, 1);
+    std::vector<uint8_t> threaded(count * 4, 0x5A), direct;
     CWorkerThreads worker;
     worker.Combine = true;
     worker.BoneSource = p.bone.data();
@@ -171,19 +171,7 @@ TEST(CWorkerThreads, ACombiningWorkerFillsItsPictureFromTheCopies)
     ASSERT_TRUE(worker.start());
     ASSERT_TRUE(worker.join(10000));
 
-    CombineInput in;
-    in.boneSource = p.bone.data();
-    in.softSource = p.soft.data();
-    in.pixelCount = count;
-    in.boneWidth = 2240;
-    in.boneLevel = 1120;
-    in.softWidth = 722;
-    in.softLevel = -400;
-    in.boneThreshold = 250;
-    in.greyTable = p.table.data();
-    in.bytesPerPixel = 4;
-    in.output = direct.data();
-    CombineProjections(in);
+    CombineProjections(p.Input(2240, 1120, 722, -400, 250, 4, direct));
     EXPECT_EQ(threaded, direct);
 }
 
