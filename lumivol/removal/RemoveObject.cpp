@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumivol {
 
 namespace {
@@ -24,6 +28,31 @@ struct Range {
     int low;
     unsigned width;
     bool Holds(int16_t v) const { return unsigned(int(v) - low) <= width; }
+
+    // The first column in [c, last + 1) from which on the voxels stop being in range
+    // (inRange = true) or stop being out of it (false), found eight voxels at a time.
+    template <bool inRange>
+    int Skip(const int16_t* row, int c, int last) const
+    {
+#if defined(__SSE2__)
+        // v - low, wrapped to 16 bits, is at most width exactly for the values in range.
+        const __m128i low16 = _mm_set1_epi16(int16_t(low));
+        const __m128i width16 = _mm_set1_epi16(int16_t(uint16_t(width)));
+        const __m128i zero = _mm_setzero_si128();
+        while (c + 7 <= last) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+            const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(v, low16), width16);
+            const unsigned held = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)));
+            const unsigned other = inRange ? ~held & 0xFFFFu : held;
+            if (other != 0)
+                return c + __builtin_ctz(other) / 2;
+            c += 8;
+        }
+#endif
+        while (c <= last && Holds(row[c]) == inRange)
+            ++c;
+        return c;
+    }
 };
 
 // Voxels in range that the fill has not taken yet. When the marker lies outside the
@@ -31,6 +60,7 @@ struct Range {
 // records it.
 class MarkerRecord {
 public:
+    static constexpr bool kInStore = true;
     explicit MarkerRecord(const RemovalVolume&) {}
     bool Taken(size_t) const { return false; }
     void Take(size_t, size_t) {}
@@ -38,6 +68,7 @@ public:
 
 class BitRecord {
 public:
+    static constexpr bool kInStore = false;
     explicit BitRecord(const RemovalVolume& v)
         : m_bits((size_t(v.columns) * size_t(v.rows) * size_t(v.sliceCount) + 63) / 64, 0)
     {
@@ -93,11 +124,10 @@ private:
         const size_t start = Voxel(0, s.row, s.slice);
         if (!Open(row, start, s.column))
             return;
-        int first = s.column, last = s.column;
+        int first = s.column;
         while (first > 0 && Open(row, start, first - 1))
             --first;
-        while (last + 1 < m_v.columns && Open(row, start, last + 1))
-            ++last;
+        const int last = Skip<true>(row, start, s.column, m_v.columns - 1) - 1;
         for (int c = first; c <= last; ++c)
             row[c] = m_marker;
         m_record.Take(start + size_t(first), start + size_t(last));
@@ -137,14 +167,24 @@ private:
         const size_t start = Voxel(0, rowIndex, slice);
         int c = first;
         while (c <= last) {
-            while (c <= last && !Open(row, start, c))
-                ++c;
+            c = Skip<false>(row, start, c, last);
             if (c > last)
                 return;
             m_pending.push_back(Span{c, rowIndex, slice, run.row, run.slice, run.parentFirst, run.parentLast});
-            while (c <= last && Open(row, start, c))
-                ++c;
+            c = Skip<true>(row, start, c, last);
         }
+    }
+
+    // The first column from c on (at most last + 1) whose voxel is no longer open
+    // (open = true) or no longer closed (false).
+    template <bool open>
+    int Skip(const int16_t* row, size_t start, int c, int last) const
+    {
+        if constexpr (Record::kInStore)
+            return m_range.Skip<open>(row, c, last);
+        while (c <= last && Open(row, start, c) == open)
+            ++c;
+        return c;
     }
 
     const RemovalVolume& m_v;

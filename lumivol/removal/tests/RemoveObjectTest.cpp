@@ -148,6 +148,37 @@ TEST(RemoveObject, MatchesThePlainFillOnRandomVolumes)
     }
 }
 
+TEST(RemoveObject, RangesAtTheEndsOfTheSixteenBitValues)
+{
+    struct Case {
+        const char* name;
+        int16_t low, high, marker;
+    };
+    const Case cases[] = {
+        {"everything but the lowest value", -32767, 32767, -32768},
+        {"the lowest value only", -32768, -32768, 0},
+        {"the highest value only", 32767, 32767, 0},
+        {"around zero", -1, 0, 1},
+        {"every value", -32768, 32767, -32768},
+    };
+    std::mt19937 random(7);
+    const int16_t picks[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Phantom p(41, 13, 7, 0);
+        for (auto& slice : p.data)
+            for (auto& v : slice)
+                v = picks[random() % 7];
+        const RemovalSeed seed{20, 6, 4};
+        p.at(seed.column, seed.row, seed.sliceNumber) = c.low;
+        Phantom reference = p;
+        const int64_t changed = RemoveObject(p.volume(), seed, c.low, c.high, c.marker);
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(ReferenceFill(reference, seed, c.low, c.high, c.marker), changed);
+        EXPECT_EQ(p.data, reference.data);
+    }
+}
+
 TEST(RemoveObject, AWholeVolumeObjectIsRemovedEntirely)
 {
     // No cap on the object's size: one slab of 256 x 256 x 100 (6.5 million voxels).
