@@ -128,14 +128,21 @@ void ReferenceTiff(const char* path, const GreyPicture& g)
     TIFFClose(t);
 }
 
+// The median time of one call, over `repeats` batches; a batch makes as many calls as
+// fill about 50 ms, so that a coarse clock still measures small pictures.
 template <typename F>
 double Median(int repeats, F f)
 {
+    auto seconds = [](Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); };
+    const auto first = Clock::now();
+    f();
+    const int batch = std::max(1, int(0.05 / std::max(seconds(first), 1e-6)));
     std::vector<double> times;
     for (int r = 0; r < repeats; ++r) {
         const auto a = Clock::now();
-        f();
-        times.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+        for (int k = 0; k < batch; ++k)
+            f();
+        times.push_back(seconds(a) / batch);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
