@@ -43,8 +43,8 @@ platform::Profile& profile()
 CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
     : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app)
 {
-    Windows.LoadWindowLevels();
-    DisplayWidth = DisplayHeight = platform::workAreaHeight() - 180;
+    m_view.Windows.LoadWindowLevels();
+    m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
     OnInitDialog();
 }
 
@@ -101,7 +101,7 @@ void CLumivolDlg::FillCombos()
 
 void CLumivolDlg::InitControlStates()
 {
-    Initialising = true;
+    m_view.Initialising = true;
     ChooseTool(IDC_PAGING);
     if (profile().getInt(kDefaultSettings, "MIPS", 0) != 0)
         OnMip();
@@ -124,7 +124,7 @@ void CLumivolDlg::InitControlStates()
     enableControl(IDC_AUTO_CALC, false);
     for (int id : {IDC_VIEW_DIRECTION, IDC_VIEW_TYPE})
         qobject_cast<QComboBox*>(control(id))->setCurrentIndex(0);
-    Initialising = false;
+    m_view.Initialising = false;
 }
 
 void CLumivolDlg::MoveExitButton()
@@ -195,7 +195,7 @@ void CLumivolDlg::onTimer(int id)
         OnProjectionsDoneTimer();
         break;
     case kTimerRecomputeProjections:
-        if (!ProjectionWorkers[kCC] && !ProjectionWorkers[kAP] && !ProjectionWorkers[kLL]) {
+        if (!HasProjectionWorkers()) {
             StartProjections();
             killWindowTimer(id);
         }
@@ -226,13 +226,18 @@ void CLumivolDlg::OnProjectionTimer(int timer, int index)
     }
 }
 
+bool CLumivolDlg::HasProjectionWorkers() const
+{
+    return ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL];
+}
+
 void CLumivolDlg::OnProjectionsDoneTimer()
 {
-    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
+    if (HasProjectionWorkers())
         return;
     killWindowTimer(kTimerProjectionsDone);
     enableControl(IDC_VIEW_VOLUME, true);
-    ScaledValid.fill(false);
+    m_pictures.ScaledValid.fill(false);
     RequestPaint();
 }
 
@@ -260,21 +265,21 @@ void CLumivolDlg::CloseDataset()
 {
     platform::WaitCursor wait;
     setCheck(IDC_CALC_RM, false);
-    LayoutDone = false;
+    m_view.LayoutDone = false;
     JoinProjectionWorkers();
-    for (auto& buffer : ProjectionPictures)
+    for (auto& buffer : m_pictures.ProjectionPictures)
         std::vector<uint8_t>().swap(buffer);
-    for (auto& buffer : ScaledProjections)
+    for (auto& buffer : m_pictures.ScaledProjections)
         std::vector<uint8_t>().swap(buffer);
-    for (auto& buffer : Projections)
+    for (auto& buffer : m_pictures.Projections)
         std::vector<int16_t>().swap(buffer);
-    ScaledValid.fill(false);
-    std::vector<uint8_t>().swap(AxialPicture);
-    std::vector<int16_t>().swap(SliceCopy);
-    std::vector<uint8_t>().swap(GreyTable);
+    m_pictures.ScaledValid.fill(false);
+    std::vector<uint8_t>().swap(m_pictures.AxialPicture);
+    std::vector<int16_t>().swap(m_pictures.SliceCopy);
+    std::vector<uint8_t>().swap(m_pictures.GreyTable);
     m_loadProgress.reset();
     DeleteRenderWorker();
-    HasRenderedPicture = false;
+    m_pictures.HasRenderedPicture = false;
 }
 
 void CLumivolDlg::SaveWindowPosition()
@@ -287,7 +292,7 @@ void CLumivolDlg::SaveWindowPosition()
 void CLumivolDlg::OnExit()
 {
     SaveWindowPosition();
-    Windows.SaveWindowLevels();
+    m_view.Windows.SaveWindowLevels();
     endDialog(QDialog::Rejected);
     CloseDataset();
 }

@@ -9,12 +9,12 @@ namespace lumivol {
 
 bool CLumivolDlg::LoadSeries(SeriesGeometry& geometry)
 {
-    CDicomSeries series(DataFolder);
+    CDicomSeries series(m_view.DataFolder);
     series.Owner = this;
     if (series.Count < 1 || series.VolumeBytes == 0)
         return false;
-    HuOffset = ChooseHuOffset();
-    series.HuOffset = HuOffset;
+    m_view.HuOffset = HuOffsetForFolder();
+    series.HuOffset = m_view.HuOffset;
     if (!series.LoadSlices(m_app))
         return false;
     geometry.minimum = int16_t(series.Range.minimum);

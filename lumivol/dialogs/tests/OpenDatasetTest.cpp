@@ -56,16 +56,16 @@ TEST_P(OpenDatasetFormats, APickedSeriesShowsItsFirstSliceThroughTheAxialWindow)
     EXPECT_EQ(picker.requests()[0].start, QDir::homePath());
     EXPECT_EQ(profile().getString("Default Settings", "LastFolderLocation", ""), folder);
     EXPECT_EQ(dialog->windowTitle(), "Lumivol [1/12] " + folder);
-    EXPECT_EQ(dialog->VolumeColumns, 32);
-    EXPECT_EQ(dialog->VolumeRows, 24);
-    EXPECT_EQ(dialog->CubeSide, 32);
+    EXPECT_EQ(dialog->View().VolumeColumns, 32);
+    EXPECT_EQ(dialog->View().VolumeRows, 24);
+    EXPECT_EQ(dialog->View().CubeSide, 32);
     EXPECT_EQ(boxes.count(), 0);
 
     const int bytes = bitsPerPixel / 8;
     const int16_t* slice = lumivolApp().Slices[0];
     for (size_t k = 0; k < 32 * 24; ++k)
         for (int b = 0; b < 3; ++b)
-            ASSERT_EQ(dialog->AxialPicture[k * size_t(bytes) + size_t(b)], expectedGrey(slice[k], 80, 3000))
+            ASSERT_EQ(dialog->Pictures().AxialPicture[k * size_t(bytes) + size_t(b)], expectedGrey(slice[k], 80, 3000))
                 << "value " << slice[k];
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
 }
@@ -85,7 +85,7 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     offset.write("25 calibrated\n");
     offset.close();
     open(folder);
-    EXPECT_EQ(dialog->HuOffset, 25);
+    EXPECT_EQ(dialog->View().HuOffset, 25);
     EXPECT_EQ(profile().getInt("Default Settings", "HUOffset", -1), 25);
     EXPECT_EQ(profile().getInt("Default Settings", "AutoVol", -1), 1);
     for (size_t k = 0; k < plain.size(); ++k) {
@@ -97,7 +97,7 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     // Without the file the remembered offset applies.
     ASSERT_TRUE(QFile::remove(folder + "/_Offset.txt"));
     open(folder);
-    EXPECT_EQ(dialog->HuOffset, 25);
+    EXPECT_EQ(dialog->View().HuOffset, 25);
 }
 
 TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
@@ -105,11 +105,11 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     const QString folder = writeSeries("good");
     startWindow();
     open(folder);
-    ASSERT_EQ(dialog->VolumeSlices, 12);
+    ASSERT_EQ(dialog->View().VolumeSlices, 12);
 
     picker.planCancel();
     QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
-    EXPECT_EQ(dialog->VolumeSlices, 12);
+    EXPECT_EQ(dialog->View().VolumeSlices, 12);
     EXPECT_NE(lumivolApp().Slices, nullptr);
     EXPECT_EQ(boxes.count(), 0);
 
@@ -119,7 +119,7 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Image Data could not be loaded");
     EXPECT_EQ(boxes.boxes()[0].caption, "Error Loading Dataset");
-    EXPECT_EQ(dialog->VolumeSlices, 0);
+    EXPECT_EQ(dialog->View().VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
 }
 
@@ -129,9 +129,9 @@ TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)
     lumivolApp().StartFolder = folder;
     lumivolApp().AutoStart = true;
     startWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->VolumeSlices, 12, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->View().VolumeSlices, 12, 10000);
     EXPECT_FALSE(lumivolApp().AutoStart);
     EXPECT_TRUE(picker.requests().empty());
-    EXPECT_EQ(dialog->DataFolder, folder);
+    EXPECT_EQ(dialog->View().DataFolder, folder);
     lumivolApp().StartFolder.clear();
 }
