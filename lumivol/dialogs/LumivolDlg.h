@@ -103,6 +103,8 @@ public:
     bool HasProjectionWorkers() const;
     bool HasRenderWorker() const { return bool(RenderWorker); }
     bool RenderJobRunning() const;
+    // The loaded volume as its readers take it.
+    SliceVolume StoreVolume() const;
 
 
 protected:

@@ -34,6 +34,11 @@ CPrismoClass* CLumivolDlg::RenderEngine() const
     return RenderWorker ? RenderWorker->Job.Engine.get() : nullptr;
 }
 
+SliceVolume CLumivolDlg::StoreVolume() const
+{
+    return {m_app.Slices, m_view.VolumeSlices, m_view.VolumeColumns, m_view.VolumeRows};
+}
+
 bool CLumivolDlg::RenderJobRunning() const
 {
     return RenderWorker && RenderWorker->isRunning();
@@ -87,17 +92,9 @@ void CLumivolDlg::StartRendering(bool start)
     job.DatasetMin = m_view.DatasetMin;
     job.DatasetMax = m_view.DatasetMax;
     job.PresetSlot = ComboSelection(IDC_VIEW_TYPE) + 1;
-    job.Slices = m_app.Slices;
-    job.SliceCount = m_view.VolumeSlices;
-    job.Columns = m_view.VolumeColumns;
-    job.Rows = m_view.VolumeRows;
+    job.Volume = StoreVolume();
     ComputeVolumeBox();
-    job.CropX = m_view.Box.x;
-    job.CropY = m_view.Box.y;
-    job.CropSlice = m_view.Box.z;
-    job.CropWidth = m_view.Box.width;
-    job.CropHeight = m_view.Box.height;
-    job.CropDepth = m_view.Box.depth;
+    job.Crop = m_view.Box;
     job.SampleStep = SampleStepForCrop(m_view.Box.width, m_view.Box.height);
     job.Listener = RenderHandOver.get();
     m_view.SamplingStep = job.SampleStep;

@@ -11,6 +11,7 @@
 
 #include "lumivol/render/Material.h"
 #include "lumivol/render/RawBuffer.h"
+#include "lumivol/slices/SliceVolume.h"
 
 #include <array>
 #include <atomic>
@@ -83,11 +84,9 @@ public:
     int ImageHeight = 512, ImageWidth = 512;
     int RenderClassified = 0;
     bool ColourMode = false;
-    int CropX = 0, CropY = 0, CropSlice = 0;
-    int CropWidth = 0, CropHeight = 0, CropDepth = 0;
-    int StoreSlices = 0, StoreColumns = 0, StoreRows = 0;
-    // The slice store: StoreSlices pointers to StoreColumns x StoreRows values.
-    const std::int16_t* const* Slices = nullptr;
+    // The volume in the slice store and the box of it to render.
+    SliceVolume Store;
+    VolumeBox Crop;
     vpContext* Context = nullptr;
     std::array<std::unique_ptr<material>, kMaterialCount> Materials;
     float GradientBlend = 1.0f;
@@ -108,7 +107,7 @@ public:
     int ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
     bool ToPreview = false;
     bool UseMask = false;
-    // CropWidth x CropHeight bytes, nonzero = cut away in every slice; the caller's.
+    // Crop.width x Crop.height bytes, nonzero = cut away in every slice; the caller's.
     const std::uint8_t* Mask = nullptr;
     double SampleStep = 1.0;
 
