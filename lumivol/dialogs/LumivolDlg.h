@@ -124,6 +124,8 @@ private:
     void MoveExitButton();
     void ChooseTool(int id);
     void JoinProjectionWorkers();
+    // Waits for a running render job (serving its sends); the worker and its engine stay.
+    void JoinRenderJob();
     void OnProjectionTimer(int timer, int index);
     void OnProjectionsDoneTimer();
     void OnHostTimer();

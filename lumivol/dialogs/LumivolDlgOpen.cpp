@@ -215,8 +215,10 @@ void CLumivolDlg::ApplyHuOffsetChange(int16_t difference)
     if (!m_app.Slices)
         return;
     platform::WaitCursor wait;
-    // The workers read the store: it must not change under them.
+    // The workers read the store: it must not change under them. The render worker
+    // stays, with its engine, for later re-renders.
     JoinProjectionWorkers();
+    JoinRenderJob();
     int lowest = 100000, highest = -100000;
     for (int s = 0; s < m_view.VolumeSlices; ++s) {
         int16_t* slice = m_app.Slices[s];

@@ -112,6 +112,10 @@ void CLumivolDlg::StartProjections()
             continue;
         ProjectionWorkers[size_t(p)] = std::move(worker);
         setWindowTimer(spec.timer, 20);
+        // New projections take the rendered picture with them: the rendered view stays
+        // empty until the next rendering.
+        if (p == kCC)
+            StartRendering(false);
     }
     setWindowTimer(105, 20);
 }

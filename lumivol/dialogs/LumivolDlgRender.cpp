@@ -50,6 +50,12 @@ bool CLumivolDlg::RenderEngineIdle() const
     return engine && !engine->Busy && !RenderWorker->isRunning();
 }
 
+void CLumivolDlg::JoinRenderJob()
+{
+    if (RenderWorker)
+        platform::waitForWorker(RenderWorker.get(), -1);
+}
+
 void CLumivolDlg::DeleteRenderWorker()
 {
     if (!RenderWorker)
@@ -79,6 +85,7 @@ void CLumivolDlg::StartRendering(bool start)
         return;
     }
     m_pictures.HasRenderedPicture = false;
+    m_pictures.ZoomedReady = false;
     if (!start || !m_app.Slices || m_view.VolumeSlices < 1)
         return;
     showControl(IDC_PROGRESS, true);

@@ -101,6 +101,36 @@ TEST_F(RenderControl, EveryBuiltInPresetRendersFromEveryDirection)
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// New projections take the rendered picture with them; the rendered view is black
+// until the next rendering.
+TEST_F(RenderControl, ARenderingDoesNotSurviveNewProjections)
+{
+    openHead();
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    dialog->sendCommand(IDC_MIP);
+    EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    QTest::qWait(50);  // the repaint after the projections
+    const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), qRgb(0, 0, 0)) << x << ", " << y;
+}
+
+// The offset changes the store only after the render job that reads it has ended; the
+// engine stays for re-renders.
+TEST_F(RenderControl, AnOffsetChangeWaitsForTheRenderJob)
+{
+    openHead();
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    ASSERT_TRUE(dialog->HasRenderWorker());
+    dialog->ApplyHuOffsetChange(5);
+    EXPECT_FALSE(dialog->RenderJobRunning());
+    EXPECT_TRUE(dialog->HasRenderWorker());
+    EXPECT_EQ(lumivolApp().Slices[16][16 * kSide + 16], 1505);
+}
+
 TEST_F(RenderControl, ClosingTheDatasetWhileRenderingEndsCleanly)
 {
     openHead();
