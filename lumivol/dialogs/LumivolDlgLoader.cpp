@@ -3,7 +3,11 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dicom/DicomSeries.h"
+#include "lumivol/view/ViewGeometry.h"
+#include "platform/MessageBoxService.h"
+#include "platform/SystemMemory.h"
 
 namespace lumivol {
 
@@ -13,6 +17,14 @@ bool CLumivolDlg::LoadSeries(SeriesGeometry& geometry)
     series.Owner = this;
     if (series.Count < 1 || series.VolumeBytes == 0)
         return false;
+    // A volume the machine cannot hold is refused before anything is allocated: the
+    // program goes on with nothing loaded.
+    const int64_t memory = platform::physicalMemoryBytes();
+    if (memory > 0 && BytesToShow(series.Columns, series.Rows, series.Count) > memory) {
+        platform::messageBoxes().show(dialogString(IDS_NO_MEMORY_FOR_DATASET), dialogString(IDS_LUMIVOL_ERROR),
+                                      platform::kMbOk);
+        return false;
+    }
     m_view.HuOffset = HuOffsetForFolder();
     series.HuOffset = m_view.HuOffset;
     if (!series.LoadSlices(m_app))

@@ -29,6 +29,16 @@ void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int work
     SetViewBoxesAndSlabs(view);
 }
 
+int64_t BytesToShow(int columns, int rows, int slices)
+{
+    const int64_t slicePixels = int64_t(columns) * int64_t(rows);
+    const int64_t side = roundUpTo4(std::max({columns, rows, slices}));
+    const int64_t store = 2 * slicePixels * int64_t(slices);
+    const int64_t slice = (2 + 4) * slicePixels;
+    const int64_t projections = kProjectionCount * (2 + 4) * side * side;
+    return store + slice + projections;
+}
+
 void SetValueRange(ViewState& view, int minimum, int maximum)
 {
     view.ValueShift = 12;

@@ -18,6 +18,11 @@ constexpr int16_t kNoOffsetFile = -32109;
 // and slabs of the projection views.
 void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight);
 
+// The memory that showing a volume of columns x rows x slices takes: the slice store,
+// the copy of the current slice, its picture and the three projections with their
+// pictures, at 4 bytes a display pixel.
+int64_t BytesToShow(int columns, int rows, int slices);
+
 // ValueRange: the smallest power of two, at least 4096, that covers maximum - minimum;
 // ValueShift: its base-2 logarithm minus 8.
 void SetValueRange(ViewState& view, int minimum, int maximum);

@@ -4,6 +4,9 @@
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -119,6 +122,32 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Image Data could not be loaded");
     EXPECT_EQ(boxes.boxes()[0].caption, "Error Loading Dataset");
+    EXPECT_EQ(dialog->View().VolumeSlices, 0);
+    EXPECT_EQ(lumivolApp().Slices, nullptr);
+}
+
+// A series whose frames claim 65535 x 65535 pixels cannot be held: it is refused with a
+// message before anything is allocated, and the program goes on with nothing loaded.
+TEST_F(OpenDataset, AVolumeTooLargeToHoldIsRefusedWithAMessage)
+{
+    const QString folder = writeSeries("huge", samplect::SeriesForm::MultiNative);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    DcmFileFormat file;
+    const std::string path = (folder + "/" + files[0]).toStdString();
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Rows, 65535).good());
+    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Columns, 65535).good());
+    // The file meta information, with the scanner's title, stays as it was.
+    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_Unknown, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0, 0,
+                              EWM_fileformat)
+                    .good());
+    startWindow();
+    open(folder);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, "Not enough Memory to load the dataset");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lumivol Error");
+    EXPECT_EQ(boxes.boxes()[1].text, "Image Data could not be loaded");
     EXPECT_EQ(dialog->View().VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
 }

@@ -48,6 +48,24 @@ TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
     }
 }
 
+TEST(ViewGeometry, ShowingAVolumeTakesTheStoreTheSliceAndTheProjections)
+{
+    struct Case {
+        int columns, rows, slices;
+        int64_t bytes;
+    };
+    const Case cases[] = {
+        // store 2*32*24*12 = 18432; slice 6*768 = 4608; projections 3*6*32*32 = 18432
+        {32, 24, 12, 41472},
+        // store 2*512*512*400 = 209715200; slice 6*262144 = 1572864; 3*6*512*512 = 4718592
+        {512, 512, 400, 216006656},
+        // store 2*65535^2*2 = 17179344900; slice 6*65535^2 = 25769017350; 3*6*65536^2 = 77309411328
+        {65535, 65535, 2, 120257773578LL},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BytesToShow(c.columns, c.rows, c.slices), c.bytes) << c.columns << " x " << c.rows;
+}
+
 TEST(ViewGeometry, BoxesTakeTenToNinetyPercentAndSlabsFifteenToEightyFive)
 {
     struct Case {
