@@ -29,6 +29,12 @@ struct PrismoStageTimes {
     double octree = 0, classify = 0, shade = 0, render = 0;
 };
 
+// The side of the square picture of a volume of width x height x depth voxels: its
+// longest side, raised to a multiple of 4. VolPack's compositing reads past a picture
+// that is shorter than the volume along any of its axes (an oblique view is clipped
+// at the picture's edges, which VolPack does safely).
+int PictureSide(int width, int height, int depth);
+
 class CPrismoClass {
 public:
     static constexpr int kMaterialCount = 4;

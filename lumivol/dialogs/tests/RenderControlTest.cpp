@@ -72,6 +72,17 @@ TEST_F(RenderControl, CalculateRendersTheCurrentPresetWithProgressIntoTheRendere
     EXPECT_EQ(qobject_cast<QProgressBar*>(dialog->control(IDC_PROGRESS))->value(), 100);
     EXPECT_EQ(dialog->controlText(IDC_PROGRESS_TEXT), QStringLiteral("100 %"));
     EXPECT_FALSE(dialog->isControlVisible(IDC_PROGRESS)) << "hidden once the worker has ended";
+    // The bar stands at the left edge, 300 high, fills from the bottom and has no text
+    // of its own: the percentage stands beside it.
+    auto* bar = qobject_cast<QProgressBar*>(dialog->control(IDC_PROGRESS));
+    EXPECT_EQ(bar->orientation(), Qt::Vertical);
+    EXPECT_FALSE(bar->invertedAppearance());
+    EXPECT_FALSE(bar->isTextVisible());
+    EXPECT_EQ(bar->height(), 300);
+    bar->setValue(50);
+    bar->show();
+    const QImage half = bar->grab().toImage();
+    EXPECT_NE(half.pixel(half.width() / 2, half.height() - 4), half.pixel(half.width() / 2, 3)) << "half full";
     EXPECT_EQ(dialog->View().RenderedWidth, std::max(dialog->View().Box.width, (dialog->View().Box.depth + 3) / 4 * 4))
         << "the picture of the volume box";
     EXPECT_GT(litPixels(), 100);
