@@ -7,6 +7,7 @@
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "lumivol/view/WindowPlacement.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
@@ -32,6 +33,9 @@ enum TimerId {
     kTimerRecomputeProjections = 106,
     kTimerHostVolume = 300,
 };
+
+// How long after the first show the window manager may still be framing the window.
+constexpr int kFrameSettleMs = 1000;
 
 platform::Profile& profile()
 {
@@ -77,16 +81,32 @@ void CLumivolDlg::OnInitDialog()
     }
 }
 
+// Positions are those of the whole window rectangle, title bar included (move() and
+// frameGeometry() of a window).
 void CLumivolDlg::PlaceWindow()
 {
     const QRect current = frameGeometry();
-    const int left = profile().getInt(kWindowPositions, "DlgLeft", current.left());
-    const int top = profile().getInt(kWindowPositions, "DlgTop", current.top());
-    if (left > int(0.9 * platform::screenWidth()) || top > int(0.9 * platform::screenHeight())) {
-        move((platform::screenWidth() - width()) / 2, (platform::screenHeight() - height()) / 2);
+    const QPoint stored(profile().getInt(kWindowPositions, "DlgLeft", current.left()),
+                        profile().getInt(kWindowPositions, "DlgTop", current.top()));
+    move(PlaceMainWindow(stored, current.size(), QSize(platform::screenWidth(), platform::screenHeight())));
+}
+
+// The frame is known only once the window manager has framed the shown window: until
+// it has settled, a frame placed above or left of the screen comes back on it.
+void CLumivolDlg::KeepFrameOnScreenWhileShowing()
+{
+    if (!m_placingFrame)
         return;
-    }
-    move(left, top);
+    const QPoint corner = frameGeometry().topLeft();
+    const QPoint placed = KeepFrameOnScreen(corner);
+    if (placed != corner)
+        move(placed);
+}
+
+void CLumivolDlg::moveEvent(QMoveEvent* event)
+{
+    platform::TemplateDialog::moveEvent(event);
+    KeepFrameOnScreenWhileShowing();
 }
 
 void CLumivolDlg::FillCombos()
@@ -134,8 +154,8 @@ void CLumivolDlg::MoveExitButton()
     exit.moveTop(setup.bottom() + 1);
     moveControl(IDC_EXIT, exit);
     resizeClient(QSize(width(), exit.bottom() + 1 + 5));
-    if (x() < 0 || y() < 0)
-        move(std::max(x(), 0), std::max(y(), 0));
+    if (KeepFrameOnScreen(pos()) != pos())
+        move(KeepFrameOnScreen(pos()));
 }
 
 void CLumivolDlg::onCommand(int id)
@@ -310,6 +330,12 @@ void CLumivolDlg::showEvent(QShowEvent* event)
     platform::TemplateDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        m_placingFrame = true;
+        KeepFrameOnScreenWhileShowing();
+        QTimer::singleShot(kFrameSettleMs, this, [this] {
+            KeepFrameOnScreenWhileShowing();
+            m_placingFrame = false;
+        });
         // The first paint: the colour depth check and an automatic start.
         QTimer::singleShot(0, this, [this] { OnPaint(); });
     }

@@ -116,10 +116,12 @@ protected:
     void onLButtonUp(const QPoint& client) override;
     void onContextMenu(const QPoint& global) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void SaveWindowPosition();
     void PlaceWindow();
+    void KeepFrameOnScreenWhileShowing();
     void FillCombos();
     void MoveExitButton();
     void ChooseTool(int id);
@@ -134,6 +136,7 @@ private:
     void PaintAxial();
     void PaintProjection(int index);
     void PaintRendered();
+    void OpenStartFolderOnceShown(int stepsLeft);
     enum RenderTimer { kTimerRenderDone = 102, kTimerViewDirection = 109, kTimerViewType = 110 };
     void OnRenderTimer(int id);
     void CreateRenderHandOver();
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<host::CHostVolumeLink> m_hostLink;
     bool m_paintPending = false;
     bool m_shown = false;
+    bool m_placingFrame = false;  // the window manager may still be framing the window
     bool m_pagingDrag = false;
     bool m_windowDrag = false;
     QPoint m_dragStart;

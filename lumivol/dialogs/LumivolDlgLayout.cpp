@@ -13,12 +13,18 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 
 namespace lumivol {
 
 namespace {
+
+// How long the first open waits for the window to be on the screen: at most 100 steps
+// of 20 ms.
+constexpr int kExposeWaitSteps = 100;
+constexpr int kExposeWaitStepMs = 20;
 
 // The controls of each projection view: "CC", "AP", "LL".
 const int kProjectionControls[kProjectionCount] = {IDC_CC_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
@@ -140,7 +146,7 @@ void CLumivolDlg::PaintAxial()
         if (m_app.AutoStart && !m_app.HostMode) {
             // The folder of the command line opens once, right after the first paint.
             m_app.AutoStart = false;
-            QTimer::singleShot(0, this, [this] { OpenDataset(false); });
+            OpenStartFolderOnceShown(kExposeWaitSteps);
         }
         return;
     }
@@ -151,6 +157,21 @@ void CLumivolDlg::PaintAxial()
     p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight), slice);
     p.end();
     view->repaintNow();
+}
+
+// The load keeps this thread busy: it starts only once the window is on the screen
+// and painted, so the user sees the controls and the black display, then the progress.
+void CLumivolDlg::OpenStartFolderOnceShown(int stepsLeft)
+{
+    QTimer::singleShot(stepsLeft == kExposeWaitSteps ? 0 : kExposeWaitStepMs, this, [this, stepsLeft] {
+        const bool exposed = windowHandle() && windowHandle()->isExposed();
+        if (!exposed && stepsLeft > 0) {
+            OpenStartFolderOnceShown(stepsLeft - 1);
+            return;
+        }
+        repaint();
+        OpenDataset(false);
+    });
 }
 
 void CLumivolDlg::PaintProjection(int index)

@@ -7,6 +7,7 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/view/ViewGeometry.h"
+#include "lumivol/view/ViewLayout.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
@@ -37,10 +38,7 @@ int16_t CLumivolDlg::HuOffsetForFolder()
 void CLumivolDlg::ShowLoadProgress()
 {
     m_loadProgress = std::make_unique<CProgressWindow>(this);
-    const QRect display = controlRect(IDC_AXIAL_VIEW);
-    QRect bar(QPoint(0, 0), m_loadProgress->size());
-    bar.moveCenter(display.center());
-    m_loadProgress->move(bar.topLeft());
+    m_loadProgress->move(PlaceLoadProgress(m_loadProgress->size(), controlRect(IDC_AXIAL_VIEW), rect()));
     m_loadProgress->show();
     m_loadProgress->raise();
     m_loadProgress->SetProgress(dialogString(IDS_DECODING), 0);

@@ -22,6 +22,17 @@ QSize clientSize(QPoint anchor, int width, int height, int buttonsBottom)
 
 }  // namespace
 
+QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client)
+{
+    const QRect shown = display.intersected(client);
+    QRect placed(QPoint(0, 0), progress);
+    placed.moveCenter((shown.isEmpty() ? client : shown).center());
+    // Inside the window, its top-left corner first when the window is the smaller.
+    placed.moveLeft(std::max(std::min(placed.left(), client.right() + 1 - placed.width()), client.left()));
+    placed.moveTop(std::max(std::min(placed.top(), client.bottom() + 1 - placed.height()), client.top()));
+    return placed.topLeft();
+}
+
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom)
 {
     AxialLayout layout;

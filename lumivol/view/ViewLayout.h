@@ -23,6 +23,11 @@ struct VolumeLayout {
     QPoint progressText;         // the top-left corner of its percentage beside it
 };
 
+// The top-left corner of the load progress window: centred on the part of the axial
+// display that the window shows (the window shrinks to its buttons while a series
+// loads), and kept inside the window.
+QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client);
+
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom);
 
 // Sets ViewWidth and ViewHeight (the volume's columns and rows at DisplayScale, each

@@ -7,7 +7,9 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QWindow>
 #include <QFile>
 
 using namespace lumivol;
@@ -150,6 +152,70 @@ TEST_F(OpenDataset, AVolumeTooLargeToHoldIsRefusedWithAMessage)
     EXPECT_EQ(boxes.boxes()[1].text, "Image Data could not be loaded");
     EXPECT_EQ(dialog->View().VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
+}
+
+namespace {
+
+// Notes, whenever the load progress window paints, what the user sees at that moment.
+class LoadWatcher : public QObject {
+public:
+    explicit LoadWatcher(lumivol::CLumivolDlg& dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~LoadWatcher() override { qApp->removeEventFilter(this); }
+
+    struct Seen {
+        bool windowExposed = false;
+        bool displayBlack = false;
+        bool progressVisible = false;
+        bool progressInsideWindow = false;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !w || w->objectName() != "1" || w->parentWidget() != &m_dialog)
+            return false;
+        const QImage display = m_dialog.picture(IDC_AXIAL_VIEW)->canvas();
+        Seen now;
+        now.windowExposed = m_dialog.windowHandle() && m_dialog.windowHandle()->isExposed();
+        now.displayBlack = !display.isNull() && display.pixel(display.width() / 2, 5) == qRgb(0, 0, 0);
+        now.progressVisible = w->isVisible();
+        now.progressInsideWindow = m_dialog.rect().contains(w->geometry());
+        seen.push_back(now);
+        return false;
+    }
+
+private:
+    lumivol::CLumivolDlg& m_dialog;
+};
+
+}  // namespace
+
+// Started with a folder, the window is on the screen with its controls and a black
+// display before the load begins, and the progress shows during the load; a second
+// load, with the window shrunk to its buttons, shows its progress inside the window.
+TEST_F(OpenDataset, TheWindowShowsBeforeTheLoadAndTheProgressDuringEveryLoad)
+{
+    platform::setScreenOverride(32, 1100);  // a display of 920: taller than the buttons
+    const QString folder = writeSeries("shown");
+    lumivolApp().StartFolder = folder;
+    lumivolApp().AutoStart = true;
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    LoadWatcher watcher(*dialog);
+    dialog->show();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->View().VolumeSlices, 12, 10000);
+    ASSERT_FALSE(watcher.seen.empty());
+    EXPECT_TRUE(watcher.seen.front().windowExposed);
+    EXPECT_TRUE(watcher.seen.front().displayBlack);
+    watcher.seen.clear();
+    open(folder);
+    ASSERT_FALSE(watcher.seen.empty());
+    for (const LoadWatcher::Seen& s : watcher.seen) {
+        EXPECT_TRUE(s.progressVisible);
+        EXPECT_TRUE(s.progressInsideWindow);
+    }
+    lumivolApp().StartFolder.clear();
 }
 
 TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)

@@ -227,6 +227,29 @@ TEST(ViewLayout, TheAxialLayoutHoldsTheDisplayAndTheButtons)
     EXPECT_EQ(LayoutAxial(view, QPoint(100, 10), 700).client, QSize(640, 700));
 }
 
+TEST(ViewLayout, TheLoadProgressIsCentredOnTheShownDisplayInsideTheWindow)
+{
+    const QSize bar(400, 60);
+    struct Case {
+        const char* name;
+        QRect display, client;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        // display 120..946 x 10..836, centre (533, 423); the bar's last pixel is 399 and
+        // 59 from its first: (533 - 199, 423 - 29)
+        {"whole display shown", {120, 10, 827, 827}, {0, 0, 967, 857}, {334, 394}},
+        // the window ends at 400: the shown part is 120..946 x 10..399, centre (533, 204)
+        {"window shrunk to its buttons", {120, 10, 827, 827}, {0, 0, 967, 400}, {334, 175}},
+        // a window narrower than the bar: its left edge
+        {"window narrower than the bar", {120, 10, 100, 100}, {0, 0, 240, 300}, {0, 30}},
+        // no display shown at all: the window's centre
+        {"display outside", {1000, 10, 100, 100}, {0, 0, 600, 300}, {100, 120}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceLoadProgress(bar, c.display, c.client), c.placed) << c.name;
+}
+
 // The whole window rectangle, frame and title bar included, is what is placed.
 TEST(WindowPlacement, TheFrameGoesToItsStoredCornerOrTheCentreAndNeverOffTheTopOrLeft)
 {
