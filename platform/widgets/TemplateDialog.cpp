@@ -177,15 +177,7 @@ void TemplateDialog::moveControl(int id, const QRect& clientRect)
 
 void TemplateDialog::resizeClient(const QSize& size)
 {
-    const QSize client = size.expandedTo(QSize(1, 1));
-    if (client == this->size() && minimumSize() == client && maximumSize() == client)
-        return;
-    // The old fixed size is let go of first: a window manager that frames the window
-    // keeps it within its size limits and would cut the larger window off.
-    setMinimumSize(1, 1);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(client);
-    setFixedSize(client);
+    setFixedSize(size.expandedTo(QSize(1, 1)));
 }
 
 void TemplateDialog::setWindowTimer(int id, int periodMs)
