@@ -1,7 +1,5 @@
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
-#include "lumivol/projection/GreyWindow.h"
-#include "lumivol/projection/ProjectionJob.h"
 #include "platform/Profile.h"
 
 #include <QApplication>
@@ -15,6 +13,35 @@ using namespace lumivol;
 namespace {
 
 class SliceDisplay : public DialogFixture, public ::testing::WithParamInterface<int> {};
+
+// A projection of the whole volume, walked as the projections are defined: "CC" (0)
+// along the slices into (row, column + 1), "AP" (1) along the rows and "LL" (2) along
+// the columns into (n - 1 - stored slice, column + 1) and (n - 1 - stored slice, row);
+// the last column and row stay out, and so do the first display slice and, along the
+// slices, the last. Maximum, or 2000 + 0.3 x the mean of the values above -1000 + 100.
+std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** slices, int columns, int rows, int n)
+{
+    const int side = std::max({columns, rows, n});
+    std::vector<int> best(size_t(side) * size_t(side), -1000), sum(best.size(), 0), count(best.size(), 0);
+    const int firstSlice = p == 0 ? 0 : 1;
+    for (int i = firstSlice; i <= n - 2; ++i)
+        for (int y = 0; y <= rows - 2; ++y)
+            for (int x = 0; x <= columns - 2; ++x) {
+                const int v = slices[i][y * columns + x];
+                const int row = p == 0 ? y : n - 1 - i;
+                const int column = p == 2 ? y : x + 1;
+                const size_t e = size_t(row) * size_t(side) + size_t(column);
+                best[e] = std::max(best[e], v);
+                if (v > -900) {
+                    sum[e] += v;
+                    count[e] += 1;
+                }
+            }
+    std::vector<int16_t> out(best.size());
+    for (size_t e = 0; e < out.size(); ++e)
+        out[e] = int16_t(maximum ? best[e] : count[e] ? 2000 - int(float(sum[e] / count[e]) * -0.3f) : -1000);
+    return out;
+}
 
 }  // namespace
 
@@ -121,25 +148,15 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     for (int mip : {0, 1}) {
         dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
-        ProjectionInput in;
-        in.slices = lumivolApp().Slices;
-        in.sliceCount = 8;
-        in.columns = 24;
-        in.rows = 20;
-        in.outWidth = in.outHeight = 24;
-        in.kind = mip ? ProjectionKind::Maximum : ProjectionKind::Mean;
-        in.datasetMin = -1000;
-        in.slabMode = -1;
-        const ProjectionAxis axes[] = {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns};
-        const int windows[] = {1, 3, 4};
+        const int viewTypes[] = {1, 3, 4};
         for (int p = 0; p < 3; ++p) {
-            std::vector<int16_t> expected(24 * 24);
-            project(axes[p], in, expected.data());
+            const std::vector<int16_t> expected = expectedProjection(p, mip, lumivolApp().Slices, 24, 20, 8);
             EXPECT_EQ(dialog->Pictures().Projections[size_t(p)], expected) << "projection " << p << " mip " << mip;
-            const size_t k = size_t(windows[p] + (mip ? 0 : 4));
+            // Each view through its own window: the maximum's, or the mean's four on.
+            const size_t k = size_t(viewTypes[p] + (mip ? 0 : 4));
             const WindowLevelSettings& windows = dialog->View().Windows;
-            const GreyWindow window{windows.WindowLevels[k], windows.WindowWidths[k], 32000};
-            EXPECT_EQ(dialog->Pictures().ProjectionPictures[size_t(p)][4 * 100], window.step(expected[100]));
+            EXPECT_EQ(dialog->Pictures().ProjectionPictures[size_t(p)][4 * 100],
+                      expectedGrey(expected[100], windows.WindowLevels[k], windows.WindowWidths[k]));
         }
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "MIPS", -1), mip);
     }
