@@ -8,6 +8,7 @@
 
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
 #include "platform/widgets/TemplateDialog.h"
 
@@ -147,15 +148,9 @@ private:
     void WindowLevelDrag(const QPoint& client);
     void AdoptHostVolume(const host::HostVolume& volume);
 
-    // What a loaded series tells of its volume.
-    struct SeriesGeometry {
-        int columns = 0, rows = 0, slices = 0;
-        double spacingX = 0, spacingY = 0, thickness = 0;
-        int16_t minimum = 0, maximum = 0;
-    };
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
     // false when no series could be loaded.
-    bool LoadSeries(SeriesGeometry& geometry);
+    bool LoadSeries(VolumeDescription& volume);
     int16_t HuOffsetForFolder();
     void ShowLoadProgress();
 

@@ -22,13 +22,9 @@ bool CLumivolDlg::ReadSharedVolume()
 void CLumivolDlg::AdoptHostVolume(const host::HostVolume& volume)
 {
     const host::HostHeader& h = volume.header;
-    m_view.DatasetMin = h.minimum;
-    m_view.DatasetMax = h.maximum;
-    m_view.PixelSpacingX = h.spacingX;
-    m_view.PixelSpacingY = h.spacingY;
-    m_view.SliceThickness = h.thickness;
     m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
-    DeriveGeometry(m_view, h.columns, h.rows, h.sliceCount, platform::workAreaHeight());
+    AdoptVolume(m_view, {h.columns, h.rows, h.sliceCount, h.spacingX, h.spacingY, h.thickness, h.minimum, h.maximum},
+                platform::workAreaHeight());
     m_view.CurrentSlice = std::max(h.sliceCount / 2, 1);
     UpdateTitle();
     // The table points into the host's memory: the store owns no slice buffer, so

@@ -11,7 +11,7 @@
 
 namespace lumivol {
 
-bool CLumivolDlg::LoadSeries(SeriesGeometry& geometry)
+bool CLumivolDlg::LoadSeries(VolumeDescription& volume)
 {
     CDicomSeries series(m_view.DataFolder);
     series.Owner = this;
@@ -29,14 +29,14 @@ bool CLumivolDlg::LoadSeries(SeriesGeometry& geometry)
     series.HuOffset = m_view.HuOffset;
     if (!series.LoadSlices(m_app))
         return false;
-    geometry.minimum = int16_t(series.Range.minimum);
-    geometry.maximum = int16_t(series.Range.maximum);
-    geometry.slices = series.Count;
-    geometry.columns = series.Columns;
-    geometry.rows = series.Rows;
-    geometry.spacingX = series.Spacing1;
-    geometry.spacingY = series.Spacing2;
-    geometry.thickness = series.Thickness;
+    volume = {series.Columns,
+              series.Rows,
+              series.Count,
+              series.Spacing1,
+              series.Spacing2,
+              series.Thickness,
+              int16_t(series.Range.minimum),
+              int16_t(series.Range.maximum)};
     return true;
 }
 

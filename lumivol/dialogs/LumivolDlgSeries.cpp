@@ -49,19 +49,13 @@ bool CLumivolDlg::ReadDicomSeries()
     platform::WaitCursor wait;
     InitControlStates();
     ShowLoadProgress();
-    SeriesGeometry geometry;
-    const bool ok = LoadSeries(geometry);
-    if (!ok) {
+    VolumeDescription volume;
+    if (!LoadSeries(volume)) {
         m_app.FreeSlices();
         m_view.VolumeSlices = 0;
         return false;
     }
-    m_view.DatasetMin = geometry.minimum;
-    m_view.DatasetMax = geometry.maximum;
-    m_view.PixelSpacingX = geometry.spacingX;
-    m_view.PixelSpacingY = geometry.spacingY;
-    m_view.SliceThickness = geometry.thickness;
-    DeriveGeometry(m_view, geometry.columns, geometry.rows, geometry.slices, platform::workAreaHeight());
+    AdoptVolume(m_view, volume, platform::workAreaHeight());
     UpdateTitle();
     return true;
 }

@@ -14,6 +14,16 @@ int roundUpTo4(int v)
 
 }  // namespace
 
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight)
+{
+    view.DatasetMin = volume.minimum;
+    view.DatasetMax = volume.maximum;
+    view.PixelSpacingX = volume.spacingX;
+    view.PixelSpacingY = volume.spacingY;
+    view.SliceThickness = volume.thickness;
+    DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight);
+}
+
 void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight)
 {
     view.VolumeColumns = columns;

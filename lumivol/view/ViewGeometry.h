@@ -12,6 +12,16 @@ namespace lumivol {
 // The offset that "_Offset.txt" reads as when the file cannot be opened.
 constexpr int16_t kNoOffsetFile = -32109;
 
+// What a loaded volume tells of itself, from a series or from the host.
+struct VolumeDescription {
+    int columns = 0, rows = 0, slices = 0;
+    double spacingX = 0, spacingY = 0, thickness = 0;  // in the order the source gives them
+    int16_t minimum = 0, maximum = 0;
+};
+
+// Takes a loaded volume: its value range and voxel size, then DeriveGeometry.
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight);
+
 // Sets the geometry for a volume of columns x rows x slices shown on a work area of the
 // given height: the volume's size, slice sizes, the axial and volume display scales,
 // CubeSide, the value range (from DatasetMin and DatasetMax, set before) and the boxes
