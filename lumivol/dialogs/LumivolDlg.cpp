@@ -286,20 +286,11 @@ void CLumivolDlg::CloseDataset()
     platform::WaitCursor wait;
     setCheck(IDC_CALC_RM, false);
     m_view.LayoutDone = false;
+    // The workers write the pictures (the render job through its sends): they end first.
     JoinProjectionWorkers();
-    for (auto& buffer : m_pictures.ProjectionPictures)
-        std::vector<uint8_t>().swap(buffer);
-    for (auto& buffer : m_pictures.ScaledProjections)
-        std::vector<uint8_t>().swap(buffer);
-    for (auto& buffer : m_pictures.Projections)
-        std::vector<int16_t>().swap(buffer);
-    m_pictures.ScaledValid.fill(false);
-    std::vector<uint8_t>().swap(m_pictures.AxialPicture);
-    std::vector<int16_t>().swap(m_pictures.SliceCopy);
-    std::vector<uint8_t>().swap(m_pictures.GreyTable);
-    m_loadProgress.reset();
     DeleteRenderWorker();
-    m_pictures.HasRenderedPicture = false;
+    m_pictures = ViewPictures();
+    m_loadProgress.reset();
 }
 
 void CLumivolDlg::SaveWindowPosition()
