@@ -40,7 +40,7 @@ TEST(Program, ASixteenBitScreenEndsTheProgramAtTheFirstPaint)
 {
     QByteArray output;
     const int code = testsupport::runProgram(testsupport::selfPath(), {"--child", "sixteen-bit-screen"}, 30000, &output);
-    EXPECT_EQ(code, 255);
+    EXPECT_EQ(code, 255) << output.toStdString();
     EXPECT_TRUE(output.contains("box: Information | This program will only run in 24-bit or 32-bit color depth"))
         << output.toStdString();
 }
