@@ -107,7 +107,6 @@ public:
     // The loaded volume as its readers take it.
     SliceVolume StoreVolume() const;
 
-
 protected:
     void onCommand(int id) override;
     void onTimer(int id) override;
