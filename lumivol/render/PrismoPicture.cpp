@@ -39,6 +39,11 @@ void FlipToDisplayOrder(std::uint8_t* pixels, int width, int height, int rowByte
 
 }  // namespace
 
+int PictureSide(int width, int height, int depth)
+{
+    return std::max({RaiseToMultipleOf4(width), RaiseToMultipleOf4(height), RaiseToMultipleOf4(depth)});
+}
+
 int CPrismoClass::ImageRowBytes() const
 {
     const int bitsPerPixel = ImageIsColour ? 24 : 8;
@@ -86,7 +91,7 @@ bool CPrismoClass::RenderImage()
         ReportRenderError(0);
         return false;
     }
-    const int side = std::max(VolumeWidth, RaiseToMultipleOf4(VolumeDepth));
+    const int side = PictureSide(VolumeWidth, VolumeHeight, VolumeDepth);
     std::uint8_t* pixels = CreateImage(side, side, ColourMode);
     vpSetImage(Context, pixels, side, side, ImageRowBytes(), ColourMode ? VP_RGB : VP_LUMINANCE);
     StageClock clock;

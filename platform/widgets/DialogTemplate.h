@@ -35,6 +35,7 @@ enum ControlStyle : unsigned {
     kStyleHidden = 1,
     kStyleDisabled = 2,
     kStyleDefault = 4,
+    kStyleVertical = 8,  // a progress bar that fills from the bottom up
 };
 
 struct ControlTemplate {

@@ -70,6 +70,10 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& t)
         auto* p = new QProgressBar(this);
         p->setRange(0, 100);
         p->setValue(0);
+        // A progress control shows no text of its own; the dialog puts one beside it.
+        p->setTextVisible(false);
+        if (t.style & kStyleVertical)
+            p->setOrientation(Qt::Vertical);
         return p;
     }
     case ControlKind::Trackbar:
