@@ -26,6 +26,19 @@ enum class ControlKind {
     ComboBox,
     Edit,
     Progress,
+    // A frame with a title; controls inside it are the dialog's, not the frame's.
+    GroupBox,
+    // A check box that toggles its own check on a click.
+    CheckBox,
+    // A date picker with a calendar drop-down; shows the user's short date pattern
+    // until the code sets another display format.
+    DateTimePicker,
+    // Four fields of an IPv4 address (IpAddressControl).
+    IpAddress,
+    // A combo box with an edit field (EditableCombo).
+    EditableCombo,
+    // A list in report view (ReportList).
+    ReportList,
 };
 
 enum ControlStyle : unsigned {
@@ -33,6 +46,11 @@ enum ControlStyle : unsigned {
     kStyleHidden = 1,
     kStyleDisabled = 2,
     kStyleDefault = 4,
+    // Text centred (statics and edits) or right-aligned (statics).
+    kStyleCentre = 8,
+    kStyleRight = 16,
+    // A sunken edge around a static.
+    kStyleStaticEdge = 32,
 };
 
 struct ControlTemplate {
