@@ -2,6 +2,8 @@
 
 #include "common/AppendToFile.h"
 #include "common/CodePageText.h"
+#include "fetchwell/resources/FetchwellResources.h"
+#include "fetchwell/resources/FetchwellStrings.h"
 #include "platform/DesktopService.h"
 #include "platform/MessageBoxService.h"
 
@@ -19,8 +21,6 @@ constexpr qint64 kSizeLimit = 5 * 1048576;
 constexpr int kKeptFiles = 10;
 constexpr size_t kTimeBufferSize = 128;
 
-// Neither program's string table words this message; this is its text.
-const QString kCannotOpenText = QStringLiteral("The log file %s cannot be opened.");
 
 }  // namespace
 
@@ -110,7 +110,8 @@ void CSysLog::Clear()
 
 void CSysLog::ShowCannotOpen() const
 {
-    platform::messageBoxes().show(platform::formatText(kCannotOpenText, m_path),
+    const QString text = fetchwell::LoadFetchwellString(fetchwell::IDS_LOG_CANNOT_OPEN);
+    platform::messageBoxes().show(platform::formatText(text, m_path),
                                   QCoreApplication::applicationName(),
                                   platform::kMbOk | platform::kMbIconExclamation);
 }
