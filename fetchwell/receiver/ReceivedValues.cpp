@@ -7,6 +7,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcvrda.h>
 
+namespace fetchwell {
+
 namespace {
 
 // The maker's name as the program's string table gives it (string 20076).
@@ -69,3 +71,5 @@ void AddModalityCode(DcmDataset& dataset)
     else if (modality == "DX")
         dataset.putAndInsertString(modalityCode, "3");
 }
+
+}  // namespace fetchwell

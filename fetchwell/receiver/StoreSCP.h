@@ -27,6 +27,9 @@ class CDicomCharacterRepertoire;
 class CDcmConv;
 class DcmDataset;
 struct FileMetaRecord;
+
+namespace fetchwell {
+
 struct ReceivedValues;
 
 // What the main dialog copies into a receiver (at its creation and from the options).
@@ -61,11 +64,11 @@ public:
     // 0 after an association, 1 when listening failed.
     int StartThread();
     // 0 when listening, 0x2C0C when no transfer syntax is selected, else the network
-    // layer's failure code.
-    quint32 Listen(const QString& localAeTitle, int port);
+    // layer's failure with its reason.
+    DicomResult Listen(const QString& localAeTitle, int port);
     // One message; on 0x2C55 with a message, `message` holds the command and its data
     // set, `sopClass` the abstract syntax of its presentation context.
-    quint32 readMessage(QByteArray& sopClass, DicomMessage& message);
+    DicomResult readMessage(QByteArray& sopClass, DicomMessage& message);
     // Files one object and answers it: 0 (or the result of sending the response) when
     // it was filed, kNotFiled when it was not (nothing answered, no file left).
     int StoreDataset(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
@@ -81,6 +84,8 @@ private:
     template <typename... Args>
     void Log(const QString& format, const Args&... args);
     void FlushLog();
+    // The cause of a failed or ending step as a line of its own after the step's line.
+    void LogReason(const DicomResult& result);
     void LogNegotiatedContexts();
     void HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
     void WriteStudyState(const QString& seriesFolder, int objectIndex);
@@ -114,3 +119,5 @@ private:
     std::atomic<bool> m_bStoreFailed{false};
     std::atomic<bool> m_bStop{false};
 };
+
+}  // namespace fetchwell

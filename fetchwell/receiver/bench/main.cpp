@@ -33,6 +33,8 @@
 #include <random>
 #include <vector>
 
+using namespace fetchwell;
+
 namespace {
 
 struct Options {

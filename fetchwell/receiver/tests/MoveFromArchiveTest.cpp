@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+namespace fetchwell {
+
 namespace {
 
 class MoveFromArchiveTest : public ReceiverFixture {
@@ -126,3 +128,5 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
 }
 
 }  // namespace
+
+}  // namespace fetchwell

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 
+namespace fetchwell {
+
 namespace {
 
 // Called between the PDUs of the data set: after the first one, an A-ABORT goes out on
@@ -83,8 +85,11 @@ TEST_F(PeerAbortTest, AbortMidObjectFilesNothing)
     EXPECT_TRUE(StudyStateEntries().isEmpty());
     EXPECT_TRUE(LogHasInOrder({"CStoreSCP::readMessage(): reading IOD part of message",
                                "CStoreSCP::readMessage(): DcMSM::read returned 0x2c51",
-                               "Connection aborted by server."}));
+                               "Connection aborted by server.",
+                               "Reason: Peer aborted Association (or never connected)"}));
     EXPECT_EQ(ReceiverRunning.load(), 0);
 }
 
 }  // namespace
+
+}  // namespace fetchwell

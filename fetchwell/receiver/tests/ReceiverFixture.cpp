@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+namespace fetchwell {
 
 void ReceiverFixture::SetUp()
 {
@@ -125,3 +126,5 @@ QString ReceiverFixture::Sample(const QString& name) const
     QDir().mkpath(sandbox + QStringLiteral("/samples"));
     return sandbox + QStringLiteral("/samples/") + name;
 }
+
+}  // namespace fetchwell

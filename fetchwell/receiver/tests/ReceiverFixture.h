@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace fetchwell {
+
 class ReceiverFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -45,3 +47,5 @@ protected:
     CSysLog log;
     std::unique_ptr<CStoreSCP> receiver;
 };
+
+}  // namespace fetchwell

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTcpSocket>
 
+namespace fetchwell {
+
 namespace {
 
 const char kJpegLosslessUid[] = "1.2.840.10008.1.2.4.70";
@@ -335,3 +337,5 @@ TEST_F(StoreSCPTest, StopEndsAReceiverThatNeverGotAnAssociation)
 }
 
 }  // namespace
+
+}  // namespace fetchwell
