@@ -128,6 +128,44 @@ void CStoreSCP::run()
     StartThread();
 }
 
+DicomResult CStoreSCP::Start()
+{
+    const DicomResult listening = ListenWithSettings();
+    if (!listening.Ok()) {
+        EndWithoutListening(listening);
+        return listening;
+    }
+    ReceiverRunning.store(1);
+    if (!start()) {
+        const DicomResult failed(kDicomListenFailed, QStringLiteral("The receiving thread could not start"));
+        EndWithoutListening(failed);
+        return failed;
+    }
+    return listening;
+}
+
+int CStoreSCP::ListeningPort() const
+{
+    return m_acceptor->ListeningPort();
+}
+
+DicomResult CStoreSCP::ListenWithSettings()
+{
+    const ReceiverSettings settings = Settings();
+    const DicomResult listening = Listen(settings.localAeTitle, settings.port);
+    FlushLog();
+    return listening;
+}
+
+void CStoreSCP::EndWithoutListening(const DicomResult& result)
+{
+    Log("Unable to start C-Store SCP to recieve dataset.");
+    LogReason(result);
+    FlushLog();
+    ReceiverRunning.store(0);
+    ReceiverEvent.set();
+}
+
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
@@ -137,15 +175,13 @@ int CStoreSCP::StartThread()
     QString seriesFolder;
     RegisterPrivateTags();
 
-    const ReceiverSettings settings = Settings();
-    const DicomResult listening = Listen(settings.localAeTitle, settings.port);
-    if (!listening.Ok()) {
-        Log("Unable to start C-Store SCP to recieve dataset.");
-        LogReason(listening);
-        FlushLog();
-        ReceiverRunning.store(0);
-        ReceiverEvent.set();
-        return 1;
+    // A receiver that its owner started with Start() listens already.
+    if (ListeningPort() == 0) {
+        const DicomResult listening = ListenWithSettings();
+        if (!listening.Ok()) {
+            EndWithoutListening(listening);
+            return 1;
+        }
     }
 
     int objectIndex = 0;  // counts data messages over the whole thread

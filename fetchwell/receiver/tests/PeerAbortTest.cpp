@@ -78,8 +78,8 @@ TEST_F(PeerAbortTest, AbortMidObjectFilesNothing)
     DcmFileFormat file;
     ASSERT_TRUE(file.loadFile(Sample("big.dcm").toUtf8().constData()).good());
 
-    StartReceiver();
-    StoreAndAbort(settings.port, *file.getDataset());
+    ASSERT_TRUE(StartReceiver().Ok());
+    StoreAndAbort(port, *file.getDataset());
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(FiledFiles().isEmpty()) << FiledFiles().join(" ").toStdString();
     EXPECT_TRUE(StudyStateEntries().isEmpty());
