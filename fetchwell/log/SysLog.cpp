@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace fetchwell {
+
 namespace {
 
 constexpr qint64 kSizeLimit = 5 * 1048576;
@@ -141,3 +143,5 @@ QString FormatLogTime(const QDateTime& time)
     const size_t length = std::strftime(buffer, sizeof buffer, "%c", &local);
     return codepage::decode(QByteArray(buffer, static_cast<int>(length)));
 }
+
+}  // namespace fetchwell

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace fetchwell {
+
 namespace {
 
 void PutMetaUid(DcmMetaInfo& metaInfo, const DcmTagKey& metaTag, const std::string& uid, DcmDataset& dataset,
@@ -77,3 +79,5 @@ bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray
     file.transferEnd();
     return result.good();
 }
+
+}  // namespace fetchwell

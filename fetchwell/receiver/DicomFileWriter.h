@@ -11,7 +11,11 @@
 
 class DcmDataset;
 
+namespace fetchwell {
+
 // true when the whole file was written. The data set stays the caller's.
 bool WriteDicomFile(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset);
 // The same file as bytes in memory, for a file written in one go with more after it.
 bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
+
+}  // namespace fetchwell

@@ -9,6 +9,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcvrda.h>
 
+namespace fetchwell {
+
 namespace {
 
 QString StudyDateText(DcmDataset& dataset)
@@ -69,3 +71,5 @@ void AddModalityCode(DcmDataset& dataset)
     else if (modality == "DX")
         dataset.putAndInsertString(modalityCode, "3");
 }
+
+}  // namespace fetchwell

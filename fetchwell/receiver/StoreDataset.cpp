@@ -27,6 +27,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace fetchwell {
+
 namespace {
 
 const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
@@ -109,7 +111,7 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
                                                                : FileAsItStands(object, seriesFolder);
     if (!filed)
         return kNotFiled;
-    return int(m_acceptor->SendStoreResponse(message, 0x0000));
+    return int(m_acceptor->SendStoreResponse(message, 0x0000).Code());
 }
 
 bool CStoreSCP::ConvertImplicit(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta,
@@ -187,3 +189,5 @@ bool CStoreSCP::FileConverted(const ObjectToFile& object, QString& seriesFolder,
         complete = ::close(out.release()) == 0 && complete;
     return CommitFile(temporary, path, complete);
 }
+
+}  // namespace fetchwell

@@ -9,6 +9,8 @@
 
 #include <dcmtk/dcmdata/dcuid.h>
 
+namespace fetchwell {
+
 namespace {
 
 const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
@@ -107,6 +109,13 @@ void CStoreSCP::Log(const QString& format, const Args&... args)
         m_pendingLog.push_back({QDateTime::currentDateTimeUtc(), platform::formatText(format, args...)});
 }
 
+void CStoreSCP::LogReason(const DicomResult& result)
+{
+    const QString reason = result.Reason();
+    if (!reason.isEmpty())
+        Log("Reason: %s", reason);
+}
+
 void CStoreSCP::FlushLog()
 {
     if (m_pLog && !m_pendingLog.empty())
@@ -119,6 +128,44 @@ void CStoreSCP::run()
     StartThread();
 }
 
+DicomResult CStoreSCP::Start()
+{
+    const DicomResult listening = ListenWithSettings();
+    if (!listening.Ok()) {
+        EndWithoutListening(listening);
+        return listening;
+    }
+    ReceiverRunning.store(1);
+    if (!start()) {
+        const DicomResult failed(kDicomListenFailed, QStringLiteral("The receiving thread could not start"));
+        EndWithoutListening(failed);
+        return failed;
+    }
+    return listening;
+}
+
+int CStoreSCP::ListeningPort() const
+{
+    return m_acceptor->ListeningPort();
+}
+
+DicomResult CStoreSCP::ListenWithSettings()
+{
+    const ReceiverSettings settings = Settings();
+    const DicomResult listening = Listen(settings.localAeTitle, settings.port);
+    FlushLog();
+    return listening;
+}
+
+void CStoreSCP::EndWithoutListening(const DicomResult& result)
+{
+    Log("Unable to start C-Store SCP to recieve dataset.");
+    LogReason(result);
+    FlushLog();
+    ReceiverRunning.store(0);
+    ReceiverEvent.set();
+}
+
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
@@ -128,13 +175,13 @@ int CStoreSCP::StartThread()
     QString seriesFolder;
     RegisterPrivateTags();
 
-    const ReceiverSettings settings = Settings();
-    if (Listen(settings.localAeTitle, settings.port) != kDicomOk) {
-        Log("Unable to start C-Store SCP to recieve dataset.");
-        FlushLog();
-        ReceiverRunning.store(0);
-        ReceiverEvent.set();
-        return 1;
+    // A receiver that its owner started with Start() listens already.
+    if (ListeningPort() == 0) {
+        const DicomResult listening = ListenWithSettings();
+        if (!listening.Ok()) {
+            EndWithoutListening(listening);
+            return 1;
+        }
     }
 
     int objectIndex = 0;  // counts data messages over the whole thread
@@ -142,7 +189,8 @@ int CStoreSCP::StartThread()
     while (!leave) {
         QByteArray sopClass;
         DicomMessage message;
-        switch (readMessage(sopClass, message)) {
+        const DicomResult result = readMessage(sopClass, message);
+        switch (result.Code()) {
         case kDicomAssociationRequest:
             seriesFolder.clear();
             Log("Association Request Received from server");
@@ -161,6 +209,7 @@ int CStoreSCP::StartThread()
             break;
         case kDicomConnectionReset:
             Log("Connection reset by server.");
+            LogReason(result);
             leave = true;
             break;
         case kDicomAcceptTimeout:
@@ -169,10 +218,12 @@ int CStoreSCP::StartThread()
             break;
         case kDicomReceiveTimeout:
             Log("Connection timeout");
+            LogReason(result);
             leave = true;
             break;
         case kDicomAssociationAborted:
             Log("Connection aborted by server.");
+            LogReason(result);
             leave = true;
             break;
         case kDicomStopped:
@@ -224,7 +275,7 @@ void CStoreSCP::LogNegotiatedContexts()
     }
 }
 
-quint32 CStoreSCP::Listen(const QString& localAeTitle, int port)
+DicomResult CStoreSCP::Listen(const QString& localAeTitle, int port)
 {
     const ReceiverSettings settings = Settings();
     Log("Transfer Syntax accepted by C-Store SCP:");
@@ -251,10 +302,10 @@ quint32 CStoreSCP::Listen(const QString& localAeTitle, int port)
     return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
 }
 
-quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
+DicomResult CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
 {
-    const quint32 result = m_acceptor->Read(message);
-    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result);
+    const DicomResult result = m_acceptor->Read(message);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result.Code());
     if (result != kDicomDataReceived)
         return result;
     sopClass = message.abstractSyntax;
@@ -266,9 +317,11 @@ quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
     }
     Log("CStoreSCP::readMessage(): reading IOD part of message");
     DicomMessage data;
-    const quint32 second = m_acceptor->Read(data);
-    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second);
+    const DicomResult second = m_acceptor->Read(data);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second.Code());
     if (second == kDicomDataReceived && data.dataset)
         message.AppendDataSet(data);
     return second;
 }
+
+}  // namespace fetchwell

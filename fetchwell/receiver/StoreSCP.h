@@ -7,7 +7,9 @@
 // An object that cannot be filed is never answered as stored: the association is
 // aborted, store-failed is set and no study-state entry is written.
 //
-// The owner fills the settings, then start()s it. To end it, the owner calls Stop()
+// The owner fills the settings, then calls Start() on its own thread: the port is bound
+// there, so a port in use fails the start at once with its reason, and port 0 takes a
+// free port (ListeningPort()). To end it, the owner calls Stop()
 // (a waiting read ends within a fraction of a second) and deletes it; the destructor
 // stops and joins the thread first, so the object never goes while its thread runs.
 
@@ -27,18 +29,21 @@ class CDicomCharacterRepertoire;
 class CDcmConv;
 class DcmDataset;
 struct FileMetaRecord;
+
+namespace fetchwell {
+
 struct ReceivedValues;
 
 // What the main dialog copies into a receiver (at its creation and from the options).
 struct ReceiverSettings {
     QString rootFolder;
     QString localIpAddress;  // not read by the receiver
-    int port = 104;
-    QString localAeTitle;
+    int port = 104;          // 0: any free port
+    QString localAeTitle = QStringLiteral("CALLING_AE");
     QString stationAeTitle;  // not read by the receiver
     bool acceptJpegLossless = true;
     bool acceptExplicitLittleEndian = true;
-    bool acceptImplicitLittleEndian = true;
+    bool acceptImplicitLittleEndian = false;
 };
 
 class CStoreSCP : public platform::WorkerThread {
@@ -58,14 +63,22 @@ public:
     // The association's limits (the defaults are the receiver's own).
     void SetAssociationParameters(const AssociationParameters& parameters) { m_parameters = parameters; }
 
+    // Owner's thread: listens (the listen lines reach the program log at once) and
+    // starts the receiving thread. On failure the log says why (with DCMTK's reason),
+    // ReceiverEvent is signalled, ReceiverRunning stays 0, no thread runs, and the
+    // result carries the cause.
+    DicomResult Start();
+    // The port listened on (the bound one when the setting is 0); 0 when not listening.
+    int ListeningPort() const;
+
     // 0 after an association, 1 when listening failed.
     int StartThread();
     // 0 when listening, 0x2C0C when no transfer syntax is selected, else the network
-    // layer's failure code.
-    quint32 Listen(const QString& localAeTitle, int port);
+    // layer's failure with its reason.
+    DicomResult Listen(const QString& localAeTitle, int port);
     // One message; on 0x2C55 with a message, `message` holds the command and its data
     // set, `sopClass` the abstract syntax of its presentation context.
-    quint32 readMessage(QByteArray& sopClass, DicomMessage& message);
+    DicomResult readMessage(QByteArray& sopClass, DicomMessage& message);
     // Files one object and answers it: 0 (or the result of sending the response) when
     // it was filed, kNotFiled when it was not (nothing answered, no file left).
     int StoreDataset(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
@@ -81,7 +94,11 @@ private:
     template <typename... Args>
     void Log(const QString& format, const Args&... args);
     void FlushLog();
+    // The cause of a failed or ending step as a line of its own after the step's line.
+    void LogReason(const DicomResult& result);
     void LogNegotiatedContexts();
+    DicomResult ListenWithSettings();
+    void EndWithoutListening(const DicomResult& result);
     void HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
     void WriteStudyState(const QString& seriesFolder, int objectIndex);
     bool ConvertImplicit(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta,
@@ -114,3 +131,5 @@ private:
     std::atomic<bool> m_bStoreFailed{false};
     std::atomic<bool> m_bStop{false};
 };
+
+}  // namespace fetchwell

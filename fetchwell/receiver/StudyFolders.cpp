@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace fetchwell {
+
 namespace {
 
 bool IsUnsafeCharacter(QChar c)
@@ -54,3 +56,5 @@ QString StudyRelativePath(const QString& seriesFolder)
         return seriesFolder;
     return parts.mid(parts.size() - 3).join(QChar(u'/'));
 }
+
+}  // namespace fetchwell

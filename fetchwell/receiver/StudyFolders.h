@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace fetchwell {
+
 // The value as a single folder name: separators, control characters and the
 // characters Windows reserves (: * ? " < > |) become "_", and so does every dot of a
 // name made only of dots; an empty value becomes "_".
@@ -22,3 +24,5 @@ int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString
 // The last three components of a series folder ("<Patient ID>/<date>/<series>"), or
 // the path unchanged when it has fewer.
 QString StudyRelativePath(const QString& seriesFolder);
+
+}  // namespace fetchwell

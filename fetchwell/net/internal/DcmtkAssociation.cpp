@@ -1,6 +1,6 @@
 #include "fetchwell/net/internal/DcmtkAssociation.h"
 
-#include "fetchwell/net/DicomResult.h"
+#include "fetchwell/net/internal/DcmtkCondition.h"
 #include "fetchwell/net/internal/DcmtkListener.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+namespace fetchwell {
 
 DcmtkAssociation::DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters)
     : m_association(association), m_parameters(parameters)
@@ -31,7 +32,7 @@ QByteArray DcmtkAssociation::AbstractSyntaxOf(T_ASC_PresentationContextID contex
     return QByteArray(context.abstractSyntax);
 }
 
-quint32 DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message)
+DicomResult DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message)
 {
     // One-second slices: DIMSE time-outs count whole seconds.
     for (int waited = 0; waited < m_parameters.receiveTimeoutSeconds; ++waited) {
@@ -51,11 +52,12 @@ quint32 DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMes
         return HandleCommand(contextId, dimse, message);
     }
     Abort();
-    return kDicomReceiveTimeout;
+    return DicomResult(kDicomReceiveTimeout,
+                       QString::asprintf("No message within %d seconds", m_parameters.receiveTimeoutSeconds));
 }
 
-quint32 DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse,
-                                        DicomMessage& message)
+DicomResult DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse,
+                                            DicomMessage& message)
 {
     if (dimse.CommandField == DIMSE_C_ECHO_RQ) {
         DIMSE_sendEchoResponse(m_association, contextId, &dimse.msg.CEchoRQ, STATUS_Success, nullptr);
@@ -64,7 +66,8 @@ quint32 DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T
     if (dimse.CommandField != DIMSE_C_STORE_RQ) {
         // Only storage and verification are offered; anything else is a peer out of turn.
         Abort();
-        return kDicomConnectionReset;
+        return DicomResult(kDicomConnectionReset,
+                           QString::asprintf("Unexpected DIMSE command 0x%04x", unsigned(dimse.CommandField)));
     }
     const T_DIMSE_C_StoreRQ& request = dimse.msg.CStoreRQ;
     message = DicomMessage();
@@ -81,7 +84,7 @@ quint32 DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T
     return kDicomDataReceived;
 }
 
-quint32 DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
+DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
     T_ASC_PresentationContextID contextId = m_pendingContext;
@@ -93,7 +96,7 @@ quint32 DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
         delete dataset;
         if (result == DIMSE_NODATAAVAILABLE) {
             Abort();
-            return kDicomReceiveTimeout;
+            return ResultOf(kDicomReceiveTimeout, result);
         }
         return EndWith(result);
     }
@@ -104,19 +107,19 @@ quint32 DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     return kDicomDataReceived;
 }
 
-quint32 DcmtkAssociation::EndWith(OFCondition condition)
+DicomResult DcmtkAssociation::EndWith(OFCondition condition)
 {
     if (condition == DUL_PEERREQUESTEDRELEASE)
         return kDicomReleaseRequest;
     if (condition == DUL_PEERABORTEDASSOCIATION) {
         DestroyAssociation(m_association);
-        return kDicomAssociationAborted;
+        return ResultOf(kDicomAssociationAborted, condition);
     }
     Abort();
-    return kDicomConnectionReset;
+    return ResultOf(kDicomConnectionReset, condition);
 }
 
-quint32 DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16 status)
+DicomResult DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16 status)
 {
     if (!m_association)
         return kDicomNoAssociation;
@@ -134,16 +137,16 @@ quint32 DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16
     store.opts = O_STORE_AFFECTEDSOPCLASSUID | O_STORE_AFFECTEDSOPINSTANCEUID;
     const OFCondition result = DIMSE_sendMessageUsingMemoryData(m_association, request.presentationContextId,
                                                                 &response, nullptr, nullptr, nullptr, nullptr);
-    return result.good() ? kDicomOk : kDicomSendFailed;
+    return result.good() ? DicomResult() : ResultOf(kDicomSendFailed, result);
 }
 
-quint32 DcmtkAssociation::AcknowledgeRelease()
+DicomResult DcmtkAssociation::AcknowledgeRelease()
 {
     if (!m_association)
         return kDicomNoAssociation;
     const OFCondition result = ASC_acknowledgeRelease(m_association);
     DestroyAssociation(m_association);
-    return result.good() ? kDicomOk : kDicomSendFailed;
+    return result.good() ? DicomResult() : ResultOf(kDicomSendFailed, result);
 }
 
 void DcmtkAssociation::Abort()
@@ -153,3 +156,5 @@ void DcmtkAssociation::Abort()
     ASC_abortAssociation(m_association);
     DestroyAssociation(m_association);
 }
+
+}  // namespace fetchwell

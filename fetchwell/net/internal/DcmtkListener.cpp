@@ -1,9 +1,13 @@
 #include "fetchwell/net/internal/DcmtkListener.h"
 
+#include "fetchwell/net/internal/DcmtkCondition.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+
+namespace fetchwell {
 
 namespace {
 
@@ -29,17 +33,28 @@ DcmtkListener::~DcmtkListener()
         ASC_dropNetwork(&m_network);
 }
 
-bool DcmtkListener::Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds)
+DicomResult DcmtkListener::Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds)
 {
     if (m_network)
         ASC_dropNetwork(&m_network);
     const OFCondition result = ASC_initializeNetwork(NET_ACCEPTOR, port, acceptWaitSeconds, &m_network);
     if (result.bad()) {
         m_network = nullptr;
-        return false;
+        return ResultOf(kDicomListenFailed, result);
     }
     TuneListeningSocket(DUL_networkSocket(m_network->network), sendTimeoutSeconds);
-    return true;
+    return kDicomOk;
+}
+
+int DcmtkListener::Port() const
+{
+    if (!m_network)
+        return 0;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(DUL_networkSocket(m_network->network), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
 }
 
 bool DcmtkListener::WaitForConnection(const std::atomic<bool>& stop) const
@@ -79,3 +94,5 @@ void DestroyAssociation(T_ASC_Association*& association)
     ASC_destroyAssociation(&association);
     association = nullptr;
 }
+
+}  // namespace fetchwell

@@ -2,9 +2,13 @@
 // The listening port: DCMTK's acceptor network, polled in short slices so that a stop
 // request is seen while no one connects.
 
+#include "fetchwell/net/DicomResult.h"
+
 #include <dcmtk/dcmnet/assoc.h>
 
 #include <atomic>
+
+namespace fetchwell {
 
 class DcmtkListener {
 public:
@@ -13,10 +17,13 @@ public:
     DcmtkListener(const DcmtkListener&) = delete;
     DcmtkListener& operator=(const DcmtkListener&) = delete;
 
-    // Binds the port; the accept wait bounds how long a new connection may take to
-    // send its association request, the send time-out each send on a connection.
-    bool Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds);
+    // Binds the port (0: a free one); the accept wait bounds how long a new connection
+    // may take to send its association request, the send time-out each send on a
+    // connection. kDicomOk, or kDicomListenFailed with DCMTK's reason.
+    DicomResult Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds);
     bool IsOpen() const { return m_network != nullptr; }
+    // The bound port; 0 when not open.
+    int Port() const;
 
     enum class Outcome { Request, Nothing, Stopped };
     // Waits for the next association request. Request: `association` holds it, not yet
@@ -32,3 +39,5 @@ private:
 
 // Drops the connection and frees the association; sets the pointer to null.
 void DestroyAssociation(T_ASC_Association*& association);
+
+}  // namespace fetchwell

@@ -1,5 +1,7 @@
 #include "fetchwell/net/internal/DcmtkNegotiation.h"
 
+namespace fetchwell {
+
 namespace {
 
 const AcceptorTableRow* FindRow(const AcceptorTable& table, const char* abstractSyntax)
@@ -85,3 +87,5 @@ QList<PresentationContextResult> NegotiatedContextResults(T_ASC_Association* ass
     }
     return results;
 }
+
+}  // namespace fetchwell

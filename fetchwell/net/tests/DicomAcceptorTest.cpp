@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace fetchwell {
+
 namespace {
 
 const char kVerification[] = "1.2.840.10008.1.1";
@@ -33,7 +35,7 @@ protected:
         port = testsupport::freeTcpPort();
         AssociationParameters parameters;
         parameters.acceptWaitSeconds = 1;
-        ASSERT_EQ(acceptor.Listen("RECEIVER", port, table, parameters), quint32(kDicomOk));
+        ASSERT_EQ(acceptor.Listen("RECEIVER", port, table, parameters).Code(), quint32(kDicomOk));
     }
 
     // Reads on a thread until the association ends or `reads` results were seen.
@@ -43,8 +45,10 @@ protected:
             DicomMessage command;
             for (int i = 0; i < reads; ++i) {
                 DicomMessage message;
-                const quint32 result = acceptor.Read(message);
-                results.push_back(result);
+                const DicomResult result = acceptor.Read(message);
+                results.push_back(result.Code());
+                if (!result.Condition().isEmpty())
+                    conditions.push_back(result.Condition());
                 if (message.hasCommand)
                     command = std::move(message);
                 if (message.dataset) {
@@ -76,6 +80,7 @@ protected:
     int port = 0;
     std::thread reader;
     std::vector<quint32> results;
+    QStringList conditions;
     int dataSets = 0;
 };
 
@@ -138,12 +143,51 @@ TEST(DicomAcceptorListen, ReportsWhyItCannotListen)
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
     DicomAcceptor busy;
-    EXPECT_EQ(busy.Listen("RECEIVER", occupant.serverPort(), {{kVerification, {kImplicit}}}, {}),
-              quint32(kDicomListenFailed));
+    const DicomResult inUse = busy.Listen("RECEIVER", occupant.serverPort(), {{kVerification, {kImplicit}}}, {});
+    EXPECT_EQ(inUse.Code(), quint32(kDicomListenFailed));
+    // DCMTK's own words for the failed bind reach the caller.
+    EXPECT_TRUE(inUse.Reason().contains(QStringLiteral("Address already in use"))) << inUse.Reason().toStdString();
+    EXPECT_EQ(busy.ListeningPort(), 0);
 
     DicomAcceptor nothingToOffer;
-    EXPECT_EQ(nothingToOffer.Listen("RECEIVER", testsupport::freeTcpPort(), {{kCtImageStorage, {}}}, {}),
+    EXPECT_EQ(nothingToOffer.Listen("RECEIVER", 0, {{kCtImageStorage, {}}}, {}).Code(),
               quint32(kDicomServiceNotAvailable));
 }
 
+TEST(DicomAcceptorListen, PortZeroTakesAFreePortThatAnswers)
+{
+    DicomAcceptor acceptor;
+    ASSERT_TRUE(acceptor.Listen("RECEIVER", 0, {{kVerification, {kImplicit}}}, {}).Ok());
+    const int port = acceptor.ListeningPort();
+    ASSERT_GT(port, 0);
+    std::thread reader([&] {
+        DicomMessage message;
+        for (int i = 0; i < 3; ++i) {
+            if (acceptor.Read(message) == kDicomReleaseRequest) {
+                acceptor.SendReleaseResponse();
+                return;
+            }
+        }
+    });
+    EXPECT_EQ(testsupport::runProgram("echoscu", {"-aec", "RECEIVER", "127.0.0.1", QString::number(port)}, 30000), 0);
+    acceptor.Stop();
+    reader.join();
+}
+
+TEST(DicomResultText, ReasonJoinsConditionAndStatus)
+{
+    struct Case { DicomResult result; const char* reason; };
+    const Case cases[] = {
+        {DicomResult(kDicomOk), ""},
+        {DicomResult(kDicomConnectionReset, QStringLiteral("DUL network closed")), "DUL network closed"},
+        {DicomResult(kDicomOk).WithStatus(0xA700), "DIMSE status 0xA700"},
+        {DicomResult(kDicomSendFailed, QStringLiteral("Peer refused")).WithStatus(0xC001),
+         "Peer refused; DIMSE status 0xC001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result.Reason(), QString::fromLatin1(c.reason));
+}
+
 }  // namespace
+
+}  // namespace fetchwell

@@ -33,6 +33,8 @@
 #include <random>
 #include <vector>
 
+using namespace fetchwell;
+
 namespace {
 
 struct Options {
@@ -155,16 +157,16 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     QDir().mkpath(root + "/(ServerStatus)");
     ReceiverSettings settings;
     settings.rootFolder = root;
-    settings.port = testsupport::freeTcpPort();
+    settings.port = 0;
     settings.localAeTitle = "FETCHWELL";
+    settings.acceptImplicitLittleEndian = true;
     ReceiverEvent.reset();
     CStoreSCP receiver;
     receiver.SetSettings(settings);
     receiver.SetLog(&log);
-    receiver.start();
-    if (!testsupport::waitUntilListening(settings.port))
+    if (!receiver.Start().Ok())
         return -1;
-    const double seconds = Send(folder, "FETCHWELL", settings.port, proposal);
+    const double seconds = Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
     ReceiverEvent.wait(60000);
     receiver.join(60000);
     if (receiver.StoreFailed())

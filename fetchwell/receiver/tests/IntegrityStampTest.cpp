@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fetchwell {
+
 namespace {
 
 quint64 Bytes(const char* text)
@@ -46,3 +48,5 @@ TEST(IntegrityStamp, SumsTheListedValuesTheFixedTextAndTheTransferSyntax)
 }
 
 }  // namespace
+
+}  // namespace fetchwell

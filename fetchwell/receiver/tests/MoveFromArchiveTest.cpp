@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+namespace fetchwell {
+
 namespace {
 
 class MoveFromArchiveTest : public ReceiverFixture {
@@ -49,7 +51,7 @@ protected:
                                   "AETable BEGIN\nARCHIVE %4 RW (100, 64mb) ANY\nAETable END\n")
                        .arg(archivePort)
                        .arg(settings.localAeTitle)
-                       .arg(settings.port)
+                       .arg(port)
                        .arg(storage)
                        .toUtf8());
         file.close();
@@ -93,7 +95,7 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
 
     // Only implicit VR is taken, so the archive has to send every object that way.
     settings.acceptJpegLossless = settings.acceptExplicitLittleEndian = false;
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     StartArchive(files);
     ASSERT_EQ(Move("1.2.826.0.1.3680043.10.1321.6"), 0);
     ASSERT_TRUE(WaitForReceiver());
@@ -126,3 +128,5 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
 }
 
 }  // namespace
+
+}  // namespace fetchwell

@@ -9,6 +9,8 @@
 
 #include <random>
 
+namespace fetchwell {
+
 std::vector<quint16> SamplePixels(const SampleObject& object)
 {
     std::mt19937 generator(unsigned(object.seed));
@@ -85,3 +87,5 @@ E_TransferSyntax ReadTransferSyntax(const QString& path)
         return EXS_Unknown;
     return file.getDataset()->getOriginalXfer();
 }
+
+}  // namespace fetchwell

@@ -11,6 +11,8 @@
 
 class DcmDataset;
 
+namespace fetchwell {
+
 struct SampleObject {
     QByteArray modality = "CT";
     QByteArray sopClassUid = "1.2.840.10008.5.1.4.1.1.2";
@@ -39,3 +41,5 @@ std::vector<quint16> ReadPixels(const QString& path);
 // The value of an element of a filed object as text; empty when absent.
 QByteArray ReadValue(const QString& path, quint16 group, quint16 element);
 E_TransferSyntax ReadTransferSyntax(const QString& path);
+
+}  // namespace fetchwell
