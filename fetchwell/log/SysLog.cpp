@@ -112,7 +112,7 @@ void CSysLog::Clear()
 
 void CSysLog::ShowCannotOpen() const
 {
-    const QString text = fetchwell::LoadFetchwellString(fetchwell::IDS_LOG_CANNOT_OPEN);
+    const QString text = LoadFetchwellString(IDS_LOG_CANNOT_OPEN);
     platform::messageBoxes().show(platform::formatText(text, m_path),
                                   QCoreApplication::applicationName(),
                                   platform::kMbOk | platform::kMbIconExclamation);

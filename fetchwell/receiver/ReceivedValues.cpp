@@ -50,7 +50,7 @@ ReceivedValues ReadReceivedValues(DcmDataset& dataset)
     const bool manufacturerReadable = ReadElementText(dataset, DCM_Manufacturer, 64, manufacturer);
     values.patientId = values.repertoire->Decode(patientId);
     values.seriesUid = g_pDicomCRDefault->Decode(seriesUid);
-    const QString makerName = fetchwell::LoadFetchwellString(fetchwell::IDS_MAKER_NAME);
+    const QString makerName = LoadFetchwellString(IDS_MAKER_NAME);
     values.fromMaker = manufacturerReadable
         && values.repertoire->Decode(manufacturer).compare(makerName, Qt::CaseInsensitive) == 0;
     values.studyDate = StudyDateText(dataset);
