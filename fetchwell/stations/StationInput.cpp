@@ -24,15 +24,6 @@ bool ParsePort(const QString& text, int& port)
     return true;
 }
 
-bool IsValidAeTitle(const QString& aeTitle)
-{
-    if (aeTitle.isEmpty() || aeTitle.size() > 16)
-        return false;
-    return std::none_of(aeTitle.begin(), aeTitle.end(), [](QChar c) {
-        return c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
-    });
-}
-
 bool HasListSeparator(const QStringList& fields)
 {
     return std::any_of(fields.begin(), fields.end(), [](const QString& field) {

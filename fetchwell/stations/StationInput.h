@@ -2,6 +2,8 @@
 // Checks of what the user types for a station and for the program's own receiving
 // settings, made before anything is stored or sent.
 
+#include "fetchwell/net/AeTitle.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +12,6 @@ namespace fetchwell {
 // The port of a text as the runtime's text-to-integer rule reads it (leading blanks, a
 // sign, then the leading digits: "104x" is 104); false unless it lies in 1..65535.
 bool ParsePort(const QString& text, int& port);
-
-// 1 to 16 characters, none of them a backslash or a control character.
-bool IsValidAeTitle(const QString& aeTitle);
 
 // True when a field holds "|" or ",", which would break the stored station list.
 bool HasListSeparator(const QStringList& fields);
