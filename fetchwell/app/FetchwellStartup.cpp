@@ -7,9 +7,8 @@
 #include "platform/widgets/FolderPicker.h"
 #include "platform/widgets/QtDesktopService.h"
 #include "platform/widgets/QtMessageBoxService.h"
+#include "platform/widgets/TestCloseHook.h"
 
-#include <QApplication>
-#include <QTimer>
 
 namespace fetchwell {
 
@@ -69,16 +68,7 @@ int runFetchwell(const FetchwellServices& services)
 
 void ArmTestCloseHook()
 {
-    bool ok = false;
-    const int delayMs = qEnvironmentVariableIntValue("FETCHWELL_TEST_CLOSE_MS", &ok);
-    if (!ok || delayMs < 0)
-        return;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    timer->start(delayMs);
+    platform::armTestCloseHook("FETCHWELL_TEST_CLOSE_MS");
 }
 
 }  // namespace fetchwell

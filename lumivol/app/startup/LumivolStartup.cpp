@@ -4,10 +4,9 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/QtMessageBoxService.h"
+#include "platform/widgets/TestCloseHook.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 namespace {
 
@@ -55,15 +54,5 @@ int runLumivol(const QStringList& arguments, const LumivolServices& services)
 
 void ArmTestCloseHook()
 {
-    bool ok = false;
-    const int delayMs = qEnvironmentVariableIntValue("LUMIVOL_TEST_CLOSE_MS", &ok);
-    if (!ok || delayMs < 0)
-        return;
-    // Polls rather than fires once: start-up may show message boxes before the dialog.
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    timer->start(delayMs);
+    platform::armTestCloseHook("LUMIVOL_TEST_CLOSE_MS");
 }
