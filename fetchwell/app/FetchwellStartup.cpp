@@ -60,7 +60,8 @@ int runFetchwell(const FetchwellServices& services)
 {
     const ServiceScope scope(services);
     return fetchwellApp().InitInstance([&services] {
-        std::unique_ptr<QDialog> dialog = services.mainDialog ? services.mainDialog() : std::make_unique<CFetchwellDlg>();
+        std::unique_ptr<QDialog> dialog =
+            services.mainDialog ? services.mainDialog() : std::make_unique<CFetchwellDlg>();
         if (dialog)
             dialog->exec();
     });
