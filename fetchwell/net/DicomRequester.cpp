@@ -75,24 +75,28 @@ struct ResponseFields {
     const char* sopClass = "";
 };
 
+template <typename Response>
+ResponseFields FieldsOfResponse(const Response& response)
+{
+    return {true, response.MessageIDBeingRespondedTo, response.DimseStatus,
+            response.DataSetType != DIMSE_DATASET_NULL, response.AffectedSOPClassUID};
+}
+
 ResponseFields FieldsOf(const T_DIMSE_Message& dimse)
 {
     switch (dimse.CommandField) {
     case DIMSE_C_ECHO_RSP:
-        return {true, dimse.msg.CEchoRSP.MessageIDBeingRespondedTo, dimse.msg.CEchoRSP.DimseStatus,
-                dimse.msg.CEchoRSP.DataSetType != DIMSE_DATASET_NULL, dimse.msg.CEchoRSP.AffectedSOPClassUID};
+        return FieldsOfResponse(dimse.msg.CEchoRSP);
     case DIMSE_C_FIND_RSP:
-        return {true, dimse.msg.CFindRSP.MessageIDBeingRespondedTo, dimse.msg.CFindRSP.DimseStatus,
-                dimse.msg.CFindRSP.DataSetType != DIMSE_DATASET_NULL, dimse.msg.CFindRSP.AffectedSOPClassUID};
+        return FieldsOfResponse(dimse.msg.CFindRSP);
     case DIMSE_C_MOVE_RSP:
-        return {true, dimse.msg.CMoveRSP.MessageIDBeingRespondedTo, dimse.msg.CMoveRSP.DimseStatus,
-                dimse.msg.CMoveRSP.DataSetType != DIMSE_DATASET_NULL, dimse.msg.CMoveRSP.AffectedSOPClassUID};
+        return FieldsOfResponse(dimse.msg.CMoveRSP);
     default:
         return {};
     }
 }
 
-} // namespace
+}  // namespace
 
 struct DicomRequester::Private {
     RequesterService service;
@@ -352,4 +356,4 @@ DicomResult EchoNode(const QString& host, const QString& callingAe, int port, co
     return result;
 }
 
-} // namespace fetchwell
+}  // namespace fetchwell

@@ -149,6 +149,6 @@ TEST_F(RequesterTest, AStopEndsAWaitingRead)
     EXPECT_FALSE(requester.HasAssociation());
 }
 
-} // namespace
+}  // namespace
 
-} // namespace fetchwell
+}  // namespace fetchwell
