@@ -39,6 +39,15 @@ TemplateDialog::TemplateDialog(const DialogTemplate& t, QWidget* parent) : QDial
         // templates; the closed box keeps its natural height.
         if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::EditableCombo)
             geometry.setHeight(w->sizeHint().height());
+        // Template widths were made for the Windows dialog font: a label or check box
+        // whose caption would be cut grows, a right-aligned label to the left.
+        if ((c.kind == ControlKind::Static || c.kind == ControlKind::CheckBox) && !c.caption.isEmpty()
+            && w->sizeHint().width() > geometry.width()) {
+            if (c.style & kStyleRight)
+                geometry.setLeft(geometry.right() - w->sizeHint().width() + 1);
+            else
+                geometry.setWidth(w->sizeHint().width());
+        }
         w->setGeometry(geometry);
         w->setEnabled(!(c.style & kStyleDisabled));
         w->setVisible(!(c.style & kStyleHidden));
