@@ -4,6 +4,7 @@
 #include "common/PrivateDictionary.h"
 #include "common/StudyStateFile.h"
 #include "fetchwell/log/SysLog.h"
+#include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StudyFolders.h"
 
@@ -169,8 +170,9 @@ void CStoreSCP::EndWithoutListening(const DicomResult& result)
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
-    m_strGeneratedSeriesUid.clear();
-    m_bSequenceStarted = false;
+    // A new filing for every thread: the generated series UID starts empty.
+    if (!m_filing)
+        m_filing = std::make_unique<ReceivedObjectFiler>();
     m_bStoreFailed.store(false);
     QString seriesFolder;
     RegisterPrivateTags();
@@ -252,6 +254,7 @@ void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, in
     m_acceptor->Abort();
     Log("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not accessible. "
         "Association aborted.");
+    LogReason(DicomResult(kDicomOk, m_strNotFiledReason));
     ReceiverRunning.store(0);
 }
 
@@ -322,6 +325,46 @@ DicomResult CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
     if (second == kDicomDataReceived && data.dataset)
         message.AppendDataSet(data);
     return second;
+}
+
+int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
+                            QString& seriesFolder)
+{
+    message.abstractSyntax = sopClass;
+    const FilingOutcome outcome = FileSafely(message, objectIndex);
+    if (!outcome.seriesFolder.isEmpty()) {
+        seriesFolder = outcome.seriesFolder;
+        SetLastSeriesFolder(seriesFolder);
+    }
+    if (outcome.repertoire)
+        m_pRepertoire = outcome.repertoire;
+    switch (outcome.kind) {
+    case FilingOutcome::kFiled:
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kRefused:
+        Log("Dataset refused with status 0x%04x: %s", outcome.status, outcome.reason);
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kNotFiled:
+        break;
+    }
+    m_strNotFiledReason = outcome.reason;
+    return kNotFiled;
+}
+
+// A failure inside the filing (an exception from the toolkit, memory running out)
+// leaves the object not filed, as any failed write does, and keeps the thread.
+FilingOutcome CStoreSCP::FileSafely(DicomMessage& message, int objectIndex)
+{
+    FilingOutcome failed;
+    try {
+        return m_filing->File(message, objectIndex, Settings().rootFolder);
+    } catch (const std::exception& error) {
+        failed.reason = QStringLiteral("Filing failed: %1").arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        failed.reason = QStringLiteral("Filing failed with an unknown exception");
+    }
+    LogError("CStoreSCP::StoreDataset: %s", failed.reason);
+    return failed;
 }
 
 }  // namespace fetchwell

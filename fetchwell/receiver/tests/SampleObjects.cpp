@@ -21,10 +21,10 @@ std::vector<quint16> SamplePixels(const SampleObject& object)
     return samples;
 }
 
-void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax)
+std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object)
 {
-    DcmFileFormat file;
-    DcmDataset& d = *file.getDataset();
+    auto dataset = std::make_unique<DcmDataset>();
+    DcmDataset& d = *dataset;
     if (!object.characterSet.isEmpty())
         d.putAndInsertString(DCM_SpecificCharacterSet, object.characterSet.constData());
     d.putAndInsertString(DCM_SOPClassUID, object.sopClassUid.constData());
@@ -52,6 +52,12 @@ void WriteSampleObject(const QString& path, const SampleObject& object, E_Transf
     d.putAndInsertUint16(DCM_PixelRepresentation, 0);
     const std::vector<quint16> pixels = SamplePixels(object);
     d.putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
+    return dataset;
+}
+
+void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax)
+{
+    DcmFileFormat file(MakeSampleDataset(object).get());
     const OFCondition result = file.saveFile(path.toUtf8().constData(), transferSyntax);
     ASSERT_TRUE(result.good()) << result.text();
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class DcmDataset;
@@ -28,6 +29,9 @@ struct SampleObject {
     int rows = 24;
     int seed = 1;
 };
+
+// The object as a data set in memory.
+std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object);
 
 // Writes the object as a Part 10 file in the transfer syntax (uncompressed ones only).
 void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax);

@@ -184,6 +184,7 @@ TEST_F(StoreSCPTest, JpegLosslessDxGetsItsOffsetTableOnlyWhenItIsOneFragment)
     const Case cases[] = {{"one fragment", Sample("one.dcm"), true}, {"several fragments", Sample("many.dcm"), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root + "/PID7").removeRecursively());
         ASSERT_TRUE(StartReceiver().Ok());
         ASSERT_EQ(Store({"-xs"}, {c.file}), 0);
         ASSERT_TRUE(WaitForReceiver());
