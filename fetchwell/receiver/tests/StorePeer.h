@@ -26,10 +26,17 @@ public:
     // the Part 10 file `file` after its meta information. The response's status, or -1
     // when no response came (the association is then gone).
     int Store(DcmDataset* dataset, const QString& file, const QByteArray& sopInstance);
+    // The same with the data set given as its encoded bytes, sent as they are: DCMTK
+    // itself never parses them on this side.
+    int StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstance);
     // A-RELEASE; true when the peer answered it.
     bool Release();
 
 private:
+    bool WritePdv(const QByteArray& bytes, bool command);
+    int ReadStatus();
+    void Drop();
+
     T_ASC_Network* m_network = nullptr;
     T_ASC_Association* m_association = nullptr;
     QByteArray m_sopClass;
