@@ -234,3 +234,83 @@ TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
 }  // namespace
 
 }  // namespace fetchwell
+
+namespace fetchwell {
+
+namespace {
+
+TEST_F(ReceivedObjectFilerTest, PlantedLinksAreNeitherFollowedNorReplaced)
+{
+    const SampleObject ct;
+    const QString series = root + "/PID7/20100315/1.2.826.0.1.3680043.10.1321.7";
+    ASSERT_TRUE(QDir().mkpath(series));
+    const QString outside = testsupport::sandboxDir() + "/outside.dcm";
+    {
+        QFile target(outside);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("keep");
+    }
+    // At the temporary name, at the file's own name, and at the next one.
+    ASSERT_TRUE(QFile::link(outside, series + "/.0.dcm.part"));
+    ASSERT_TRUE(QFile::link(outside, series + "/0.dcm"));
+    ASSERT_TRUE(QFile::link(testsupport::sandboxDir() + "/nowhere.dcm", series + "/1.dcm"));
+
+    ReceivedObjectFiler filer;
+    DicomMessage message = Received(MakeSampleDataset(ct), EXS_LittleEndianExplicit);
+    const FilingOutcome outcome = filer.File(message, 0, root);
+    ASSERT_EQ(outcome.kind, FilingOutcome::kFiled) << outcome.reason.toStdString();
+    EXPECT_EQ(outcome.path, series + "/2.dcm");
+    EXPECT_EQ(ReadPixels(outcome.path), SamplePixels(ct));
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "keep");
+    EXPECT_FALSE(QFileInfo::exists(testsupport::sandboxDir() + "/nowhere.dcm"));
+    for (const char* link : {"/.0.dcm.part", "/0.dcm", "/1.dcm"})
+        EXPECT_TRUE(QFileInfo(series + link).isSymLink()) << link;
+
+    // A series folder that is itself a link is not entered.
+    const QString elsewhere = testsupport::sandboxDir() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir(root + "/PID7").removeRecursively() && QDir().mkpath(root + "/PID7/20100315"));
+    ASSERT_TRUE(QFile::link(elsewhere, series));
+    DicomMessage again = Received(MakeSampleDataset(ct), EXS_LittleEndianExplicit);
+    const FilingOutcome refused = filer.File(again, 1, root);
+    EXPECT_EQ(refused.kind, FilingOutcome::kNotFiled);
+    EXPECT_TRUE(refused.reason.contains("is not a folder")) << refused.reason.toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// A compressor whose streams have an odd length, as a JPEG stream may.
+quint32 ThreeByteStreams(const quint16*, std::vector<quint8>& out, int, int, int)
+{
+    out = {0xFF, 0xD8, 0xD9};
+    return 3;
+}
+
+TEST_F(ReceivedObjectFilerTest, OddLengthFramesArePaddedToEvenItems)
+{
+    SampleObject ct;
+    ct.rows *= 2;
+    auto dataset = MakeSampleDataset(ct);
+    dataset->putAndInsertUint16(DCM_Rows, Uint16(ct.rows / 2));
+    dataset->putAndInsertString(DCM_NumberOfFrames, "2");
+    ReceivedObjectFiler filer(&ThreeByteStreams);
+    DicomMessage message = Received(std::move(dataset), EXS_LittleEndianImplicit);
+    const FilingOutcome outcome = filer.File(message, 0, root);
+    ASSERT_EQ(outcome.kind, FilingOutcome::kFiled) << outcome.reason.toStdString();
+    QFile file(outcome.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // Pixel Data of undefined length, the offset table (two frames of 8 + 4 bytes), two
+    // items of four bytes (three and a zero pad byte), the delimiter: the file's end.
+    const QByteArray expected = QByteArray::fromHex("e07f10004f420000ffffffff"
+                                                    "feff00e008000000" "00000000" "0c000000"
+                                                    "feff00e004000000" "ffd8d900"
+                                                    "feff00e004000000" "ffd8d900"
+                                                    "feffdde000000000");
+    EXPECT_TRUE(bytes.endsWith(expected)) << bytes.right(expected.size()).toHex().toStdString();
+}
+
+}  // namespace
+
+}  // namespace fetchwell
