@@ -1,6 +1,7 @@
 #include "common/NorvaneApp.h"
 
 #include "common/VersionHelpers.h"
+#include "platform/ProductName.h"
 #include "platform/Profile.h"
 
 #include <QFileInfo>
@@ -48,6 +49,7 @@ bool CNorvaneApp::InitApplicationBase(bool freeLanguageDllOnMismatch)
 
     m_applicationName = GetProductNameForProfile();
     m_applicationNameSet = true;
+    platform::setProductName(m_applicationName);
 
     QString applicationVersion;
     QString languageDllVersion;

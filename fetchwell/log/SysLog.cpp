@@ -4,8 +4,8 @@
 #include "common/CodePageText.h"
 #include "platform/DesktopService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +113,7 @@ void CSysLog::Clear()
 void CSysLog::ShowCannotOpen() const
 {
     platform::messageBoxes().show(platform::formatText(kCannotOpenText, m_path),
-                                  QCoreApplication::applicationName(),
+                                  platform::productName(),
                                   platform::kMbOk | platform::kMbIconExclamation);
 }
 
