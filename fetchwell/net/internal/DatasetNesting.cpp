@@ -1,4 +1,4 @@
-#include "fetchwell/net/internal/DatasetNesting.h"
+#include "DatasetNesting.h"
 
 #include <cstdint>
 #include <cstring>

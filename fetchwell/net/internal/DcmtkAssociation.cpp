@@ -1,8 +1,8 @@
-#include "fetchwell/net/internal/DcmtkAssociation.h"
+#include "DcmtkAssociation.h"
 
-#include "fetchwell/net/internal/DcmtkCondition.h"
-#include "fetchwell/net/internal/DcmtkDataSetReceiver.h"
-#include "fetchwell/net/internal/DcmtkListener.h"
+#include "DcmtkCondition.h"
+#include "DcmtkDataSetReceiver.h"
+#include "DcmtkListener.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/dimse.h>

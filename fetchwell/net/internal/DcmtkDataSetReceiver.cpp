@@ -1,6 +1,6 @@
-#include "fetchwell/net/internal/DcmtkDataSetReceiver.h"
+#include "DcmtkDataSetReceiver.h"
 
-#include "fetchwell/net/internal/DatasetNesting.h"
+#include "DatasetNesting.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcerror.h>

@@ -1,7 +1,7 @@
-#include "fetchwell/net/internal/DcmtkListener.h"
+#include "DcmtkListener.h"
 
-#include "fetchwell/net/internal/DcmtkCondition.h"
-#include "fetchwell/net/internal/PendingConnections.h"
+#include "DcmtkCondition.h"
+#include "PendingConnections.h"
 
 #include <dcmtk/dcmnet/dul.h>
 

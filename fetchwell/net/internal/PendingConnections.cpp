@@ -1,4 +1,4 @@
-#include "fetchwell/net/internal/PendingConnections.h"
+#include "PendingConnections.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // The scan that keeps data sets nested too deep away from DCMTK's parser.
 
-#include "fetchwell/net/internal/DatasetNesting.h"
+#include "DatasetNesting.h"
 
 #include <QByteArray>
 
