@@ -14,29 +14,22 @@ namespace fetchwell {
 
 namespace {
 
-const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
-const char kDxImageStorage[] = "1.2.840.10008.5.1.4.1.1.1.1";
-const char kVerification[] = "1.2.840.10008.1.1";
-const char kImplicitLittleEndian[] = "1.2.840.10008.1.2";
-const char kExplicitLittleEndian[] = "1.2.840.10008.1.2.1";
-const char kJpegLossless[] = "1.2.840.10008.1.2.4.70";
-
 QString DatasetLabel(const QByteArray& abstractSyntax)
 {
-    if (abstractSyntax == kCtImageStorage)
+    if (abstractSyntax == UID_CTImageStorage)
         return QStringLiteral("CT");
-    if (abstractSyntax == kDxImageStorage)
+    if (abstractSyntax == UID_DigitalXRayImageStorageForPresentation)
         return QStringLiteral("PAN");
     return QString();
 }
 
 QString AcceptedLineFormat(const QByteArray& transferSyntax)
 {
-    if (transferSyntax == kImplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianImplicitTransferSyntax)
         return QStringLiteral("Little Endian Implict VR TS accepted for %s dataset.");
-    if (transferSyntax == kExplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianExplicitTransferSyntax)
         return QStringLiteral("Little Endian Explicit VR TS accepted for %s dataset.");
-    if (transferSyntax == kJpegLossless)
+    if (transferSyntax == UID_JPEGProcess14SV1TransferSyntax)
         return QStringLiteral("JPEG Lossless TS accepted for %s dataset.");
     return QString();
 }
@@ -285,23 +278,23 @@ DicomResult CStoreSCP::Listen(const QString& localAeTitle, int port)
     QList<QByteArray> transferSyntaxes;
     if (settings.acceptJpegLossless) {
         Log("JPEG Lossless");
-        transferSyntaxes << kJpegLossless;
+        transferSyntaxes << UID_JPEGProcess14SV1TransferSyntax;
     }
     if (settings.acceptExplicitLittleEndian) {
         Log("Little Endian Explicit VR");
-        transferSyntaxes << kExplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianExplicitTransferSyntax;
     }
     if (settings.acceptImplicitLittleEndian) {
         Log("Little Endian Implicit VR");
-        transferSyntaxes << kImplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianImplicitTransferSyntax;
     }
     if (transferSyntaxes.isEmpty()) {
         Log("No transfer syntax selected from Options dialog.");
         return kDicomServiceNotAvailable;
     }
-    const AcceptorTable table = {{kVerification, {kImplicitLittleEndian}},
-                                 {kCtImageStorage, transferSyntaxes},
-                                 {kDxImageStorage, transferSyntaxes}};
+    const AcceptorTable table = {{UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}},
+                                 {UID_CTImageStorage, transferSyntaxes},
+                                 {UID_DigitalXRayImageStorageForPresentation, transferSyntaxes}};
     return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
 }
 

@@ -4,6 +4,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,10 +18,10 @@ namespace fetchwell {
 
 namespace {
 
-const char kVerification[] = "1.2.840.10008.1.1";
-const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
-const char kImplicit[] = "1.2.840.10008.1.2";
-const char kExplicit[] = "1.2.840.10008.1.2.1";
+const char* const kVerification = UID_VerificationSOPClass;
+const char* const kCtImageStorage = UID_CTImageStorage;
+const char* const kImplicit = UID_LittleEndianImplicitTransferSyntax;
+const char* const kExplicit = UID_LittleEndianExplicitTransferSyntax;
 
 QString CtSample()
 {
@@ -211,7 +212,7 @@ QByteArray AssociateRequest(const QByteArray& called)
 {
     QByteArray body = QByteArray::fromHex("00010000") + called.leftJustified(16, ' ')
         + QByteArray("GONE").leftJustified(16, ' ') + QByteArray(32, '\0');
-    body += Item(0x10, "1.2.840.10008.3.1.1.1");
+    body += Item(0x10, UID_StandardApplicationContext);
     body += Item(0x20, QByteArray::fromHex("01000000") + Item(0x30, kVerification) + Item(0x40, kImplicit));
     body += Item(0x50, Item(0x51, QByteArray::fromHex("00004000")));
     const int length = int(body.size());
