@@ -1,20 +1,23 @@
 #pragma once
 // Fetchwell's C-STORE receiver: a worker thread that listens on the receive port,
-// takes exactly one association, files every object that arrives below the receive
-// root, answers each filed object with Success, and after the association writes the
-// study-state entry of the received series and signals ReceiverEvent.
+// takes exactly one association, hands every object that arrives to its filing (by
+// default a ReceivedObjectFiler below the receive root), answers each filed object
+// with Success, and after the association writes the study-state entry of the
+// received series and signals ReceiverEvent.
 //
-// An object that cannot be filed is never answered as stored: the association is
-// aborted, store-failed is set and no study-state entry is written.
+// An object the filing refuses (a data set that is not the one its command announced)
+// is answered with the failure status and the association goes on. An object that
+// cannot be filed is never answered as stored: the association is aborted,
+// store-failed is set and no study-state entry is written.
 //
 // The owner fills the settings, then calls Start() on its own thread: the port is bound
 // there, so a port in use fails the start at once with its reason, and port 0 takes a
-// free port (ListeningPort()). To end it, the owner calls Stop()
-// (a waiting read ends within a fraction of a second) and deletes it; the destructor
-// stops and joins the thread first, so the object never goes while its thread runs.
+// free port (ListeningPort()). To end it, the owner calls Stop() (a waiting read ends
+// within a fraction of a second) and deletes it; the destructor stops and joins the
+// thread first, so the object never goes while its thread runs.
 
-#include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/log/SysLog.h"
+#include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomAcceptor.h"
 #include "fetchwell/receiver/ObjectFiling.h"
 #include "platform/WorkerThread.h"

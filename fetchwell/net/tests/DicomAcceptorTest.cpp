@@ -189,14 +189,6 @@ TEST(DicomResultText, ReasonJoinsConditionAndStatus)
         EXPECT_EQ(c.result.Reason(), QString::fromLatin1(c.reason));
 }
 
-}  // namespace
-
-}  // namespace fetchwell
-
-namespace fetchwell {
-
-namespace {
-
 QByteArray BigEndian16(int value)
 {
     return QByteArray(1, char((value >> 8) & 0xFF)) + char(value & 0xFF);

@@ -231,14 +231,6 @@ TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
     }
 }
 
-}  // namespace
-
-}  // namespace fetchwell
-
-namespace fetchwell {
-
-namespace {
-
 TEST_F(ReceivedObjectFilerTest, PlantedLinksAreNeitherFollowedNorReplaced)
 {
     const SampleObject ct;
