@@ -2,6 +2,7 @@
 
 #include "common/VersionHelpers.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 #include "platform/Profile.h"
 
 #include <QFileInfo>
@@ -49,6 +50,7 @@ bool CNorvaneApp::InitApplicationBase(bool freeLanguageDllOnMismatch)
 
     m_applicationName = GetProductNameForProfile();
     m_applicationNameSet = true;
+    platform::setProductName(m_applicationName);
 
     QString applicationVersion;
     QString languageDllVersion;

@@ -7,7 +7,6 @@
 #include "platform/widgets/FolderPicker.h"
 #include "platform/widgets/QtDesktopService.h"
 #include "platform/widgets/QtMessageBoxService.h"
-#include "platform/widgets/TestCloseHook.h"
 
 
 namespace fetchwell {
@@ -65,11 +64,6 @@ int runFetchwell(const FetchwellServices& services)
         if (dialog)
             dialog->exec();
     });
-}
-
-void ArmTestCloseHook()
-{
-    platform::armTestCloseHook("FETCHWELL_TEST_CLOSE_MS");
 }
 
 }  // namespace fetchwell

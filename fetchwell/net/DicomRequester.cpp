@@ -1,8 +1,9 @@
 #include "fetchwell/net/DicomRequester.h"
 
 #include "fetchwell/net/AeTitle.h"
-#include "fetchwell/net/internal/DcmtkCondition.h"
-#include "fetchwell/net/internal/DcmtkNegotiation.h"
+
+#include "DcmtkCondition.h"
+#include "DcmtkNegotiation.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/assoc.h>

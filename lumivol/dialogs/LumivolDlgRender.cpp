@@ -23,15 +23,6 @@
 
 namespace lumivol {
 
-namespace {
-
-int RaiseToMultipleOf4(int value)
-{
-    return (value + 3) / 4 * 4;
-}
-
-}  // namespace
-
 int CLumivolDlg::ComboSelection(int id) const
 {
     auto* combo = qobject_cast<QComboBox*>(control(id));

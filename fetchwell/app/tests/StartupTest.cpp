@@ -12,7 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 #include "platform/widgets/FolderPicker.h"
-#include "testsupport/NextModal.h"
+#include "testsupport/widgets/NextModal.h"
 #include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/SettingsStoreText.h"

@@ -11,7 +11,7 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/FolderPicker.h"
 #include "testsupport/RecordingDesktopService.h"
-#include "testsupport/NextModal.h"
+#include "testsupport/widgets/NextModal.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/SettingsStoreText.h"
 #include "testsupport/TestSupport.h"

@@ -4,8 +4,8 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/QtMessageBoxService.h"
-#include "platform/widgets/TestCloseHook.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -50,9 +50,4 @@ int runLumivol(const QStringList& arguments, const LumivolServices& services)
         if (dialog)
             dialog->exec();
     });
-}
-
-void ArmTestCloseHook()
-{
-    platform::armTestCloseHook("LUMIVOL_TEST_CLOSE_MS");
 }

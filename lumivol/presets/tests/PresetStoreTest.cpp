@@ -24,19 +24,6 @@ bool SameSlot(const PrismoSettings& a, const PrismoSettings& b)
     return true;
 }
 
-PresetEditorValues ValuesOf(const PrismoSettings& slot)
-{
-    PresetEditorValues values;
-    for (int k = 1; k <= PrismoSettings::kRanges; ++k) {
-        values.use[k] = slot.use[k];
-        values.low[k] = slot.low[k];
-        values.high[k] = slot.high[k];
-        values.transparency[k] = slot.transparency[k];
-        values.brightness[k] = slot.brightness[k];
-    }
-    return values;
-}
-
 // Saves slot `slot` from `values` through the editor's path.
 void Save(int slot, const PresetEditorValues& values, ColorRef colour = 0x123456)
 {
