@@ -22,5 +22,10 @@ enum JpegFrameMode {
 // a size beyond 65535, or an error inside the JPEG library (which never ends the program).
 quint32 CompressFrameJpeg(const quint16* frame, std::vector<quint8>& out, int columns, int rows, int mode);
 
+// A frame compressor of CompressFrameJpeg's shape; the converter takes another one
+// where a test needs streams of a given form.
+using FrameCompressor = quint32 (*)(const quint16* frame, std::vector<quint8>& out, int columns, int rows,
+                                    int mode);
+
 // In place: sample := ((sample + offset) mod 65536) / divisor, then at most 4095.
 void ConditionFrameSamples(quint16* samples, std::size_t count, int divisor, int offset);

@@ -4,36 +4,32 @@
 #include "common/PrivateDictionary.h"
 #include "common/StudyStateFile.h"
 #include "fetchwell/log/SysLog.h"
+#include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StudyFolders.h"
 
 #include <dcmtk/dcmdata/dcuid.h>
 
-namespace {
+namespace fetchwell {
 
-const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
-const char kDxImageStorage[] = "1.2.840.10008.5.1.4.1.1.1.1";
-const char kVerification[] = "1.2.840.10008.1.1";
-const char kImplicitLittleEndian[] = "1.2.840.10008.1.2";
-const char kExplicitLittleEndian[] = "1.2.840.10008.1.2.1";
-const char kJpegLossless[] = "1.2.840.10008.1.2.4.70";
+namespace {
 
 QString DatasetLabel(const QByteArray& abstractSyntax)
 {
-    if (abstractSyntax == kCtImageStorage)
+    if (abstractSyntax == UID_CTImageStorage)
         return QStringLiteral("CT");
-    if (abstractSyntax == kDxImageStorage)
+    if (abstractSyntax == UID_DigitalXRayImageStorageForPresentation)
         return QStringLiteral("PAN");
     return QString();
 }
 
 QString AcceptedLineFormat(const QByteArray& transferSyntax)
 {
-    if (transferSyntax == kImplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianImplicitTransferSyntax)
         return QStringLiteral("Little Endian Implict VR TS accepted for %s dataset.");
-    if (transferSyntax == kExplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianExplicitTransferSyntax)
         return QStringLiteral("Little Endian Explicit VR TS accepted for %s dataset.");
-    if (transferSyntax == kJpegLossless)
+    if (transferSyntax == UID_JPEGProcess14SV1TransferSyntax)
         return QStringLiteral("JPEG Lossless TS accepted for %s dataset.");
     return QString();
 }
@@ -107,6 +103,13 @@ void CStoreSCP::Log(const QString& format, const Args&... args)
         m_pendingLog.push_back({QDateTime::currentDateTimeUtc(), platform::formatText(format, args...)});
 }
 
+void CStoreSCP::LogReason(const DicomResult& result)
+{
+    const QString reason = result.Reason();
+    if (!reason.isEmpty())
+        Log("Reason: %s", reason);
+}
+
 void CStoreSCP::FlushLog()
 {
     if (m_pLog && !m_pendingLog.empty())
@@ -119,22 +122,61 @@ void CStoreSCP::run()
     StartThread();
 }
 
+DicomResult CStoreSCP::Start()
+{
+    const DicomResult listening = ListenWithSettings();
+    if (!listening.Ok()) {
+        EndWithoutListening(listening);
+        return listening;
+    }
+    ReceiverRunning.store(1);
+    if (!start()) {
+        const DicomResult failed(kDicomListenFailed, QStringLiteral("The receiving thread could not start"));
+        EndWithoutListening(failed);
+        return failed;
+    }
+    return listening;
+}
+
+int CStoreSCP::ListeningPort() const
+{
+    return m_acceptor->ListeningPort();
+}
+
+DicomResult CStoreSCP::ListenWithSettings()
+{
+    const ReceiverSettings settings = Settings();
+    const DicomResult listening = Listen(settings.localAeTitle, settings.port);
+    FlushLog();
+    return listening;
+}
+
+void CStoreSCP::EndWithoutListening(const DicomResult& result)
+{
+    Log("Unable to start C-Store SCP to recieve dataset.");
+    LogReason(result);
+    FlushLog();
+    ReceiverRunning.store(0);
+    ReceiverEvent.set();
+}
+
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
-    m_strGeneratedSeriesUid.clear();
-    m_bSequenceStarted = false;
+    // A new filing for every thread: the generated series UID starts empty.
+    if (!m_filing)
+        m_filing = std::make_unique<ReceivedObjectFiler>();
     m_bStoreFailed.store(false);
     QString seriesFolder;
     RegisterPrivateTags();
 
-    const ReceiverSettings settings = Settings();
-    if (Listen(settings.localAeTitle, settings.port) != kDicomOk) {
-        Log("Unable to start C-Store SCP to recieve dataset.");
-        FlushLog();
-        ReceiverRunning.store(0);
-        ReceiverEvent.set();
-        return 1;
+    // A receiver that its owner started with Start() listens already.
+    if (ListeningPort() == 0) {
+        const DicomResult listening = ListenWithSettings();
+        if (!listening.Ok()) {
+            EndWithoutListening(listening);
+            return 1;
+        }
     }
 
     int objectIndex = 0;  // counts data messages over the whole thread
@@ -142,7 +184,8 @@ int CStoreSCP::StartThread()
     while (!leave) {
         QByteArray sopClass;
         DicomMessage message;
-        switch (readMessage(sopClass, message)) {
+        const DicomResult result = readMessage(sopClass, message);
+        switch (result.Code()) {
         case kDicomAssociationRequest:
             seriesFolder.clear();
             Log("Association Request Received from server");
@@ -161,6 +204,7 @@ int CStoreSCP::StartThread()
             break;
         case kDicomConnectionReset:
             Log("Connection reset by server.");
+            LogReason(result);
             leave = true;
             break;
         case kDicomAcceptTimeout:
@@ -169,10 +213,12 @@ int CStoreSCP::StartThread()
             break;
         case kDicomReceiveTimeout:
             Log("Connection timeout");
+            LogReason(result);
             leave = true;
             break;
         case kDicomAssociationAborted:
             Log("Connection aborted by server.");
+            LogReason(result);
             leave = true;
             break;
         case kDicomStopped:
@@ -201,6 +247,7 @@ void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, in
     m_acceptor->Abort();
     Log("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not accessible. "
         "Association aborted.");
+    LogReason(DicomResult(kDicomOk, m_strNotFiledReason));
     ReceiverRunning.store(0);
 }
 
@@ -224,37 +271,37 @@ void CStoreSCP::LogNegotiatedContexts()
     }
 }
 
-quint32 CStoreSCP::Listen(const QString& localAeTitle, int port)
+DicomResult CStoreSCP::Listen(const QString& localAeTitle, int port)
 {
     const ReceiverSettings settings = Settings();
     Log("Transfer Syntax accepted by C-Store SCP:");
     QList<QByteArray> transferSyntaxes;
     if (settings.acceptJpegLossless) {
         Log("JPEG Lossless");
-        transferSyntaxes << kJpegLossless;
+        transferSyntaxes << UID_JPEGProcess14SV1TransferSyntax;
     }
     if (settings.acceptExplicitLittleEndian) {
         Log("Little Endian Explicit VR");
-        transferSyntaxes << kExplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianExplicitTransferSyntax;
     }
     if (settings.acceptImplicitLittleEndian) {
         Log("Little Endian Implicit VR");
-        transferSyntaxes << kImplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianImplicitTransferSyntax;
     }
     if (transferSyntaxes.isEmpty()) {
         Log("No transfer syntax selected from Options dialog.");
         return kDicomServiceNotAvailable;
     }
-    const AcceptorTable table = {{kVerification, {kImplicitLittleEndian}},
-                                 {kCtImageStorage, transferSyntaxes},
-                                 {kDxImageStorage, transferSyntaxes}};
+    const AcceptorTable table = {{UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}},
+                                 {UID_CTImageStorage, transferSyntaxes},
+                                 {UID_DigitalXRayImageStorageForPresentation, transferSyntaxes}};
     return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
 }
 
-quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
+DicomResult CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
 {
-    const quint32 result = m_acceptor->Read(message);
-    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result);
+    const DicomResult result = m_acceptor->Read(message);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result.Code());
     if (result != kDicomDataReceived)
         return result;
     sopClass = message.abstractSyntax;
@@ -266,9 +313,51 @@ quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
     }
     Log("CStoreSCP::readMessage(): reading IOD part of message");
     DicomMessage data;
-    const quint32 second = m_acceptor->Read(data);
-    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second);
+    const DicomResult second = m_acceptor->Read(data);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second.Code());
     if (second == kDicomDataReceived && data.dataset)
         message.AppendDataSet(data);
     return second;
 }
+
+int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
+                            QString& seriesFolder)
+{
+    message.abstractSyntax = sopClass;
+    const FilingOutcome outcome = FileSafely(message, objectIndex);
+    if (!outcome.seriesFolder.isEmpty()) {
+        seriesFolder = outcome.seriesFolder;
+        SetLastSeriesFolder(seriesFolder);
+    }
+    if (outcome.repertoire)
+        m_pRepertoire = outcome.repertoire;
+    switch (outcome.kind) {
+    case FilingOutcome::kFiled:
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kRefused:
+        Log("Dataset refused with status 0x%04x: %s", outcome.status, outcome.reason);
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kNotFiled:
+        break;
+    }
+    m_strNotFiledReason = outcome.reason;
+    return kNotFiled;
+}
+
+// A failure inside the filing (an exception from the toolkit, memory running out)
+// leaves the object not filed, as any failed write does, and keeps the thread.
+FilingOutcome CStoreSCP::FileSafely(DicomMessage& message, int objectIndex)
+{
+    FilingOutcome failed;
+    try {
+        return m_filing->File(message, objectIndex, Settings().rootFolder);
+    } catch (const std::exception& error) {
+        failed.reason = QStringLiteral("Filing failed: %1").arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        failed.reason = QStringLiteral("Filing failed with an unknown exception");
+    }
+    LogError("CStoreSCP::StoreDataset: %s", failed.reason);
+    return failed;
+}
+
+}  // namespace fetchwell

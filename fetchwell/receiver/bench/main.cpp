@@ -14,6 +14,7 @@
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/TestSupport.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -32,6 +33,8 @@
 #include <csignal>
 #include <random>
 #include <vector>
+
+using namespace fetchwell;
 
 namespace {
 
@@ -81,27 +84,18 @@ std::vector<Uint16> PhantomSlice(int size, int slice, std::mt19937& generator)
 
 void WriteSlice(const QString& path, const std::vector<Uint16>& pixels, int size, int slice, E_TransferSyntax xfer)
 {
-    DcmFileFormat file;
-    DcmDataset& d = *file.getDataset();
-    d.putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    d.putAndInsertString(DCM_SOPInstanceUID, QByteArray("1.2.826.0.1.3680043.10.1321.99.") + QByteArray::number(slice));
-    d.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.10.1321.98");
-    d.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.10.1321.99");
-    d.putAndInsertString(DCM_Modality, "CT");
-    d.putAndInsertString(DCM_PatientID, "BENCH");
-    d.putAndInsertString(DCM_PatientName, "Bench^Mark");
-    d.putAndInsertString(DCM_StudyDate, "20100315");
-    d.putAndInsertString(DCM_Manufacturer, "Other Maker");
-    d.putAndInsertString(DCM_StationName, "BENCH");
-    d.putAndInsertUint16(DCM_Rows, Uint16(size));
-    d.putAndInsertUint16(DCM_Columns, Uint16(size));
-    d.putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d.putAndInsertUint16(DCM_BitsAllocated, 16);
-    d.putAndInsertUint16(DCM_BitsStored, 12);
-    d.putAndInsertUint16(DCM_HighBit, 11);
-    d.putAndInsertUint16(DCM_PixelRepresentation, 0);
-    d.putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
+    samplect::CtFields fields;
+    fields.sopInstanceUid = QByteArray("1.2.826.0.1.3680043.10.1321.99.") + QByteArray::number(slice);
+    fields.studyUid = "1.2.826.0.1.3680043.10.1321.98";
+    fields.seriesUid = "1.2.826.0.1.3680043.10.1321.99";
+    fields.patientId = "BENCH";
+    fields.patientName = "Bench^Mark";
+    fields.studyDate = "20100315";
+    fields.manufacturer = "Other Maker";
+    fields.stationName = "BENCH";
+    fields.columns = size;
+    fields.rows = size;
+    DcmFileFormat file(samplect::makeCtDataset(fields, pixels.data(), pixels.size()).get());
     file.saveFile(path.toUtf8().constData(), xfer);
 }
 
@@ -155,16 +149,16 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     QDir().mkpath(root + "/(ServerStatus)");
     ReceiverSettings settings;
     settings.rootFolder = root;
-    settings.port = testsupport::freeTcpPort();
+    settings.port = 0;
     settings.localAeTitle = "FETCHWELL";
+    settings.acceptImplicitLittleEndian = true;
     ReceiverEvent.reset();
     CStoreSCP receiver;
     receiver.SetSettings(settings);
     receiver.SetLog(&log);
-    receiver.start();
-    if (!testsupport::waitUntilListening(settings.port))
+    if (!receiver.Start().Ok())
         return -1;
-    const double seconds = Send(folder, "FETCHWELL", settings.port, proposal);
+    const double seconds = Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
     ReceiverEvent.wait(60000);
     receiver.join(60000);
     if (receiver.StoreFailed())

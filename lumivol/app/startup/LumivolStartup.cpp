@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 namespace {
 
@@ -51,19 +50,4 @@ int runLumivol(const QStringList& arguments, const LumivolServices& services)
         if (dialog)
             dialog->exec();
     });
-}
-
-void ArmTestCloseHook()
-{
-    bool ok = false;
-    const int delayMs = qEnvironmentVariableIntValue("LUMIVOL_TEST_CLOSE_MS", &ok);
-    if (!ok || delayMs < 0)
-        return;
-    // Polls rather than fires once: start-up may show message boxes before the dialog.
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    timer->start(delayMs);
 }
