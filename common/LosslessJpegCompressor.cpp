@@ -28,8 +28,8 @@ quint32 CompressFrameJpeg(const quint16* frame, std::vector<quint8>& out, int co
     } else if (mode == kJpegLosslessReduced) {
         ok = CompressFrameWithDcmtk(frame, out, columns, rows, mode);
     } else {
-        // The samples' precision is written as 16 bits whatever Bits Stored says, so
-        // signed values and values above it pass unchanged.
+        // Precision 16 whatever Bits Stored says: signed values and stray bits above
+        // Bits Stored pass unchanged, as they did with the codec this encoder replaced.
         ok = EncodeLosslessJpeg(frame, columns, rows, 16, out);
     }
     if (!ok) {

@@ -35,88 +35,95 @@ const CategoryTable& Categories()
 
 // The prediction of every sample but the first of a row is its left neighbour; the
 // first takes the sample above, and the frame's very first sample 2^(P-1).
-template <typename Visit>
-void ForEachDifference(const quint16* samples, int columns, int rows, int precision, Visit&& visit)
+quint32 FirstPrediction(const quint16* samples, int columns, int y, int precision)
 {
-    quint32 above = 1u << (precision - 1);
+    return y == 0 ? 1u << (precision - 1) : samples[std::size_t(y - 1) * std::size_t(columns)];
+}
+
+Frequencies CountCategories(const quint16* samples, int columns, int rows, int precision)
+{
+    const quint8* category = Categories().category;
+    // Four counts per category, taken in turn, so that a run of one category does not
+    // wait on the count it just raised.
+    quint64 counts[4][JpegHuffmanTable::kSymbols] = {};
     for (int y = 0; y < rows; ++y) {
         const quint16* row = samples + std::size_t(y) * std::size_t(columns);
-        visit.StartRow(y);
-        quint32 left = above;
-        for (int x = 0; x < columns; ++x) {
-            const quint32 sample = row[x];
-            visit(quint16(sample - left));
-            left = sample;
+        ++counts[0][category[quint16(row[0] - FirstPrediction(samples, columns, y, precision))]];
+        int x = 1;
+        for (; x + 4 <= columns; x += 4) {
+            ++counts[0][category[quint16(row[x] - row[x - 1])]];
+            ++counts[1][category[quint16(row[x + 1] - row[x])]];
+            ++counts[2][category[quint16(row[x + 2] - row[x + 1])]];
+            ++counts[3][category[quint16(row[x + 3] - row[x + 2])]];
         }
-        above = row[0];
+        for (; x < columns; ++x)
+            ++counts[1][category[quint16(row[x] - row[x - 1])]];
     }
+    Frequencies total{};
+    for (const auto& part : counts) {
+        for (int s = 0; s < JpegHuffmanTable::kSymbols; ++s)
+            total[s] += part[s];
+    }
+    return total;
 }
 
-struct CategoryCounter {
-    const quint8* category;
-    // Four counts per category, taken in turn, so that runs of one category do not
-    // wait on the count they just raised.
-    std::array<std::array<quint64, JpegHuffmanTable::kSymbols>, 4> counts{};
-    std::size_t next = 0;
+// Per category: its code with room below for the extra bits, and the bits of both;
+// category 16 has no extra bits.
+struct SymbolCodes {
+    quint32 shiftedCode[JpegHuffmanTable::kSymbols];
+    quint32 extraMask[JpegHuffmanTable::kSymbols];
+    int bits[JpegHuffmanTable::kSymbols];
 
-    void StartRow(int) {}
-    void operator()(quint16 difference) { ++counts[next++ & 3][category[difference]]; }
-
-    Frequencies Total() const
+    explicit SymbolCodes(const JpegHuffmanTable& table)
     {
-        Frequencies total{};
-        for (const auto& part : counts) {
-            for (int s = 0; s < JpegHuffmanTable::kSymbols; ++s)
-                total[s] += part[s];
+        for (int s = 0; s < JpegHuffmanTable::kSymbols; ++s) {
+            const int extra = s < 16 ? s : 0;
+            shiftedCode[s] = table.Code(s) << extra;
+            extraMask[s] = (1u << extra) - 1;
+            bits[s] = table.Length(s) + extra;
         }
-        return total;
+    }
+
+    std::size_t ScanBytes(const Frequencies& frequencies) const
+    {
+        quint64 total = 0;
+        for (int s = 0; s < JpegHuffmanTable::kSymbols; ++s)
+            total += frequencies[s] * quint64(bits[s]);
+        return std::size_t(total / 8 + 1);
     }
 };
 
-// Per category: its code with room below for the extra bits, their mask and the bits
-// of both. Category 16 has no extra bits.
-struct SymbolCode {
-    quint32 shiftedCode = 0;
-    quint32 extraMask = 0;
-    int bits = 0;
-};
-
-std::array<SymbolCode, JpegHuffmanTable::kSymbols> SymbolCodes(const JpegHuffmanTable& table)
+// One row's codes. The writer comes and goes by value, so that its state stays in
+// registers through the row.
+JpegBitWriter EncodeRow(const quint16* row, int columns, quint32 prediction, const SymbolCodes& codes,
+                        JpegBitWriter writer)
 {
-    std::array<SymbolCode, JpegHuffmanTable::kSymbols> codes{};
-    for (int s = 0; s < JpegHuffmanTable::kSymbols; ++s) {
-        const int extra = s < 16 ? s : 0;
-        codes[s] = {table.Code(s) << extra, (1u << extra) - 1, table.Length(s) + extra};
+    const quint8* category = Categories().category;
+    quint32 left = prediction;
+    for (int x = 0; x < columns; ++x) {
+        const quint32 sample = row[x];
+        const quint32 difference = quint16(sample - left);
+        left = sample;
+        const int s = category[difference];
+        // A negative difference sends the low bits of difference - 1.
+        const quint32 extra = (difference - (difference >> 15)) & codes.extraMask[s];
+        writer.Put(codes.shiftedCode[s] | extra, codes.bits[s]);
     }
-    return codes;
+    return writer;
 }
 
-struct ScanWriter {
-    const quint8* category;
-    std::array<SymbolCode, JpegHuffmanTable::kSymbols> codes;
-    std::vector<quint8>& out;
-    int columns;
-    JpegBitWriter writer;
-
-    void StartRow(int)
-    {
-        // Room for the longest row: 32 bits a sample, doubled by stuffing.
-        const std::size_t need = std::size_t(columns) * 8 + 16;
-        const std::size_t used = std::size_t(writer.Position() - out.data());
-        if (out.size() - used < need) {
-            out.resize(used + need + out.size() / 2);
-            writer.MoveTo(out.data() + used);
-        }
+// Keeps room in `out` for the longest row behind the writer: 32 bits a sample, doubled
+// by stuffing. (Only a scan with many more bytes 0xFF than noise has ever needs more
+// than the room made at the start.)
+void KeepRoomForRow(std::vector<quint8>& out, JpegBitWriter& writer, int columns)
+{
+    const std::size_t need = std::size_t(columns) * 8 + 16;
+    const std::size_t used = std::size_t(writer.Position() - out.data());
+    if (out.size() - used < need) {
+        out.resize(used + need + out.size() / 2);
+        writer.MoveTo(out.data() + used);
     }
-
-    void operator()(quint16 difference)
-    {
-        const SymbolCode& code = codes[category[difference]];
-        // A negative difference sends the low bits of difference - 1.
-        const quint32 extra = quint32(difference - (difference >> 15)) & code.extraMask;
-        writer.Put(code.shiftedCode | extra, code.bits);
-    }
-};
+}
 
 void AppendWord(std::vector<quint8>& out, quint32 value)
 {
@@ -161,14 +168,6 @@ bool SamplesFit(const quint16* samples, std::size_t count, int precision)
     return (all >> precision) == 0;
 }
 
-std::size_t ScanBytes(const Frequencies& frequencies, const std::array<SymbolCode, JpegHuffmanTable::kSymbols>& codes)
-{
-    quint64 bits = 0;
-    for (int s = 0; s < JpegHuffmanTable::kSymbols; ++s)
-        bits += frequencies[s] * quint64(codes[s].bits);
-    return std::size_t(bits / 8 + 1);
-}
-
 }  // namespace
 
 bool EncodeLosslessJpeg(const quint16* samples, int columns, int rows, int precision, std::vector<quint8>& out)
@@ -180,24 +179,26 @@ bool EncodeLosslessJpeg(const quint16* samples, int columns, int rows, int preci
     if (!SamplesFit(samples, std::size_t(columns) * std::size_t(rows), precision))
         return false;
 
-    const quint8* category = Categories().category;
-    CategoryCounter counter{category};
-    ForEachDifference(samples, columns, rows, precision, counter);
-    const Frequencies frequencies = counter.Total();
+    const Frequencies frequencies = CountCategories(samples, columns, rows, precision);
     const JpegHuffmanTable table(frequencies);
+    const SymbolCodes codes(table);
 
     AppendHeaders(out, columns, rows, precision, table);
     const std::size_t headers = out.size();
-    // The scan's size is known from the counts; a little more for stuffed bytes.
-    const std::array<SymbolCode, JpegHuffmanTable::kSymbols> codes = SymbolCodes(table);
-    const std::size_t scan = ScanBytes(frequencies, codes);
-    out.resize(headers + scan + scan / 64 + 64);
+    // The scan's size is known from the counts; room for stuffed bytes and one row
+    // more, so that the room is almost never short.
+    const std::size_t scan = codes.ScanBytes(frequencies);
+    out.resize(headers + scan + scan / 64 + std::size_t(columns) * 8 + 64);
 
-    ScanWriter scanWriter{category, codes, out, columns, JpegBitWriter(out.data() + headers)};
-    ForEachDifference(samples, columns, rows, precision, scanWriter);
-    scanWriter.StartRow(rows);  // room for the end
-    scanWriter.writer.Flush();
-    out.resize(std::size_t(scanWriter.writer.Position() - out.data()));
+    JpegBitWriter writer(out.data() + headers);
+    for (int y = 0; y < rows; ++y) {
+        KeepRoomForRow(out, writer, columns);
+        writer = EncodeRow(samples + std::size_t(y) * std::size_t(columns), columns,
+                           FirstPrediction(samples, columns, y, precision), codes, writer);
+    }
+    KeepRoomForRow(out, writer, 1);
+    writer.Flush();
+    out.resize(std::size_t(writer.Position() - out.data()));
     AppendMarker(out, 0xD9, 0);  // EOI
     return true;
 }
