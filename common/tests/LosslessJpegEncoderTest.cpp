@@ -3,28 +3,14 @@
 
 #include "common/DcmtkFrameCompressor.h"
 #include "common/LosslessJpegEncoder.h"
+#include "common/tests/DcmtkLosslessDecode.h"
 
-#include <dcmtk/dcmjpeg/djcparam.h>
-#include <dcmtk/dcmjpeg/djdijg16.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
-
-std::vector<quint16> DecodeWithDcmtk(std::vector<quint8> stream, int columns, int rows)
-{
-    const DJCodecParameter parameters(ECC_lossyYCbCr, EDC_photometricInterpretation, EUC_default, EPC_default);
-    DJDecompressIJG16Bit decoder(parameters, OFFalse);
-    std::vector<quint16> samples(std::size_t(columns) * std::size_t(rows));
-    EXPECT_TRUE(decoder.init().good());
-    const OFCondition result = decoder.decode(stream.data(), Uint32(stream.size()),
-                                              reinterpret_cast<Uint8*>(samples.data()),
-                                              Uint32(samples.size() * 2), OFFalse);
-    EXPECT_TRUE(result.good()) << result.text();
-    return samples;
-}
 
 std::vector<quint16> Noise(int columns, int rows, int precision)
 {
@@ -44,7 +30,7 @@ TEST(LosslessJpegEncoder, EveryPrecisionDecodesBitExact)
         std::vector<quint8> stream;
         ASSERT_TRUE(EncodeLosslessJpeg(frame.data(), 67, 41, precision, stream));
         EXPECT_EQ(stream[6], precision) << "SOF3 sample precision";
-        EXPECT_EQ(DecodeWithDcmtk(stream, 67, 41), frame);
+        EXPECT_EQ(DecodeLosslessWithDcmtk(stream, 67, 41), frame);
     }
 }
 

@@ -4,6 +4,7 @@
 // with the loader's decoder and with DCMTK's dcmdjpeg.
 
 #include "common/LosslessJpegCompressor.h"
+#include "common/tests/DcmtkLosslessDecode.h"
 #include "lumivol/dicom/DirectFrameRead.h"
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"
@@ -15,8 +16,6 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcuid.h>
-#include <dcmtk/dcmjpeg/djcparam.h>
-#include <dcmtk/dcmjpeg/djdijg16.h>
 
 #include <gtest/gtest.h>
 
@@ -178,19 +177,6 @@ void CheckMarkers(const std::vector<quint8>& stream, int columns, int rows)
 
 // --- The three decoders ---
 
-std::vector<quint16> DecodeInProcess(std::vector<quint8> stream, int columns, int rows)
-{
-    const DJCodecParameter parameters(ECC_lossyYCbCr, EDC_photometricInterpretation, EUC_default, EPC_default);
-    DJDecompressIJG16Bit decoder(parameters, OFFalse);
-    std::vector<quint16> samples(std::size_t(columns) * std::size_t(rows));
-    EXPECT_TRUE(decoder.init().good());
-    const OFCondition result = decoder.decode(stream.data(), Uint32(stream.size()),
-                                              reinterpret_cast<Uint8*>(samples.data()), Uint32(samples.size() * 2),
-                                              OFFalse);
-    EXPECT_TRUE(result.good()) << result.text();
-    return samples;
-}
-
 // A CT object that holds the stream as the receiver files it: one fragment behind an
 // empty offset table.
 QString WriteObject(const QString& path, const FrameCase& c, const std::vector<quint8>& stream)
@@ -241,7 +227,7 @@ TEST_P(ConvertedFrameRoundTrip, DecodesBitExactEverywhere)
     ASSERT_GT(CompressFrameJpeg(frame.data(), stream, c.columns, c.rows, kJpegLosslessFirstOrder), 0u);
     CheckMarkers(stream, c.columns, c.rows);
 
-    EXPECT_EQ(DecodeInProcess(stream, c.columns, c.rows), frame) << "DCMTK in process";
+    EXPECT_EQ(DecodeLosslessWithDcmtk(stream, c.columns, c.rows), frame) << "DCMTK in process";
     const QString path = WriteObject(dicomtest::newFolder("object") + "/frame.dcm", c, stream);
     EXPECT_EQ(DecodeAsTheLoader(path, frame.size()), frame) << "the loader's decoder";
     const std::vector<std::uint16_t> reference = dicomtest::referencePixels(path);
