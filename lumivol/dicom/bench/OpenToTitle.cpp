@@ -76,22 +76,18 @@ int RunAsLumivol(int argc, char** argv, int slices)
     return runLumivol({QCoreApplication::applicationFilePath(), QStringLiteral("R")}, DefaultLumivolServices());
 }
 
-OpenToTitleResult OpenToTitle(const QString& workFolder, const QString& series, int slices)
+ChildTiming TimeChild(const QStringList& arguments, const QProcessEnvironment& environment, const char* marker)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), WriteSettings(workFolder, series));
     child.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kOpenChildArgument), QString::number(slices)});
-    OpenToTitleResult open;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ChildTiming timing;
     while (child.waitForReadyRead(120000)) {
-        open.phases += child.readAll();
-        if (open.phases.contains(kTitleSeen)) {
-            open.seconds = timer.nsecsElapsed() / 1e9;
+        timing.phases += child.readAll();
+        if (timing.phases.contains(marker)) {
+            timing.seconds = timer.nsecsElapsed() / 1e9;
             break;
         }
     }
@@ -99,7 +95,14 @@ OpenToTitleResult OpenToTitle(const QString& workFolder, const QString& series, 
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(5000);
     }
-    open.phases = open.phases.simplified();
-    return open;
+    timing.phases = timing.phases.simplified();
+    return timing;
 }
 
+ChildTiming OpenToTitle(const QString& workFolder, const QString& series, int slices)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), WriteSettings(workFolder, series));
+    return TimeChild({QString::fromLatin1(kOpenChildArgument), QString::number(slices)}, environment, kTitleSeen);
+}

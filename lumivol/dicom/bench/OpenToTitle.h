@@ -5,6 +5,7 @@
 // series, and reads the child's report from its output.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 // The child's side: Lumivol itself, reporting when its main window first shows and the
@@ -14,10 +15,14 @@
 inline constexpr char kOpenChildArgument[] = "--as-lumivol";
 int RunAsLumivol(int argc, char** argv, int slices);
 
-struct OpenToTitleResult {
-    double seconds = -1;  // from starting the child to its title; -1 when it did not get there
+struct ChildTiming {
+    double seconds = -1;  // from starting the child to its report; -1 when it did not get there
     QByteArray phases;    // what the child reported
 };
 
 // The parent's side: settings in `workFolder`, the child started and timed.
-OpenToTitleResult OpenToTitle(const QString& workFolder, const QString& series, int slices);
+ChildTiming OpenToTitle(const QString& workFolder, const QString& series, int slices);
+
+// This program started again with `arguments`, timed until it writes `marker` on its
+// output (and then ended).
+ChildTiming TimeChild(const QStringList& arguments, const QProcessEnvironment& environment, const char* marker);

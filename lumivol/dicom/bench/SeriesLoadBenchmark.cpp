@@ -14,6 +14,9 @@
 // and prints each time with its ratio to the plain read. Then what a user waits for,
 // in alternating rounds (median of --rounds, default 5):
 //   loader               the loader with one worker per processor
+//   fresh loader         the same in a process of its own, from its start to the end
+//                        of the load (what a new process pays for starting and for
+//                        memory it touches for the first time)
 //   lumivol R            the program started on the series (OpenToTitle.h) until the
 //                        title of its first slice shows
 
@@ -43,6 +46,11 @@
 #include <thread>
 
 namespace {
+
+// A load in a process of its own, as the fresh loader: `loader_bench --load-once <folder>`
+// writes kLoaded when the series is loaded.
+constexpr char kLoadChildArgument[] = "--load-once";
+constexpr char kLoaded[] = "loaded";
 
 struct Options {
     QString workFolder = QDir::tempPath() + QStringLiteral("/lumivol-loader-bench");
@@ -185,8 +193,10 @@ double median(std::vector<double> values)
 void compareOpenToLoad(const Options& o, const QString& folder, const char* name)
 {
     std::vector<double> loads;
+    std::vector<double> fresh;
     std::vector<double> opens;
     std::vector<double> ratios;
+    std::vector<double> freshRatios;
     std::printf("%s series: lumivol R to the first slice's title against the loader, %d threads:\n", name,
                 processors());
     for (int round = 0; round < o.rounds; ++round) {
@@ -194,16 +204,22 @@ void compareOpenToLoad(const Options& o, const QString& folder, const char* name
         timer.start();
         loadSeries(folder, processors());
         loads.push_back(timer.nsecsElapsed() / 1e9);
-        const OpenToTitleResult open = OpenToTitle(o.workFolder, folder, o.size.slices);
+        fresh.push_back(TimeChild({QString::fromLatin1(kLoadChildArgument), folder},
+                                  QProcessEnvironment::systemEnvironment(), kLoaded)
+                            .seconds);
+        const ChildTiming open = OpenToTitle(o.workFolder, folder, o.size.slices);
         opens.push_back(open.seconds);
         ratios.push_back(opens.back() / loads.back());
-        std::printf("  round %d: loader %.3f s, lumivol R %.3f s: %.2fx (ms from its main: %s)\n", round + 1,
-                    loads.back(), opens.back(), ratios.back(), open.phases.constData());
+        freshRatios.push_back(opens.back() / fresh.back());
+        std::printf("  round %d: loader %.3f s, fresh loader %.3f s, lumivol R %.3f s (ms from its main: %s): "
+                    "%.2fx loader, %.2fx fresh loader\n",
+                    round + 1, loads.back(), fresh.back(), opens.back(), open.phases.constData(), ratios.back(),
+                    freshRatios.back());
         std::fflush(stdout);
     }
-    std::printf("  median: loader %.3f s, lumivol R %.3f s; lumivol R / loader %.2fx median of rounds "
-                "(goal <= 1.30x)\n",
-                median(loads), median(opens), median(ratios));
+    std::printf("  median: loader %.3f s, fresh loader %.3f s, lumivol R %.3f s; lumivol R / loader %.2fx "
+                "(goal <= 1.30x), / fresh loader %.2fx, medians of rounds\n",
+                median(loads), median(fresh), median(opens), median(ratios), median(freshRatios));
 }
 
 bool parseOptions(const QStringList& args, Options& o)
@@ -234,6 +250,11 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], kOpenChildArgument) == 0)
         return RunAsLumivol(argc, argv, std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kLoadChildArgument) == 0) {
+        loadSeries(QString::fromLocal8Bit(argv[2]), processors());
+        std::printf("%s\n", kLoaded);
+        return 0;
+    }
     Options o;
     if (!parseOptions(app.arguments().mid(1), o)) {
         std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N]\n");
