@@ -1,8 +1,10 @@
 #pragma once
 // Writes the entropy-coded bits of a JPEG scan: most significant bit first, a 0x00
 // stuffed after every 0xFF byte, the last byte filled with 1-bits (ITU-T T.81 F.1.2.3
-// and B.1.1.5). The caller keeps room for 8 bytes per 32 bits put (stuffing can double
-// them) and 4 more for the end.
+// and B.1.1.5). The bits gather in a 64-bit word that goes out whole when it is full,
+// so that the branch on a full word is taken once per 64 bits. Behind the position the
+// caller keeps room for 16 bytes per 64 bits put (stuffing can double them) and 16
+// more for the end.
 
 #include <QtGlobal>
 
@@ -18,24 +20,31 @@ public:
     // Puts the lowest `count` bits of `bits` (1 to 32, the others zero).
     void Put(quint32 bits, int count)
     {
-        m_buffer = (m_buffer << count) | bits;
-        m_pending += count;
-        if (m_pending >= 32) {
-            m_pending -= 32;
-            PutWord(quint32(m_buffer >> m_pending));
+        if (count < m_free) {
+            m_buffer = (m_buffer << count) | bits;
+            m_free -= count;
+            return;
         }
+        // The word fills up: its last bits are the top ones of `bits`.
+        const int over = count - m_free;
+        m_buffer = (m_buffer << m_free) | (quint64(bits) >> over);
+        PutWord(m_buffer);
+        m_buffer = bits;
+        m_free = 64 - over;
     }
 
     // Fills the last byte with 1-bits and writes what is pending.
     void Flush()
     {
-        const int fill = (8 - m_pending % 8) % 8;
-        m_buffer = (m_buffer << fill) | ((1u << fill) - 1);
-        m_pending += fill;
-        while (m_pending > 0) {
-            m_pending -= 8;
-            PutByte(quint8(m_buffer >> m_pending));
+        int pending = 64 - m_free;
+        const int fill = (8 - pending % 8) % 8;
+        quint64 buffer = (m_buffer << fill) | ((1u << fill) - 1);
+        pending += fill;
+        while (pending > 0) {
+            pending -= 8;
+            PutByte(quint8(buffer >> pending));
         }
+        m_free = 64;
     }
 
 private:
@@ -46,23 +55,21 @@ private:
             *m_out++ = 0;
     }
 
-    void PutWord(quint32 word)
+    void PutWord(quint64 word)
     {
         // A byte 0xFF in the word is a zero byte in its complement.
-        const quint32 complement = ~word;
-        if (((complement - 0x01010101u) & word & 0x80808080u) == 0) {
-            const quint8 bytes[4] = {quint8(word >> 24), quint8(word >> 16), quint8(word >> 8), quint8(word)};
-            std::memcpy(m_out, bytes, 4);
-            m_out += 4;
+        const quint64 complement = ~word;
+        if (((complement - 0x0101010101010101ull) & word & 0x8080808080808080ull) == 0) {
+            const quint64 bigEndian = __builtin_bswap64(word);
+            std::memcpy(m_out, &bigEndian, 8);
+            m_out += 8;
             return;
         }
-        PutByte(quint8(word >> 24));
-        PutByte(quint8(word >> 16));
-        PutByte(quint8(word >> 8));
-        PutByte(quint8(word));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            PutByte(quint8(word >> shift));
     }
 
     quint8* m_out;
     quint64 m_buffer = 0;
-    int m_pending = 0;  // bits in the buffer not yet written, below 32 between calls
+    int m_free = 64;  // bits still free in the buffer, 1 to 64 between calls
 };
