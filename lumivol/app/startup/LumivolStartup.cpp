@@ -5,8 +5,12 @@
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/QtMessageBoxService.h"
 
+#include <dcmtk/dcmdata/dcdict.h>
+
 #include <QApplication>
 #include <QDialog>
+
+#include <thread>
 
 namespace {
 
@@ -32,6 +36,27 @@ private:
     platform::MessageBoxService* m_previous;
 };
 
+// DCMTK reads its data dictionary (a text file of some thousand entries) when it is
+// first asked for it: tens of milliseconds that a folder opened from the command line
+// would wait for. It is read on a thread of its own while the window starts; DCMTK
+// makes whoever needs it first wait until it is read.
+class DictionaryWarmUp {
+public:
+    DictionaryWarmUp()
+        : m_thread([] {
+              dcmDataDict.rdlock();
+              dcmDataDict.rdunlock();
+          })
+    {
+    }
+    ~DictionaryWarmUp() { m_thread.join(); }
+    DictionaryWarmUp(const DictionaryWarmUp&) = delete;
+    DictionaryWarmUp& operator=(const DictionaryWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 }  // namespace
 
 LumivolServices DefaultLumivolServices()
@@ -42,6 +67,7 @@ LumivolServices DefaultLumivolServices()
 
 int runLumivol(const QStringList& arguments, const LumivolServices& services)
 {
+    const DictionaryWarmUp dictionary;
     const MessageBoxScope scope(services.messageBoxes);
     CLumivolApp& app = lumivolApp();
     const MainDialogFactory factory = services.mainDialog ? services.mainDialog : MainDialogFactory(createMainDialog);
