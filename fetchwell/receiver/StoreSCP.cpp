@@ -2,7 +2,6 @@
 
 #include "common/ApplicationLog.h"
 #include "common/PrivateDictionary.h"
-#include "common/StudyStateFile.h"
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
@@ -256,8 +255,7 @@ void CStoreSCP::WriteStudyState(const QString& seriesFolder, int objectIndex)
     const QString study = StudyRelativePath(seriesFolder);
     if (study.isEmpty() || objectIndex <= 0 || m_bStoreFailed.load())
         return;
-    AddItem item(Settings().rootFolder, study);
-    if (!item.Write())
+    if (!m_filing->AnnounceStudy(Settings().rootFolder, study))
         LogInfo("ERROR:CStoreSCP::StartThread:Failed to write AddItem file.");
 }
 
