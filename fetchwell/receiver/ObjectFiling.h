@@ -38,6 +38,9 @@ public:
     // Files the data set of `message` (its command, SOP class and transfer syntax
     // alongside) as object number `objectIndex` of the receiver below `rootFolder`.
     virtual FilingOutcome File(DicomMessage& message, int objectIndex, const QString& rootFolder) = 0;
+    // After an association that filed objects: announces the study ("<Patient ID>/<date>/
+    // <series>" below `rootFolder`) to the workstation; false when that failed.
+    virtual bool AnnounceStudy(const QString& rootFolder, const QString& study) = 0;
 };
 
 }  // namespace fetchwell

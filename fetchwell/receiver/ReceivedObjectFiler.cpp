@@ -3,6 +3,7 @@
 #include "common/CharacterRepertoire.h"
 #include "common/DcmConv.h"
 #include "common/FileMetaRecord.h"
+#include "common/StudyStateFile.h"
 #include "fetchwell/receiver/DicomFileWriter.h"
 #include "fetchwell/receiver/EncapsulationRepair.h"
 #include "fetchwell/receiver/IntegrityStamp.h"
@@ -245,6 +246,12 @@ FilingOutcome ReceivedObjectFiler::File(DicomMessage& message, int objectIndex, 
     else
         FileAsItStands(object, outcome);
     return outcome;
+}
+
+bool ReceivedObjectFiler::AnnounceStudy(const QString& rootFolder, const QString& study)
+{
+    AddItem item(rootFolder, study);
+    return item.Write();
 }
 
 bool ReceivedObjectFiler::Convert(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta,

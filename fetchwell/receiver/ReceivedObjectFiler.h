@@ -3,7 +3,8 @@
 // its command announced, adds the private stamps, converts Implicit VR objects (to
 // JPEG Lossless where the compressor keeps every sample, else to Explicit VR), and
 // writes the Part 10 file into <root>/<Patient ID>/<study date>/<series>/ without
-// ever replacing a file there.
+// ever replacing a file there; after an association, announces the study in a
+// study-state file.
 //
 // One filer serves one receiver thread: the generated series UID and the object
 // sequence number of converted objects are kept from one object to the next.
@@ -24,6 +25,8 @@ public:
     explicit ReceivedObjectFiler(FrameCompressor compress = CompressFrameJpeg);
 
     FilingOutcome File(DicomMessage& message, int objectIndex, const QString& rootFolder) override;
+    // A study-state entry (AddItem) in the root's "(ServerStatus)" folder.
+    bool AnnounceStudy(const QString& rootFolder, const QString& study) override;
 
 private:
     bool Convert(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta, ReceivedValues& values,

@@ -2,7 +2,6 @@
 
 #include "common/ApplicationLog.h"
 #include "common/PrivateDictionary.h"
-#include "common/StudyStateFile.h"
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
@@ -48,6 +47,18 @@ QString ContextLineFormat(const PresentationContextResult& context)
         return QString();
     }
 }
+
+// The results that end an association, with the line that says so.
+struct AssociationEnd {
+    quint32 code;
+    const char* line;
+};
+const AssociationEnd kAssociationEnds[] = {
+    {kDicomConnectionReset, "Connection reset by server."},
+    {kDicomAcceptTimeout, "Connection timeout."},
+    {kDicomReceiveTimeout, "Connection timeout"},
+    {kDicomAssociationAborted, "Connection aborted by server."},
+};
 
 }  // namespace
 
@@ -185,49 +196,7 @@ int CStoreSCP::StartThread()
         QByteArray sopClass;
         DicomMessage message;
         const DicomResult result = readMessage(sopClass, message);
-        switch (result.Code()) {
-        case kDicomAssociationRequest:
-            seriesFolder.clear();
-            Log("Association Request Received from server");
-            LogNegotiatedContexts();
-            break;
-        case kDicomDataReceived:
-            if (message.hasCommand || message.dataset) {
-                HandleData(message, sopClass, objectIndex, seriesFolder);
-                ++objectIndex;
-            }
-            break;
-        case kDicomReleaseRequest:
-            Log("Association Release Request Received.");
-            m_acceptor->SendReleaseResponse();
-            leave = true;
-            break;
-        case kDicomConnectionReset:
-            Log("Connection reset by server.");
-            LogReason(result);
-            leave = true;
-            break;
-        case kDicomAcceptTimeout:
-            Log("Connection timeout.");
-            leave = true;
-            break;
-        case kDicomReceiveTimeout:
-            Log("Connection timeout");
-            LogReason(result);
-            leave = true;
-            break;
-        case kDicomAssociationAborted:
-            Log("Connection aborted by server.");
-            LogReason(result);
-            leave = true;
-            break;
-        case kDicomStopped:
-        case kDicomNoAssociation:
-            leave = true;
-            break;
-        default:
-            break;
-        }
+        leave = ActOn(result, message, sopClass, objectIndex, seriesFolder);
         leave = leave || ReceiverRunning.load() != 1 || m_bStop.load();
         FlushLog();
     }
@@ -235,6 +204,41 @@ int CStoreSCP::StartThread()
     WriteStudyState(seriesFolder, objectIndex);
     ReceiverEvent.set();
     return 0;
+}
+
+bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass,
+                      int& objectIndex, QString& seriesFolder)
+{
+    switch (result.Code()) {
+    case kDicomAssociationRequest:
+        seriesFolder.clear();
+        Log("Association Request Received from server");
+        LogNegotiatedContexts();
+        return false;
+    case kDicomDataReceived:
+        if (message.hasCommand || message.dataset) {
+            HandleData(message, sopClass, objectIndex, seriesFolder);
+            ++objectIndex;
+        }
+        return false;
+    case kDicomReleaseRequest:
+        Log("Association Release Request Received.");
+        m_acceptor->SendReleaseResponse();
+        return true;
+    case kDicomStopped:
+    case kDicomNoAssociation:
+        return true;
+    default:
+        break;
+    }
+    for (const AssociationEnd& end : kAssociationEnds) {
+        if (result.Code() == end.code) {
+            Log(QString::fromLatin1(end.line));
+            LogReason(result);
+            return true;
+        }
+    }
+    return false;  // for example a C-ECHO, answered already
 }
 
 void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
@@ -256,8 +260,7 @@ void CStoreSCP::WriteStudyState(const QString& seriesFolder, int objectIndex)
     const QString study = StudyRelativePath(seriesFolder);
     if (study.isEmpty() || objectIndex <= 0 || m_bStoreFailed.load())
         return;
-    AddItem item(Settings().rootFolder, study);
-    if (!item.Write())
+    if (!m_filing->AnnounceStudy(Settings().rootFolder, study))
         LogInfo("ERROR:CStoreSCP::StartThread:Failed to write AddItem file.");
 }
 

@@ -102,6 +102,9 @@ private:
     void LogNegotiatedContexts();
     DicomResult ListenWithSettings();
     void EndWithoutListening(const DicomResult& result);
+    // Acts on one result of the read loop; true when the loop ends.
+    bool ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass, int& objectIndex,
+               QString& seriesFolder);
     void HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
     void WriteStudyState(const QString& seriesFolder, int objectIndex);
     FilingOutcome FileSafely(DicomMessage& message, int objectIndex);

@@ -89,8 +89,8 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
     T_ASC_PresentationContextID contextId = m_pendingContext;
-    std::vector<unsigned char> bytes;
-    const OFCondition received = ReceiveDataSetBytes(m_association, m_parameters.receiveTimeoutSeconds, contextId, bytes);
+    const OFCondition received =
+        ReceiveDataSetBytes(m_association, m_parameters.receiveTimeoutSeconds, contextId, m_dataSetBytes);
     if (received.bad()) {
         if (received == DIMSE_NODATAAVAILABLE) {
             Abort();
@@ -101,7 +101,7 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     message = DicomMessage();
     message.presentationContextId = contextId;
     message.abstractSyntax = AbstractSyntaxOf(contextId, &message.transferSyntax);
-    const OFCondition parsed = ParseDataSet(bytes, message.transferSyntax, message.dataset);
+    const OFCondition parsed = ParseDataSet(m_dataSetBytes, message.transferSyntax, message.dataset);
     if (parsed.bad()) {
         // What cannot be read safely ends the association; the acceptor listens on.
         Abort();

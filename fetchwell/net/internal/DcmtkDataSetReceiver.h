@@ -13,7 +13,8 @@ class DcmDataset;
 
 namespace fetchwell {
 
-// The PDVs of the next data set on the context, gathered as they are.
+// The PDVs of the next data set on the context, gathered as they are into `bytes`
+// (emptied first; its memory is reused).
 OFCondition ReceiveDataSetBytes(T_ASC_Association* association, int timeoutSeconds,
                                 T_ASC_PresentationContextID& contextId, std::vector<unsigned char>& bytes);
 

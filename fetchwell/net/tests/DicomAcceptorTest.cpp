@@ -33,10 +33,10 @@ protected:
     void SetUp() override
     {
         qputenv("TCP_NODELAY", "1");
-        port = testsupport::freeTcpPort();
         AssociationParameters parameters;
         parameters.acceptWaitSeconds = 1;
-        ASSERT_EQ(acceptor.Listen("RECEIVER", port, table, parameters).Code(), quint32(kDicomOk));
+        ASSERT_EQ(acceptor.Listen("RECEIVER", 0, table, parameters).Code(), quint32(kDicomOk));
+        port = acceptor.ListeningPort();
     }
 
     // Reads on a thread until the association ends or `reads` results were seen.

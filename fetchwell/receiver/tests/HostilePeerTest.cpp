@@ -139,6 +139,7 @@ TEST_F(HostilePeerTest, SilentConnectionsDoNotHoldUpASender)
 class ThrowingFiling : public ObjectFiling {
 public:
     FilingOutcome File(DicomMessage&, int, const QString&) override { throw std::runtime_error("no memory left"); }
+    bool AnnounceStudy(const QString&, const QString&) override { return true; }
 };
 
 TEST_F(HostilePeerTest, AFilingThatThrowsAbortsTheAssociationAndKeepsTheProcess)

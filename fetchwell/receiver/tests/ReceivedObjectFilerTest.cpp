@@ -5,6 +5,7 @@
 
 #include "common/PrivateDictionary.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
+#include "fetchwell/receiver/SeriesFolder.h"
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -270,6 +271,14 @@ TEST_F(ReceivedObjectFilerTest, PlantedLinksAreNeitherFollowedNorReplaced)
     EXPECT_EQ(refused.kind, FilingOutcome::kNotFiled);
     EXPECT_TRUE(refused.reason.contains("is not a folder")) << refused.reason.toStdString();
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+TEST(SeriesFolderNames, ATakenNameMovesOnToTheNextFreeOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.dcm", "1.dcm"}, {"41.dcm", "42.dcm"}, {"PAN.dcm", "PAN_1.dcm"}, {"PAN_1.dcm", "PAN_2.dcm"}};
+    for (const auto& [taken, next] : cases)
+        EXPECT_EQ(NextFreeCandidate(QString::fromLatin1(taken)), QString::fromLatin1(next)) << taken;
 }
 
 // A compressor whose streams have an odd length, as a JPEG stream may.
