@@ -12,6 +12,8 @@ extern const unsigned char lumivolIplpxDllBegin[];
 extern const unsigned char lumivolIplpxDllEnd[];
 }
 
+namespace lumivol {
+
 namespace {
 
 struct Entry {
@@ -39,3 +41,5 @@ bool FindBinaryResource(int number, const char* type, BinaryResource& resource)
     }
     return false;
 }
+
+}  // namespace lumivol

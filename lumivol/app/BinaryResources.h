@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace lumivol {
+
 struct BinaryResource {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
@@ -10,3 +12,5 @@ struct BinaryResource {
 
 // Resource `number` of `type` ("DLL"); false when the program carries none.
 bool FindBinaryResource(int number, const char* type, BinaryResource& resource);
+
+}  // namespace lumivol

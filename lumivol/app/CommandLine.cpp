@@ -1,5 +1,7 @@
 #include "lumivol/app/CommandLine.h"
 
+namespace lumivol {
+
 StartRequest ParseStartRequest(const QStringList& arguments)
 {
     if (arguments.size() < 2)
@@ -20,3 +22,5 @@ StartRequest ParseStartRequest(const QStringList& arguments)
         return StartRequest::None;
     }
 }
+
+}  // namespace lumivol

@@ -5,7 +5,11 @@
 
 #include <QStringList>
 
+namespace lumivol {
+
 enum class StartRequest { None, HostVolume, LastFolder };
 
 // `arguments` as the process received them, the program name first.
 StartRequest ParseStartRequest(const QStringList& arguments);
+
+}  // namespace lumivol

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumivol {
+
 LibraryFolder::~LibraryFolder()
 {
     if (m_descriptor >= 0)
@@ -54,3 +56,5 @@ bool LibraryFolder::open()
         return fail(QStringLiteral("writable by other users"));
     return true;
 }
+
+}  // namespace lumivol

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class LibraryFolder {
 public:
     LibraryFolder() = default;
@@ -34,3 +36,5 @@ private:
     int m_descriptor = -1;
     QString m_error;
 };
+
+}  // namespace lumivol

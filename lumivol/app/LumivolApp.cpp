@@ -15,6 +15,8 @@
 
 #include <clocale>
 
+namespace lumivol {
+
 namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
@@ -102,3 +104,5 @@ void CLumivolApp::ExitInstance()
         path->clear();
     }
 }
+
+}  // namespace lumivol

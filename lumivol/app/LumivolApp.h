@@ -16,6 +16,8 @@
 
 #include <functional>
 
+namespace lumivol {
+
 class CLumivolApp : public CNorvaneApp, public CSliceStore {
 public:
     CLumivolApp();
@@ -67,3 +69,5 @@ CLumivolApp& lumivolApp();
 
 // The full path of the running executable.
 QString ExecutablePath();
+
+}  // namespace lumivol

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+namespace lumivol {
+
 namespace {
 
 // The steps of one file, each with the text it shows when it fails. A file carried in
@@ -105,3 +107,5 @@ bool CLumivolApp::LoadImageLibrary()
     IplPath = ExtractLibraryResource(kInterface.tag);
     return !IplPath.isEmpty();
 }
+
+}  // namespace lumivol

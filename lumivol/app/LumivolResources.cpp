@@ -2,6 +2,8 @@
 
 #include "lumivol/app/LumivolStrings.h"
 
+namespace lumivol {
+
 namespace {
 
 #define LUMIVOL_STR2(x) #x
@@ -62,3 +64,5 @@ const NorvaneResourceTable* LumivolResourceTable()
 {
     return &kTable;
 }
+
+}  // namespace lumivol

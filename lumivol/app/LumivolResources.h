@@ -3,4 +3,8 @@
 
 #include "platform/ResourceTable.h"
 
+namespace lumivol {
+
 const NorvaneResourceTable* LumivolResourceTable();
+
+}  // namespace lumivol

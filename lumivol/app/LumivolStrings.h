@@ -1,4 +1,7 @@
 #pragma once
+
+namespace lumivol {
+
 // Numbers of Lumivol's own strings and carried resources.
 
 enum LumivolStringId : unsigned {
@@ -30,3 +33,5 @@ enum LumivolBinaryResourceId : int {
     IDR_IMAGE_LIBRARY_INTERFACE = 144,  // "ipl.dll"
     IDR_IMAGE_LIBRARY_KERNELS = 145,    // "iplpx.dll"
 };
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumivol {
+
 namespace {
 
 using platform::FileDescriptor;
@@ -64,3 +66,5 @@ QString WriteResourceFile(const LibraryFolder& folder, const QString& fileName, 
         return QString();
     return folder.path() + '/' + fileName;
 }
+
+}  // namespace lumivol

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class LibraryFolder;
 
 // Writes `resource` as `fileName` into the folder and returns the file's full path;
@@ -13,3 +15,5 @@ class LibraryFolder;
 // the program); anything else is replaced. The bytes go to a temporary name first and
 // are renamed into place, so a partly written file is never found under the name.
 QString WriteResourceFile(const LibraryFolder& folder, const QString& fileName, const BinaryResource& resource);
+
+}  // namespace lumivol

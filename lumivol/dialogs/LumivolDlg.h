@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
-class CLumivolApp;
 class CPrismoClass;
 class CRenderHandOver;
 class CRenderWorker;
 
 namespace lumivol {
 
+class CLumivolApp;
 class CProgressWindow;
 class CWorkerThreads;
 

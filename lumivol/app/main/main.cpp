@@ -7,5 +7,5 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    return runLumivol(QCoreApplication::arguments(), DefaultLumivolServices());
+    return lumivol::runLumivol(QCoreApplication::arguments(), lumivol::DefaultLumivolServices());
 }

@@ -12,6 +12,8 @@
 
 #include <thread>
 
+namespace lumivol {
+
 namespace {
 
 // The main dialog the program runs; tests pass a factory of their own.
@@ -77,3 +79,5 @@ int runLumivol(const QStringList& arguments, const LumivolServices& services)
             dialog->exec();
     });
 }
+
+}  // namespace lumivol

@@ -8,11 +8,13 @@
 #include <memory>
 
 class QDialog;
-class CLumivolApp;
-
 namespace platform {
 class MessageBoxService;
 }
+
+namespace lumivol {
+
+class CLumivolApp;
 
 // Builds the main dialog; start-up runs it modally and destroys it when it closes.
 using MainDialogFactory = std::function<std::unique_ptr<QDialog>(CLumivolApp& app)>;
@@ -29,3 +31,4 @@ LumivolServices DefaultLumivolServices();
 // Returns the exit code (0, or -1 when the image library cannot be installed).
 int runLumivol(const QStringList& arguments, const LumivolServices& services);
 
+}  // namespace lumivol

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 namespace {
 
 struct CommandLineCase {
@@ -94,3 +96,5 @@ TEST(CommandLine, StartUpSetsTheFlagsOfEachForm)
 }
 
 }  // namespace
+
+}  // namespace lumivol

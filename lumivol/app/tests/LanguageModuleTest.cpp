@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 namespace {
 
 struct LanguageCase {
@@ -73,3 +75,5 @@ TEST(LanguageModule, AModuleOfAnotherBuildIsReportedAndDropped)
 }
 
 }  // namespace
+
+}  // namespace lumivol

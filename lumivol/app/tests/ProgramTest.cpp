@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+namespace lumivol {
+
 namespace {
 
 QString program()
@@ -52,3 +54,5 @@ TEST_F(ProgramTest, ABrokenTemporaryFolderEndsWithExitCode255)
 }
 
 }  // namespace
+
+}  // namespace lumivol

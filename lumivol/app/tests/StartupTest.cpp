@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace lumivol {
+
 namespace {
 
 QString libraryFolder()
@@ -260,3 +262,5 @@ TEST_F(StartupTest, TheMainDialogRunsUntilClosed)
 }
 
 }  // namespace
+
+}  // namespace lumivol

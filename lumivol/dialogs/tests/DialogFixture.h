@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace lumivol {
+
 // The window formula as the slice display must apply it (ends at +-32766).
 inline int expectedGrey(int v, int level, int width)
 {
@@ -102,3 +104,5 @@ protected:
     std::vector<std::vector<int16_t>> volume;
     std::unique_ptr<lumivol::CLumivolDlg> dialog;
 };
+
+}  // namespace lumivol

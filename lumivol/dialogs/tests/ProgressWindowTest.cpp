@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QTest>
 
+namespace lumivol {
+
 namespace {
 
 TEST(RepaintThrottle, PaintsAtMostEveryFortyMillisecondsButNeverMissesAnEdge)
@@ -73,3 +75,5 @@ TEST(ProgressWindow, ManyQuickStepsPaintAFewTimesAndEndOnTheLast)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace lumivol {
+
 namespace {
 
 constexpr char kTitleSeen[] = "title";
@@ -106,3 +108,5 @@ ChildTiming OpenToTitle(const QString& workFolder, const QString& series, int sl
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), WriteSettings(workFolder, series));
     return TimeChild({QString::fromLatin1(kOpenChildArgument), QString::number(slices)}, environment, kTitleSeen);
 }
+
+}  // namespace lumivol

@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+namespace lumivol {
+
 // The child's side: Lumivol itself, reporting when its main window first shows and the
 // first slice's title (milliseconds from here) on its output, and ending at the title.
 // For main() when its first argument is kOpenChildArgument and its second the number
@@ -26,3 +28,5 @@ ChildTiming OpenToTitle(const QString& workFolder, const QString& series, int sl
 // This program started again with `arguments`, timed until it writes `marker` on its
 // output (and then ended).
 ChildTiming TimeChild(const QStringList& arguments, const QProcessEnvironment& environment, const char* marker);
+
+}  // namespace lumivol

@@ -45,6 +45,8 @@
 #include <functional>
 #include <thread>
 
+using namespace lumivol;
+
 namespace {
 
 // A load in a process of its own, as the fresh loader: `loader_bench --load-once <folder>`
