@@ -17,14 +17,13 @@
 #include <memory>
 #include <vector>
 
-class CPrismoClass;
-class CRenderHandOver;
-class CRenderWorker;
-
 namespace lumivol {
 
 class CLumivolApp;
+class CPrismoClass;
 class CProgressWindow;
+class CRenderHandOver;
+class CRenderWorker;
 class CWorkerThreads;
 
 class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {

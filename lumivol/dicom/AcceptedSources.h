@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace lumivol {
+
 namespace accepted_sources {
 
 // Five-character prefixes of (0002,0016), compared without regard to case: our own
@@ -20,3 +22,5 @@ inline constexpr const char* kStudyDescription = "Kelpo CBCT ";     // (0008,103
 inline constexpr const char* kModelName = "KP900";                  // (0008,1090), 5 characters
 
 }  // namespace accepted_sources
+
+}  // namespace lumivol

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace lumivol {
+
 namespace {
 
 #ifdef __SSE2__
@@ -75,3 +77,5 @@ void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint1
 #endif
     ConvertToCtValuesScalar(values + done, count - done, huOffset, intercept, range);
 }
+
+}  // namespace lumivol

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace lumivol {
+
 // The no-data value: what is left of a value far below air.
 inline constexpr qint16 kNoDataValue = 32767;
 
@@ -25,3 +27,5 @@ inline CtRange Merged(const CtRange& a, const CtRange& b)
 void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range);
 // The same one value at a time: the reference the vector code is held to.
 void ConvertToCtValuesScalar(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range);
+
+}  // namespace lumivol

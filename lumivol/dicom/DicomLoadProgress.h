@@ -4,9 +4,13 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class CDicomLoadProgress {
 public:
     virtual ~CDicomLoadProgress() = default;
     // `text` is the pass's caption, `percent` 0..100.
     virtual void SetProgressText(const QString& text, int percent) = 0;
 };
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace lumivol {
+
 CDicomSeries::CDicomSeries(const QString& folder) : Folder(folder)
 {
     ResetSeries();
@@ -156,3 +158,5 @@ bool CDicomSeries::LoadSlices(CSliceStore& store)
     ReadPixels(store);
     return true;
 }
+
+}  // namespace lumivol

@@ -18,9 +18,12 @@
 
 #include <array>
 
+class DcmFileFormat;
+
+namespace lumivol {
+
 class CDicomLoadProgress;
 class CSliceStore;
-class DcmFileFormat;
 
 struct SlicePosition {
     int Index = 0;          // into the file list, or the frame number of a multi-frame file
@@ -86,3 +89,5 @@ private:
     series_header::SeriesValues m_first;
     int m_decodeThreads = 0;
 };
+
+}  // namespace lumivol

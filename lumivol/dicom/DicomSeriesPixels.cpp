@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace lumivol {
+
 namespace {
 
 constexpr E_TransferSyntax kReadSyntax = EXS_LittleEndianExplicit;
@@ -129,3 +131,5 @@ bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
         ConvertToCtValues(store.Slices[s], copied[s], HuOffset, intercept, Range);
     return true;
 }
+
+}  // namespace lumivol

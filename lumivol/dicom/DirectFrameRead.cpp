@@ -5,6 +5,8 @@
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
+namespace lumivol {
+
 bool ReadFrameIntoSlice(DcmDataset& ds, qint16* slice, std::size_t valuesPerSlice)
 {
     Uint16 bitsAllocated = 0, samples = 1;
@@ -25,3 +27,5 @@ bool ReadFrameIntoSlice(DcmDataset& ds, qint16* slice, std::size_t valuesPerSlic
     OFString colorModel;
     return pixelData->getUncompressedFrame(&ds, 0, startFragment, slice, frameBytes, colorModel).good();
 }
+
+}  // namespace lumivol

@@ -10,5 +10,9 @@
 
 class DcmDataset;
 
+namespace lumivol {
+
 // True when the first frame of `ds` now fills `slice` (valuesPerSlice values).
 bool ReadFrameIntoSlice(DcmDataset& ds, qint16* slice, std::size_t valuesPerSlice);
+
+}  // namespace lumivol

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace lumivol {
+
 namespace loader_messages {
 namespace {
 
@@ -56,3 +58,5 @@ void EndForLackOfMemory()
 }
 
 }  // namespace loader_messages
+
+}  // namespace lumivol

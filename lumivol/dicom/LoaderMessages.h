@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 namespace loader_messages {
 
 enum StringId : unsigned {
@@ -32,3 +34,5 @@ void ShowTooManyImages(int limit);
 [[noreturn]] void EndForLackOfMemory();
 
 }  // namespace loader_messages
+
+}  // namespace lumivol

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace lumivol {
+
 namespace {
 
 template <typename Value>
@@ -38,3 +40,5 @@ std::size_t CopyPixelValues(DcmDataset& ds, std::size_t first, qint16* target, s
     ok = ds.findAndGetUint16Array(DCM_PixelData, words, &count).good();
     return ok ? copyRange(words, count, first, target, capacity) : 0;
 }
+
+}  // namespace lumivol

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace lumivol {
+
 namespace {
 
 constexpr Uint32 kMaxReadLength = 4096;
@@ -31,3 +33,5 @@ SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString&
                                            ERM_autoDetect);
     return cond.good() ? SeriesFileLoad::Loaded : SeriesFileLoad::LoadFailed;
 }
+
+}  // namespace lumivol

@@ -5,6 +5,8 @@
 
 class DcmFileFormat;
 
+namespace lumivol {
+
 enum class SeriesFileLoad {
     Loaded,
     OpenFailed,  // the file could not be opened; `openError` says why
@@ -16,3 +18,5 @@ enum class SeriesFileLoad {
 // Never creates a file: one that vanished since the folder was listed is an open
 // failure. May run on any thread.
 SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString& openError);
+
+}  // namespace lumivol

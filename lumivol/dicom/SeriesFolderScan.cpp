@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace lumivol {
+
 namespace {
 
 bool isExcluded(const QString& name)
@@ -42,3 +44,5 @@ QStringList ScanSeriesFolder(const QString& folder)
     }
     return files;
 }
+
+}  // namespace lumivol

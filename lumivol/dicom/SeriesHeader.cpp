@@ -13,6 +13,8 @@
 #include <cstring>
 #include <strings.h>
 
+namespace lumivol {
+
 namespace series_header {
 namespace {
 
@@ -141,3 +143,5 @@ bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes)
 }
 
 }  // namespace series_header
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 class DcmDataset;
 class DcmMetaInfo;
 
+namespace lumivol {
+
 namespace series_header {
 
 enum SourceCheck { kSourceAccepted = 0, kSourceNotAccepted = 2 };
@@ -65,3 +67,5 @@ OFString ReadSlicePositionText(DcmDataset& ds);
 bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes);
 
 }  // namespace series_header
+
+}  // namespace lumivol

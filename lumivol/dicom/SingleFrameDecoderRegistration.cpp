@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 struct Registered {
@@ -57,3 +59,5 @@ void SingleFrameDecoderRegistration::cleanup()
     delete g_registered;
     g_registered = nullptr;
 }
+
+}  // namespace lumivol

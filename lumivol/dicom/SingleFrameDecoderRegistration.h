@@ -1,4 +1,7 @@
 #pragma once
+
+namespace lumivol {
+
 // Registers the single-frame JPEG decoders (SingleFrameJpegDecoder.h) with DCMTK for
 // every JPEG process that DCMTK's own decoder registration covers, with DCMTK's default
 // decoding options. Use it instead of DJDecoderRegistration, never together with it.
@@ -20,3 +23,5 @@ public:
     SingleFrameDecoderScope(const SingleFrameDecoderScope&) = delete;
     SingleFrameDecoderScope& operator=(const SingleFrameDecoderScope&) = delete;
 };
+
+}  // namespace lumivol

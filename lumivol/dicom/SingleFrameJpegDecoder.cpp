@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace lumivol {
+
 namespace single_frame {
 namespace {
 
@@ -98,3 +100,5 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 }
 
 }  // namespace single_frame
+
+}  // namespace lumivol

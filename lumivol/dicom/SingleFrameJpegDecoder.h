@@ -20,6 +20,8 @@
 #include <dcmtk/dcmjpeg/djdecsps.h>
 #include <dcmtk/dcmjpeg/djdecsv1.h>
 
+namespace lumivol {
+
 namespace single_frame {
 
 // Decodes frame `frameNo` of `pixSeq` into `uncompressedPixelData` with `codec`, and
@@ -58,3 +60,5 @@ using SingleFrameDecoderSpectralSelection = SingleFrameJpegDecoder<DJDecoderSpec
 using SingleFrameDecoderProgressive = SingleFrameJpegDecoder<DJDecoderProgressive>;
 using SingleFrameDecoderLossless = SingleFrameJpegDecoder<DJDecoderLossless>;
 using SingleFrameDecoderLosslessSV1 = SingleFrameJpegDecoder<DJDecoderP14SV1>;
+
+}  // namespace lumivol

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace lumivol {
+
 namespace {
 
 // The representation in which the pixel pass reads every file: that of a Part 10 meta
@@ -107,3 +109,5 @@ SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* s
     }
     return result;
 }
+
+}  // namespace lumivol

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace lumivol {
+
 struct SliceReadResult {
     enum class Status { Pending, Filled, Skipped, OpenFailed, LoadFailed };
     Status status = Status::Pending;
@@ -67,3 +69,5 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };
+
+}  // namespace lumivol

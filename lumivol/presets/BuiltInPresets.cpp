@@ -1,5 +1,7 @@
 #include "lumivol/presets/BuiltInPresets.h"
 
+namespace lumivol {
+
 namespace {
 
 struct RangeRow {
@@ -74,3 +76,5 @@ const PrismoSettings& BuiltInPreset(int slot)
         MakePreset(kRows[4]), MakePreset(kRows[5]), MakePreset(kRows[6])};
     return kPresets[slot >= 0 && slot < kPresetSlotCount ? slot : 0];
 }
+
+}  // namespace lumivol

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace lumivol {
+
 namespace {
 
 constexpr int kAbsentSlotMark = -9999;
@@ -158,3 +160,5 @@ void PresetStore::SetRangeColor(int k, ColorRef colour)
         return;
     Settings().writeInt(SectionName(CurrentSlot), Key("Range%1Color", k), static_cast<int>(colour));
 }
+
+}  // namespace lumivol

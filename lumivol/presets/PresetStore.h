@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 // What the preset editor's controls hold when a slot is saved (ranges 1 to 4).
 struct PresetEditorValues {
     bool use[5] = {};
@@ -55,3 +57,5 @@ private:
     bool ReadUseFlags(const QString& section, int slotIndex, PrismoSettings& slot) const;
     bool ReadTransparencies(const QString& section, PrismoSettings& slot) const;
 };
+
+}  // namespace lumivol

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace lumivol {
+
 using ColorRef = std::uint32_t;  // 0x00BBGGRR: red in the low byte
 
 constexpr ColorRef RgbColor(int red, int green, int blue)
@@ -36,3 +38,5 @@ struct PrismoSettings {
 };
 
 static_assert(sizeof(PrismoSettings) == 152, "preset records are copied as 152-byte blocks");
+
+}  // namespace lumivol

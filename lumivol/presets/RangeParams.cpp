@@ -2,6 +2,8 @@
 
 #include "platform/Profile.h"
 
+namespace lumivol {
+
 namespace {
 
 const QString kSection = QStringLiteral("RangeParams");
@@ -17,3 +19,5 @@ void SaveRangeParams(int index, const QString& text)
 {
     platform::applicationProfile().writeString(kSection, QString::number(index), text);
 }
+
+}  // namespace lumivol

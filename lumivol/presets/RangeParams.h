@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace lumivol {
+
 // The stored text of material `index`, or an empty text when none is stored.
 QString LoadRangeParams(int index);
 void SaveRangeParams(int index, const QString& text);
+
+}  // namespace lumivol

@@ -5,6 +5,10 @@
 
 #include <atomic>
 
+namespace lumivol {
+
 extern std::atomic<int> DragAngleX;
 extern std::atomic<int> DragAngleY;
 extern std::atomic<int> DragAngleZ;
+
+}  // namespace lumivol

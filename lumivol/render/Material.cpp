@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace lumivol {
+
 namespace {
 
 // Stored texts longer than this are cut, as the stored value has always been read
@@ -63,3 +65,5 @@ void material::SetDefaultRange()
     Blue = kColours[row].blue;
     Active = (Index == 1 || Index == 3) ? 1 : 0;
 }
+
+}  // namespace lumivol

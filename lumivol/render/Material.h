@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class material {
 public:
     explicit material(int index);
@@ -31,3 +33,5 @@ public:
     float Green = 0;
     float Blue = 0;
 };
+
+}  // namespace lumivol

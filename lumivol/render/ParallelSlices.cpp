@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 std::atomic<int> g_threadCount{0};
@@ -50,3 +52,5 @@ void ForEachSliceBlock(int count, const std::function<void(int, int)>& job)
     for (std::thread& worker : workers)
         worker.join();
 }
+
+}  // namespace lumivol

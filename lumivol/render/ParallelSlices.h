@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace lumivol {
+
 // The number of threads the preparation stages use: the machine's cores unless a
 // count was set (benchmarks compare against one thread).
 int RenderThreadCount();
@@ -16,3 +18,5 @@ void SetRenderThreadCount(int count);  // 0: back to the machine's cores
 // a block of slices that costs more than the others, holds up the rest for one small
 // block at most.
 void ForEachSliceBlock(int count, const std::function<void(int first, int last)>& job);
+
+}  // namespace lumivol

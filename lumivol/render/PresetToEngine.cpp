@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace lumivol {
+
 namespace {
 
 constexpr int kWindowLimit = 32000;
@@ -50,3 +52,5 @@ void ApplyPresetToEngine(const PrismoSettings& preset, CPrismoClass& engine)
         engine.UpdateClassification();
     }
 }
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace lumivol {
+
 namespace {
 
 constexpr int kInitialPictureSide = 256;
@@ -141,3 +143,5 @@ void CPrismoClass::ReportProgress(double fraction, int scale)
     const int percent = std::min(100, static_cast<int>(scale * fraction));
     Listener->progressChanged(percent, QStringLiteral("%1 %").arg(percent));
 }
+
+}  // namespace lumivol

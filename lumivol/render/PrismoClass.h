@@ -19,8 +19,11 @@
 #include <memory>
 #include <vector>
 
-struct _vp_context;
 typedef struct _vp_context vpContext;  // VolPack's context, as volpack.h declares it
+
+namespace lumivol {
+
+struct _vp_context;
 class PrismoListener;
 
 // How long the stages of the last preparation and picture took, in milliseconds.
@@ -139,3 +142,5 @@ private:
     void RampMaterial(float* table, int strideFloats, const material& m, float peak) const;
     bool RegisterShader(std::vector<float>& shadeTable, std::vector<float>& weightTable, int channels);
 };
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace lumivol {
+
 namespace {
 
 struct Breakpoints {
@@ -143,3 +145,5 @@ void CPrismoClass::UpdateClassification()
     SetClassification();
     SetShading(false);
 }
+
+}  // namespace lumivol

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class CPrismoClass;
 
 class PrismoListener {
@@ -25,3 +27,5 @@ public:
     // The sampling step of the picture just published; the views divide their zoom by it.
     virtual void pictureScaleChanged(double sampleStep) = 0;
 };
+
+}  // namespace lumivol

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace lumivol {
+
 namespace {
 
 struct VolumeLayout {
@@ -78,3 +80,5 @@ int CPrismoNormalsThread::ComputeNormals()
     }
     return 0;
 }
+
+}  // namespace lumivol

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
-struct _vp_context;
 typedef struct _vp_context vpContext;  // VolPack's context, as volpack.h declares it
+
+namespace lumivol {
+
+struct _vp_context;
 
 class CPrismoNormalsThread {
 public:
@@ -28,3 +31,5 @@ private:
     int FirstSlice;
     int LastSlice;  // one past the last slice of this share
 };
+
+}  // namespace lumivol

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace lumivol {
+
 namespace {
 
 int RaiseToMultipleOf4(int value)
@@ -144,3 +146,5 @@ void CPrismoClass::ReportRenderError(int code)
     }
     platform::messageBoxes().show(text, platform::productName(), platform::kMbOk);
 }
+
+}  // namespace lumivol

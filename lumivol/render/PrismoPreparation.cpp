@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 constexpr int kSubVoxel = 1024;  // the sampler's grid: 1/1024 voxel
@@ -190,3 +192,5 @@ void CPrismoClass::SmoothSlices(std::uint8_t* cube)
         }
     });
 }
+
+}  // namespace lumivol

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
@@ -105,3 +107,5 @@ void RawBuffer::Release()
     m_bytes = nullptr;
     m_size = m_capacity = 0;
 }
+
+}  // namespace lumivol

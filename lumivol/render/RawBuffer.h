@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lumivol {
+
 class RawBuffer {
 public:
     RawBuffer() = default;
@@ -29,3 +31,5 @@ private:
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;  // what the block holds; at least m_size
 };
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <new>
 
+namespace lumivol {
+
 namespace {
 
 // Clears Busy however the job ends, so the main window never waits for a dead job.
@@ -114,3 +116,5 @@ void CRenderJob::SetLights(CPrismoClass& engine)
             engine.RenderImage();
     }
 }
+
+}  // namespace lumivol

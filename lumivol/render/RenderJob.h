@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+namespace lumivol {
+
 class PrismoListener;
 
 // The sampling step for a crop: every voxel up to 511 columns and rows, every second one
@@ -51,3 +53,5 @@ private:
     void RefreshPresets();
     void SetLights(CPrismoClass& engine);
 };
+
+}  // namespace lumivol

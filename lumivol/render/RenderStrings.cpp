@@ -2,6 +2,8 @@
 
 #include "platform/ResourceModule.h"
 
+namespace lumivol {
+
 namespace {
 
 const char* EnglishText(RenderStringId id)
@@ -28,3 +30,5 @@ QString RenderString(RenderStringId id)
     const QString text = platform::ResourceModule::loadString(id);
     return text.isEmpty() ? QString::fromLatin1(EnglishText(id)) : text;
 }
+
+}  // namespace lumivol

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 enum RenderStringId : unsigned {
     kStrNoRangesSelected = 107,   // "No CT# ranges selected. ..."
     kStrLumivolError = 108,       // "Lumivol Error"
@@ -14,3 +16,5 @@ enum RenderStringId : unsigned {
 // The string of the loaded string table, or the built-in English text when the program
 // has not registered one (tools and tests).
 QString RenderString(RenderStringId id);
+
+}  // namespace lumivol

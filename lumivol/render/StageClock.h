@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+namespace lumivol {
+
 class StageClock {
 public:
     // Milliseconds since the clock was made or last lapped.
@@ -17,3 +19,5 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
+
+}  // namespace lumivol

@@ -1,5 +1,7 @@
 #include "lumivol/render/ViewDirections.h"
 
+namespace lumivol {
+
 namespace {
 
 // "Down" keeps (-90, 180): whether the engine is idle or busy, the same angles are used.
@@ -14,3 +16,5 @@ const ViewDirection& ViewDirectionAt(int index)
 {
     return kDirections[index >= 0 && index < kViewDirectionCount ? index : 0];
 }
+
+}  // namespace lumivol

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace lumivol {
+
 // The six fixed view directions, in the order of the View Direction list.
 
 struct ViewDirection {
@@ -10,3 +13,5 @@ constexpr int kViewDirectionCount = 6;
 
 // "AP", "PA", "LL", "RL", "Up", "Down"; an index outside 0 to 5 gives "AP".
 const ViewDirection& ViewDirectionAt(int index);
+
+}  // namespace lumivol

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 // A tiny rendering of a 4x4x4 block goes through the warp once, which builds its tables.
@@ -39,3 +41,5 @@ void WarmUpVolPack()
         RenderTinyVolume();
     });
 }
+
+}  // namespace lumivol

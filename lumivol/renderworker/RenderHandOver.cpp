@@ -2,6 +2,8 @@
 
 #include "platform/widgets/SendQueue.h"
 
+namespace lumivol {
+
 CRenderHandOver::CRenderHandOver(QObject* target) : m_target(target) {}
 
 void CRenderHandOver::SendToTarget(const std::function<void()>& call)
@@ -29,3 +31,5 @@ void CRenderHandOver::pictureScaleChanged(double sampleStep)
     if (OnPictureScale)
         SendToTarget([&] { OnPictureScale(sampleStep); });
 }
+
+}  // namespace lumivol

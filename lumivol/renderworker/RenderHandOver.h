@@ -13,6 +13,8 @@
 
 class QObject;
 
+namespace lumivol {
+
 class CRenderHandOver : public PrismoListener {
 public:
     // The handlers run on the GUI thread for `target`; a target that is gone gets nothing.
@@ -32,3 +34,5 @@ private:
 
     QPointer<QObject> m_target;
 };
+
+}  // namespace lumivol

@@ -6,6 +6,8 @@
 #include "lumivol/render/RenderJob.h"
 #include "platform/WorkerThread.h"
 
+namespace lumivol {
+
 class CRenderWorker : public platform::WorkerThread {
 public:
     CRenderWorker() = default;
@@ -17,3 +19,5 @@ public:
 protected:
     void run() override { Job.Run(); }
 };
+
+}  // namespace lumivol

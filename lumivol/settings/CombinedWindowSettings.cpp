@@ -3,6 +3,8 @@
 #include "lumivol/settings/WindowLevelSettings.h"
 #include "platform/Profile.h"
 
+namespace lumivol {
+
 namespace {
 
 struct CombinedKeys {
@@ -77,3 +79,5 @@ void WriteBoneThreshold(bool boneAsMip, int threshold, platform::Profile* profil
 {
     profileOr(profile).writeInt(WindowLevelSettings::kSection, thresholdKey(boneAsMip), threshold);
 }
+
+}  // namespace lumivol

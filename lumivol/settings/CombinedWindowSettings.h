@@ -10,6 +10,8 @@ namespace platform {
 class Profile;
 }
 
+namespace lumivol {
+
 enum class CombinedView { CC, AP, LL };
 enum class CombinedWindowKind { Soft, BoneAsMip, BoneAsRad };
 enum class CombinedDefaults { MouseTool, Recalculation };
@@ -28,3 +30,5 @@ void WriteCombinedWindow(CombinedView view, CombinedWindowKind kind, CombinedWin
 // "RMThreshBoneMIP" (default 250) or "RMThreshBoneRAD" (default 0).
 int ReadBoneThreshold(bool boneAsMip, platform::Profile* profile = nullptr);
 void WriteBoneThreshold(bool boneAsMip, int threshold, platform::Profile* profile = nullptr);
+
+}  // namespace lumivol

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace lumivol {
+
 namespace {
 
 // Created once and never freed: worker threads may still format numbers while the
@@ -74,3 +76,5 @@ double ParseNumberW(const QString& text)
 {
     return ParseNumberA(text.toUtf8().constData());
 }
+
+}  // namespace lumivol

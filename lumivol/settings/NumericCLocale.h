@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+namespace lumivol {
+
 // Formats one value with a printf format that takes one double ("%3.2f"), in the "C"
 // locale when useCLocale is set, else in the process's current locale. The text is at
 // most 127 characters. An infinite value or a NaN gives the empty text.
@@ -29,3 +31,5 @@ double ParseNumberA(const char* text);
 // capacity > 0.
 int FormatC(char* buffer, std::size_t capacity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+}  // namespace lumivol

@@ -2,6 +2,8 @@
 
 #include "platform/Profile.h"
 
+namespace lumivol {
+
 namespace {
 
 struct WindowKeys {
@@ -66,3 +68,5 @@ void WindowLevelSettings::SaveWindowLevels() const
         settings.writeInt(kSection, kWindowKeys[k].widthKey, WindowWidths[k]);
     }
 }
+
+}  // namespace lumivol

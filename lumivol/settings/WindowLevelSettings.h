@@ -16,6 +16,8 @@ namespace platform {
 class Profile;
 }
 
+namespace lumivol {
+
 class WindowLevelSettings {
 public:
     static constexpr int kWindowCount = 9;
@@ -37,3 +39,5 @@ private:
 
     platform::Profile* m_profile;
 };
+
+}  // namespace lumivol

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace lumivol {
+
 bool CSliceStore::AllocateSlices(int count, int columns, int rows)
 {
     if (Slices)
@@ -35,3 +37,5 @@ void CSliceStore::FreeSlices()
     Slices = nullptr;
     SliceCount = 0;
 }
+
+}  // namespace lumivol

@@ -12,6 +12,8 @@
 
 #include <QtGlobal>
 
+namespace lumivol {
+
 class CSliceStore {
 public:
     CSliceStore() = default;
@@ -29,3 +31,5 @@ public:
     qint16** Slices = nullptr;
     int SliceCount = 0;
 };
+
+}  // namespace lumivol

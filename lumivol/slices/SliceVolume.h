@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace lumivol {
+
 // SliceCount pointers to Columns x Rows values each, row by row; null: no volume.
 struct SliceVolume {
     const std::int16_t* const* Slices = nullptr;
@@ -21,3 +23,5 @@ struct VolumeBox {
         return {0, 0, 0, volume.Columns, volume.Rows, volume.SliceCount};
     }
 };
+
+}  // namespace lumivol

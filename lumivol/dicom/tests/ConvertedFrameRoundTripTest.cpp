@@ -22,6 +22,8 @@
 #include <functional>
 #include <random>
 
+namespace lumivol {
+
 namespace {
 
 struct FrameCase {
@@ -238,3 +240,5 @@ INSTANTIATE_TEST_SUITE_P(Frames, ConvertedFrameRoundTrip, testing::ValuesIn(kCas
                          [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace lumivol

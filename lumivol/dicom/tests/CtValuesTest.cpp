@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+namespace lumivol {
+
 TEST(CtValues, OffsetInterceptAndClamps)
 {
     struct Case {
@@ -88,3 +90,5 @@ TEST(CtValues, VectorCodeGivesTheScalarResultOnEveryValue)
         EXPECT_EQ(vectorRange.maximum, scalarRange.maximum) << "run " << run;
     }
 }
+
+}  // namespace lumivol

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 using samplect::SeriesForm;
 
 namespace {
@@ -240,3 +242,5 @@ TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("more than 5000")));
 }
+
+}  // namespace lumivol

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 using samplect::SeriesForm;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(SeriesSource, FileWithoutTitleNeedsTheWholeOrigin)
     EXPECT_EQ(loaded->series->Count, 2);
     EXPECT_FALSE(loaded->loaded);
 }
+
+}  // namespace lumivol

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 using samplect::SeriesForm;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(ForeignSeries, PydicomCtSeriesSortsByPosition)
     }
     EXPECT_EQ(boxes.count(), 0);
 }
+
+}  // namespace lumivol

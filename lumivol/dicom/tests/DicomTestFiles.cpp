@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 namespace dicomtest {
 
 QString newFolder(const QString& name)
@@ -101,3 +103,5 @@ double filePosition(const QString& path)
 }
 
 }  // namespace dicomtest
+
+}  // namespace lumivol

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lumivol {
+
 namespace dicomtest {
 
 // A fresh folder below the test's sandbox.
@@ -42,3 +44,5 @@ qint16 fileIntercept(const QString& path);
 double filePosition(const QString& path);
 
 }  // namespace dicomtest
+
+}  // namespace lumivol

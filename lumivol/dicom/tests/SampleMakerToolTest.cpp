@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 namespace {
 
 QString samplectPath()
@@ -48,3 +50,5 @@ TEST(SampleMakerTool, RefusesBadArguments)
         EXPECT_NE(testsupport::runProgram(samplectPath(), args), 0);
     }
 }
+
+}  // namespace lumivol

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace lumivol {
+
 namespace dicomtest {
 
 std::vector<qint16> LoadedSeries::slice(int k) const
@@ -63,3 +65,5 @@ QMap<QString, QString> folderSnapshot(const QString& folder)
 }
 
 }  // namespace dicomtest
+
+}  // namespace lumivol

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace lumivol {
+
 namespace dicomtest {
 
 class RecordingProgress : public CDicomLoadProgress {
@@ -46,3 +48,5 @@ std::vector<qint16> toCtValues(const std::vector<std::uint16_t>& raw, qint16 int
 QMap<QString, QString> folderSnapshot(const QString& folder);
 
 }  // namespace dicomtest
+
+}  // namespace lumivol

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 using samplect::SeriesForm;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(SingleFrameDecodingSingleFrameFile, FrameZeroEqualsPlainDecode)
     ASSERT_TRUE(decodeFrame(*ff.getDataset(), 0, values));
     EXPECT_EQ(values, dicomtest::referencePixels(file));
 }
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QStringList>
 
+namespace lumivol {
+
 namespace exporttest {
 
 inline QString TestFolder(const char* area)
@@ -40,3 +42,5 @@ inline QStringList FolderEntries(const QString& folder)
 }
 
 }  // namespace exporttest
+
+}  // namespace lumivol

@@ -6,6 +6,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace lumivol {
+
 class HostTestLock {
 public:
     HostTestLock() : m_fd(::open("/tmp/norvane-host-volume-tests.lock", O_RDWR | O_CREAT, 0666))
@@ -24,3 +26,5 @@ public:
 private:
     int m_fd;
 };
+
+}  // namespace lumivol

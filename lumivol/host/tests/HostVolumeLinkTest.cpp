@@ -9,6 +9,7 @@
 
 #include <vector>
 
+using namespace lumivol;
 using namespace lumivol::host;
 
 namespace {

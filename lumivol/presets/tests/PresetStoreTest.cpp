@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace lumivol {
+
 namespace {
 
 platform::Profile& Settings() { return platform::applicationProfile(); }
@@ -223,3 +225,5 @@ TEST(BuiltInPresets, RelatedSlotsDifferOnlyWhereTheyShould)
 }
 
 }  // namespace
+
+}  // namespace lumivol

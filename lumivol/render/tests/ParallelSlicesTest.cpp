@@ -8,6 +8,8 @@
 #include <atomic>
 #include <memory>
 
+namespace lumivol {
+
 TEST(ParallelSlices, EverySliceIsHandedOutExactlyOnce)
 {
     for (int threads : {1, 3, 8, 64}) {
@@ -27,3 +29,5 @@ TEST(ParallelSlices, EverySliceIsHandedOutExactlyOnce)
     }
     SetRenderThreadCount(0);
 }
+
+}  // namespace lumivol

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 namespace {
 
 void OnlyMaterial(CPrismoClass& engine, float low, float high, float opacity)
@@ -145,3 +147,5 @@ TEST(PresetToEngine, WindowAndMaterialsFollowTheUsedRanges)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace lumivol {
+
 namespace {
 
 // The 8-bit value that preparation stored for output voxel (i, j, k).
@@ -250,3 +252,5 @@ TEST(PrismoPreparation, ReusedBuffersGiveTheSameVoxelsAsFreshOnes)
 }
 
 }  // namespace
+
+}  // namespace lumivol

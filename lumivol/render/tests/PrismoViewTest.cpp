@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace lumivol {
+
 namespace {
 
 constexpr ColorRef kGreen = RgbColor(0, 255, 0);
@@ -125,3 +127,5 @@ TEST_F(PrismoViewTest, RangesShowInTheColoursChosen)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace lumivol {
+
 namespace {
 
 class RenderJobTest : public ::testing::Test {
@@ -138,3 +140,5 @@ TEST_F(RenderJobTest, AVolumeLongAlongAnyAxisRendersAtEveryAngle)
     }
     EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
 }
+
+}  // namespace lumivol

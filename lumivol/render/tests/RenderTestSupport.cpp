@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace lumivol {
+
 PhantomVolume::PhantomVolume(int columns, int rows, int slices, std::int16_t background)
     : Columns(columns), Rows(rows), Slices(slices)
 {
@@ -126,3 +128,5 @@ ImageLibraryForTests::ImageLibraryForTests()
 {
     EXPECT_TRUE(m_modules.Load(QStringLiteral(NORVANE_IMAGE_LIBRARY_DIR))) << m_modules.error().toStdString();
 }
+
+}  // namespace lumivol

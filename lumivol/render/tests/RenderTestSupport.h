@@ -17,6 +17,8 @@
 #include <mutex>
 #include <vector>
 
+namespace lumivol {
+
 // A slice store of columns x rows x slices CT values.
 struct PhantomVolume {
     PhantomVolume(int columns, int rows, int slices, std::int16_t background);
@@ -99,3 +101,5 @@ Centroid CentroidOf(const RecordedPicture& picture, Match match)
     c.y /= c.count;
     return c;
 }
+
+}  // namespace lumivol

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 constexpr int kSide = 32;
@@ -111,3 +113,5 @@ TEST_F(RenderHandOverTest, AWindowThatIsGoneGetsNothing)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace lumivol {
+
 namespace {
 
 // Runs each test under a locale whose decimal separator is a comma, as a German
@@ -78,3 +80,5 @@ TEST_F(NumericCLocaleTest, FormatCIsBoundedAndTerminated)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumivol {
+
 namespace {
 
 // Each test process has a settings store of its own (testsupport), so a fresh profile
@@ -80,3 +82,5 @@ TEST_F(WindowLevelSettingsTest, CombinedWindowsHaveTwoSetsOfDefaults)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 TEST(SliceStore, AllocatesWritableSlicesAndReplacesAnOldStore)
@@ -53,3 +55,5 @@ TEST(SliceStore, SlicesItDoesNotOwnAreLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace lumivol

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lumivol {
+
 namespace zoomtest {
 
 using Kernel = double (*)(double);
@@ -109,3 +111,5 @@ struct TestZoom {
 };
 
 }  // namespace zoomtest
+
+}  // namespace lumivol
