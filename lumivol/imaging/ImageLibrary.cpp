@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+namespace lumivol {
+
 namespace {
 
 std::atomic<ImgFixedFilterFunction> g_fixedFilter{nullptr};
@@ -89,3 +91,5 @@ bool ImageLibraryModules::Load(const QString& folder)
     }
     return true;
 }
+
+}  // namespace lumivol

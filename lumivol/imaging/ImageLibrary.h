@@ -10,6 +10,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class ImageLibrary {
 public:
     // Resolves the two functions from the loaded "ipl.dll"; false, and nothing bound,
@@ -47,3 +49,5 @@ private:
     SharedModule m_ipl;
     QString m_error;
 };
+
+}  // namespace lumivol

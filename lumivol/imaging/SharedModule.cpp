@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace lumivol {
+
 SharedModule::~SharedModule()
 {
     free();
@@ -37,3 +39,5 @@ void* SharedModule::symbol(const char* name) const
 {
     return m_handle ? dlsym(m_handle, name) : nullptr;
 }
+
+}  // namespace lumivol

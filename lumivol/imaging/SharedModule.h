@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace lumivol {
+
 class SharedModule {
 public:
     SharedModule() = default;
@@ -25,3 +27,5 @@ private:
     void* m_handle = nullptr;
     QString m_error;
 };
+
+}  // namespace lumivol

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace lumivol;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -9,6 +9,7 @@
 
 #define IMG_EXPORT extern "C" __attribute__((visibility("default")))
 
+namespace lumivol {
 namespace {
 
 long long rowBytes(const ImgHeader& image)
@@ -62,10 +63,11 @@ ImgPlane planeOf(const ImgHeader& image)
 }
 
 }  // namespace
+}  // namespace lumivol
 
 IMG_EXPORT int iplFixedFilter(const ImgHeader* source, ImgHeader* destination, int filter)
 {
-    if (int result = checkPair(source, destination))
+    if (int result = lumivol::checkPair(source, destination))
         return result;
     if (source->width != destination->width || source->height != destination->height)
         return kImgBadArgument;
@@ -78,13 +80,13 @@ IMG_EXPORT int iplFixedFilter(const ImgHeader* source, ImgHeader* destination, i
 IMG_EXPORT int iplResize(const ImgHeader* source, ImgHeader* destination, int xDst, int xSrc, int yDst, int ySrc,
                          int interpolation)
 {
-    if (int result = checkPair(source, destination))
+    if (int result = lumivol::checkPair(source, destination))
         return result;
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
         return kImgBadArgument;
     if (interpolation != kImgInterpolateCubic)
         return kImgUnsupported;
-    const ImgPlane from = planeOf(*source);
-    const ImgPlane to = planeOf(*destination);
+    const ImgPlane from = lumivol::planeOf(*source);
+    const ImgPlane to = lumivol::planeOf(*destination);
     return iplpxResizeCubic(&from, &to, source->channels, xDst, xSrc, yDst, ySrc);
 }

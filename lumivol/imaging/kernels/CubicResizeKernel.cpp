@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+namespace lumivol {
 namespace {
 
 // Keys' cubic convolution kernel with a = -0.5: it reproduces straight ramps exactly.
@@ -187,6 +188,7 @@ void copyRows(const ImgPlane& source, const ImgPlane& destination, int channels)
 }
 
 }  // namespace
+}  // namespace lumivol
 
 extern "C" __attribute__((visibility("default"))) int iplpxResizeCubic(const ImgPlane* source,
                                                                       const ImgPlane* destination, int channels,
@@ -195,16 +197,16 @@ extern "C" __attribute__((visibility("default"))) int iplpxResizeCubic(const Img
     // The same size: every destination pixel samples its own source pixel with weight 1.
     if (xDst == xSrc && yDst == ySrc && destination->width == source->width &&
         destination->height == source->height) {
-        copyRows(*source, *destination, channels);
+        lumivol::copyRows(*source, *destination, channels);
         return 0;
     }
     try {
-        const Resize resize{*source, *destination, channels,
-                            makeTaps(destination->width, source->width, xDst, xSrc),
-                            makeTaps(destination->height, source->height, yDst, ySrc)};
+        const lumivol::Resize resize{*source, *destination, channels,
+                                     lumivol::makeTaps(destination->width, source->width, xDst, xSrc),
+                                     lumivol::makeTaps(destination->height, source->height, yDst, ySrc)};
         // The cost of a destination row: its samples, once blended and about once
         // scaled across.
-        if (!platform::forEachBlock(destination->height, 2L * destination->width * channels, kSamplesPerThread,
+        if (!platform::forEachBlock(destination->height, 2L * destination->width * channels, lumivol::kSamplesPerThread,
                                     [&resize](int first, int last) {
                                         resize.rows(first, last);
                                         return true;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+namespace lumivol {
 namespace {
 
 // Vertical 1-2-1 sums of one row, with the rows above and below clamped to the edge.
@@ -30,6 +31,7 @@ void filterRow(const int* sums, int width, unsigned char* out)
 }
 
 }  // namespace
+}  // namespace lumivol
 
 extern "C" __attribute__((visibility("default"))) int iplpxGaussian3x3(const unsigned char* source, int sourceStep,
                                                                       unsigned char* destination,
@@ -45,8 +47,8 @@ extern "C" __attribute__((visibility("default"))) int iplpxGaussian3x3(const uns
         const unsigned char* row = source + static_cast<long>(y) * sourceStep;
         const unsigned char* above = source + static_cast<long>(std::max(y - 1, 0)) * sourceStep;
         const unsigned char* below = source + static_cast<long>(std::min(y + 1, height - 1)) * sourceStep;
-        sumColumns(above, row, below, width, sums.data());
-        filterRow(sums.data(), width, destination + static_cast<long>(y) * destinationStep);
+        lumivol::sumColumns(above, row, below, width, sums.data());
+        lumivol::filterRow(sums.data(), width, destination + static_cast<long>(y) * destinationStep);
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace lumivol {
+
 namespace {
 
 class ImageLibraryTest : public ::testing::Test {
@@ -209,3 +211,5 @@ TEST(ImageLibraryUnbound, CallsFailWithoutALibrary)
 }
 
 }  // namespace
+
+}  // namespace lumivol
