@@ -79,6 +79,23 @@ DateTimeValue ParseInvariantDate(const QString& text)
     return DateTimeValue::valid(QDateTime(date, time));
 }
 
+DateTimeValue ParseUserDate(const QString& text)
+{
+    // Qt reads the pattern letters as Windows does; "d" and "M" also take two digits,
+    // so "4.3.2010" reads as well as "04.03.2010".
+    static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
+    QString pattern = GetLocaleShortDateFormat();
+    pattern.replace(twoDigitDay, QStringLiteral("d")).replace(twoDigitMonth, QStringLiteral("M"));
+    const QString trimmed = text.trimmed();
+    for (const char* time : {"", " H:mm", " H:mm:ss"}) {
+        const QDateTime parsed = QDateTime::fromString(trimmed, pattern + QLatin1String(time));
+        if (parsed.isValid() && parsed.date().year() >= kFirstYear)
+            return DateTimeValue::valid(parsed);
+    }
+    return DateTimeValue::invalid();
+}
+
 QString GetLocaleShortDateFormat()
 {
     return platform::shortDatePattern(false);

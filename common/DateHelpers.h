@@ -35,5 +35,9 @@ QString FormatOleDate(const DateTimeValue& value);
 // AM/PM; Valid on success, Invalid otherwise.
 DateTimeValue ParseInvariantDate(const QString& text);
 
+// Reads a date in the user's short date form (one- or two-digit day and month) with
+// an optional time "H:mm[:ss]"; Valid on success, Invalid otherwise.
+DateTimeValue ParseUserDate(const QString& text);
+
 // The user's short date pattern, such as "MM/dd/yyyy" or "dd.MM.yyyy".
 QString GetLocaleShortDateFormat();

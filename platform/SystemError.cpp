@@ -44,6 +44,7 @@ const ErrorText kErrorTexts[] = {
     {kErrorNoUnicodeTranslation, "No mapping for the Unicode character exists in the target multi-byte code page."},
     {1117, "The request could not be performed because of an I/O device error."},
     {kErrorTimeout, "This operation returned because the timeout period expired."},
+    {1462, "Incorrect size argument."},
     {1921, "The name of the file cannot be resolved by the system."},
     {kWsaAddressInUse, "Only one usage of each socket address (protocol/network address/port) is normally permitted."},
     {kWsaAddressNotAvailable, "The requested address is not valid in its context."},

@@ -99,6 +99,11 @@ bool WorkerThread::priorityRaised() const
     return d->priorityRaised;
 }
 
+const std::atomic<bool>& WorkerThread::cancelSignal() const
+{
+    return d->priorityRaised;
+}
+
 void WorkerThread::dispose(WorkerThread* worker)
 {
     if (!worker)

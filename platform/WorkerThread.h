@@ -37,6 +37,8 @@ public:
     // The cancel signal: the owner raises it, the worker polls it.
     void raisePriority();
     bool priorityRaised() const;
+    // The flag itself, for loops that poll it at every element (a plain load).
+    const std::atomic<bool>& cancelSignal() const;
 
     // Deletes the worker now when it has ended (or never started), else its own thread
     // deletes it when run() returns. The owner must not touch it afterwards.

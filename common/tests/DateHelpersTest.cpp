@@ -29,6 +29,17 @@ private:
     bool m_active = false;
 };
 
+// An invalid `expected` means the parse must fail.
+void expectParsed(const DateTimeValue& parsed, const QDateTime& expected)
+{
+    if (expected.isValid()) {
+        EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
+        EXPECT_EQ(parsed.value, expected);
+    } else {
+        EXPECT_EQ(parsed.status, DateTimeValue::Status::Invalid);
+    }
+}
+
 struct LocaleCase {
     const char* locale;
     const char* shortDatePattern;
@@ -90,14 +101,33 @@ TEST(DateHelpers, InvariantDatesParseWithTheirTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const DateTimeValue parsed = ParseInvariantDate(QString::fromLatin1(c.text));
-        if (c.expected.isValid()) {
-            EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
-            EXPECT_EQ(parsed.value, c.expected);
-        } else {
-            EXPECT_EQ(parsed.status, DateTimeValue::Status::Invalid);
-        }
+        expectParsed(parsed, c.expected);
     }
     EXPECT_EQ(FormatOleDate(ParseInvariantDate(QStringLiteral("03/15/2010 14:30"))), QStringLiteral("03/15/2010"));
+}
+
+TEST(DateHelpers, UserDatesParseInTheUsersOrder)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        QDateTime expected;  // invalid: the parse fails
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "03/04/2010", QDateTime(QDate(2010, 3, 4), QTime(0, 0))},
+        {"en_US.UTF-8", "3/4/2010 14:30", QDateTime(QDate(2010, 3, 4), QTime(14, 30))},
+        {"de_DE.UTF-8", "04.03.2010", QDateTime(QDate(2010, 3, 4), QTime(0, 0))},
+        {"de_DE.UTF-8", " 4.3.2010 14:30:15 ", QDateTime(QDate(2010, 3, 4), QTime(14, 30, 15))},
+        {"de_DE.UTF-8", "03/04/2010", QDateTime()},
+        {"de_DE.UTF-8", "31.02.2010", QDateTime()},
+        {"en_US.UTF-8", "", QDateTime()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        UserLocale locale(c.locale);
+        const DateTimeValue parsed = ParseUserDate(QString::fromLatin1(c.text));
+        expectParsed(parsed, c.expected);
+    }
 }
 
 }  // namespace

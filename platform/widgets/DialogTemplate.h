@@ -39,6 +39,8 @@ enum class ControlKind {
     EditableCombo,
     // A list in report view (ReportList).
     ReportList,
+    // A horizontal trackbar (Trackbar): user changes arrive at onHScroll.
+    Trackbar,
 };
 
 enum ControlStyle : unsigned {

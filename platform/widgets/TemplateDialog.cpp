@@ -6,6 +6,7 @@
 #include "platform/widgets/IpAddressControl.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/ReportList.h"
+#include "platform/widgets/Trackbar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -106,6 +107,8 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& t)
         return new EditableCombo(this);
     case ControlKind::ReportList:
         return new ReportList(this);
+    case ControlKind::Trackbar:
+        return new Trackbar(this);
     case ControlKind::Static:
         break;
     }
@@ -127,6 +130,8 @@ void TemplateDialog::connectCommand(QWidget* w, const ControlTemplate& t)
     // A selection change is the user's: a programmatic selection sends nothing.
     if (auto* c = qobject_cast<QComboBox*>(w))
         connect(c, &QComboBox::activated, this, [this, id] { onCommand(id); });
+    if (auto* trackbar = dynamic_cast<Trackbar*>(w))
+        trackbar->onScroll = [this, id](int code, int position) { onHScroll(id, code, position); };
 }
 
 void TemplateDialog::connectNotices(QWidget* w, int id)
@@ -249,6 +254,11 @@ void TemplateDialog::focusControl(int id)
 {
     if (QWidget* w = control(id))
         w->setFocus(Qt::OtherFocusReason);
+}
+
+Trackbar* TemplateDialog::trackbar(int id) const
+{
+    return dynamic_cast<Trackbar*>(control(id));
 }
 
 void TemplateDialog::enableControl(int id, bool enable)
@@ -388,6 +398,7 @@ void TemplateDialog::onListClick(int, int) {}
 void TemplateDialog::onListDoubleClick(int, int) {}
 void TemplateDialog::onHeaderClick(int, int) {}
 void TemplateDialog::onHelp() {}
+void TemplateDialog::onHScroll(int, int, int) {}
 
 void TemplateDialog::onClose()
 {

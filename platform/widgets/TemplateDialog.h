@@ -18,6 +18,7 @@ namespace platform {
 class PictureControl;
 class ReportList;
 class EditableCombo;
+class Trackbar;
 
 constexpr int kIdCancelCommand = 2;
 
@@ -29,6 +30,7 @@ public:
     QWidget* control(int id) const;
     PictureControl* picture(int id) const;
     ReportList* reportList(int id) const;
+    Trackbar* trackbar(int id) const;
 
     void enableControl(int id, bool enable);
     bool isControlEnabled(int id) const;
@@ -93,6 +95,8 @@ protected:
     virtual void onHeaderClick(int id, int column);
     // F1.
     virtual void onHelp();
+    // A user change of a trackbar: its Trackbar code and new position.
+    virtual void onHScroll(int id, int code, int position);
     // The close box. The default ends the dialog as cancelled.
     virtual void onClose();
     virtual void onLButtonDown(const QPoint& client);

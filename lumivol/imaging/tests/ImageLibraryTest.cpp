@@ -113,7 +113,9 @@ TEST_F(ImageLibraryTest, CubicResizeMatchesTheReference)
 {
     const struct {
         int channels, fromWidth, fromHeight, toWidth, toHeight;
-    } cases[] = {{3, 10, 8, 23, 17}, {4, 16, 12, 7, 5}, {1, 9, 9, 9, 9}, {3, 1, 1, 4, 3}};
+    } cases[] = {{3, 10, 8, 23, 17}, {4, 16, 12, 7, 5}, {1, 9, 9, 9, 9}, {3, 1, 1, 4, 3},
+                 // Large enough to be made in several bands on several threads.
+                 {4, 300, 200, 700, 500}, {3, 900, 700, 350, 260}};
     for (const auto& c : cases) {
         Picture source(c.fromWidth, c.fromHeight, c.channels);
         source.fillPattern(3);

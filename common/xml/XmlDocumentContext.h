@@ -1,0 +1,12 @@
+#pragma once
+// The document that a record loads from or saves into, and its root element. A record
+// may look at the root's name to tell which file it reads or writes. The caller owns
+// the context; records only borrow it for one call.
+
+#include <QDomDocument>
+#include <QDomElement>
+
+struct XmlDocumentContext {
+    QDomDocument document;
+    QDomElement root;
+};
