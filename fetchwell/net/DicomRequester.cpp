@@ -94,9 +94,10 @@ void TakeMoveCounters(const T_DIMSE_Message& dimse, DicomCommand& command)
 
 QByteArray ErrorCommentOf(DcmDataset* statusDetail)
 {
-    const char* comment = nullptr;
-    if (statusDetail && statusDetail->findAndGetString(DCM_ErrorComment, comment).good() && comment)
-        return QByteArray(comment);
+    // Without the padding to an even length.
+    OFString comment;
+    if (statusDetail && statusDetail->findAndGetOFString(DCM_ErrorComment, comment).good())
+        return QByteArray(comment.c_str(), int(comment.size()));
     return QByteArray();
 }
 
