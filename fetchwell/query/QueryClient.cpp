@@ -31,20 +31,17 @@ void CQueryClient::SetRepertoire(const CDicomCharacterRepertoire* repertoire)
 
 void CQueryClient::ResetSignals()
 {
-    m_cancel.store(false);
-    m_abort.store(false);
+    m_signals.Reset();
 }
 
 void CQueryClient::Cancel()
 {
-    m_cancel.store(true);
-    m_requester.RequestCancel(kFindMessageId);
+    m_signals.Cancel(m_requester, kFindMessageId);
 }
 
 void CQueryClient::Abort()
 {
-    m_abort.store(true);
-    m_requester.Stop();
+    m_signals.Abort(m_requester);
 }
 
 DicomResult CQueryClient::Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port)
@@ -53,17 +50,7 @@ DicomResult CQueryClient::Connect(const QString& callingAe, const QString& calle
     if (m_requester.HasAssociation() && key != m_heldFor)
         m_requester.Release();
     m_heldFor = key;
-    const DicomResult result = m_requester.Connect(callingAe, calledAe, host, port);
-    if (!result.Ok())
-        return result;
-    // Signals raised while the connect was under way still count.
-    if (m_abort.load()) {
-        m_requester.Abort();
-        return kDicomStopped;
-    }
-    if (m_cancel.load())
-        m_requester.RequestCancel(kFindMessageId);
-    return result;
+    return m_signals.Connect(m_requester, kFindMessageId, callingAe, calledAe, host, port);
 }
 
 DicomResult CQueryClient::FindStudies(const QString& lastName, const QString& toDate, const QString& firstName,
@@ -110,46 +97,38 @@ bool CQueryClient::IsFindResponse(const DicomMessage& message) const
            message.abstractSyntax == QByteArray(UID_FINDStudyRootQueryRetrieveInformationModel);
 }
 
-void CQueryClient::TakeCharacterSet(const DcmDataset* dataset)
+DicomResult CQueryClient::ReadFindResponses(const std::function<void(const DcmDataset*)>& pending,
+                                            bool takeCharacterSet)
 {
-    m_repertoire = ResponseRepertoire(dataset);
+    for (;;) {
+        DicomMessage message;
+        const DicomResult read = m_requester.ReadResponse(message);
+        if (read != kDicomDataReceived)
+            return ReadFailed(read);
+        if (!IsFindResponse(message) || !read.Status()) {
+            m_requester.Drop();
+            return DicomResult(kDicomServiceNotAvailable, QStringLiteral("The response is not a C-FIND response"));
+        }
+        const quint16 status = *read.Status();
+        if (takeCharacterSet)
+            m_repertoire = ResponseRepertoire(message.dataset.get());
+        if (!IsPending(status))
+            return DicomResult(status, read.Condition()).WithStatus(status);
+        pending(message.dataset.get());
+    }
 }
 
 DicomResult CQueryClient::ReadStudyResponses(std::vector<CQueryData>& studies)
 {
-    for (;;) {
-        DicomMessage message;
-        const DicomResult read = m_requester.ReadResponse(message);
-        if (read != kDicomDataReceived)
-            return ReadFailed(read);
-        if (!IsFindResponse(message) || !read.Status()) {
-            m_requester.Drop();
-            return DicomResult(kDicomServiceNotAvailable, QStringLiteral("The response is not a C-FIND response"));
-        }
-        const quint16 status = *read.Status();
-        TakeCharacterSet(message.dataset.get());
-        if (!IsPending(status))
-            return DicomResult(status, read.Condition()).WithStatus(status);
-        studies.push_back(StudyFromResponse(message.dataset.get(), *m_repertoire));
-    }
+    return ReadFindResponses(
+        [&](const DcmDataset* identifier) { studies.push_back(StudyFromResponse(identifier, *m_repertoire)); },
+        true);
 }
 
 DicomResult CQueryClient::ReadSeriesResponses(const QString& studyUid, std::vector<CQueryDataSeries>& series)
 {
-    for (;;) {
-        DicomMessage message;
-        const DicomResult read = m_requester.ReadResponse(message);
-        if (read != kDicomDataReceived)
-            return ReadFailed(read);
-        if (!IsFindResponse(message) || !read.Status()) {
-            m_requester.Drop();
-            return DicomResult(kDicomServiceNotAvailable, QStringLiteral("The response is not a C-FIND response"));
-        }
-        const quint16 status = *read.Status();
-        if (!IsPending(status))
-            return DicomResult(status, read.Condition()).WithStatus(status);
-        series.push_back(SeriesFromResponse(message.dataset.get(), studyUid));
-    }
+    return ReadFindResponses(
+        [&](const DcmDataset* identifier) { series.push_back(SeriesFromResponse(identifier, studyUid)); }, false);
 }
 
 DicomResult CQueryClient::QueryAllSeries(const QString& modality, const std::vector<CQueryData>& studies,
@@ -157,7 +136,7 @@ DicomResult CQueryClient::QueryAllSeries(const QString& modality, const std::vec
 {
     DicomResult result = kDicomOk;
     for (const CQueryData& study : studies) {
-        if (m_cancel.load() || m_abort.load() || !m_requester.HasAssociation())
+        if (m_signals.Cancelled() || m_signals.Aborted() || !m_requester.HasAssociation())
             break;
         if (study.StudyInstanceUID.isEmpty()) {
             result = DicomResult(quint32(kSeriesStudyWithoutUid));

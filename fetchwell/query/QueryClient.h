@@ -11,12 +11,14 @@
 // responses.
 
 #include "fetchwell/net/DicomRequester.h"
+#include "fetchwell/query/OperationSignals.h"
 #include "fetchwell/query/QueryData.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class CDicomCharacterRepertoire;
 
@@ -61,25 +63,26 @@ public:
     // Any thread: the reading worker sends C-CANCEL (611) and reads on; the series step
     // asks no later study.
     void Cancel();
-    bool CancelRequested() const { return m_cancel.load(); }
+    bool CancelRequested() const { return m_signals.Cancelled(); }
     // Any thread: the worker's read ends within a read slice and the association is
     // aborted.
     void Abort();
-    bool AbortRequested() const { return m_abort.load(); }
+    bool AbortRequested() const { return m_signals.Aborted(); }
     // The worker's thread, before an operation: forget earlier cancel and abort.
     void ResetSignals();
 
 private:
     DicomResult ReadFailed(const DicomResult& result);
     bool IsFindResponse(const DicomMessage& message) const;
-    void TakeCharacterSet(const DcmDataset* dataset);
+    // Reads to the final response; each pending response's identifier goes to
+    // `pending`. A study-level read takes each response's character set.
+    DicomResult ReadFindResponses(const std::function<void(const DcmDataset*)>& pending, bool takeCharacterSet);
 
     DicomRequester m_requester;
     QString m_heldFor;  // host, port, called and calling AE title of the held association
     const CDicomCharacterRepertoire* m_repertoire = nullptr;
     int m_nameGroup = 0;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_abort{false};
+    OperationSignals m_signals;
 };
 
 }  // namespace fetchwell

@@ -44,35 +44,23 @@ void CRetrieveClient::SetRepertoire(const CDicomCharacterRepertoire* repertoire)
 
 void CRetrieveClient::StartRetrieval()
 {
-    m_cancel.store(false);
-    m_abort.store(false);
+    m_signals.Reset();
     m_lastErrorText.clear();
 }
 
 void CRetrieveClient::Cancel()
 {
-    m_cancel.store(true);
-    m_requester.RequestCancel(kMoveMessageId);
+    m_signals.Cancel(m_requester, kMoveMessageId);
 }
 
 void CRetrieveClient::Abort()
 {
-    m_abort.store(true);
-    m_requester.Stop();
+    m_signals.Abort(m_requester);
 }
 
 DicomResult CRetrieveClient::Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port)
 {
-    const DicomResult result = m_requester.Connect(callingAe, calledAe, host, port);
-    if (!result.Ok())
-        return result;
-    if (m_abort.load()) {
-        m_requester.Abort();
-        return kDicomStopped;
-    }
-    if (m_cancel.load())
-        m_requester.RequestCancel(kMoveMessageId);
-    return result;
+    return m_signals.Connect(m_requester, kMoveMessageId, callingAe, calledAe, host, port);
 }
 
 DicomResult CRetrieveClient::MoveSeries(const QString& studyUid, const QString& seriesUid, const QString& destination)

@@ -5,10 +5,9 @@
 // A retrieval never leaves its association open.
 
 #include "fetchwell/net/DicomRequester.h"
+#include "fetchwell/query/OperationSignals.h"
 
 #include <QString>
-
-#include <atomic>
 
 class CDicomCharacterRepertoire;
 
@@ -48,7 +47,7 @@ public:
     void Cancel();
     // Any thread: the worker's read ends within a read slice; the association is aborted.
     void Abort();
-    bool AbortRequested() const { return m_abort.load(); }
+    bool AbortRequested() const { return m_signals.Aborted(); }
     // The worker's thread, when a retrieval starts: forgets earlier signals and the
     // last error text.
     void StartRetrieval();
@@ -66,8 +65,7 @@ private:
     const CDicomCharacterRepertoire* m_repertoire = nullptr;
     MoveCounters m_counters;
     QString m_lastErrorText;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_abort{false};
+    OperationSignals m_signals;
 };
 
 }  // namespace fetchwell

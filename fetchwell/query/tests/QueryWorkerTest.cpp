@@ -13,19 +13,13 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
-#include <chrono>
 #include <thread>
 
 namespace fetchwell {
 
 namespace {
 
-using testpeer::Final;
-using testpeer::PeerResponse;
-using testpeer::RecordedRequest;
-using testpeer::ScriptedPeer;
-using testpeer::Study;
-using Values = std::map<DcmTagKey, std::string>;
+using namespace testpeer;
 
 constexpr quint16 kFindRequest = 0x0020;
 
@@ -253,11 +247,8 @@ TEST_F(QueryWorkerTest, NoResponseWithinTheReceiveTimeOutAbortsAndTheNextQueryAs
 {
     std::atomic<int> studyQueries{0};
     ScriptedPeer peer([&](const RecordedRequest& request) -> std::vector<PeerResponse> {
-        if (request.level() == "STUDY" && studyQueries++ == 0) {
-            PeerResponse silence;
-            silence.silent = true;
-            return {silence};
-        }
+        if (request.level() == "STUDY" && studyQueries++ == 0)
+            return {Silence()};
         return TwoStudies(request);
     });
     RequesterService service = FindService();
@@ -318,13 +309,6 @@ private:
     std::thread m_thread;
 };
 
-bool WaitForRequests(const ScriptedPeer& peer, size_t count)
-{
-    for (int i = 0; i < 1000 && peer.requests().size() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return peer.requests().size() >= count;
-}
-
 std::vector<PeerResponse> SlowStudies(int count)
 {
     std::vector<PeerResponse> responses;
@@ -342,7 +326,7 @@ TEST_F(QueryWorkerTest, CancelDuringTheStudyLevelReachesThePeerWithTheQuerysMess
     ScriptedPeer peer([](const RecordedRequest&) { return SlowStudies(50); });
     CQueryClient client;
     RunningQuery query(*this, RequestTo(peer.port()), client, closing, log);
-    ASSERT_TRUE(WaitForRequests(peer, 1));
+    ASSERT_TRUE(peer.waitForRequests(1));
     client.Cancel();
     query.join();
 
@@ -362,7 +346,7 @@ TEST_F(QueryWorkerTest, CancelDuringTheSeriesStepAsksNoLaterStudy)
     });
     CQueryClient client;
     RunningQuery query(*this, RequestTo(peer.port()), client, closing, log);
-    ASSERT_TRUE(WaitForRequests(peer, 2));
+    ASSERT_TRUE(peer.waitForRequests(2));
     client.Cancel();
     query.join();
 
@@ -373,15 +357,11 @@ TEST_F(QueryWorkerTest, CancelDuringTheSeriesStepAsksNoLaterStudy)
 
 TEST_F(QueryWorkerTest, AbortEndsAWaitingReadAndAbortsTheAssociation)
 {
-    ScriptedPeer peer([](const RecordedRequest&) {
-        PeerResponse silence;
-        silence.silent = true;
-        return std::vector<PeerResponse>{silence};
-    });
+    ScriptedPeer peer([](const RecordedRequest&) { return std::vector<PeerResponse>{Silence()}; });
     CQueryClient client;  // the full 30 s receive time-out
     closing = true;
     RunningQuery query(*this, RequestTo(peer.port()), client, closing, log);
-    ASSERT_TRUE(WaitForRequests(peer, 1));
+    ASSERT_TRUE(peer.waitForRequests(1));
     client.Abort();
     query.join();
 

@@ -59,6 +59,13 @@ PeerResponse Final(quint16 status)
     return response;
 }
 
+PeerResponse Silence()
+{
+    PeerResponse response;
+    response.silent = true;
+    return response;
+}
+
 class PeerScp : public DcmSCP {
 public:
     PeerScp(ScriptedPeer::Private& owner) : m_owner(owner) {}
@@ -104,15 +111,16 @@ void PeerScp::notifyAssociationAcknowledge()
 bool PeerScp::WaitWatchingForCancel(int delayMs, T_ASC_PresentationContextID presId, quint16 messageId)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
-    do {
+    for (;;) {
         if (checkForCANCEL(presId, messageId).good()) {
             const std::lock_guard<std::mutex> lock(m_owner.mutex);
             m_owner.cancelled.push_back(messageId);
             return true;
         }
+        if (std::chrono::steady_clock::now() >= end || m_owner.stop.load())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < end && !m_owner.stop.load());
-    return false;
+    }
 }
 
 OFCondition PeerScp::Answer(const RecordedRequest& request, T_ASC_PresentationContextID presId,
@@ -205,6 +213,13 @@ std::vector<quint16> ScriptedPeer::cancelled() const
 {
     const std::lock_guard<std::mutex> lock(d->mutex);
     return d->cancelled;
+}
+
+bool ScriptedPeer::waitForRequests(size_t count) const
+{
+    for (int i = 0; i < 1000 && requests().size() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return requests().size() >= count;
 }
 
 int ScriptedPeer::associations() const

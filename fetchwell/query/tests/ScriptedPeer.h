@@ -47,6 +47,8 @@ public:
     // Message IDs of the requests that a C-CANCEL ended.
     std::vector<quint16> cancelled() const;
     int associations() const;
+    // Waits (bounded) until the peer has recorded `count` requests.
+    bool waitForRequests(size_t count) const;
 
     struct Private;
 
@@ -59,5 +61,7 @@ private:
 // A pending study response of the given values.
 PeerResponse Study(const std::map<DcmTagKey, std::string>& values, quint16 status = 0xFF00);
 PeerResponse Final(quint16 status = 0x0000);
+// No answer at all: the request is left waiting.
+PeerResponse Silence();
 
 }  // namespace fetchwell::testpeer

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 
 namespace fetchwell {
 
@@ -54,12 +53,7 @@ void WriteArchiveObject(const QString& path, const ArchiveStudy& study, int inde
 
 void ArchiveFixture::TearDown()
 {
-    if (archive.state() != QProcess::NotRunning) {
-        ::kill(pid_t(archive.processId()), SIGTERM);
-        if (!archive.waitForFinished(5000))
-            ::kill(pid_t(archive.processId()), SIGKILL);
-        archive.waitForFinished(5000);
-    }
+    archive.stop();
     ReceiverFixture::TearDown();
 }
 
@@ -92,9 +86,7 @@ void ArchiveFixture::StartArchive()
     file.close();
     // One process per association: in single-process mode this dcmqrscp ends with its
     // first association.
-    archive.start(QStringLiteral("dcmqrscp"), {QStringLiteral("-c"), config});
-    ASSERT_TRUE(archive.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::waitUntilListening(archivePort));
+    ASSERT_TRUE(archive.start(QStringLiteral("dcmqrscp"), {QStringLiteral("-c"), config}, archivePort));
 }
 
 StationChoice ArchiveFixture::ArchiveStation() const

@@ -6,8 +6,8 @@
 
 #include "fetchwell/query/QueryRequest.h"
 #include "fetchwell/receiver/tests/ReceiverFixture.h"
+#include "testsupport/DicomPeers.h"
 
-#include <QProcess>
 #include <QStringList>
 
 namespace fetchwell {
@@ -39,7 +39,7 @@ protected:
     // The Patient IDs of findscu's study-level answers to the keys, in answer order.
     QStringList FindscuPatientIds(const QStringList& keys) const;
 
-    QProcess archive;
+    testsupport::PeerProcess archive;
     int archivePort = 0;
 };
 

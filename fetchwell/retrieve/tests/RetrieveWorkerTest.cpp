@@ -11,17 +11,13 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
-#include <chrono>
 #include <thread>
 
 namespace fetchwell {
 
 namespace {
 
-using testpeer::Final;
-using testpeer::PeerResponse;
-using testpeer::RecordedRequest;
-using testpeer::ScriptedPeer;
+using namespace testpeer;
 
 constexpr quint16 kMoveRequest = 0x0021;
 
@@ -152,11 +148,7 @@ TEST_F(RetrieveWorkerTest, ALaterFailureNeverShowsAnEarlierOnesReason)
 
 TEST_F(RetrieveWorkerTest, NoResponseWithinTheReceiveTimeOutAbortsTheAssociation)
 {
-    ScriptedPeer peer([](const RecordedRequest&) {
-        PeerResponse silence;
-        silence.silent = true;
-        return std::vector<PeerResponse>{silence};
-    });
+    ScriptedPeer peer([](const RecordedRequest&) { return std::vector<PeerResponse>{Silence()}; });
     RequesterService service = MoveService();
     service.receiveTimeoutSeconds = 2;
     CRetrieveClient client(service);
@@ -179,8 +171,7 @@ TEST_F(RetrieveWorkerTest, CancelReachesThePeerWithTheMovesMessageId)
     RecordingReports reports;
     ReceiverEvent.set();
     std::thread worker([&] { RunRetrieval(RequestTo(peer.port()), {client, &log, reports, closing}); });
-    for (int i = 0; i < 1000 && peer.requests().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(peer.waitForRequests(1));
     client.Cancel();
     worker.join();
 
