@@ -58,25 +58,21 @@ DicomResult CQueryClient::FindStudies(const QString& lastName, const QString& to
                                       const QString& accessionNumber, const QString& studyId)
 {
     const StudyKeys keys{lastName, firstName, patientId, accessionNumber, studyId, fromDate, toDate};
-    const std::unique_ptr<DcmDataset> identifier = BuildStudyIdentifier(keys, *m_repertoire, m_nameGroup);
-    DicomRequest request;
-    request.kind = DicomRequest::Kind::Find;
-    request.identifier = identifier.get();
-    request.messageId = kFindMessageId;
-    const DicomResult result = m_requester.Send(request);
-    if (!result.Ok())
-        m_requester.Drop();
-    return result;
+    return SendFind(*BuildStudyIdentifier(keys, *m_repertoire, m_nameGroup));
 }
 
 DicomResult CQueryClient::FindSeries(const QString& modality, const QString& studyUid)
 {
     if (studyUid.isEmpty())
         return DicomResult(quint32(kSeriesStudyWithoutUid));
-    const std::unique_ptr<DcmDataset> identifier = BuildSeriesIdentifier(modality, studyUid);
+    return SendFind(*BuildSeriesIdentifier(modality, studyUid));
+}
+
+DicomResult CQueryClient::SendFind(DcmDataset& identifier)
+{
     DicomRequest request;
     request.kind = DicomRequest::Kind::Find;
-    request.identifier = identifier.get();
+    request.identifier = &identifier;
     request.messageId = kFindMessageId;
     const DicomResult result = m_requester.Send(request);
     if (!result.Ok())

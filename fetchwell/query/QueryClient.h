@@ -72,6 +72,8 @@ public:
     void ResetSignals();
 
 private:
+    // A request of the FIND context; a failed send drops the association.
+    DicomResult SendFind(DcmDataset& identifier);
     DicomResult ReadFailed(const DicomResult& result);
     bool IsFindResponse(const DicomMessage& message) const;
     // Reads to the final response; each pending response's identifier goes to
