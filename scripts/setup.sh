@@ -9,6 +9,7 @@ packages=(
   libdcmtk-dev dcmtk
   libvolpack1-dev
   libtiff-dev libjpeg62-turbo-dev libssl-dev
+  libtiff-tools libjpeg-turbo-progs
   googletest libgtest-dev libgmock-dev
   python3-pydicom
   locales xauth

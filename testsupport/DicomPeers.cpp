@@ -45,7 +45,7 @@ bool waitForListener(int port, int timeoutMs)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 PeerProcess::~PeerProcess()
 {
@@ -95,4 +95,4 @@ bool startDcmqrscp(PeerProcess& peer, const QString& folder, const QString& aeTi
     return peer.start("dcmqrscp", {"-c", config}, port);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

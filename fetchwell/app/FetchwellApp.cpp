@@ -2,7 +2,6 @@
 
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
-#include "platform/MessageBoxService.h"
 #include "platform/ResourceModule.h"
 
 #include <QFileInfo>
@@ -34,24 +33,11 @@ int CFetchwellApp::InitInstance(const std::function<void()>& runMainDialog)
     try {
         InitApplicationBase(false);
     } catch (const CIncompatibleLanguageDLLEx& error) {
-        ReportIncompatibleLanguageModule(error);
+        ReportIncompatibleLanguageModule(error, IDS_INCOMPATIBLE_LANGUAGE_DLL);
     }
     if (runMainDialog)
         runMainDialog();
     return 0;
-}
-
-void CFetchwellApp::ReportIncompatibleLanguageModule(const CIncompatibleLanguageDLLEx& error)
-{
-    // The module is still loaded: its own text is preferred, ours serves when it has none.
-    QString text = platform::ResourceModule::loadString(IDS_INCOMPATIBLE_LANGUAGE_DLL);
-    if (!text.isEmpty())
-        text = platform::formatText(text, error.LanguageDllName, error.LanguageDllVersion, error.ApplicationVersion);
-    else
-        text = LoadStringFormat(IDS_INCOMPATIBLE_LANGUAGE_DLL, error.LanguageDllName, error.LanguageDllVersion,
-                                error.ApplicationVersion);
-    platform::messageBoxes().show(text, ApplicationName(), platform::kMbOk | platform::kMbIconExclamation);
-    FreeLanguageResourceDll();
 }
 
 }  // namespace fetchwell

@@ -13,9 +13,6 @@ class CFetchwellApp : public CNorvaneApp {
 public:
     // Returns the exit code (always 0): the program ends when `runMainDialog` returns.
     int InitInstance(const std::function<void()>& runMainDialog);
-
-private:
-    void ReportIncompatibleLanguageModule(const CIncompatibleLanguageDLLEx& error);
 };
 
 // The one application object.

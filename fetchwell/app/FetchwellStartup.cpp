@@ -8,8 +8,6 @@
 #include "platform/widgets/QtDesktopService.h"
 #include "platform/widgets/QtMessageBoxService.h"
 
-#include <QApplication>
-#include <QTimer>
 
 namespace fetchwell {
 
@@ -61,24 +59,11 @@ int runFetchwell(const FetchwellServices& services)
 {
     const ServiceScope scope(services);
     return fetchwellApp().InitInstance([&services] {
-        std::unique_ptr<QDialog> dialog = services.mainDialog ? services.mainDialog() : std::make_unique<CFetchwellDlg>();
+        std::unique_ptr<QDialog> dialog =
+            services.mainDialog ? services.mainDialog() : std::make_unique<CFetchwellDlg>();
         if (dialog)
             dialog->exec();
     });
-}
-
-void ArmTestCloseHook()
-{
-    bool ok = false;
-    const int delayMs = qEnvironmentVariableIntValue("FETCHWELL_TEST_CLOSE_MS", &ok);
-    if (!ok || delayMs < 0)
-        return;
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    timer->start(delayMs);
 }
 
 }  // namespace fetchwell

@@ -31,8 +31,4 @@ FetchwellServices DefaultFetchwellServices();
 // Runs Fetchwell (it reads no command line); returns the exit code.
 int runFetchwell(const FetchwellServices& services);
 
-// When FETCHWELL_TEST_CLOSE_MS is set, closes whatever modal window is open that many
-// milliseconds after it opened. For tests that run the real executable offscreen.
-void ArmTestCloseHook();
-
 }  // namespace fetchwell

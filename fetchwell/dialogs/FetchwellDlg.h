@@ -53,6 +53,8 @@ public:
 
 protected:
     void onCommand(int id) override;
+    // The close box is the Close command, as Esc is.
+    void onClose() override;
     void onHelp() override;
     void onContextMenu(const QPoint& global) override;
 

@@ -93,6 +93,11 @@ void CFetchwellDlg::OnBnClickedClose()
     endDialog(IDCANCEL);
 }
 
+void CFetchwellDlg::onClose()
+{
+    OnBnClickedClose();
+}
+
 void CFetchwellDlg::ShowAbout()
 {
     CAboutDlg about(this);

@@ -6,8 +6,8 @@
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "platform/DesktopService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +114,7 @@ void CSysLog::ShowCannotOpen() const
 {
     const QString text = LoadFetchwellString(IDS_LOG_CANNOT_OPEN);
     platform::messageBoxes().show(platform::formatText(text, m_path),
-                                  QCoreApplication::applicationName(),
+                                  platform::productName(),
                                   platform::kMbOk | platform::kMbIconExclamation);
 }
 

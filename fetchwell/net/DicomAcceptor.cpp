@@ -1,8 +1,8 @@
 #include "fetchwell/net/DicomAcceptor.h"
 
-#include "fetchwell/net/internal/DcmtkAssociation.h"
-#include "fetchwell/net/internal/DcmtkListener.h"
-#include "fetchwell/net/internal/DcmtkNegotiation.h"
+#include "DcmtkAssociation.h"
+#include "DcmtkListener.h"
+#include "DcmtkNegotiation.h"
 
 #include <algorithm>
 

@@ -1,8 +1,9 @@
 #include "fetchwell/net/DicomRequester.h"
 
 #include "fetchwell/net/AeTitle.h"
-#include "fetchwell/net/internal/DcmtkCondition.h"
-#include "fetchwell/net/internal/DcmtkNegotiation.h"
+
+#include "DcmtkCondition.h"
+#include "DcmtkNegotiation.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -101,24 +102,28 @@ QByteArray ErrorCommentOf(DcmDataset* statusDetail)
     return QByteArray();
 }
 
+template <typename Response>
+ResponseFields FieldsOfResponse(const Response& response)
+{
+    return {true, response.MessageIDBeingRespondedTo, response.DimseStatus,
+            response.DataSetType != DIMSE_DATASET_NULL, response.AffectedSOPClassUID};
+}
+
 ResponseFields FieldsOf(const T_DIMSE_Message& dimse)
 {
     switch (dimse.CommandField) {
     case DIMSE_C_ECHO_RSP:
-        return {true, dimse.msg.CEchoRSP.MessageIDBeingRespondedTo, dimse.msg.CEchoRSP.DimseStatus,
-                dimse.msg.CEchoRSP.DataSetType != DIMSE_DATASET_NULL, dimse.msg.CEchoRSP.AffectedSOPClassUID};
+        return FieldsOfResponse(dimse.msg.CEchoRSP);
     case DIMSE_C_FIND_RSP:
-        return {true, dimse.msg.CFindRSP.MessageIDBeingRespondedTo, dimse.msg.CFindRSP.DimseStatus,
-                dimse.msg.CFindRSP.DataSetType != DIMSE_DATASET_NULL, dimse.msg.CFindRSP.AffectedSOPClassUID};
+        return FieldsOfResponse(dimse.msg.CFindRSP);
     case DIMSE_C_MOVE_RSP:
-        return {true, dimse.msg.CMoveRSP.MessageIDBeingRespondedTo, dimse.msg.CMoveRSP.DimseStatus,
-                dimse.msg.CMoveRSP.DataSetType != DIMSE_DATASET_NULL, dimse.msg.CMoveRSP.AffectedSOPClassUID};
+        return FieldsOfResponse(dimse.msg.CMoveRSP);
     default:
         return {};
     }
 }
 
-} // namespace
+}  // namespace
 
 struct DicomRequester::Private {
     RequesterService service;
@@ -400,4 +405,4 @@ DicomResult EchoNode(const QString& host, const QString& callingAe, int port, co
     return result;
 }
 
-} // namespace fetchwell
+}  // namespace fetchwell

@@ -2,8 +2,8 @@
 
 #include "common/ApplicationLog.h"
 #include "common/PrivateDictionary.h"
-#include "common/StudyStateFile.h"
 #include "fetchwell/log/SysLog.h"
+#include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StudyFolders.h"
 
@@ -13,29 +13,22 @@ namespace fetchwell {
 
 namespace {
 
-const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
-const char kDxImageStorage[] = "1.2.840.10008.5.1.4.1.1.1.1";
-const char kVerification[] = "1.2.840.10008.1.1";
-const char kImplicitLittleEndian[] = "1.2.840.10008.1.2";
-const char kExplicitLittleEndian[] = "1.2.840.10008.1.2.1";
-const char kJpegLossless[] = "1.2.840.10008.1.2.4.70";
-
 QString DatasetLabel(const QByteArray& abstractSyntax)
 {
-    if (abstractSyntax == kCtImageStorage)
+    if (abstractSyntax == UID_CTImageStorage)
         return QStringLiteral("CT");
-    if (abstractSyntax == kDxImageStorage)
+    if (abstractSyntax == UID_DigitalXRayImageStorageForPresentation)
         return QStringLiteral("PAN");
     return QString();
 }
 
 QString AcceptedLineFormat(const QByteArray& transferSyntax)
 {
-    if (transferSyntax == kImplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianImplicitTransferSyntax)
         return QStringLiteral("Little Endian Implict VR TS accepted for %s dataset.");
-    if (transferSyntax == kExplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianExplicitTransferSyntax)
         return QStringLiteral("Little Endian Explicit VR TS accepted for %s dataset.");
-    if (transferSyntax == kJpegLossless)
+    if (transferSyntax == UID_JPEGProcess14SV1TransferSyntax)
         return QStringLiteral("JPEG Lossless TS accepted for %s dataset.");
     return QString();
 }
@@ -54,6 +47,18 @@ QString ContextLineFormat(const PresentationContextResult& context)
         return QString();
     }
 }
+
+// The results that end an association, with the line that says so.
+struct AssociationEnd {
+    quint32 code;
+    const char* line;
+};
+const AssociationEnd kAssociationEnds[] = {
+    {kDicomConnectionReset, "Connection reset by server."},
+    {kDicomAcceptTimeout, "Connection timeout."},
+    {kDicomReceiveTimeout, "Connection timeout"},
+    {kDicomAssociationAborted, "Connection aborted by server."},
+};
 
 }  // namespace
 
@@ -169,8 +174,9 @@ void CStoreSCP::EndWithoutListening(const DicomResult& result)
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
-    m_strGeneratedSeriesUid.clear();
-    m_bSequenceStarted = false;
+    // A new filing for every thread: the generated series UID starts empty.
+    if (!m_filing)
+        m_filing = std::make_unique<ReceivedObjectFiler>();
     m_bStoreFailed.store(false);
     QString seriesFolder;
     RegisterPrivateTags();
@@ -190,49 +196,7 @@ int CStoreSCP::StartThread()
         QByteArray sopClass;
         DicomMessage message;
         const DicomResult result = readMessage(sopClass, message);
-        switch (result.Code()) {
-        case kDicomAssociationRequest:
-            seriesFolder.clear();
-            Log("Association Request Received from server");
-            LogNegotiatedContexts();
-            break;
-        case kDicomDataReceived:
-            if (message.hasCommand || message.dataset) {
-                HandleData(message, sopClass, objectIndex, seriesFolder);
-                ++objectIndex;
-            }
-            break;
-        case kDicomReleaseRequest:
-            Log("Association Release Request Received.");
-            m_acceptor->SendReleaseResponse();
-            leave = true;
-            break;
-        case kDicomConnectionReset:
-            Log("Connection reset by server.");
-            LogReason(result);
-            leave = true;
-            break;
-        case kDicomAcceptTimeout:
-            Log("Connection timeout.");
-            leave = true;
-            break;
-        case kDicomReceiveTimeout:
-            Log("Connection timeout");
-            LogReason(result);
-            leave = true;
-            break;
-        case kDicomAssociationAborted:
-            Log("Connection aborted by server.");
-            LogReason(result);
-            leave = true;
-            break;
-        case kDicomStopped:
-        case kDicomNoAssociation:
-            leave = true;
-            break;
-        default:
-            break;
-        }
+        leave = ActOn(result, message, sopClass, objectIndex, seriesFolder);
         leave = leave || ReceiverRunning.load() != 1 || m_bStop.load();
         FlushLog();
     }
@@ -240,6 +204,41 @@ int CStoreSCP::StartThread()
     WriteStudyState(seriesFolder, objectIndex);
     ReceiverEvent.set();
     return 0;
+}
+
+bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass,
+                      int& objectIndex, QString& seriesFolder)
+{
+    switch (result.Code()) {
+    case kDicomAssociationRequest:
+        seriesFolder.clear();
+        Log("Association Request Received from server");
+        LogNegotiatedContexts();
+        return false;
+    case kDicomDataReceived:
+        if (message.hasCommand || message.dataset) {
+            HandleData(message, sopClass, objectIndex, seriesFolder);
+            ++objectIndex;
+        }
+        return false;
+    case kDicomReleaseRequest:
+        Log("Association Release Request Received.");
+        m_acceptor->SendReleaseResponse();
+        return true;
+    case kDicomStopped:
+    case kDicomNoAssociation:
+        return true;
+    default:
+        break;
+    }
+    for (const AssociationEnd& end : kAssociationEnds) {
+        if (result.Code() == end.code) {
+            Log(QString::fromLatin1(end.line));
+            LogReason(result);
+            return true;
+        }
+    }
+    return false;  // for example a C-ECHO, answered already
 }
 
 void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
@@ -252,6 +251,7 @@ void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, in
     m_acceptor->Abort();
     Log("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not accessible. "
         "Association aborted.");
+    LogReason(DicomResult(kDicomOk, m_strNotFiledReason));
     ReceiverRunning.store(0);
 }
 
@@ -260,8 +260,7 @@ void CStoreSCP::WriteStudyState(const QString& seriesFolder, int objectIndex)
     const QString study = StudyRelativePath(seriesFolder);
     if (study.isEmpty() || objectIndex <= 0 || m_bStoreFailed.load())
         return;
-    AddItem item(Settings().rootFolder, study);
-    if (!item.Write())
+    if (!m_filing->AnnounceStudy(Settings().rootFolder, study))
         LogInfo("ERROR:CStoreSCP::StartThread:Failed to write AddItem file.");
 }
 
@@ -282,23 +281,23 @@ DicomResult CStoreSCP::Listen(const QString& localAeTitle, int port)
     QList<QByteArray> transferSyntaxes;
     if (settings.acceptJpegLossless) {
         Log("JPEG Lossless");
-        transferSyntaxes << kJpegLossless;
+        transferSyntaxes << UID_JPEGProcess14SV1TransferSyntax;
     }
     if (settings.acceptExplicitLittleEndian) {
         Log("Little Endian Explicit VR");
-        transferSyntaxes << kExplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianExplicitTransferSyntax;
     }
     if (settings.acceptImplicitLittleEndian) {
         Log("Little Endian Implicit VR");
-        transferSyntaxes << kImplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianImplicitTransferSyntax;
     }
     if (transferSyntaxes.isEmpty()) {
         Log("No transfer syntax selected from Options dialog.");
         return kDicomServiceNotAvailable;
     }
-    const AcceptorTable table = {{kVerification, {kImplicitLittleEndian}},
-                                 {kCtImageStorage, transferSyntaxes},
-                                 {kDxImageStorage, transferSyntaxes}};
+    const AcceptorTable table = {{UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}},
+                                 {UID_CTImageStorage, transferSyntaxes},
+                                 {UID_DigitalXRayImageStorageForPresentation, transferSyntaxes}};
     return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
 }
 
@@ -322,6 +321,46 @@ DicomResult CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
     if (second == kDicomDataReceived && data.dataset)
         message.AppendDataSet(data);
     return second;
+}
+
+int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
+                            QString& seriesFolder)
+{
+    message.abstractSyntax = sopClass;
+    const FilingOutcome outcome = FileSafely(message, objectIndex);
+    if (!outcome.seriesFolder.isEmpty()) {
+        seriesFolder = outcome.seriesFolder;
+        SetLastSeriesFolder(seriesFolder);
+    }
+    if (outcome.repertoire)
+        m_pRepertoire = outcome.repertoire;
+    switch (outcome.kind) {
+    case FilingOutcome::kFiled:
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kRefused:
+        Log("Dataset refused with status 0x%04x: %s", outcome.status, outcome.reason);
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kNotFiled:
+        break;
+    }
+    m_strNotFiledReason = outcome.reason;
+    return kNotFiled;
+}
+
+// A failure inside the filing (an exception from the toolkit, memory running out)
+// leaves the object not filed, as any failed write does, and keeps the thread.
+FilingOutcome CStoreSCP::FileSafely(DicomMessage& message, int objectIndex)
+{
+    FilingOutcome failed;
+    try {
+        return m_filing->File(message, objectIndex, Settings().rootFolder);
+    } catch (const std::exception& error) {
+        failed.reason = QStringLiteral("Filing failed: %1").arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        failed.reason = QStringLiteral("Filing failed with an unknown exception");
+    }
+    LogError("CStoreSCP::StoreDataset: %s", failed.reason);
+    return failed;
 }
 
 }  // namespace fetchwell

@@ -1,6 +1,5 @@
 #include "fetchwell/receiver/StudyFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace fetchwell {
@@ -29,24 +28,6 @@ QString SafeFolderName(const QString& value)
 bool FolderExists(const QString& folder)
 {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
-}
-
-int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString& patientId,
-                       const QString& studyDate, const QString& seriesUid)
-{
-    QString path = root;
-    while (path.size() > 1 && path.endsWith(QChar(u'/')))
-        path.chop(1);
-    int result = 0;
-    int level = 1;
-    for (const QString& name : {patientId, studyDate, seriesUid}) {
-        path += QChar(u'/') + SafeFolderName(name);
-        if (!QFileInfo::exists(path) && !QDir().mkdir(path) && result == 0)
-            result = level;
-        ++level;
-    }
-    seriesFolder = path;
-    return result;
 }
 
 QString StudyRelativePath(const QString& seriesFolder)

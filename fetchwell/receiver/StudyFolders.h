@@ -15,12 +15,6 @@ QString SafeFolderName(const QString& value);
 // true when the folder exists.
 bool FolderExists(const QString& folder);
 
-// Makes the three levels below root where they are missing; `seriesFolder` receives
-// the series folder's full path. 0, or 1, 2, 3 for the level whose creation failed
-// (patient, date, series).
-int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString& patientId,
-                       const QString& studyDate, const QString& seriesUid);
-
 // The last three components of a series folder ("<Patient ID>/<date>/<series>"), or
 // the path unchanged when it has fewer.
 QString StudyRelativePath(const QString& seriesFolder);

@@ -7,6 +7,7 @@
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "lumivol/view/WindowPlacement.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
@@ -33,6 +34,9 @@ enum TimerId {
     kTimerHostVolume = 300,
 };
 
+// How long after the first show the window manager may still be framing the window.
+constexpr int kFrameSettleMs = 1000;
+
 platform::Profile& profile()
 {
     return platform::applicationProfile();
@@ -43,8 +47,8 @@ platform::Profile& profile()
 CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
     : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app)
 {
-    Windows.LoadWindowLevels();
-    DisplayWidth = DisplayHeight = platform::workAreaHeight() - 180;
+    m_view.Windows.LoadWindowLevels();
+    m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
     OnInitDialog();
 }
 
@@ -77,16 +81,32 @@ void CLumivolDlg::OnInitDialog()
     }
 }
 
+// Positions are those of the whole window rectangle, title bar included (move() and
+// frameGeometry() of a window).
 void CLumivolDlg::PlaceWindow()
 {
     const QRect current = frameGeometry();
-    const int left = profile().getInt(kWindowPositions, "DlgLeft", current.left());
-    const int top = profile().getInt(kWindowPositions, "DlgTop", current.top());
-    if (left > int(0.9 * platform::screenWidth()) || top > int(0.9 * platform::screenHeight())) {
-        move((platform::screenWidth() - width()) / 2, (platform::screenHeight() - height()) / 2);
+    const QPoint stored(profile().getInt(kWindowPositions, "DlgLeft", current.left()),
+                        profile().getInt(kWindowPositions, "DlgTop", current.top()));
+    move(PlaceMainWindow(stored, current.size(), QSize(platform::screenWidth(), platform::screenHeight())));
+}
+
+// The frame is known only once the window manager has framed the shown window: until
+// it has settled, a frame placed above or left of the screen comes back on it.
+void CLumivolDlg::KeepFrameOnScreenWhileShowing()
+{
+    if (!m_placingFrame)
         return;
-    }
-    move(left, top);
+    const QPoint corner = frameGeometry().topLeft();
+    const QPoint placed = KeepFrameOnScreen(corner);
+    if (placed != corner)
+        move(placed);
+}
+
+void CLumivolDlg::moveEvent(QMoveEvent* event)
+{
+    platform::TemplateDialog::moveEvent(event);
+    KeepFrameOnScreenWhileShowing();
 }
 
 void CLumivolDlg::FillCombos()
@@ -101,7 +121,7 @@ void CLumivolDlg::FillCombos()
 
 void CLumivolDlg::InitControlStates()
 {
-    Initialising = true;
+    m_view.Initialising = true;
     ChooseTool(IDC_PAGING);
     if (profile().getInt(kDefaultSettings, "MIPS", 0) != 0)
         OnMip();
@@ -124,7 +144,7 @@ void CLumivolDlg::InitControlStates()
     enableControl(IDC_AUTO_CALC, false);
     for (int id : {IDC_VIEW_DIRECTION, IDC_VIEW_TYPE})
         qobject_cast<QComboBox*>(control(id))->setCurrentIndex(0);
-    Initialising = false;
+    m_view.Initialising = false;
 }
 
 void CLumivolDlg::MoveExitButton()
@@ -134,8 +154,8 @@ void CLumivolDlg::MoveExitButton()
     exit.moveTop(setup.bottom() + 1);
     moveControl(IDC_EXIT, exit);
     resizeClient(QSize(width(), exit.bottom() + 1 + 5));
-    if (x() < 0 || y() < 0)
-        move(std::max(x(), 0), std::max(y(), 0));
+    if (KeepFrameOnScreen(pos()) != pos())
+        move(KeepFrameOnScreen(pos()));
 }
 
 void CLumivolDlg::onCommand(int id)
@@ -195,7 +215,7 @@ void CLumivolDlg::onTimer(int id)
         OnProjectionsDoneTimer();
         break;
     case kTimerRecomputeProjections:
-        if (!ProjectionWorkers[kCC] && !ProjectionWorkers[kAP] && !ProjectionWorkers[kLL]) {
+        if (!HasProjectionWorkers()) {
             StartProjections();
             killWindowTimer(id);
         }
@@ -226,13 +246,18 @@ void CLumivolDlg::OnProjectionTimer(int timer, int index)
     }
 }
 
+bool CLumivolDlg::HasProjectionWorkers() const
+{
+    return ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL];
+}
+
 void CLumivolDlg::OnProjectionsDoneTimer()
 {
-    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
+    if (HasProjectionWorkers())
         return;
     killWindowTimer(kTimerProjectionsDone);
     enableControl(IDC_VIEW_VOLUME, true);
-    ScaledValid.fill(false);
+    m_pictures.ScaledValid.fill(false);
     RequestPaint();
 }
 
@@ -260,21 +285,12 @@ void CLumivolDlg::CloseDataset()
 {
     platform::WaitCursor wait;
     setCheck(IDC_CALC_RM, false);
-    LayoutDone = false;
+    m_view.LayoutDone = false;
+    // The workers write the pictures (the render job through its sends): they end first.
     JoinProjectionWorkers();
-    for (auto& buffer : ProjectionPictures)
-        std::vector<uint8_t>().swap(buffer);
-    for (auto& buffer : ScaledProjections)
-        std::vector<uint8_t>().swap(buffer);
-    for (auto& buffer : Projections)
-        std::vector<int16_t>().swap(buffer);
-    ScaledValid.fill(false);
-    std::vector<uint8_t>().swap(AxialPicture);
-    std::vector<int16_t>().swap(SliceCopy);
-    std::vector<uint8_t>().swap(GreyTable);
-    m_loadProgress.reset();
     DeleteRenderWorker();
-    HasRenderedPicture = false;
+    m_pictures = ViewPictures();
+    m_loadProgress.reset();
 }
 
 void CLumivolDlg::SaveWindowPosition()
@@ -287,7 +303,7 @@ void CLumivolDlg::SaveWindowPosition()
 void CLumivolDlg::OnExit()
 {
     SaveWindowPosition();
-    Windows.SaveWindowLevels();
+    m_view.Windows.SaveWindowLevels();
     endDialog(QDialog::Rejected);
     CloseDataset();
 }
@@ -305,6 +321,12 @@ void CLumivolDlg::showEvent(QShowEvent* event)
     platform::TemplateDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        m_placingFrame = true;
+        KeepFrameOnScreenWhileShowing();
+        QTimer::singleShot(kFrameSettleMs, this, [this] {
+            KeepFrameOnScreenWhileShowing();
+            m_placingFrame = false;
+        });
         // The first paint: the colour depth check and an automatic start.
         QTimer::singleShot(0, this, [this] { OnPaint(); });
     }

@@ -5,6 +5,7 @@
 
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/PopupMenu.h"
 
@@ -57,20 +58,12 @@ std::vector<platform::MenuItemTemplate> renderedMenu()
 
 bool CLumivolDlg::SetExportSource()
 {
-    const int projection = ViewType == 1 ? kCC : ViewType == 3 ? kAP : ViewType == 4 ? kLL : -1;
-    if (ViewType == 0) {
-        Export = {VolumeColumns, VolumeRows, AxialPicture.empty() ? nullptr : AxialPicture.data(), "AXIAL"};
-    } else if (projection >= 0) {
-        static const char* const names[] = {"CC", "AP", "LL"};
-        auto& picture = ProjectionPictures[size_t(projection)];
-        Export = {CubeSide, CubeSide, picture.empty() ? nullptr : picture.data(), names[projection]};
-    } else if (ViewType == 2) {
-        // The rendered view exports its zoomed picture, which the render control
-        // provides; until it exists there is nothing to save.
+    if (lumivol::SetExportSource(m_view, m_pictures))
+        return true;
+    // Only the rendered view can lack its picture: it is zoomed for the view first.
+    if (m_view.ViewType == kViewRendered)
         platform::messageBoxes().show(dialogString(IDS_RENDER_NOT_FINISHED), QString(), platform::kMbOk);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void CLumivolDlg::onContextMenu(const QPoint& global)
@@ -78,18 +71,18 @@ void CLumivolDlg::onContextMenu(const QPoint& global)
     const QPoint at = global == QPoint(-1, -1) ? mapToGlobal(QPoint(5, 5)) : global;
     if (ViewHitTest(mapFromGlobal(at)) < 0 || !SetExportSource())
         return;
-    platform::PopupMenu menu(ViewType == 2 ? renderedMenu() : pictureMenu());
-    if (ViewType == 2) {
+    platform::PopupMenu menu(m_view.ViewType == 2 ? renderedMenu() : pictureMenu());
+    if (m_view.ViewType == 2) {
         menu.checkItem(ID_ZOOM, isChecked(IDC_ZOOM));
         menu.checkItem(ID_PAN, isChecked(IDC_PAN));
         const int type = qobject_cast<QComboBox*>(control(IDC_VIEW_TYPE))->currentIndex();
         if (type >= 0 && type < 6)
             menu.checkItem(kViewTypeItems[type], true);
     }
-    if (CurrentSlice < 1 || ViewType == 2)
+    if (m_view.CurrentSlice < 1 || m_view.ViewType == 2)
         for (int id : {ID_VIEW_FULL_SCREEN, ID_SAVE_JPG, ID_SAVE_TIFF})
             menu.enableItem(id, false);
-    if (ViewType != 2)
+    if (m_view.ViewType != 2)
         menu.enableItem(ID_VIEW_FULL_SCREEN, false);
     const int chosen = menu.track(this, at);
     if (chosen != 0)

@@ -3,6 +3,7 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "platform/widgets/ScreenInfo.h"
 
 namespace lumivol {
@@ -21,14 +22,10 @@ bool CLumivolDlg::ReadSharedVolume()
 void CLumivolDlg::AdoptHostVolume(const host::HostVolume& volume)
 {
     const host::HostHeader& h = volume.header;
-    DatasetMin = h.minimum;
-    DatasetMax = h.maximum;
-    PixelSpacingX = h.spacingX;
-    PixelSpacingY = h.spacingY;
-    SliceThickness = h.thickness;
-    DisplayWidth = DisplayHeight = platform::workAreaHeight() - 180;
-    DeriveGeometry(h.columns, h.rows, h.sliceCount, platform::workAreaHeight());
-    CurrentSlice = std::max(h.sliceCount / 2, 1);
+    m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
+    AdoptVolume(m_view, {h.columns, h.rows, h.sliceCount, h.spacingX, h.spacingY, h.thickness, h.minimum, h.maximum},
+                platform::workAreaHeight());
+    m_view.CurrentSlice = std::max(h.sliceCount / 2, 1);
     UpdateTitle();
     // The table points into the host's memory: the store owns no slice buffer, so
     // none of them is ever freed as ours.

@@ -6,12 +6,14 @@
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/DisplayPicture.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/view/ViewLayout.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/ScreenInfo.h"
 
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -19,13 +21,13 @@ namespace lumivol {
 
 namespace {
 
-int roundUpTo4(int v)
-{
-    return (v + 3) / 4 * 4;
-}
+// How long the first open waits for the window to be on the screen: at most 100 steps
+// of 20 ms.
+constexpr int kExposeWaitSteps = 100;
+constexpr int kExposeWaitStepMs = 20;
 
 // The controls of each projection view: "CC", "AP", "LL".
-const int kProjectionControls[CLumivolDlg::kProjectionCount] = {IDC_CC_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
+const int kProjectionControls[kProjectionCount] = {IDC_CC_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
 
 }  // namespace
 
@@ -40,8 +42,8 @@ void CLumivolDlg::OnViewAxials()
                    1100, 1101, 1102, 1103})
         enableControl(id, false);
     enableControl(IDC_RESET_PAN_ZOOM, true);
-    AxialMode = true;
-    ViewType = 0;
+    m_view.AxialMode = true;
+    m_view.ViewType = 0;
     Layout();
     ShowSlice();
 }
@@ -55,59 +57,48 @@ void CLumivolDlg::OnViewVolume()
     ChooseTool(IDC_WINDOW_LEVEL);
     for (int id : {1049, 1050, 1041, 1044, 1046, 1048, 1009, 1010, 1059, 1071, 1074, 1093, 1096, 1095, 1097, 1069})
         enableControl(id, true);
-    AxialMode = false;
+    m_view.AxialMode = false;
     Layout();
-    PaintMode = 0;
+    m_view.PaintMode = 0;
     OnPaint();
 }
 
 void CLumivolDlg::Layout()
 {
     const QPoint anchor = controlRect(IDC_AXIAL_VIEW).topLeft();
-    const int exitBottom = controlRect(IDC_EXIT).bottom() + 1 + 5;
-    if (AxialMode) {
-        showControl(IDC_AXIAL_VIEW, true);
-        for (int id : {1005, 1006, 1007, 1008})
-            showControl(id, false);
-        // The button column stays reachable when the display is shorter than it.
-        resizeClient(QSize(anchor.x() + DisplayWidth + 20, std::max(anchor.y() + DisplayHeight + 20, exitBottom)));
-        moveControl(IDC_AXIAL_VIEW, QRect(anchor, QSize(DisplayWidth + 7, DisplayHeight + 7)));
-        LayoutDone = true;
+    // The button column stays reachable when the views are shorter than it.
+    const int buttonsBottom = controlRect(IDC_EXIT).bottom() + 1 + 5;
+    showControl(IDC_AXIAL_VIEW, m_view.AxialMode);
+    for (int id : {1005, 1006, 1007, 1008})
+        showControl(id, !m_view.AxialMode);
+    if (m_view.AxialMode) {
+        const AxialLayout layout = LayoutAxial(m_view, anchor, buttonsBottom);
+        resizeClient(layout.client);
+        moveControl(IDC_AXIAL_VIEW, layout.display);
+        m_view.LayoutDone = true;
         return;
     }
-    showControl(IDC_AXIAL_VIEW, false);
-    for (int id : {1005, 1006, 1007, 1008})
-        showControl(id, true);
-    ViewWidth = roundUpTo4(int(VolumeColumns * DisplayScale));
-    ViewHeight = roundUpTo4(int(VolumeRows * DisplayScale));
-    resizeClient(QSize(anchor.x() + 2 * ViewWidth + 20, std::max(anchor.y() + 2 * ViewHeight + 20, exitBottom)));
-    LayoutDone = true;
-    const QSize view(ViewWidth + 7, ViewHeight + 7);
-    const QRect cc(anchor, view);
-    const QRect rendered = cc.translated(ViewWidth + 5, 0);
-    const QRect ll = rendered.translated(0, ViewHeight + 5);
-    const QRect ap = ll.translated(-(ViewWidth + 5), 0);
-    moveControl(IDC_CC_VIEW, cc);
-    moveControl(IDC_RENDERED_VIEW, rendered);
-    moveControl(IDC_LL_VIEW, ll);
-    moveControl(IDC_AP_VIEW, ap);
-    for (auto& valid : ScaledValid)
-        valid = false;
-    QRect progress = controlRect(IDC_PROGRESS);
-    progress = QRect(5, height() - 305, progress.width(), 300);
-    moveControl(IDC_PROGRESS, progress);
+    const VolumeLayout layout = LayoutVolume(m_view, anchor, buttonsBottom, controlRect(IDC_PROGRESS).width());
+    resizeClient(layout.client);
+    m_view.LayoutDone = true;
+    moveControl(IDC_CC_VIEW, layout.cc);
+    moveControl(IDC_RENDERED_VIEW, layout.rendered);
+    moveControl(IDC_LL_VIEW, layout.ll);
+    moveControl(IDC_AP_VIEW, layout.ap);
+    m_pictures.ScaledValid.fill(false);
+    moveControl(IDC_PROGRESS, layout.progress);
     showControl(IDC_PROGRESS, false);
     QRect text = controlRect(IDC_PROGRESS_TEXT);
-    text.moveTopLeft(QPoint(progress.width() + 10, progress.top()));
+    text.moveTopLeft(layout.progressText);
     moveControl(IDC_PROGRESS_TEXT, text);
     showControl(IDC_PROGRESS_TEXT, false);
 }
 
 void CLumivolDlg::CheckColorDepth()
 {
-    BytesPerPixel = platform::screenBitsPerPixel() / 8;
-    m_app.DisplayBytesPerPixel = BytesPerPixel;
-    if (BytesPerPixel < 3) {
+    m_view.BytesPerPixel = platform::screenBitsPerPixel() / 8;
+    m_app.DisplayBytesPerPixel = m_view.BytesPerPixel;
+    if (m_view.BytesPerPixel < 3) {
         platform::messageBoxes().show(dialogString(IDS_COLOR_DEPTH), dialogString(IDS_INFORMATION), platform::kMbOk);
         std::exit(-1);
     }
@@ -128,71 +119,90 @@ void CLumivolDlg::RequestPaint()
 void CLumivolDlg::OnPaint()
 {
     m_paintPending = false;
-    if (BytesPerPixel < 1)
+    if (m_view.BytesPerPixel < 1)
         CheckColorDepth();
-    if (AxialMode) {
+    if (m_view.AxialMode) {
         PaintAxial();
     } else {
-        if (PaintMode == 0 || PaintMode == 1)
+        if (m_view.PaintMode == 0 || m_view.PaintMode == 1)
             PaintProjection(kCC);
-        if (PaintMode == 0 || PaintMode == 2)
+        if (m_view.PaintMode == 0 || m_view.PaintMode == 2)
             PaintRendered();
-        if (PaintMode == 0 || PaintMode == 3)
+        if (m_view.PaintMode == 0 || m_view.PaintMode == 3)
             PaintProjection(kAP);
-        if (PaintMode == 0 || PaintMode == 4)
+        if (m_view.PaintMode == 0 || m_view.PaintMode == 4)
             PaintProjection(kLL);
     }
-    PaintMode = 0;
+    m_view.PaintMode = 0;
 }
 
 void CLumivolDlg::PaintAxial()
 {
     platform::PictureControl* view = picture(IDC_AXIAL_VIEW);
     QImage& canvas = view->canvas();
-    if (AxialPicture.empty()) {
+    if (m_pictures.AxialPicture.empty()) {
         canvas.fill(Qt::black);
         view->repaintNow();
         if (m_app.AutoStart && !m_app.HostMode) {
             // The folder of the command line opens once, right after the first paint.
             m_app.AutoStart = false;
-            QTimer::singleShot(0, this, [this] { OpenDataset(false); });
+            OpenStartFolderOnceShown(kExposeWaitSteps);
         }
         return;
     }
-    const QImage slice = displayImage(AxialPicture.data(), VolumeColumns, VolumeRows, BytesPerPixel);
+    const QImage slice =
+        displayImage(m_pictures.AxialPicture.data(), m_view.VolumeColumns, m_view.VolumeRows, m_view.BytesPerPixel);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(0, 0, DisplayWidth, DisplayHeight), slice);
+    p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight), slice);
     p.end();
     view->repaintNow();
+}
+
+// The load keeps this thread busy: it starts only once the window is on the screen
+// and painted, so the user sees the controls and the black display, then the progress.
+void CLumivolDlg::OpenStartFolderOnceShown(int stepsLeft)
+{
+    QTimer::singleShot(stepsLeft == kExposeWaitSteps ? 0 : kExposeWaitStepMs, this, [this, stepsLeft] {
+        const bool exposed = windowHandle() && windowHandle()->isExposed();
+        if (!exposed && stepsLeft > 0) {
+            OpenStartFolderOnceShown(stepsLeft - 1);
+            return;
+        }
+        repaint();
+        OpenDataset(false);
+    });
 }
 
 void CLumivolDlg::PaintProjection(int index)
 {
     const size_t i = size_t(index);
     platform::PictureControl* view = picture(kProjectionControls[index]);
-    const size_t pictureBytes = size_t(CubeSide) * size_t(CubeSide) * size_t(BytesPerPixel);
-    if (ProjectionPictures[i].size() < pictureBytes || pictureBytes == 0 || ViewWidth <= 0 || ViewHeight <= 0)
+    const std::vector<uint8_t>& source = m_pictures.ProjectionPictures[i];
+    std::vector<uint8_t>& scaled = m_pictures.ScaledProjections[i];
+    const int side = m_view.CubeSide, width = m_view.ViewWidth, height = m_view.ViewHeight;
+    const int bytes = m_view.BytesPerPixel;
+    const size_t pictureBytes = size_t(side) * size_t(side) * size_t(bytes);
+    if (source.size() < pictureBytes || pictureBytes == 0 || width <= 0 || height <= 0)
         return;
-    const size_t scaledBytes = size_t(ViewWidth) * size_t(ViewHeight) * size_t(BytesPerPixel);
-    if (!ScaledValid[i] || ScaledProjections[i].size() < scaledBytes) {
-        if (!EnsureBuffer(ScaledProjections[i], scaledBytes))
+    const size_t scaledBytes = size_t(width) * size_t(height) * size_t(bytes);
+    if (!m_pictures.ScaledValid[i] || scaled.size() < scaledBytes) {
+        if (!EnsureBuffer(scaled, scaledBytes))
             return;
-        ScaleNearest(ScaledProjections[i].data(), ProjectionPictures[i].data(), CubeSide, CubeSide, ViewHeight,
-                     ViewWidth, BytesPerPixel);
-        ScaledValid[i] = true;
+        ScaleNearest(scaled.data(), source.data(), side, side, height, width, bytes);
+        m_pictures.ScaledValid[i] = true;
     }
     // The columns run across the "CC" and "AP" pictures: the volume sits in the middle.
-    ProjectionOffset = (CubeSide - VolumeColumns) / 2;
-    const int shift = index == kLL ? 0 : ProjectionOffset;
+    m_view.ProjectionOffset = (m_view.CubeSide - m_view.VolumeColumns) / 2;
+    const int shift = index == kLL ? 0 : m_view.ProjectionOffset;
     QImage composed(view->canvas().size(), QImage::Format_RGB32);
     composed.fill(Qt::black);
     QPainter p(&composed);
-    p.drawImage(shift, 0, displayImage(ScaledProjections[i].data(), ViewWidth, ViewHeight, BytesPerPixel));
+    p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
     const bool box = isChecked(IDC_BOX) || (index != kCC && isChecked(IDC_FREEHAND));
     if (box) {
-        const std::array<int, 4>& b = index == kCC ? BoxCC : index == kAP ? BoxAP : BoxLL;
-        auto display = [this](int voxel) { return int((voxel + 0.5) * DisplayScale); };
+        const std::array<int, 4>& b = index == kCC ? m_view.BoxCC : index == kAP ? m_view.BoxAP : m_view.BoxLL;
+        auto display = [this](int voxel) { return int((voxel + 0.5) * m_view.DisplayScale); };
         p.setPen(QPen(QColor(255, 0, 0), 1));
         // End points are exclusive, as the outline was always drawn.
         p.drawRect(QRect(QPoint(display(b[0]), display(b[1])), QPoint(display(b[2]) - 1, display(b[3]) - 1)));
@@ -201,6 +211,5 @@ void CLumivolDlg::PaintProjection(int index)
     view->canvas() = composed;
     view->repaintNow();
 }
-
 
 }  // namespace lumivol

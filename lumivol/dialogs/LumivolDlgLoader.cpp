@@ -3,28 +3,40 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dicom/DicomSeries.h"
+#include "lumivol/view/ViewGeometry.h"
+#include "platform/MessageBoxService.h"
+#include "platform/SystemMemory.h"
 
 namespace lumivol {
 
-bool CLumivolDlg::LoadSeries(SeriesGeometry& geometry)
+bool CLumivolDlg::LoadSeries(VolumeDescription& volume)
 {
-    CDicomSeries series(DataFolder);
+    CDicomSeries series(m_view.DataFolder);
     series.Owner = this;
     if (series.Count < 1 || series.VolumeBytes == 0)
         return false;
-    HuOffset = ChooseHuOffset();
-    series.HuOffset = HuOffset;
+    // A volume the machine cannot hold is refused before anything is allocated: the
+    // program goes on with nothing loaded.
+    const int64_t memory = platform::physicalMemoryBytes();
+    if (memory > 0 && BytesToShow(series.Columns, series.Rows, series.Count) > memory) {
+        platform::messageBoxes().show(dialogString(IDS_NO_MEMORY_FOR_DATASET), dialogString(IDS_LUMIVOL_ERROR),
+                                      platform::kMbOk);
+        return false;
+    }
+    m_view.HuOffset = HuOffsetForFolder();
+    series.HuOffset = m_view.HuOffset;
     if (!series.LoadSlices(m_app))
         return false;
-    geometry.minimum = int16_t(series.Range.minimum);
-    geometry.maximum = int16_t(series.Range.maximum);
-    geometry.slices = series.Count;
-    geometry.columns = series.Columns;
-    geometry.rows = series.Rows;
-    geometry.spacingX = series.Spacing1;
-    geometry.spacingY = series.Spacing2;
-    geometry.thickness = series.Thickness;
+    volume = {series.Columns,
+              series.Rows,
+              series.Count,
+              series.Spacing1,
+              series.Spacing2,
+              series.Thickness,
+              int16_t(series.Range.minimum),
+              int16_t(series.Range.maximum)};
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/projection/GreyWindow.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "platform/TextFormat.h"
@@ -26,16 +27,10 @@ namespace lumivol {
 namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
-constexpr int16_t kNoOffsetFile = -32109;
 
 void showError(unsigned text, unsigned caption, const QString& extra = {})
 {
     platform::messageBoxes().show(dialogString(text) + extra, dialogString(caption), platform::kMbOk);
-}
-
-int roundUpTo4(int v)
-{
-    return (v + 3) / 4 * 4;
 }
 
 }  // namespace
@@ -47,22 +42,22 @@ void CLumivolDlg::OnOpenDataset()
 
 void CLumivolDlg::OpenDataset(bool browse)
 {
-    FolderChosen = false;
+    m_view.FolderChosen = false;
     if (browse) {
-        DataFolder = BrowseForDataFolder(GetLastFolder());
-        if (DataFolder.isEmpty())
+        m_view.DataFolder = BrowseForDataFolder(GetLastFolder());
+        if (m_view.DataFolder.isEmpty())
             return;
-        SetLastFolder(DataFolder);
+        SetLastFolder(m_view.DataFolder);
     } else {
-        DataFolder = m_app.StartFolder;
-        FolderChosen = true;
+        m_view.DataFolder = m_app.StartFolder;
+        m_view.FolderChosen = true;
     }
-    if (FolderChosen) {
+    if (m_view.FolderChosen) {
         if (!m_app.HostMode)
             CloseDataset();
         setCheck(IDC_ZOOM, false);
         setCheck(IDC_PAN, false);
-        AxialMode = true;
+        m_view.AxialMode = true;
         RequestPaint();
         const bool ok = m_app.HostMode || LoadDataset();
         for (int id : {1001, 1011, 1012, 1013, 1014, 1015})
@@ -73,7 +68,7 @@ void CLumivolDlg::OpenDataset(bool browse)
             StartProjections();
         }
     }
-    FolderChosen = false;
+    m_view.FolderChosen = false;
 }
 
 QString CLumivolDlg::BrowseForDataFolder(const QString& start)
@@ -86,7 +81,7 @@ QString CLumivolDlg::BrowseForDataFolder(const QString& start)
     if (choice.outcome == platform::FolderChoice::Outcome::Cancelled)
         return start;
     if (!choice.path.isEmpty())
-        FolderChosen = true;
+        m_view.FolderChosen = true;
     return choice.path;
 }
 
@@ -108,7 +103,7 @@ bool CLumivolDlg::LoadDataset()
         showError(IDS_LOAD_FAILED, IDS_LOAD_FAILED_CAPTION);
         return false;
     }
-    CurrentSlice = 1;
+    m_view.CurrentSlice = 1;
     UpdateTitle();
     ShowSlice();
     return true;
@@ -116,12 +111,11 @@ bool CLumivolDlg::LoadDataset()
 
 int16_t CLumivolDlg::ReadOffsetFile() const
 {
-    QFile file(DataFolder + QStringLiteral("/_Offset.txt"));
+    QFile file(m_view.DataFolder + QStringLiteral("/_Offset.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return kNoOffsetFile;
     const QByteArray line = file.readLine(1024);
-    // The runtime's conversion: white space, a sign and digits; the rest is ignored.
-    return int16_t(std::strtol(line.constData(), nullptr, 10));
+    return ParseOffsetLine(line.constData());
 }
 
 void CLumivolDlg::SetProgressText(const QString& text, int percent)
@@ -132,68 +126,32 @@ void CLumivolDlg::SetProgressText(const QString& text, int percent)
 
 void CLumivolDlg::UpdateTitle()
 {
-    setWindowTitle(platform::formatText(dialogString(IDS_TITLE), CurrentSlice, VolumeSlices, DataFolder));
-}
-
-// The geometry that follows from a volume's size, for a load and for the host's
-// volume alike.
-void CLumivolDlg::DeriveGeometry(int columns, int rows, int slices, int workAreaHeight)
-{
-    VolumeColumns = columns;
-    VolumeRows = rows;
-    VolumeSlices = slices;
-    SlicePixels = columns * rows;
-    SliceBytes = 2 * SlicePixels;
-    const int display = workAreaHeight - 180;
-    AxialScale = double(columns) / double(display);
-    DisplayScale = (display * 0.5) / double(rows);
-    CubeSide = roundUpTo4(std::max({columns, rows, slices}));
-    ValueShift = 12;
-    ValueRange = 4096;
-    while (ValueRange < int(DatasetMax) - int(DatasetMin)) {
-        ValueRange *= 2;
-        ++ValueShift;
-    }
-    ValueShift -= 8;
-    SetViewBoxesAndSlabs();
-}
-
-void CLumivolDlg::SetViewBoxesAndSlabs()
-{
-    const int c = VolumeColumns, r = VolumeRows, s = VolumeSlices;
-    BoxCC = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
-    BoxAP = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
-    BoxLL = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
-    SlabZ0 = int(0.15 * s);
-    SlabZ1 = int(0.85 * s);
-    SlabX0 = int((int(0.15 * c) + 0.5) * DisplayScale);
-    SlabX1 = int((int(0.85 * c) + 0.5) * DisplayScale);
-    SlabY0 = int((int(0.15 * r) + 0.5) * DisplayScale);
-    SlabY1 = int((int(0.85 * r) + 0.5) * DisplayScale);
+    setWindowTitle(platform::formatText(dialogString(IDS_TITLE), m_view.CurrentSlice, m_view.VolumeSlices,
+                                        m_view.DataFolder));
 }
 
 void CLumivolDlg::ShowSlice()
 {
-    if (!m_app.Slices || CurrentSlice < 1 || CurrentSlice > VolumeSlices)
+    if (!m_app.Slices || m_view.CurrentSlice < 1 || m_view.CurrentSlice > m_view.VolumeSlices)
         return;
-    if (BytesPerPixel == 0)
+    if (m_view.BytesPerPixel == 0)
         CheckColorDepth();
     try {
-        SliceCopy.resize(size_t(SlicePixels));
+        m_pictures.SliceCopy.resize(size_t(m_view.SlicePixels));
     } catch (const std::bad_alloc&) {
         showError(IDS_NO_MEMORY_FOR_SLICE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
-    const int16_t* slice = m_app.Slices[CurrentSlice - 1];
-    std::copy(slice, slice + SlicePixels, SliceCopy.begin());
+    const int16_t* slice = m_app.Slices[m_view.CurrentSlice - 1];
+    std::copy(slice, slice + m_view.SlicePixels, m_pictures.SliceCopy.begin());
     SliceToDisplay();
 }
 
 void CLumivolDlg::CreateGreyTable()
 {
-    GreyTable.resize(256);
+    m_pictures.GreyTable.resize(256);
     for (int i = 0; i < 256; ++i)
-        GreyTable[size_t(i)] = uint8_t(i);
+        m_pictures.GreyTable[size_t(i)] = uint8_t(i);
 }
 
 bool CLumivolDlg::EnsureBuffer(std::vector<uint8_t>& buffer, size_t bytes)
@@ -209,48 +167,46 @@ bool CLumivolDlg::EnsureBuffer(std::vector<uint8_t>& buffer, size_t bytes)
 
 int CLumivolDlg::WindowIndex() const
 {
-    const int view = std::max(ViewType, 0);
-    const bool mean = isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP);
-    return view + (mean && view != 0 ? 4 : 0);
+    return lumivol::WindowIndex(m_view.ViewType, isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
 }
 
 void CLumivolDlg::SliceToDisplay()
 {
-    if (!LayoutDone)
+    if (!m_view.LayoutDone)
         Layout();
-    if (BytesPerPixel == 0)
+    if (m_view.BytesPerPixel == 0)
         CheckColorDepth();
-    if (!EnsureBuffer(AxialPicture, size_t(BytesPerPixel) * size_t(SlicePixels))) {
+    if (!EnsureBuffer(m_pictures.AxialPicture, size_t(m_view.BytesPerPixel) * size_t(m_view.SlicePixels))) {
         showError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
     const int k = WindowIndex();
-    if (GreyTable.empty())
+    if (m_pictures.GreyTable.empty())
         CreateGreyTable();
 
     const int16_t* source = nullptr;
     size_t count = 0;
     uint8_t* target = nullptr;
-    const int view = std::max(ViewType, 0);
+    const int view = std::max(m_view.ViewType, 0);
     if (view == 0) {
-        source = SliceCopy.data();
-        count = SliceCopy.size();
-        target = AxialPicture.data();
+        source = m_pictures.SliceCopy.data();
+        count = m_pictures.SliceCopy.size();
+        target = m_pictures.AxialPicture.data();
     } else if (view == 1 || view == 3 || view == 4) {
         const int p = view == 1 ? kCC : view == 3 ? kAP : kLL;
-        source = Projections[size_t(p)].data();
-        count = std::min(Projections[size_t(p)].size(), size_t(CubeSide) * size_t(CubeSide));
-        target = ProjectionPictures[size_t(p)].data();
-        ScaledValid[size_t(p)] = false;
-        if (ProjectionPictures[size_t(p)].size() < count * size_t(BytesPerPixel))
+        source = m_pictures.Projections[size_t(p)].data();
+        count = std::min(m_pictures.Projections[size_t(p)].size(), size_t(m_view.CubeSide) * size_t(m_view.CubeSide));
+        target = m_pictures.ProjectionPictures[size_t(p)].data();
+        m_pictures.ScaledValid[size_t(p)] = false;
+        if (m_pictures.ProjectionPictures[size_t(p)].size() < count * size_t(m_view.BytesPerPixel))
             count = 0;
     } else {
         return;
     }
     if (count == 0 || !source || !target)
         return;
-    const GreyWindow window{Windows.WindowLevels[size_t(k)], Windows.WindowWidths[size_t(k)], 32766};
-    windowToRgb(source, count, window, GreyTable.data(), BytesPerPixel, target);
+    const GreyWindow window{m_view.Windows.WindowLevels[size_t(k)], m_view.Windows.WindowWidths[size_t(k)], 32766};
+    windowToRgb(source, count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target);
     OnPaint();
 }
 
@@ -259,20 +215,22 @@ void CLumivolDlg::ApplyHuOffsetChange(int16_t difference)
     if (!m_app.Slices)
         return;
     platform::WaitCursor wait;
-    // The workers read the store: it must not change under them.
+    // The workers read the store: it must not change under them. The render worker
+    // stays, with its engine, for later re-renders.
     JoinProjectionWorkers();
+    JoinRenderJob();
     int lowest = 100000, highest = -100000;
-    for (int s = 0; s < VolumeSlices; ++s) {
+    for (int s = 0; s < m_view.VolumeSlices; ++s) {
         int16_t* slice = m_app.Slices[s];
-        for (int k = 0; k < SlicePixels; ++k) {
+        for (int64_t k = 0; k < m_view.SlicePixels; ++k) {
             const int v = std::clamp(int(slice[k]) + int(difference), -32768, 32767);
             slice[k] = int16_t(v);
             lowest = std::min(lowest, v);
             highest = std::max(highest, v);
         }
     }
-    DatasetMin = int16_t(lowest);
-    DatasetMax = int16_t(highest);
+    m_view.DatasetMin = int16_t(lowest);
+    m_view.DatasetMax = int16_t(highest);
     ShowSlice();
     StartProjections();
 }

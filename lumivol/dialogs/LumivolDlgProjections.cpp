@@ -19,7 +19,7 @@ struct ProjectionJobSpec {
     int window;  // the view type, whose window the picture takes
 };
 
-const ProjectionJobSpec kJobs[CLumivolDlg::kProjectionCount] = {
+const ProjectionJobSpec kJobs[kProjectionCount] = {
     {CWorkerThreads::kJobSlices, 101, 1},
     {CWorkerThreads::kJobRows, 103, 3},
     {CWorkerThreads::kJobColumns, 104, 4},
@@ -53,9 +53,9 @@ void CLumivolDlg::ChooseProjectionKind(bool maximum)
     platform::applicationProfile().writeInt("Default Settings", "MIPS", maximum ? 1 : 0);
     setCheck(IDC_MIP, maximum);
     setCheck(IDC_RADIOGRAPH, !maximum);
-    if (Initialising)
+    if (m_view.Initialising)
         return;
-    if (ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL])
+    if (HasProjectionWorkers())
         setWindowTimer(106, 20);
     else
         StartProjections();
@@ -63,55 +63,59 @@ void CLumivolDlg::ChooseProjectionKind(bool maximum)
 
 void CLumivolDlg::StartProjections()
 {
-    if (!m_app.Slices || VolumeSlices < 1 || CubeSide < 1)
+    if (!m_app.Slices || m_view.VolumeSlices < 1 || m_view.CubeSide < 1)
         return;
-    if (BytesPerPixel < 1)
+    if (m_view.BytesPerPixel < 1)
         CheckColorDepth();
     // The buffers are replaced below: whatever still writes them ends first.
     JoinProjectionWorkers();
-    if (GreyTable.empty())
+    if (m_pictures.GreyTable.empty())
         CreateGreyTable();
     const int kind = ProjectionKind() + 1;
     const bool mean = kind == 2;
-    const size_t elements = size_t(CubeSide) * size_t(CubeSide);
+    const size_t elements = size_t(m_view.CubeSide) * size_t(m_view.CubeSide);
     for (int p = 0; p < kProjectionCount; ++p) {
         const ProjectionJobSpec& spec = kJobs[p];
         try {
-            ProjectionPictures[size_t(p)].assign(elements * size_t(BytesPerPixel), 0);
-            Projections[size_t(p)].assign(elements, 0);
+            m_pictures.ProjectionPictures[size_t(p)].assign(elements * size_t(m_view.BytesPerPixel), 0);
+            m_pictures.Projections[size_t(p)].assign(elements, 0);
         } catch (const std::bad_alloc&) {
             continue;
         }
-        ScaledValid[size_t(p)] = false;
+        m_pictures.ScaledValid[size_t(p)] = false;
         auto worker = std::make_unique<CWorkerThreads>();
         worker->Kind = kind;
         worker->Job = spec.job;
         worker->Slices = m_app.Slices;
-        worker->Projection = Projections[size_t(p)].data();
-        worker->Output = ProjectionPictures[size_t(p)].data();
-        worker->SliceCount = VolumeSlices;
-        worker->Columns = VolumeColumns;
-        worker->Rows = VolumeRows;
-        worker->OutWidth = CubeSide;
-        worker->OutHeight = CubeSide;
-        worker->BytesPerPixel = BytesPerPixel;
-        worker->GreyTable = GreyTable.data();
+        worker->Projection = m_pictures.Projections[size_t(p)].data();
+        worker->Output = m_pictures.ProjectionPictures[size_t(p)].data();
+        worker->SliceCount = m_view.VolumeSlices;
+        worker->Columns = m_view.VolumeColumns;
+        worker->Rows = m_view.VolumeRows;
+        worker->OutWidth = m_view.CubeSide;
+        worker->OutHeight = m_view.CubeSide;
+        worker->BytesPerPixel = m_view.BytesPerPixel;
+        worker->GreyTable = m_pictures.GreyTable.data();
         const size_t k = size_t(spec.window + (mean ? 4 : 0));
-        worker->WindowLevel = Windows.WindowLevels[k];
-        worker->WindowWidth = Windows.WindowWidths[k];
+        worker->WindowLevel = m_view.Windows.WindowLevels[k];
+        worker->WindowWidth = m_view.Windows.WindowWidths[k];
         worker->SlabX0 = 0;
-        worker->SlabX1 = VolumeColumns - 1;
+        worker->SlabX1 = m_view.VolumeColumns - 1;
         worker->SlabY0 = 0;
-        worker->SlabY1 = VolumeRows - 1;
+        worker->SlabY1 = m_view.VolumeRows - 1;
         worker->SlabZ0 = 0;
-        worker->SlabZ1 = VolumeSlices - 1;
+        worker->SlabZ1 = m_view.VolumeSlices - 1;
         worker->SlabMode = -1;
-        worker->DatasetMin = DatasetMin;
-        worker->DatasetMax = DatasetMax;
+        worker->DatasetMin = m_view.DatasetMin;
+        worker->DatasetMax = m_view.DatasetMax;
         if (!worker->start())
             continue;
         ProjectionWorkers[size_t(p)] = std::move(worker);
         setWindowTimer(spec.timer, 20);
+        // New projections take the rendered picture with them: the rendered view stays
+        // empty until the next rendering.
+        if (p == kCC)
+            StartRendering(false);
     }
     setWindowTimer(105, 20);
 }

@@ -23,15 +23,6 @@
 
 namespace lumivol {
 
-namespace {
-
-int RaiseToMultipleOf4(int value)
-{
-    return (value + 3) / 4 * 4;
-}
-
-}  // namespace
-
 int CLumivolDlg::ComboSelection(int id) const
 {
     auto* combo = qobject_cast<QComboBox*>(control(id));
@@ -43,10 +34,26 @@ CPrismoClass* CLumivolDlg::RenderEngine() const
     return RenderWorker ? RenderWorker->Job.Engine.get() : nullptr;
 }
 
+SliceVolume CLumivolDlg::StoreVolume() const
+{
+    return {m_app.Slices, m_view.VolumeSlices, m_view.VolumeColumns, m_view.VolumeRows};
+}
+
+bool CLumivolDlg::RenderJobRunning() const
+{
+    return RenderWorker && RenderWorker->isRunning();
+}
+
 bool CLumivolDlg::RenderEngineIdle() const
 {
     CPrismoClass* engine = RenderEngine();
     return engine && !engine->Busy && !RenderWorker->isRunning();
+}
+
+void CLumivolDlg::JoinRenderJob()
+{
+    if (RenderWorker)
+        platform::waitForWorker(RenderWorker.get(), -1);
 }
 
 void CLumivolDlg::DeleteRenderWorker()
@@ -57,12 +64,12 @@ void CLumivolDlg::DeleteRenderWorker()
     // its sends are served meanwhile. A job always ends; the store must not go under it.
     platform::waitForWorker(RenderWorker.get(), -1);
     RenderWorker.reset();
-    Rendering = false;
+    m_view.Rendering = false;
 }
 
 void CLumivolDlg::OnCalculatePrismo()
 {
-    if (Initialising)
+    if (m_view.Initialising)
         return;
     // A rendering under way is not interrupted: the request is dropped.
     if (RenderWorker && RenderWorker->isRunning())
@@ -77,8 +84,9 @@ void CLumivolDlg::StartRendering(bool start)
                                       platform::kMbOk);
         return;
     }
-    HasRenderedPicture = false;
-    if (!start || !m_app.Slices || VolumeSlices < 1)
+    m_pictures.HasRenderedPicture = false;
+    m_pictures.ZoomedReady = false;
+    if (!start || !m_app.Slices || m_view.VolumeSlices < 1)
         return;
     showControl(IDC_PROGRESS, true);
     showControl(IDC_PROGRESS_TEXT, true);
@@ -88,26 +96,18 @@ void CLumivolDlg::StartRendering(bool start)
 
     auto worker = std::make_unique<CRenderWorker>();
     CRenderJob& job = worker->Job;
-    job.DatasetMin = DatasetMin;
-    job.DatasetMax = DatasetMax;
+    job.DatasetMin = m_view.DatasetMin;
+    job.DatasetMax = m_view.DatasetMax;
     job.PresetSlot = ComboSelection(IDC_VIEW_TYPE) + 1;
-    job.Slices = m_app.Slices;
-    job.SliceCount = VolumeSlices;
-    job.Columns = VolumeColumns;
-    job.Rows = VolumeRows;
+    job.Volume = StoreVolume();
     ComputeVolumeBox();
-    job.CropX = Box.x;
-    job.CropY = Box.y;
-    job.CropSlice = Box.z;
-    job.CropWidth = Box.width;
-    job.CropHeight = Box.height;
-    job.CropDepth = Box.depth;
-    job.SampleStep = SampleStepForCrop(Box.width, Box.height);
+    job.Crop = m_view.Box;
+    job.SampleStep = SampleStepForCrop(m_view.Box.width, m_view.Box.height);
     job.Listener = RenderHandOver.get();
-    SamplingStep = job.SampleStep;
-    Rendering = true;
+    m_view.SamplingStep = job.SampleStep;
+    m_view.Rendering = true;
     if (!worker->start()) {
-        Rendering = false;
+        m_view.Rendering = false;
         return;
     }
     RenderWorker = std::move(worker);
@@ -123,20 +123,21 @@ void CLumivolDlg::CreateRenderHandOver()
         setControlText(IDC_PROGRESS_TEXT, text);
     };
     RenderHandOver->OnPicture = [this](CPrismoClass& engine, bool) { OnRenderDone(engine); };
-    RenderHandOver->OnPictureScale = [this](double step) { PictureScale = step; };
+    RenderHandOver->OnPictureScale = [this](double step) { m_view.PictureScale = step; };
 }
 
 void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
 {
-    const int bytesPerPixel = BytesPerPixel == 4 ? 4 : 3;
-    RenderedWidth = engine.PictureWidth;
-    RenderedHeight = engine.PictureHeight;
-    DisplayPicture.assign(static_cast<size_t>(RenderedWidth) * RenderedHeight * bytesPerPixel, 0);
+    const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
+    m_view.RenderedWidth = engine.PictureWidth;
+    m_view.RenderedHeight = engine.PictureHeight;
+    const size_t pixels = static_cast<size_t>(m_view.RenderedWidth) * m_view.RenderedHeight;
+    m_pictures.DisplayPicture.assign(pixels * bytesPerPixel, 0);
     const std::uint8_t* source = engine.Picture;
-    std::uint8_t* target = DisplayPicture.data();
-    for (int n = 0; n < RenderedWidth * RenderedHeight; ++n, source += 3, target += bytesPerPixel)
+    std::uint8_t* target = m_pictures.DisplayPicture.data();
+    for (size_t n = 0; n < pixels; ++n, source += 3, target += bytesPerPixel)
         std::memcpy(target, source, 3);
-    HasRenderedPicture = true;
+    m_pictures.HasRenderedPicture = true;
     PaintRendered();
     engine.Busy = false;
 }
@@ -171,7 +172,7 @@ void CLumivolDlg::OnRenderTimer(int id)
             killWindowTimer(id);
         } else if (RenderWorker->join(10)) {
             killWindowTimer(id);
-            Rendering = false;
+            m_view.Rendering = false;
             showControl(IDC_PROGRESS, false);
             showControl(IDC_PROGRESS_TEXT, false);
         }
@@ -199,9 +200,10 @@ void CLumivolDlg::PaintRendered()
     platform::PictureControl* view = picture(IDC_RENDERED_VIEW);
     QImage& canvas = view->canvas();
     canvas.fill(Qt::black);
-    if (HasRenderedPicture && !DisplayPicture.empty()) {
-        const int bytesPerPixel = BytesPerPixel == 4 ? 4 : 3;
-        const QImage picture(DisplayPicture.data(), RenderedWidth, RenderedHeight, RenderedWidth * bytesPerPixel,
+    if (m_pictures.HasRenderedPicture && !m_pictures.DisplayPicture.empty()) {
+        const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
+        const int width = m_view.RenderedWidth, height = m_view.RenderedHeight;
+        const QImage picture(m_pictures.DisplayPicture.data(), width, height, width * bytesPerPixel,
                              bytesPerPixel == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
         const QImage scaled = picture.scaled(canvas.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter p(&canvas);

@@ -6,6 +6,8 @@
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
+#include "lumivol/view/ViewGeometry.h"
+#include "lumivol/view/ViewLayout.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
@@ -15,32 +17,28 @@ namespace lumivol {
 namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
-constexpr int16_t kNoOffsetFile = -32109;
 
 }  // namespace
 
 // The HU offset in force for the folder: its "_Offset.txt" when there is one (which
 // is then remembered), else the one remembered last.
-int16_t CLumivolDlg::ChooseHuOffset()
+int16_t CLumivolDlg::HuOffsetForFolder()
 {
     platform::Profile& profile = platform::applicationProfile();
     const int autoVol = profile.getInt(kDefaultSettings, "AutoVol", 1);
     const int stored = profile.getInt(kDefaultSettings, "HUOffset", 0);
-    const int16_t fromFile = ReadOffsetFile();
-    if (fromFile == kNoOffsetFile)
-        return int16_t(stored);
-    profile.writeInt(kDefaultSettings, "AutoVol", autoVol != 0 ? 1 : 0);
-    profile.writeInt(kDefaultSettings, "HUOffset", fromFile);
-    return fromFile;
+    const HuOffsetChoice choice = ChooseHuOffset(ReadOffsetFile(), stored, autoVol);
+    if (choice.remember) {
+        profile.writeInt(kDefaultSettings, "AutoVol", choice.autoVol);
+        profile.writeInt(kDefaultSettings, "HUOffset", choice.offset);
+    }
+    return choice.offset;
 }
 
 void CLumivolDlg::ShowLoadProgress()
 {
     m_loadProgress = std::make_unique<CProgressWindow>(this);
-    const QRect display = controlRect(IDC_AXIAL_VIEW);
-    QRect bar(QPoint(0, 0), m_loadProgress->size());
-    bar.moveCenter(display.center());
-    m_loadProgress->move(bar.topLeft());
+    m_loadProgress->move(PlaceLoadProgress(m_loadProgress->size(), controlRect(IDC_AXIAL_VIEW), rect()));
     m_loadProgress->show();
     m_loadProgress->raise();
     m_loadProgress->SetProgress(dialogString(IDS_DECODING), 0);
@@ -51,19 +49,13 @@ bool CLumivolDlg::ReadDicomSeries()
     platform::WaitCursor wait;
     InitControlStates();
     ShowLoadProgress();
-    SeriesGeometry geometry;
-    const bool ok = LoadSeries(geometry);
-    if (!ok) {
+    VolumeDescription volume;
+    if (!LoadSeries(volume)) {
         m_app.FreeSlices();
-        VolumeSlices = 0;
+        m_view.VolumeSlices = 0;
         return false;
     }
-    DatasetMin = geometry.minimum;
-    DatasetMax = geometry.maximum;
-    PixelSpacingX = geometry.spacingX;
-    PixelSpacingY = geometry.spacingY;
-    SliceThickness = geometry.thickness;
-    DeriveGeometry(geometry.columns, geometry.rows, geometry.slices, platform::workAreaHeight());
+    AdoptVolume(m_view, volume, platform::workAreaHeight());
     UpdateTitle();
     return true;
 }

@@ -70,7 +70,7 @@ std::vector<ControlTemplate> buildControls()
         {IDC_RENDERED_VIEW, ControlKind::Picture, "", display, kStyleHidden},
         {IDC_LL_VIEW, ControlKind::Picture, "", display, kStyleHidden},
         {IDC_AP_VIEW, ControlKind::Picture, "", display, kStyleHidden},
-        {IDC_PROGRESS, ControlKind::Progress, "", QRect(kLeft, row(16), 10, 60), kStyleHidden},
+        {IDC_PROGRESS, ControlKind::Progress, "", QRect(kLeft, row(16), 10, 60), kStyleHidden | platform::kStyleVertical},
         {IDC_PROGRESS_TEXT, ControlKind::Static, "", QRect(kLeft + 12, row(16), kWide - 12, 8), kStyleHidden},
     };
 }

@@ -40,35 +40,35 @@ int CLumivolDlg::ViewHitTest(const QPoint& client)
     };
     static const View axial[] = {{IDC_AXIAL_VIEW, 0}};
     static const View volume[] = {{IDC_CC_VIEW, 1}, {IDC_RENDERED_VIEW, 2}, {IDC_AP_VIEW, 3}, {IDC_LL_VIEW, 4}};
-    ViewType = -1;
-    const View* begin = AxialMode ? std::begin(axial) : std::begin(volume);
-    const View* end = AxialMode ? std::end(axial) : std::end(volume);
+    m_view.ViewType = -1;
+    const View* begin = m_view.AxialMode ? std::begin(axial) : std::begin(volume);
+    const View* end = m_view.AxialMode ? std::end(axial) : std::end(volume);
     for (const View* v = begin; v != end; ++v) {
         if (controlRect(v->control).adjusted(3, 3, -3, -3).contains(client)) {
-            ViewType = v->type;
-            return ViewType;
+            m_view.ViewType = v->type;
+            return m_view.ViewType;
         }
     }
-    return ViewType;
+    return m_view.ViewType;
 }
 
 void CLumivolDlg::onLButtonDown(const QPoint& client)
 {
-    if (!m_app.Slices || VolumeSlices < 1)
+    if (!m_app.Slices || m_view.VolumeSlices < 1)
         return;
-    if (ViewHitTest(client) < 0 || ViewType == 2)
+    if (ViewHitTest(client) < 0 || m_view.ViewType == 2)
         return;
     m_dragStart = client;
     switch (ToolIndex()) {
     case 0:
-        m_pagingDrag = ViewType == 0;
-        m_startSlice = CurrentSlice;
+        m_pagingDrag = m_view.ViewType == 0;
+        m_startSlice = m_view.CurrentSlice;
         break;
     case 1: {
         m_windowDrag = true;
         const size_t k = size_t(WindowIndex());
-        m_dragWidth = Windows.WindowWidths[k];
-        m_dragLevel = Windows.WindowLevels[k];
+        m_dragWidth = m_view.Windows.WindowWidths[k];
+        m_dragLevel = m_view.Windows.WindowLevels[k];
         break;
     }
     default:
@@ -95,10 +95,16 @@ void CLumivolDlg::onLButtonUp(const QPoint&)
 // Moving up pages forward, one slice every 3 pixels.
 void CLumivolDlg::PagingDrag(const QPoint& client)
 {
-    const int slice = std::clamp(m_startSlice + (m_dragStart.y() - client.y()) / 3, 1, VolumeSlices);
-    if (slice == CurrentSlice)
+    const int slice = std::clamp(m_startSlice + (m_dragStart.y() - client.y()) / 3, 1, m_view.VolumeSlices);
+    if (slice != m_view.CurrentSlice)
+        GoToSlice(slice);
+}
+
+void CLumivolDlg::GoToSlice(int slice)
+{
+    if (slice < 1 || slice > m_view.VolumeSlices)
         return;
-    CurrentSlice = slice;
+    m_view.CurrentSlice = slice;
     ShowSlice();
     UpdateTitle();
 }
@@ -111,8 +117,8 @@ void CLumivolDlg::WindowLevelDrag(const QPoint& client)
     const int width = std::clamp(int(m_dragWidth) - dx, 2, 32767);
     const int level = std::clamp(int(m_dragLevel) + dy, -32768, 32767);
     const size_t k = size_t(WindowIndex());
-    Windows.WindowWidths[k] = int16_t(width);
-    Windows.WindowLevels[k] = int16_t(level);
+    m_view.Windows.WindowWidths[k] = int16_t(width);
+    m_view.Windows.WindowLevels[k] = int16_t(level);
     SliceToDisplay();
     setWindowTitle(platform::formatText(dialogString(IDS_WINDOW_TITLE), width, level));
 }

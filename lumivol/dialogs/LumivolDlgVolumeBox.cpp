@@ -4,6 +4,7 @@
 
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/presets/PresetStore.h"
+#include "lumivol/view/ViewGeometry.h"
 
 #include <QComboBox>
 
@@ -11,19 +12,7 @@ namespace lumivol {
 
 void CLumivolDlg::ComputeVolumeBox()
 {
-    VolumeBoxInput in;
-    in.columns = VolumeColumns;
-    in.rows = VolumeRows;
-    in.slices = VolumeSlices;
-    in.cubeSide = CubeSide;
-    in.displayScale = DisplayScale;
-    in.ccOffset = ProjectionOffset;
-    in.box = isChecked(IDC_BOX);
-    in.freehand = isChecked(IDC_FREEHAND);
-    in.outline = FreehandOutline;
-    in.boxCC = BoxCC;
-    in.boxAP = BoxAP;
-    Box = lumivol::ComputeVolumeBox(in);
+    lumivol::ComputeVolumeBox(m_view, isChecked(IDC_BOX), isChecked(IDC_FREEHAND));
 }
 
 int CLumivolDlg::CountActiveRanges() const

@@ -34,7 +34,10 @@ QStringList ScanSeriesFolder(const QString& folder)
     QStringList files;
     for (const QString& path : listed) {
         const QFileInfo info(path);
-        if (!info.isDir() && !isExcluded(info.fileName()))
+        // Regular files only (links followed): opening a named pipe or a device could
+        // block the load for ever. A link whose target is gone stays, to be reported.
+        const bool otherThanFile = info.exists() && !info.isFile();
+        if (!otherThanFile && !isExcluded(info.fileName()))
             files.append(path);
     }
     return files;

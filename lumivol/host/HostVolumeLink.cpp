@@ -1,6 +1,8 @@
 #include "lumivol/host/HostVolumeLink.h"
 
 #include "lumivol/host/SharedMapping.h"
+#include "platform/ResourceModule.h"
+#include "platform/TextFormat.h"
 
 #include <cstdio>
 
@@ -14,14 +16,22 @@ void writeToStandardOutput(const QString& text)
     std::fflush(stdout);
 }
 
+// String `id` of the loaded string table (a language module's when one is loaded), or
+// the English text when the table has none.
+QString hostString(unsigned id, const char* english)
+{
+    const QString text = platform::ResourceModule::loadString(id);
+    return text.isEmpty() ? QString::fromLatin1(english) : text;
+}
+
 QString openFailed(uint32_t code)
 {
-    return QStringLiteral("Could not open file mapping object (%1).\n").arg(code);
+    return platform::formatText(hostString(112, "Could not open file mapping object (%d)."), code) + '\n';
 }
 
 QString mapFailed(uint32_t code)
 {
-    return QStringLiteral("Could not map view of file (%1).\n").arg(code);
+    return platform::formatText(hostString(113, "Could not map view of file (%d)."), code) + '\n';
 }
 
 }  // namespace

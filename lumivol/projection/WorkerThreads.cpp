@@ -1,5 +1,6 @@
 #include "lumivol/projection/WorkerThreads.h"
 
+#include "lumivol/projection/CombineProjections.h"
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
 
@@ -13,6 +14,10 @@ CWorkerThreads::~CWorkerThreads()
 
 void CWorkerThreads::run()
 {
+    if (Combine) {
+        CombineCopies();
+        return;
+    }
     if (!Slices || (Job != kJobSlices && Job != kJobRows && Job != kJobColumns))
         return;
     ProjectionInput in;
@@ -37,6 +42,23 @@ void CWorkerThreads::WindowToRgb()
         return;
     const GreyWindow window{WindowLevel, WindowWidth, 32000};
     windowToRgb(Projection, size_t(OutWidth) * size_t(OutHeight), window, GreyTable, BytesPerPixel, Output);
+}
+
+void CWorkerThreads::CombineCopies()
+{
+    CombineInput in;
+    in.boneSource = BoneSource;
+    in.softSource = SoftSource;
+    in.pixelCount = PixelCount;
+    in.boneWidth = BoneWidth;
+    in.boneLevel = BoneLevel;
+    in.softWidth = SoftWidth;
+    in.softLevel = SoftLevel;
+    in.boneThreshold = BoneThreshold;
+    in.greyTable = GreyTable;
+    in.bytesPerPixel = BytesPerPixel;
+    in.output = Output;
+    CombineProjections(in);
 }
 
 }  // namespace lumivol

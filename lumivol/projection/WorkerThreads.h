@@ -6,6 +6,7 @@
 
 #include "platform/WorkerThread.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lumivol {
@@ -39,11 +40,22 @@ public:
     int OutHeight = 0;
     int SlabMode = 0;
 
+    // With Combine set the worker combines two projections the owner copied
+    // (CombineProjections) into Output instead of projecting the volume.
+    bool Combine = false;
+    const int16_t* BoneSource = nullptr;
+    const int16_t* SoftSource = nullptr;
+    int SoftWidth = 0, SoftLevel = 0;
+    int BoneWidth = 0, BoneLevel = 0;
+    int BoneThreshold = 0;
+    size_t PixelCount = 0;
+
 protected:
     void run() override;
 
 private:
     void WindowToRgb();
+    void CombineCopies();
 };
 
 }  // namespace lumivol

@@ -11,6 +11,7 @@
 
 #include "lumivol/render/Material.h"
 #include "lumivol/render/RawBuffer.h"
+#include "lumivol/slices/SliceVolume.h"
 
 #include <array>
 #include <atomic>
@@ -27,6 +28,12 @@ struct PrismoStageTimes {
     double resample = 0, smooth = 0, normals = 0;
     double octree = 0, classify = 0, shade = 0, render = 0;
 };
+
+// The side of the square picture of a volume of width x height x depth voxels: its
+// longest side, raised to a multiple of 4. VolPack's compositing reads past a picture
+// that is shorter than the volume along any of its axes (an oblique view is clipped
+// at the picture's edges, which VolPack does safely).
+int PictureSide(int width, int height, int depth);
 
 class CPrismoClass {
 public:
@@ -83,11 +90,9 @@ public:
     int ImageHeight = 512, ImageWidth = 512;
     int RenderClassified = 0;
     bool ColourMode = false;
-    int CropX = 0, CropY = 0, CropSlice = 0;
-    int CropWidth = 0, CropHeight = 0, CropDepth = 0;
-    int StoreSlices = 0, StoreColumns = 0, StoreRows = 0;
-    // The slice store: StoreSlices pointers to StoreColumns x StoreRows values.
-    const std::int16_t* const* Slices = nullptr;
+    // The volume in the slice store and the box of it to render.
+    SliceVolume Store;
+    VolumeBox Crop;
     vpContext* Context = nullptr;
     std::array<std::unique_ptr<material>, kMaterialCount> Materials;
     float GradientBlend = 1.0f;
@@ -108,7 +113,7 @@ public:
     int ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
     bool ToPreview = false;
     bool UseMask = false;
-    // CropWidth x CropHeight bytes, nonzero = cut away in every slice; the caller's.
+    // Crop.width x Crop.height bytes, nonzero = cut away in every slice; the caller's.
     const std::uint8_t* Mask = nullptr;
     double SampleStep = 1.0;
 

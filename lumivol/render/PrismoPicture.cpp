@@ -8,10 +8,10 @@
 #include "lumivol/render/RenderStrings.h"
 #include "lumivol/render/StageClock.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 
 #include <volpack.h>
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <utility>
@@ -38,6 +38,11 @@ void FlipToDisplayOrder(std::uint8_t* pixels, int width, int height, int rowByte
 }
 
 }  // namespace
+
+int PictureSide(int width, int height, int depth)
+{
+    return std::max({RaiseToMultipleOf4(width), RaiseToMultipleOf4(height), RaiseToMultipleOf4(depth)});
+}
 
 int CPrismoClass::ImageRowBytes() const
 {
@@ -86,7 +91,7 @@ bool CPrismoClass::RenderImage()
         ReportRenderError(0);
         return false;
     }
-    const int side = std::max(VolumeWidth, RaiseToMultipleOf4(VolumeDepth));
+    const int side = PictureSide(VolumeWidth, VolumeHeight, VolumeDepth);
     std::uint8_t* pixels = CreateImage(side, side, ColourMode);
     vpSetImage(Context, pixels, side, side, ImageRowBytes(), ColourMode ? VP_RGB : VP_LUMINANCE);
     StageClock clock;
@@ -137,5 +142,5 @@ void CPrismoClass::ReportRenderError(int code)
     } else {
         text = RenderString(kStrNoContext);
     }
-    platform::messageBoxes().show(text, QCoreApplication::applicationName(), platform::kMbOk);
+    platform::messageBoxes().show(text, platform::productName(), platform::kMbOk);
 }

@@ -35,13 +35,13 @@ bool CPrismoClass::LoadVolume()
     // The sampler stays inside the store: its last column, row and slice.
     SampleLimitX = SampleLimitY = SampleLimitZ = 0;
     if (SampleStep != 1.0) {
-        SampleLimitX = (StoreColumns - 1) * kSubVoxel;
-        SampleLimitY = (StoreRows - 1) * kSubVoxel;
-        SampleLimitZ = (StoreSlices - 1) * kSubVoxel;
+        SampleLimitX = (Store.Columns - 1) * kSubVoxel;
+        SampleLimitY = (Store.Rows - 1) * kSubVoxel;
+        SampleLimitZ = (Store.SliceCount - 1) * kSubVoxel;
     }
-    VolumeWidth = RaiseToMultipleOf4(static_cast<int>(CropWidth / static_cast<double>(step)));
-    VolumeHeight = RaiseToMultipleOf4(static_cast<int>(CropHeight / static_cast<double>(step)));
-    VolumeDepth = RaiseToMultipleOf4(static_cast<int>(CropDepth / static_cast<double>(step)));
+    VolumeWidth = RaiseToMultipleOf4(static_cast<int>(Crop.width / static_cast<double>(step)));
+    VolumeHeight = RaiseToMultipleOf4(static_cast<int>(Crop.height / static_cast<double>(step)));
+    VolumeDepth = RaiseToMultipleOf4(static_cast<int>(Crop.depth / static_cast<double>(step)));
     if (!CreateContext())
         return false;
     // VolPack renders past its buffers on longer scanlines instead of failing.
@@ -78,7 +78,7 @@ void CPrismoClass::ResampleSlices(std::uint8_t* cube)
 {
     const int width = WindowHigh - WindowLow;
     // An empty window shows nothing: the cube stays 0.
-    const double scale = width > 0 && Slices ? 256.0 / width : 0.0;
+    const double scale = width > 0 && Store.Slices ? 256.0 / width : 0.0;
     // Progress is told from this thread only, as its own blocks finish.
     const std::thread::id caller = std::this_thread::get_id();
     const int step = std::max(1, static_cast<int>(SampleStep));
@@ -87,21 +87,21 @@ void CPrismoClass::ResampleSlices(std::uint8_t* cube)
         for (int k = first; k < last; ++k)
             ResampleSlice(cube, k, scale);
         const int finished = done += last - first;
-        const int lastSlice = CropSlice + step * (finished - 1);
-        if (std::this_thread::get_id() == caller && StoreSlices > 0 && lastSlice < StoreSlices)
-            ReportProgress(static_cast<double>(lastSlice) / StoreSlices, 70);
+        const int lastSlice = Crop.z + step * (finished - 1);
+        if (std::this_thread::get_id() == caller && Store.SliceCount > 0 && lastSlice < Store.SliceCount)
+            ReportProgress(static_cast<double>(lastSlice) / Store.SliceCount, 70);
     });
 }
 
 void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
 {
     const int step = std::max(1, static_cast<int>(SampleStep));
-    const int s = CropSlice + step * k;
+    const int s = Crop.z + step * k;
     std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
     // Rows past the crop, and slices outside it, stay 0.
-    const bool inCrop = scale != 0.0 && s >= 0 && s < StoreSlices && s < CropSlice + CropDepth;
+    const bool inCrop = scale != 0.0 && s >= 0 && s < Store.SliceCount && s < Crop.z + Crop.depth;
     int j = 0;
-    for (; inCrop && j < VolumeHeight && CropY + step * j < CropY + CropHeight; ++j)
+    for (; inCrop && j < VolumeHeight && Crop.y + step * j < Crop.y + Crop.height; ++j)
         ResampleRow(out + static_cast<size_t>(j) * VolumeWidth, j, s, scale);
     std::memset(out + static_cast<size_t>(j) * VolumeWidth, 0, static_cast<size_t>(VolumeHeight - j) * VolumeWidth);
 }
@@ -110,9 +110,9 @@ void CPrismoClass::ResampleRow(std::uint8_t* out, int j, int s, double scale) co
 {
     const int step = std::max(1, static_cast<int>(SampleStep));
     const bool useMask = UseMask && Mask;
-    const int r = CropY + step * j;
+    const int r = Crop.y + step * j;
     for (int i = 0; i < VolumeWidth; ++i) {
-        const int c = CropX + step * i;
+        const int c = Crop.x + step * i;
         int value;
         if (useMask && MaskedOut(i, j, step))
             value = WindowLow;
@@ -133,37 +133,37 @@ bool CPrismoClass::MaskedOut(int i, int j, int step) const
 {
     const int column = step * i;
     const int row = step * j;
-    if (column >= CropWidth || row >= CropHeight)
+    if (column >= Crop.width || row >= Crop.height)
         return false;
-    return Mask[static_cast<size_t>(row) * CropWidth + column] != 0;
+    return Mask[static_cast<size_t>(row) * Crop.width + column] != 0;
 }
 
 std::int16_t CPrismoClass::StoreValue(int column, int row, int slice) const
 {
-    if (column < 0 || row < 0 || slice < 0 || column >= StoreColumns || row >= StoreRows || slice >= StoreSlices ||
-        !Slices[slice])
+    if (column < 0 || row < 0 || slice < 0 || column >= Store.Columns || row >= Store.Rows ||
+        slice >= Store.SliceCount || !Store.Slices[slice])
         return WindowLow;
-    return Slices[slice][static_cast<size_t>(row) * StoreColumns + column];
+    return Store.Slices[slice][static_cast<size_t>(row) * Store.Columns + column];
 }
 
 std::int16_t CPrismoClass::SampleTrilinear(int x, int y, int z) const
 {
     if (x < kSubVoxel || y < kSubVoxel || z < 0 || x > SampleLimitX || y > SampleLimitY || z > SampleLimitZ ||
-        !Slices)
+        !Store.Slices)
         return kOutside;
     const int cx = x >> 10, cy = y >> 10, cz = z >> 10;
     const int fx = x & (kSubVoxel - 1), fy = y & (kSubVoxel - 1), fz = z & (kSubVoxel - 1);
-    if ((fx | fy | fz) == 0 && Slices[cz])  // a whole voxel, as preparation asks: the stored value
-        return Slices[cz][static_cast<size_t>(cy) * StoreColumns + cx];
+    if ((fx | fy | fz) == 0 && Store.Slices[cz])  // a whole voxel, as preparation asks: the stored value
+        return Store.Slices[cz][static_cast<size_t>(cy) * Store.Columns + cx];
     // A neighbour past the last index has weight 0 there; read the edge instead.
-    const int nx = std::min(cx + 1, StoreColumns - 1);
-    const int ny = std::min(cy + 1, StoreRows - 1);
-    const int nz = std::min(cz + 1, StoreSlices - 1);
+    const int nx = std::min(cx + 1, Store.Columns - 1);
+    const int ny = std::min(cy + 1, Store.Rows - 1);
+    const int nz = std::min(cz + 1, Store.SliceCount - 1);
     auto plane = [&](int slice) -> int {
-        const std::int16_t* values = Slices[slice];
+        const std::int16_t* values = Store.Slices[slice];
         if (!values)
             return WindowLow;
-        auto v = [&](int column, int row) -> int { return values[static_cast<size_t>(row) * StoreColumns + column]; };
+        auto v = [&](int column, int row) -> int { return values[static_cast<size_t>(row) * Store.Columns + column]; };
         const int top = v(cx, cy) + ((fx * (v(nx, cy) - v(cx, cy))) >> 10);
         const int bottom = v(cx, ny) + ((fx * (v(nx, ny) - v(cx, ny))) >> 10);
         return top + (((bottom - top) * fy) >> 10);

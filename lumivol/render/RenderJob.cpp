@@ -67,16 +67,8 @@ bool CRenderJob::RunPipeline(CPrismoClass& engine)
     RefreshPresets();
     ApplyPresetToEngine(Presets[std::clamp(PresetSlot, 1, kPresetSlotCount - 1)], engine);
 
-    engine.StoreSlices = SliceCount;
-    engine.StoreColumns = Columns;
-    engine.StoreRows = Rows;
-    engine.Slices = Slices;
-    engine.CropX = CropX;
-    engine.CropY = CropY;
-    engine.CropSlice = CropSlice;
-    engine.CropWidth = CropWidth;
-    engine.CropHeight = CropHeight;
-    engine.CropDepth = CropDepth;
+    engine.Store = Volume;
+    engine.Crop = Crop;
     engine.Mask = Mask;
     engine.SampleStep = SampleStep;
 

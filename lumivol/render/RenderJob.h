@@ -32,9 +32,8 @@ public:
     std::int16_t DatasetMax = 0;
     PrismoSettings Presets[kPresetSlotCount];  // slots 1 to 6 are refreshed from the settings
     int PresetSlot = 1;                        // the View Type selection + 1
-    const std::int16_t* const* Slices = nullptr;
-    int SliceCount = 0, Columns = 0, Rows = 0;
-    int CropX = 0, CropY = 0, CropSlice = 0, CropWidth = 0, CropHeight = 0, CropDepth = 0;
+    SliceVolume Volume;
+    VolumeBox Crop;
     bool UseMask = false;
     const std::uint8_t* Mask = nullptr;
     double SampleStep = 1.0;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +28,7 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     bool seen = false;
+    QRect frame;
 };
 
 // Watches for the modal box on the GUI thread, notes what it shows, and clicks
@@ -52,7 +54,8 @@ private:
             return;
         m_timer.stop();
         m_seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                  box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton, true};
+                  box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton, true,
+                  box->frameGeometry()};
         if (m_click == QMessageBox::NoButton) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(box, &escape);
@@ -101,6 +104,23 @@ TEST(QtMessageBoxService, ShowsTheBoxTheFlagsAskFor)
 }
 
 // A worker's box is shown by the GUI thread while the worker waits for the answer.
+// A box sits in the middle of the program's window, also when no window is active
+// (as while a load runs), and is wide enough for its whole caption.
+TEST(QtMessageBoxService, TheBoxIsCentredOnTheWindowAndItsCaptionFits)
+{
+    QWidget window;
+    window.setGeometry(50, 40, 700, 500);  // on the offscreen platform's 800 x 600 screen
+    window.show();
+    QtMessageBoxService service;
+    const QString caption = "Error allocating memory for the image data of the selected series folder";
+    BoxCloser closer(QMessageBox::Ok);
+    service.show("Short.", caption, kMbOk);
+    ASSERT_TRUE(closer.seen().seen);
+    const QPoint offset = closer.seen().frame.center() - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+    EXPECT_GE(closer.seen().frame.width(), QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 100);
+}
+
 TEST(QtMessageBoxService, WorkerThreadBoxIsShownOnTheGuiThread)
 {
     QtMessageBoxService service;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -224,6 +225,31 @@ TEST(TemplateControls, F1IsTheHelpKey)
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(dialog.helps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TemplateControls, CaptionsThatWouldBeCutGrow)
+{
+    DialogTemplate t;
+    t.caption = "Captions";
+    t.size = QSize(200, 60);
+    t.controls = {
+        {1, ControlKind::Static, "A long right-aligned caption", QRect(100, 4, 10, 8), kStyleRight},
+        {2, ControlKind::CheckBox, "A long check box caption", QRect(4, 20, 10, 10)},
+        {3, ControlKind::Static, "Fits", QRect(4, 40, 150, 8)},
+    };
+    TemplateDialog dialog(t);
+    const QRect unit = dialogUnitsToPixels(QRect(100, 4, 10, 8), QFontMetrics(dialog.font()));
+    const QRect right = dialog.controlRect(1);
+    EXPECT_EQ(right.right(), unit.right());  // grown to the left
+    EXPECT_GE(right.width(), dialog.control(1)->sizeHint().width());
+    EXPECT_GE(dialog.controlRect(2).width(), dialog.control(2)->sizeHint().width());
+    const QFontMetrics metrics(dialog.font());
+    EXPECT_EQ(dialog.controlRect(2).left(), dialogUnitsToPixels(QRect(4, 20, 10, 10), metrics).left());
+    EXPECT_EQ(dialog.controlRect(3), dialogUnitsToPixels(QRect(4, 40, 150, 8), QFontMetrics(dialog.font())));
 }
 
 }  // namespace

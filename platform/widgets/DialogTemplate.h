@@ -26,6 +26,8 @@ enum class ControlKind {
     ComboBox,
     Edit,
     Progress,
+    // A horizontal trackbar (Trackbar): user changes arrive at onHScroll.
+    Trackbar,
     // A frame with a title; controls inside it are the dialog's, not the frame's.
     GroupBox,
     // A check box that toggles its own check on a click.
@@ -39,8 +41,6 @@ enum class ControlKind {
     EditableCombo,
     // A list in report view (ReportList).
     ReportList,
-    // A horizontal trackbar (Trackbar): user changes arrive at onHScroll.
-    Trackbar,
 };
 
 enum ControlStyle : unsigned {
@@ -48,6 +48,7 @@ enum ControlStyle : unsigned {
     kStyleHidden = 1,
     kStyleDisabled = 2,
     kStyleDefault = 4,
+    kStyleVertical = 8,  // a progress bar that fills from the bottom up
     // Text centred (statics and edits) or right-aligned (statics).
     kStyleCentre = 8,
     kStyleRight = 16,

@@ -13,8 +13,6 @@ PopupMenu::PopupMenu(const std::vector<MenuItemTemplate>& items) : m_menu(std::m
         }
         QAction* a = m_menu->addAction(item.text);
         a->setData(item.id);
-        a->setCheckable(true);
-        a->setChecked(false);
         m_actions[item.id] = a;
     }
 }
@@ -24,8 +22,12 @@ PopupMenu::~PopupMenu() = default;
 void PopupMenu::checkItem(int id, bool checked)
 {
     auto it = m_actions.find(id);
-    if (it != m_actions.end())
-        it->second->setChecked(checked);
+    if (it == m_actions.end())
+        return;
+    // Only a checked item is checkable: styles draw an empty box beside every
+    // checkable item, where a menu shows nothing beside the unchecked ones.
+    it->second->setCheckable(checked);
+    it->second->setChecked(checked);
 }
 
 void PopupMenu::enableItem(int id, bool enabled)

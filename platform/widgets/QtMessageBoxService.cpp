@@ -1,8 +1,11 @@
 #include "platform/widgets/QtMessageBoxService.h"
 
+#include "platform/ProductName.h"
 #include "platform/widgets/SendQueue.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -77,10 +80,40 @@ void addButtons(QMessageBox& box, unsigned flags)
         box.setEscapeButton(box.button(buttonOf(escape)));
 }
 
+// The window the box belongs to, and is centred on: the active window, else the
+// program's visible main window (nothing may be active while a load runs).
+QWidget* ownerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* largest = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        if (!largest || w->width() * w->height() > largest->width() * largest->height())
+            largest = w;
+    }
+    return largest;
+}
+
+// A box is as wide as its text needs; a long caption would be cut in the title bar.
+// The title bar also holds the window buttons: room for them is added.
+void makeRoomForCaption(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || caption.isEmpty())
+        return;
+    const int width = QFontMetrics(box.font()).horizontalAdvance(caption) + 150;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int showOnGuiThread(const QString& text, const QString& caption, unsigned flags)
 {
-    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, ownerWindow());
     addButtons(box, flags);
+    makeRoomForCaption(box, caption);
     box.exec();
     if (const int answer = answerOf(box.standardButton(box.clickedButton())))
         return answer;
@@ -93,8 +126,10 @@ int showOnGuiThread(const QString& text, const QString& caption, unsigned flags)
 
 }  // namespace
 
-int QtMessageBoxService::show(const QString& text, const QString& caption, unsigned flags)
+int QtMessageBoxService::show(const QString& text, const QString& givenCaption, unsigned flags)
 {
+    // As the framework's message box: a box without a caption carries the program's name.
+    const QString caption = givenCaption.isEmpty() ? productName() : givenCaption;
     QCoreApplication* application = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(application))
         return fallbackMessageBoxService().show(text, caption, flags);

@@ -5,8 +5,8 @@
 #include "platform/widgets/EditableCombo.h"
 #include "platform/widgets/IpAddressControl.h"
 #include "platform/widgets/PictureControl.h"
-#include "platform/widgets/ReportList.h"
 #include "platform/widgets/Trackbar.h"
+#include "platform/widgets/ReportList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,6 +40,15 @@ TemplateDialog::TemplateDialog(const DialogTemplate& t, QWidget* parent) : QDial
         // templates; the closed box keeps its natural height.
         if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::EditableCombo)
             geometry.setHeight(w->sizeHint().height());
+        // Template widths were made for the Windows dialog font: a label or check box
+        // whose caption would be cut grows, a right-aligned label to the left.
+        if ((c.kind == ControlKind::Static || c.kind == ControlKind::CheckBox) && !c.caption.isEmpty()
+            && w->sizeHint().width() > geometry.width()) {
+            if (c.style & kStyleRight)
+                geometry.setLeft(geometry.right() - w->sizeHint().width() + 1);
+            else
+                geometry.setWidth(w->sizeHint().width());
+        }
         w->setGeometry(geometry);
         w->setEnabled(!(c.style & kStyleDisabled));
         w->setVisible(!(c.style & kStyleHidden));
@@ -85,8 +94,14 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& t)
         auto* p = new QProgressBar(this);
         p->setRange(0, 100);
         p->setValue(0);
+        // A progress control shows no text of its own; the dialog puts one beside it.
+        p->setTextVisible(false);
+        if (t.style & kStyleVertical)
+            p->setOrientation(Qt::Vertical);
         return p;
     }
+    case ControlKind::Trackbar:
+        return new Trackbar(this);
     case ControlKind::GroupBox: {
         auto* g = new QGroupBox(t.caption, this);
         // The controls over it are the dialog's: the frame takes no clicks.
@@ -107,8 +122,6 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& t)
         return new EditableCombo(this);
     case ControlKind::ReportList:
         return new ReportList(this);
-    case ControlKind::Trackbar:
-        return new Trackbar(this);
     case ControlKind::Static:
         break;
     }
@@ -158,6 +171,11 @@ QWidget* TemplateDialog::control(int id) const
 PictureControl* TemplateDialog::picture(int id) const
 {
     return dynamic_cast<PictureControl*>(control(id));
+}
+
+Trackbar* TemplateDialog::trackbar(int id) const
+{
+    return dynamic_cast<Trackbar*>(control(id));
 }
 
 ReportList* TemplateDialog::reportList(int id) const
@@ -254,11 +272,6 @@ void TemplateDialog::focusControl(int id)
 {
     if (QWidget* w = control(id))
         w->setFocus(Qt::OtherFocusReason);
-}
-
-Trackbar* TemplateDialog::trackbar(int id) const
-{
-    return dynamic_cast<Trackbar*>(control(id));
 }
 
 void TemplateDialog::enableControl(int id, bool enable)
@@ -393,12 +406,12 @@ void TemplateDialog::onCommand(int id)
 }
 
 void TemplateDialog::onTimer(int) {}
+void TemplateDialog::onHScroll(int, int, int) {}
 void TemplateDialog::onEditChange(int) {}
 void TemplateDialog::onListClick(int, int) {}
 void TemplateDialog::onListDoubleClick(int, int) {}
 void TemplateDialog::onHeaderClick(int, int) {}
 void TemplateDialog::onHelp() {}
-void TemplateDialog::onHScroll(int, int, int) {}
 
 void TemplateDialog::onClose()
 {

@@ -16,9 +16,9 @@ class QTimer;
 namespace platform {
 
 class PictureControl;
+class Trackbar;
 class ReportList;
 class EditableCombo;
-class Trackbar;
 
 constexpr int kIdCancelCommand = 2;
 
@@ -29,8 +29,8 @@ public:
 
     QWidget* control(int id) const;
     PictureControl* picture(int id) const;
-    ReportList* reportList(int id) const;
     Trackbar* trackbar(int id) const;
+    ReportList* reportList(int id) const;
 
     void enableControl(int id, bool enable);
     bool isControlEnabled(int id) const;
@@ -85,6 +85,8 @@ public:
 protected:
     virtual void onCommand(int id);
     virtual void onTimer(int id);
+    // A user change of a trackbar: its Trackbar code and new position.
+    virtual void onHScroll(int id, int code, int position);
     // The user changed the text of an edit, an editable combo's field or an address
     // control (changes made by the code send nothing).
     virtual void onEditChange(int id);
@@ -95,8 +97,6 @@ protected:
     virtual void onHeaderClick(int id, int column);
     // F1.
     virtual void onHelp();
-    // A user change of a trackbar: its Trackbar code and new position.
-    virtual void onHScroll(int id, int code, int position);
     // The close box. The default ends the dialog as cancelled.
     virtual void onClose();
     virtual void onLButtonDown(const QPoint& client);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace samplect {
@@ -82,6 +83,14 @@ std::vector<std::int16_t> makeJawSlice(const VolumeSize& size, int z)
                 : kPaddingValue;
         }
     }
+    return slice;
+}
+
+std::vector<std::int16_t> makeLoadedJawSlice(const VolumeSize& size, int z)
+{
+    std::vector<std::int16_t> slice = makeJawSlice(size, z);
+    for (std::int16_t& value : slice)
+        value = std::int16_t(std::max(int(value) + kRescaleIntercept, kAir));
     return slice;
 }
 

@@ -27,4 +27,9 @@ bool parseVolumeSize(const QString& text, VolumeSize& size);
 // soft tissue's value changes with z, so every slice can be told from its neighbours.
 std::vector<std::int16_t> makeJawSlice(const VolumeSize& size, int z);
 
+// The same slice as Lumivol's loader gives it: CT numbers (the rescale intercept
+// applied), the padding and air at -1000. For benchmarks that need the volume in
+// memory without writing the series.
+std::vector<std::int16_t> makeLoadedJawSlice(const VolumeSize& size, int z);
+
 }  // namespace samplect

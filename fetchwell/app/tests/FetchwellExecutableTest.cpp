@@ -4,6 +4,7 @@
 // reads the defined symbols of the file's dynamic symbol table (.dynsym) itself.
 
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/ClosingModalWindows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ TEST(FetchwellExecutable, StartsShowsItsDialogAndEnds)
 {
     const QString home = testsupport::sandboxDir() + "/home";
     qputenv("HOME", home.toUtf8());
-    qputenv("FETCHWELL_TEST_CLOSE_MS", "300");
+    const testsupport::ClosingModalWindows closer{300};
     QByteArray output;
     EXPECT_EQ(testsupport::runProgram(FETCHWELL_EXECUTABLE, {}, 30000, &output), 0) << output.toStdString();
     // The dialog ran: it made its log folder and wrote its settings when it closed.

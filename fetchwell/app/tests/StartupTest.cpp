@@ -12,8 +12,10 @@
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 #include "platform/widgets/FolderPicker.h"
+#include "testsupport/widgets/NextModal.h"
 #include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/SettingsStoreText.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,27 +68,6 @@ protected:
         return runFetchwell(services);
     }
 
-    // Runs `action` on the next modal dialog of type Dialog that opens.
-    template <typename Dialog>
-    static void onNextModal(const std::function<void(Dialog&)>& action)
-    {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            auto* modal = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!modal)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(*modal);
-        });
-        timer->start(10);
-    }
-
-    static QString storeText()
-    {
-        QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg");
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 
     QString home;
     testsupport::RecordingMessageBoxService boxes;
@@ -113,7 +94,7 @@ TEST_F(StartupTest, NothingStoredGivesTheDefaultsAndAskForAnAddress)
     EXPECT_EQ(seen.flags.jpegLossless, 1);
     EXPECT_EQ(seen.flags.implicitLittleEndian, 0);
     // Closing wrote the settings, by their names.
-    const QString text = storeText();
+    const QString text = testsupport::settingsStoreText();
     // The profile is named after the program file (here the test program's).
     const QString section = platform::applicationProfile().sectionKeyPath("Settings");
     EXPECT_TRUE(section.startsWith("Software\\Norvane\\")) << section.toStdString();
@@ -172,7 +153,7 @@ TEST_F(StartupTest, StationsAndOptionsAreFoundAtTheNextStart)
     const QString root = testsupport::sandboxDir() + "/images";
     // First start: two stations added, the second picked; options set.
     start([&](CFetchwellDlg& dialog) {
-        onNextModal<CRemoteNode>([](CRemoteNode& stations) {
+        testsupport::onNextModal<CRemoteNode>([](CRemoteNode& stations) {
             static const char* const kStations[][4] = {{"Main", "10.0.0.5", "ARCHIVE", "104"},
                                                        {"Lab", "10.0.0.9", "LABSCP", "11112"}};
             for (const auto& s : kStations) {
@@ -189,7 +170,7 @@ TEST_F(StartupTest, StationsAndOptionsAreFoundAtTheNextStart)
         EXPECT_EQ(dialog.controlText(IDC_STATION), QString("Lab"));
         auto* combo = static_cast<QComboBox*>(dialog.control(IDC_STATION));
         emit combo->activated(1);
-        onNextModal<COptions>([&root](COptions& options) {
+        testsupport::onNextModal<COptions>([&root](COptions& options) {
             options.setControlText(IDC_RECEIVE_PORT, "11113");
             options.setControlText(IDC_LOCAL_AE, "FETCHWELL");
             options.setControlText(IDC_ROOT_FOLDER, root);
@@ -202,7 +183,7 @@ TEST_F(StartupTest, StationsAndOptionsAreFoundAtTheNextStart)
         boxes.planAnswer(platform::kIdYes);  // the root is not the workstation's
         dialog.sendCommand(IDC_OPTIONS);
     });
-    const QString text = storeText();
+    const QString text = testsupport::settingsStoreText();
     for (const char* line : {"\"SCPList\"=\"|Main,10.0.0.5,ARCHIVE,104|Lab,10.0.0.9,LABSCP,11112|\"",
                              "\"RecievePort\"=dword:00002b69", "\"LocalAE\"=\"FETCHWELL\"",
                              "\"LocalIPAddress\"=\"192.168.7.20\"", "\"LittleEndianImplicit\"=\"1\"",
@@ -249,7 +230,7 @@ TEST_F(StartupTest, AStationListLongerThanAnOldReaderTookSurvives)
     int stations = 0;
     start([&](CFetchwellDlg& dialog) { stations = dialog.comboCount(IDC_STATION); });
     EXPECT_EQ(stations, 40);
-    EXPECT_TRUE(storeText().contains("\"SCPList\"=\"" + list + "\""));
+    EXPECT_TRUE(testsupport::settingsStoreText().contains("\"SCPList\"=\"" + list + "\""));
 }
 
 }  // namespace

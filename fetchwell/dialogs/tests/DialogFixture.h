@@ -11,7 +11,9 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/FolderPicker.h"
 #include "testsupport/RecordingDesktopService.h"
+#include "testsupport/widgets/NextModal.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/SettingsStoreText.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,28 +54,13 @@ protected:
         dialog->show();
     }
 
-    // Runs `action` on the next modal dialog that opens (once), then `command` on the
-    // main dialog, which opens it.
+    // Runs `action` on the next modal dialog of that type that the main dialog opens.
     template <typename Dialog>
     void onNextModal(const std::function<void(Dialog&)>& action)
     {
-        auto* timer = new QTimer(dialog.get());
-        QObject::connect(timer, &QTimer::timeout, [timer, action, this] {
-            auto* modal = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!modal || modal == static_cast<QWidget*>(dialog.get()))
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(*modal);
-        });
-        timer->start(10);
+        testsupport::onNextModal<Dialog>(action, dialog.get());
     }
 
-    static QString storeText()
-    {
-        QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg");
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 
     QString home;
     QStringList addresses;

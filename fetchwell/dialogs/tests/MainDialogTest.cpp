@@ -207,6 +207,20 @@ TEST_F(MainDialogTest, CloseWhenIdleEndsWithoutAQuestion)
     EXPECT_EQ(result, int(IDCANCEL));
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(dialog->Status(), QString("Closing application."));
+
+    // The close box and Esc are the same command.
+    for (const bool escape : {false, true}) {
+        dialog.reset();
+        openMain();
+        result = -1;
+        QObject::connect(dialog.get(), &QDialog::finished, [&result](int r) { result = r; });
+        if (escape)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            dialog->close();
+        EXPECT_EQ(result, int(IDCANCEL)) << escape;
+        EXPECT_EQ(dialog->Status(), QString("Closing application.")) << escape;
+    }
 }
 
 TEST_F(MainDialogTest, ALocalAddressThatIsPresentGivesNoStatus)

@@ -1,7 +1,8 @@
-#include "fetchwell/net/internal/DcmtkAssociation.h"
+#include "DcmtkAssociation.h"
 
-#include "fetchwell/net/internal/DcmtkCondition.h"
-#include "fetchwell/net/internal/DcmtkListener.h"
+#include "DcmtkCondition.h"
+#include "DcmtkDataSetReceiver.h"
+#include "DcmtkListener.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/dimse.h>
@@ -88,22 +89,24 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
     T_ASC_PresentationContextID contextId = m_pendingContext;
-    DcmDataset* dataset = nullptr;
-    const OFCondition result = DIMSE_receiveDataSetInMemory(m_association, DIMSE_NONBLOCKING,
-                                                            m_parameters.receiveTimeoutSeconds, &contextId,
-                                                            &dataset, nullptr, nullptr);
-    if (result.bad()) {
-        delete dataset;
-        if (result == DIMSE_NODATAAVAILABLE) {
+    const OFCondition received =
+        ReceiveDataSetBytes(m_association, m_parameters.receiveTimeoutSeconds, contextId, m_dataSetBytes);
+    if (received.bad()) {
+        if (received == DIMSE_NODATAAVAILABLE) {
             Abort();
-            return ResultOf(kDicomReceiveTimeout, result);
+            return ResultOf(kDicomReceiveTimeout, received);
         }
-        return EndWith(result);
+        return EndWith(received);
     }
     message = DicomMessage();
-    message.dataset.reset(dataset);
     message.presentationContextId = contextId;
     message.abstractSyntax = AbstractSyntaxOf(contextId, &message.transferSyntax);
+    const OFCondition parsed = ParseDataSet(m_dataSetBytes, message.transferSyntax, message.dataset);
+    if (parsed.bad()) {
+        // What cannot be read safely ends the association; the acceptor listens on.
+        Abort();
+        return ResultOf(kDicomConnectionReset, parsed);
+    }
     return kDicomDataReceived;
 }
 

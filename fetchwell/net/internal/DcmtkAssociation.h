@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <vector>
 
 namespace fetchwell {
 
@@ -43,6 +44,9 @@ private:
     AssociationParameters m_parameters;
     bool m_dataSetPending = false;
     T_ASC_PresentationContextID m_pendingContext = 0;
+    // The bytes of the data set being received, kept from one object to the next: fresh
+    // memory for every object would cost a page fault per 4 KiB.
+    std::vector<unsigned char> m_dataSetBytes;
 };
 
 }  // namespace fetchwell

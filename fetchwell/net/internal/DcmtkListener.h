@@ -7,12 +7,15 @@
 #include <dcmtk/dcmnet/assoc.h>
 
 #include <atomic>
+#include <memory>
 
 namespace fetchwell {
 
+class PendingConnections;
+
 class DcmtkListener {
 public:
-    DcmtkListener() = default;
+    DcmtkListener();
     ~DcmtkListener();
     DcmtkListener(const DcmtkListener&) = delete;
     DcmtkListener& operator=(const DcmtkListener&) = delete;
@@ -26,15 +29,17 @@ public:
     int Port() const;
 
     enum class Outcome { Request, Nothing, Stopped };
-    // Waits for the next association request. Request: `association` holds it, not yet
-    // answered. Nothing: a connection came and went without a valid request (it has
-    // been dropped). Stopped: the flag was raised.
+    // Waits for the next complete association request (see PendingConnections).
+    // Request: `association` holds it, not yet answered. Nothing: the toolkit could not
+    // read a valid request from it (it has been dropped). Stopped: the flag was raised.
     Outcome Accept(long maxPduLength, const std::atomic<bool>& stop, T_ASC_Association*& association);
 
 private:
-    bool WaitForConnection(const std::atomic<bool>& stop) const;
+    int WaitForRequest(const std::atomic<bool>& stop);
+    Outcome ReceiveRequest(int socket, long maxPduLength, T_ASC_Association*& association);
 
     T_ASC_Network* m_network = nullptr;
+    std::unique_ptr<PendingConnections> m_pending;
 };
 
 // Drops the connection and frees the association; sets the pointer to null.

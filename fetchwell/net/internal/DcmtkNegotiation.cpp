@@ -1,4 +1,4 @@
-#include "fetchwell/net/internal/DcmtkNegotiation.h"
+#include "DcmtkNegotiation.h"
 
 namespace fetchwell {
 

@@ -122,7 +122,7 @@ TEST_F(RequesterTest, AQueryReadsItsResponsesToTheFinalStatus)
     const DicomResult r = requester.ReadResponse(response);
     EXPECT_EQ(r.Code(), quint32(kDicomDataReceived)) << r.Reason().toStdString();
     ASSERT_TRUE(r.Status().has_value());
-    EXPECT_EQ(*r.Status(), 0); // the empty archive answers at once with Success
+    EXPECT_EQ(*r.Status(), 0);  // the empty archive answers at once with Success
     EXPECT_EQ(response.command.commandField, quint16(0x8020));
     EXPECT_EQ(response.abstractSyntax, QByteArray(UID_FINDStudyRootQueryRetrieveInformationModel));
     EXPECT_EQ(requester.Send({DicomRequest::Kind::Find, nullptr, {}}).Code(), quint32(kDicomSendFailed));
@@ -132,7 +132,7 @@ TEST_F(RequesterTest, AQueryReadsItsResponsesToTheFinalStatus)
 TEST_F(RequesterTest, AStopEndsAWaitingRead)
 {
     ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));
-    DicomRequester requester(MoveService()); // a receive time-out of 600 s
+    DicomRequester requester(MoveService());  // a receive time-out of 600 s
     ASSERT_TRUE(requester.Connect("FETCHWELL", kArchive, "127.0.0.1", peer.port()).Ok());
     std::thread stopper([&requester] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -149,6 +149,6 @@ TEST_F(RequesterTest, AStopEndsAWaitingRead)
     EXPECT_FALSE(requester.HasAssociation());
 }
 
-} // namespace
+}  // namespace
 
-} // namespace fetchwell
+}  // namespace fetchwell

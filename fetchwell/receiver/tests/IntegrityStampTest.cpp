@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace fetchwell {
 
 namespace {
@@ -45,6 +47,17 @@ TEST(IntegrityStamp, SumsTheListedValuesTheFixedTextAndTheTransferSyntax)
     dataset.findAndGetOFString(DcmTagKey(0x0009, 0x0100), stamp);
     EXPECT_EQ(QByteArray(stamp.c_str()), QByteArray::number(values + Bytes("1.2.840.10008.1.2.1")));
     EXPECT_EQ(IntegrityStampText(0x1'8000'0000ull), QByteArray("-2147483648"));  // low 32 bits, signed
+}
+
+TEST(IntegrityStamp, CountsTheSourceAeTitleAndAtMost1024BytesAValue)
+{
+    DcmDataset dataset;
+    dataset.putAndInsertString(DCM_SourceApplicationEntityTitle, "SENDER_AE");
+    const std::string longText(1500, 'A');
+    dataset.putAndInsertString(DCM_DerivationDescription, longText.c_str());
+    const quint64 expected = Bytes("SENDER_AE") + 1024 * quint64('A') + Bytes(kIntegrityStampText)
+        + Bytes("1.2.840.10008.1.2.1");
+    EXPECT_EQ(ComputeIntegrityStamp(dataset, EXS_LittleEndianExplicit), expected);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "testsupport/TestSupport.h"
 
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -87,7 +89,7 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
     }
     SampleObject pan;
     pan.modality = "DX";
-    pan.sopClassUid = "1.2.840.10008.5.1.4.1.1.1.1";
+    pan.sopClassUid = UID_DigitalXRayImageStorageForPresentation;
     pan.sopInstanceUid = "1.2.826.0.1.3680043.10.1321.8.1";
     pan.seriesUid = "1.2.826.0.1.3680043.10.1321.8";
     files << Sample("pan.dcm");

@@ -2,11 +2,13 @@
 // Small CT and DX objects written with DCMTK for the receiver tests, and the helpers
 // that read filed objects back.
 
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class DcmDataset;
@@ -15,7 +17,7 @@ namespace fetchwell {
 
 struct SampleObject {
     QByteArray modality = "CT";
-    QByteArray sopClassUid = "1.2.840.10008.5.1.4.1.1.2";
+    QByteArray sopClassUid = UID_CTImageStorage;
     QByteArray sopInstanceUid = "1.2.826.0.1.3680043.10.1321.7.1";
     QByteArray seriesUid = "1.2.826.0.1.3680043.10.1321.7";
     QByteArray patientId = "PID7";
@@ -28,6 +30,9 @@ struct SampleObject {
     int rows = 24;
     int seed = 1;
 };
+
+// The object as a data set in memory.
+std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object);
 
 // Writes the object as a Part 10 file in the transfer syntax (uncompressed ones only).
 void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax);

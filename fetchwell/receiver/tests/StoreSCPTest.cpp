@@ -8,6 +8,8 @@
 #include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -16,8 +18,6 @@
 namespace fetchwell {
 
 namespace {
-
-const char kJpegLosslessUid[] = "1.2.840.10008.1.2.4.70";
 
 // The integrity stamp recomputed with pydicom from the file's raw values, as a reader
 // of the filed objects would.
@@ -172,7 +172,7 @@ TEST_F(StoreSCPTest, JpegLosslessDxGetsItsOffsetTableOnlyWhenItIsOneFragment)
 {
     SampleObject dx;
     dx.modality = "DX";
-    dx.sopClassUid = "1.2.840.10008.5.1.4.1.1.1.1";
+    dx.sopClassUid = UID_DigitalXRayImageStorageForPresentation;
     dx.columns = 64;
     dx.rows = 64;
     WriteSampleObject(Sample("dx.dcm"), dx, EXS_LittleEndianExplicit);
@@ -184,6 +184,7 @@ TEST_F(StoreSCPTest, JpegLosslessDxGetsItsOffsetTableOnlyWhenItIsOneFragment)
     const Case cases[] = {{"one fragment", Sample("one.dcm"), true}, {"several fragments", Sample("many.dcm"), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root + "/PID7").removeRecursively());
         ASSERT_TRUE(StartReceiver().Ok());
         ASSERT_EQ(Store({"-xs"}, {c.file}), 0);
         ASSERT_TRUE(WaitForReceiver());

@@ -1,31 +1,24 @@
-// Both programs carry the person-name and DICOM text error strings 23000-23015 in
-// their own string tables, with the texts of the shared library.
+// Fetchwell carries the person-name and DICOM text error strings 23000-23015 in its
+// own string table, with the texts of the shared library.
 
 #include "common/dicomtext/PersonNameStrings.h"
 #include "fetchwell/resources/FetchwellResources.h"
-#include "lumivol/app/LumivolResources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-const char* FindText(const NorvaneResourceTable* table, unsigned id)
+TEST(PersonNameStringsTest, TheProgramTableCarriesTheSixteenTexts)
 {
-    for (size_t i = 0; i < table->stringCount; ++i) {
-        if (table->strings[i].id == id)
-            return table->strings[i].text;
-    }
-    return nullptr;
-}
-
-TEST(PersonNameStringsTest, BothProgramTablesCarryTheSixteenTexts)
-{
-    for (const NorvaneResourceTable* table : {fetchwell::FetchwellResourceTable(), LumivolResourceTable()}) {
-        for (const NorvaneStringEntry& entry : kPersonNameStrings) {
-            const char* text = FindText(table, entry.id);
-            ASSERT_NE(text, nullptr) << entry.id;
-            EXPECT_STREQ(text, entry.text);
-        }
+    const NorvaneResourceTable* table = fetchwell::FetchwellResourceTable();
+    for (const NorvaneStringEntry& entry : kPersonNameStrings) {
+        const auto* end = table->strings + table->stringCount;
+        const auto* found =
+            std::find_if(table->strings, end, [&](const NorvaneStringEntry& e) { return e.id == entry.id; });
+        ASSERT_NE(found, end) << entry.id;
+        EXPECT_STREQ(found->text, entry.text);
     }
     EXPECT_EQ(fetchwell::LoadFetchwellString(IDS_PN_NOT_IN_REPERTOIRE),
               QStringLiteral("A character is not in the current character repertoire"));

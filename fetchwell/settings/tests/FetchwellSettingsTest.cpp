@@ -7,6 +7,7 @@
 #include "fetchwell/settings/WorkstationImageRoot.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
+#include "testsupport/SettingsStoreText.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,6 @@ protected:
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 
-    static QString storeText()
-    {
-        QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg");
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(file.readAll());
-    }
 };
 
 TEST_F(SettingsTest, NothingStoredGivesTheDefaults)
@@ -90,7 +85,7 @@ TEST_F(SettingsTest, SettingsRoundTripByName)
     WriteCurrentScp("Main");
     WriteTransferSyntaxFlags({0, 1, 1});
 
-    const QString text = storeText();
+    const QString text = testsupport::settingsStoreText();
     for (const char* line :
          {"[HKEY_CURRENT_USER\\Software\\Norvane\\Halden]", "\"DateFormat\"=\"yyyy/mm/dd\"",
           "[HKEY_CURRENT_USER\\Software\\Norvane\\Fetchwell]", "\"JPEGLossless\"=\"0\"",

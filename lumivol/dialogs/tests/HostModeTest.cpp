@@ -13,17 +13,17 @@ TEST_F(HostMode, TheStoreShowsTheHostsSlicesInOrderAndTheHostSeesChanges)
     EXPECT_EQ(app.SliceCount, 0);  // none of the host's slices is ours to free
     for (int s = 0; s < 7; ++s)
         EXPECT_EQ(app.Slices[s][5], volume[size_t(s)][5]) << "store slice " << s;
-    EXPECT_EQ(dialog->CurrentSlice, 3);
-    EXPECT_EQ(dialog->VolumeColumns, 24);
-    EXPECT_EQ(dialog->CubeSide, 24);
-    EXPECT_EQ(dialog->DatasetMin, -1000);
+    EXPECT_EQ(dialog->View().CurrentSlice, 3);
+    EXPECT_EQ(dialog->View().VolumeColumns, 24);
+    EXPECT_EQ(dialog->View().CubeSide, 24);
+    EXPECT_EQ(dialog->View().DatasetMin, -1000);
     EXPECT_FALSE(dialog->isControlEnabled(IDC_OPEN_DATASET));
     EXPECT_TRUE(dialog->windowTitle().startsWith("Lumivol [3/7]")) << dialog->windowTitle().toStdString();
 
     dialog->ApplyHuOffsetChange(10);
     for (int s = 0; s < 7; ++s)
         EXPECT_EQ(host.slice(s)[5], volume[size_t(s)][5] + 10) << "store slice " << s;
-    EXPECT_EQ(dialog->DatasetMin, -990);
+    EXPECT_EQ(dialog->View().DatasetMin, -990);
 }
 
 TEST_F(HostMode, AnOffsetChangeSaturatesInsteadOfWrapping)
@@ -45,7 +45,7 @@ TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
     dialog->show();
     QTest::qWait(400);  // the host timer fires after 250 ms
     EXPECT_EQ(lumivolApp().Slices, nullptr);
-    EXPECT_TRUE(dialog->AxialPicture.empty());
+    EXPECT_TRUE(dialog->Pictures().AxialPicture.empty());
     EXPECT_FALSE(dialog->isControlEnabled(IDC_VIEW_VOLUME));
     EXPECT_EQ(boxes.count(), 0);
 }
@@ -58,13 +58,12 @@ TEST_F(HostMode, WorkersEndBeforeTheirVolumeOrBuffersChange)
     publishHostVolume(96, 96, 96);
     openHostVolume();
     dialog->StartProjections();
-    ASSERT_TRUE(dialog->ProjectionWorkers[0] || dialog->ProjectionWorkers[1] || dialog->ProjectionWorkers[2]);
+    ASSERT_TRUE(dialog->HasProjectionWorkers());
     dialog->ApplyHuOffsetChange(5);  // starts the projections afresh
     EXPECT_EQ(host.slice(0)[1], volume[0][1] + 5);
     dialog->sendCommand(IDC_MIP);  // workers still run: recomputed once they are gone
     dialog->StartProjections();
     dialog->CloseDataset();
-    for (const auto& worker : dialog->ProjectionWorkers)
-        EXPECT_EQ(worker, nullptr);
-    EXPECT_TRUE(dialog->Projections[0].empty());
+    EXPECT_FALSE(dialog->HasProjectionWorkers());
+    EXPECT_TRUE(dialog->Pictures().Projections[0].empty());
 }

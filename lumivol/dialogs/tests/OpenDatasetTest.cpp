@@ -4,7 +4,12 @@
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <QApplication>
 #include <QDir>
+#include <QWindow>
 #include <QFile>
 
 using namespace lumivol;
@@ -56,16 +61,16 @@ TEST_P(OpenDatasetFormats, APickedSeriesShowsItsFirstSliceThroughTheAxialWindow)
     EXPECT_EQ(picker.requests()[0].start, QDir::homePath());
     EXPECT_EQ(profile().getString("Default Settings", "LastFolderLocation", ""), folder);
     EXPECT_EQ(dialog->windowTitle(), "Lumivol [1/12] " + folder);
-    EXPECT_EQ(dialog->VolumeColumns, 32);
-    EXPECT_EQ(dialog->VolumeRows, 24);
-    EXPECT_EQ(dialog->CubeSide, 32);
+    EXPECT_EQ(dialog->View().VolumeColumns, 32);
+    EXPECT_EQ(dialog->View().VolumeRows, 24);
+    EXPECT_EQ(dialog->View().CubeSide, 32);
     EXPECT_EQ(boxes.count(), 0);
 
     const int bytes = bitsPerPixel / 8;
     const int16_t* slice = lumivolApp().Slices[0];
     for (size_t k = 0; k < 32 * 24; ++k)
         for (int b = 0; b < 3; ++b)
-            ASSERT_EQ(dialog->AxialPicture[k * size_t(bytes) + size_t(b)], expectedGrey(slice[k], 80, 3000))
+            ASSERT_EQ(dialog->Pictures().AxialPicture[k * size_t(bytes) + size_t(b)], expectedGrey(slice[k], 80, 3000))
                 << "value " << slice[k];
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
 }
@@ -85,7 +90,7 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     offset.write("25 calibrated\n");
     offset.close();
     open(folder);
-    EXPECT_EQ(dialog->HuOffset, 25);
+    EXPECT_EQ(dialog->View().HuOffset, 25);
     EXPECT_EQ(profile().getInt("Default Settings", "HUOffset", -1), 25);
     EXPECT_EQ(profile().getInt("Default Settings", "AutoVol", -1), 1);
     for (size_t k = 0; k < plain.size(); ++k) {
@@ -97,7 +102,7 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     // Without the file the remembered offset applies.
     ASSERT_TRUE(QFile::remove(folder + "/_Offset.txt"));
     open(folder);
-    EXPECT_EQ(dialog->HuOffset, 25);
+    EXPECT_EQ(dialog->View().HuOffset, 25);
 }
 
 TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
@@ -105,11 +110,11 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     const QString folder = writeSeries("good");
     startWindow();
     open(folder);
-    ASSERT_EQ(dialog->VolumeSlices, 12);
+    ASSERT_EQ(dialog->View().VolumeSlices, 12);
 
     picker.planCancel();
     QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
-    EXPECT_EQ(dialog->VolumeSlices, 12);
+    EXPECT_EQ(dialog->View().VolumeSlices, 12);
     EXPECT_NE(lumivolApp().Slices, nullptr);
     EXPECT_EQ(boxes.count(), 0);
 
@@ -119,8 +124,98 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Image Data could not be loaded");
     EXPECT_EQ(boxes.boxes()[0].caption, "Error Loading Dataset");
-    EXPECT_EQ(dialog->VolumeSlices, 0);
+    EXPECT_EQ(dialog->View().VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
+}
+
+// A series whose frames claim 65535 x 65535 pixels cannot be held: it is refused with a
+// message before anything is allocated, and the program goes on with nothing loaded.
+TEST_F(OpenDataset, AVolumeTooLargeToHoldIsRefusedWithAMessage)
+{
+    const QString folder = writeSeries("huge", samplect::SeriesForm::MultiNative);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    DcmFileFormat file;
+    const std::string path = (folder + "/" + files[0]).toStdString();
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Rows, 65535).good());
+    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Columns, 65535).good());
+    // The file meta information, with the scanner's title, stays as it was.
+    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_Unknown, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0, 0,
+                              EWM_fileformat)
+                    .good());
+    startWindow();
+    open(folder);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, "Not enough Memory to load the dataset");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lumivol Error");
+    EXPECT_EQ(boxes.boxes()[1].text, "Image Data could not be loaded");
+    EXPECT_EQ(dialog->View().VolumeSlices, 0);
+    EXPECT_EQ(lumivolApp().Slices, nullptr);
+}
+
+namespace {
+
+// Notes, whenever the load progress window paints, what the user sees at that moment.
+class LoadWatcher : public QObject {
+public:
+    explicit LoadWatcher(lumivol::CLumivolDlg& dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~LoadWatcher() override { qApp->removeEventFilter(this); }
+
+    struct Seen {
+        bool windowExposed = false;
+        bool displayBlack = false;
+        bool progressVisible = false;
+        bool progressInsideWindow = false;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !w || w->objectName() != "1" || w->parentWidget() != &m_dialog)
+            return false;
+        const QImage display = m_dialog.picture(IDC_AXIAL_VIEW)->canvas();
+        Seen now;
+        now.windowExposed = m_dialog.windowHandle() && m_dialog.windowHandle()->isExposed();
+        now.displayBlack = !display.isNull() && display.pixel(display.width() / 2, 5) == qRgb(0, 0, 0);
+        now.progressVisible = w->isVisible();
+        now.progressInsideWindow = m_dialog.rect().contains(w->geometry());
+        seen.push_back(now);
+        return false;
+    }
+
+private:
+    lumivol::CLumivolDlg& m_dialog;
+};
+
+}  // namespace
+
+// Started with a folder, the window is on the screen with its controls and a black
+// display before the load begins, and the progress shows during the load; a second
+// load, with the window shrunk to its buttons, shows its progress inside the window.
+TEST_F(OpenDataset, TheWindowShowsBeforeTheLoadAndTheProgressDuringEveryLoad)
+{
+    platform::setScreenOverride(32, 1100);  // a display of 920: taller than the buttons
+    const QString folder = writeSeries("shown");
+    lumivolApp().StartFolder = folder;
+    lumivolApp().AutoStart = true;
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    LoadWatcher watcher(*dialog);
+    dialog->show();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->View().VolumeSlices, 12, 10000);
+    ASSERT_FALSE(watcher.seen.empty());
+    EXPECT_TRUE(watcher.seen.front().windowExposed);
+    EXPECT_TRUE(watcher.seen.front().displayBlack);
+    watcher.seen.clear();
+    open(folder);
+    ASSERT_FALSE(watcher.seen.empty());
+    for (const LoadWatcher::Seen& s : watcher.seen) {
+        EXPECT_TRUE(s.progressVisible);
+        EXPECT_TRUE(s.progressInsideWindow);
+    }
+    lumivolApp().StartFolder.clear();
 }
 
 TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)
@@ -129,9 +224,9 @@ TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)
     lumivolApp().StartFolder = folder;
     lumivolApp().AutoStart = true;
     startWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->VolumeSlices, 12, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->View().VolumeSlices, 12, 10000);
     EXPECT_FALSE(lumivolApp().AutoStart);
     EXPECT_TRUE(picker.requests().empty());
-    EXPECT_EQ(dialog->DataFolder, folder);
+    EXPECT_EQ(dialog->View().DataFolder, folder);
     lumivolApp().StartFolder.clear();
 }

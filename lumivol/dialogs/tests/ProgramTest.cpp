@@ -6,6 +6,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/ClosingModalWindows.h"
 
 #include <cstdio>
 
@@ -40,7 +41,7 @@ TEST(Program, ASixteenBitScreenEndsTheProgramAtTheFirstPaint)
 {
     QByteArray output;
     const int code = testsupport::runProgram(testsupport::selfPath(), {"--child", "sixteen-bit-screen"}, 30000, &output);
-    EXPECT_EQ(code, 255);
+    EXPECT_EQ(code, 255) << output.toStdString();
     EXPECT_TRUE(output.contains("box: Information | This program will only run in 24-bit or 32-bit color depth"))
         << output.toStdString();
 }
@@ -48,12 +49,15 @@ TEST(Program, ASixteenBitScreenEndsTheProgramAtTheFirstPaint)
 TEST(Program, TheTestHostShowsItsVolumeInLumivolAndGetsItBack)
 {
     HostTestLock lock;
-    qputenv("LUMIVOL_TEST_CLOSE_MS", "1500");
     QByteArray output;
-    const int code = testsupport::runProgram(
-        QStringLiteral(NORVANE_BINARY_DIR "/tools/testhost/testhost"),
-        {"--lumivol", QStringLiteral(NORVANE_BINARY_DIR "/lumivol/app/lumivol"), "--size", "64x64x32"}, 60000, &output);
-    qunsetenv("LUMIVOL_TEST_CLOSE_MS");
+    int code = 0;
+    {
+        const testsupport::ClosingModalWindows closer(1500);
+        code = testsupport::runProgram(QStringLiteral(NORVANE_BINARY_DIR "/tools/testhost/testhost"),
+                                       {"--lumivol", QStringLiteral(NORVANE_BINARY_DIR "/lumivol/app/lumivol"), "--size",
+                                        "64x64x32"},
+                                       60000, &output);
+    }
     EXPECT_EQ(code, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("testhost: 32 slices of 64 x 64 published")) << output.toStdString();
     EXPECT_TRUE(output.contains("testhost: Lumivol ended with exit code 0")) << output.toStdString();
@@ -77,4 +81,29 @@ TEST_F(Shell, AStoredPositionBeyondTheScreenCentresTheWindow)
     profile.writeInt("Default WindowPositions", "DlgLeft", 30);
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     EXPECT_EQ(dialog->pos(), QPoint(30, 10));
+}
+
+// The offscreen platform frames a window with a margin: the stored position is the
+// frame's, and a frame stored above or left of the screen comes back on it whole.
+TEST_F(Shell, TheFrameIsPlacedAndStoredWithItsTitleBarOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        QPoint stored, frame;
+    };
+    const Case cases[] = {{"on the screen", {40, 60}, {40, 60}}, {"above and left of it", {-30, -50}, {0, 0}}};
+    platform::Profile& profile = platform::applicationProfile();
+    for (const Case& c : cases) {
+        profile.writeInt("Default WindowPositions", "DlgLeft", c.stored.x());
+        profile.writeInt("Default WindowPositions", "DlgTop", c.stored.y());
+        dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+        dialog->show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->windowHandle()->isExposed(), 5000);
+        ASSERT_GT(dialog->geometry().top(), dialog->frameGeometry().top()) << "the platform shows a frame";
+        EXPECT_EQ(dialog->frameGeometry().topLeft(), c.frame) << c.name;
+        QTest::mouseClick(dialog->control(IDC_EXIT), Qt::LeftButton);
+        EXPECT_EQ(profile.getInt("Default WindowPositions", "DlgLeft", -1), c.frame.x()) << c.name;
+        EXPECT_EQ(profile.getInt("Default WindowPositions", "DlgTop", -1), c.frame.y()) << c.name;
+        dialog.reset();
+    }
 }

@@ -1,7 +1,5 @@
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
-#include "lumivol/projection/GreyWindow.h"
-#include "lumivol/projection/ProjectionJob.h"
 #include "platform/Profile.h"
 
 #include <QApplication>
@@ -16,6 +14,35 @@ namespace {
 
 class SliceDisplay : public DialogFixture, public ::testing::WithParamInterface<int> {};
 
+// A projection of the whole volume, walked as the projections are defined: "CC" (0)
+// along the slices into (row, column + 1), "AP" (1) along the rows and "LL" (2) along
+// the columns into (n - 1 - stored slice, column + 1) and (n - 1 - stored slice, row);
+// the last column and row stay out, and so do the first display slice and, along the
+// slices, the last. Maximum, or 2000 + 0.3 x the mean of the values above -1000 + 100.
+std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** slices, int columns, int rows, int n)
+{
+    const int side = std::max({columns, rows, n});
+    std::vector<int> best(size_t(side) * size_t(side), -1000), sum(best.size(), 0), count(best.size(), 0);
+    const int firstSlice = p == 0 ? 0 : 1;
+    for (int i = firstSlice; i <= n - 2; ++i)
+        for (int y = 0; y <= rows - 2; ++y)
+            for (int x = 0; x <= columns - 2; ++x) {
+                const int v = slices[i][y * columns + x];
+                const int row = p == 0 ? y : n - 1 - i;
+                const int column = p == 2 ? y : x + 1;
+                const size_t e = size_t(row) * size_t(side) + size_t(column);
+                best[e] = std::max(best[e], v);
+                if (v > -900) {
+                    sum[e] += v;
+                    count[e] += 1;
+                }
+            }
+    std::vector<int16_t> out(best.size());
+    for (size_t e = 0; e < out.size(); ++e)
+        out[e] = int16_t(maximum ? best[e] : count[e] ? 2000 - int(float(sum[e] / count[e]) * -0.3f) : -1000);
+    return out;
+}
+
 }  // namespace
 
 // Every CT value of a table, written into the shown slice, becomes the grey of the
@@ -29,13 +56,12 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
     for (size_t k = 0; k < std::size(ct); ++k)
         host.slice(2)[k] = ct[k];
     openHostVolume();
-    ASSERT_EQ(dialog->CurrentSlice, 2);
-    dialog->CurrentSlice = 3;
-    dialog->ShowSlice();
+    ASSERT_EQ(dialog->View().CurrentSlice, 2);
+    dialog->GoToSlice(3);
 
     const int bytes = bitsPerPixel / 8;
-    ASSERT_EQ(dialog->BytesPerPixel, bytes);
-    const auto& picture = dialog->AxialPicture;
+    ASSERT_EQ(dialog->View().BytesPerPixel, bytes);
+    const auto& picture = dialog->Pictures().AxialPicture;
     ASSERT_GE(picture.size(), size_t(16 * 12 * bytes));
     for (size_t k = 0; k < 16 * 12; ++k) {
         const int v = host.slice(2)[k];
@@ -45,7 +71,7 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
     }
     // The display shows the table's values scaled up: sample the middle of each voxel.
     const QImage shown = dialog->picture(IDC_AXIAL_VIEW)->grab().toImage();
-    const double sx = double(dialog->DisplayWidth) / 16, sy = double(dialog->DisplayHeight) / 12;
+    const double sx = double(dialog->View().DisplayWidth) / 16, sy = double(dialog->View().DisplayHeight) / 12;
     for (size_t k = 0; k < std::size(ct); ++k) {
         const int grey = expectedGrey(ct[k], 80, 3000);
         EXPECT_EQ(shown.pixelColor(int((k + 0.5) * sx), int(0.5 * sy)), QColor(grey, grey, grey)) << "value " << ct[k];
@@ -60,12 +86,12 @@ TEST_F(Tools, PagingDragsMoveOneSliceEveryThreePixelsUpwards)
 {
     publishHostVolume(16, 16, 10);
     openHostVolume();
-    ASSERT_EQ(dialog->CurrentSlice, 5);
+    ASSERT_EQ(dialog->View().CurrentSlice, 5);
     drag(axialCentre(), axialCentre() - QPoint(0, 10));
-    EXPECT_EQ(dialog->CurrentSlice, 8);
+    EXPECT_EQ(dialog->View().CurrentSlice, 8);
     EXPECT_TRUE(dialog->windowTitle().startsWith("Lumivol [8/10]"));
     drag(axialCentre(), axialCentre() + QPoint(0, 200));
-    EXPECT_EQ(dialog->CurrentSlice, 1);
+    EXPECT_EQ(dialog->View().CurrentSlice, 1);
 }
 
 TEST_F(Tools, WindowLevelDragsChangeTheViewsWindow)
@@ -75,12 +101,12 @@ TEST_F(Tools, WindowLevelDragsChangeTheViewsWindow)
     dialog->sendCommand(IDC_WINDOW_LEVEL);
     ASSERT_EQ(dialog->ToolIndex(), 1);
     drag(axialCentre(), axialCentre() + QPoint(3, -2));
-    EXPECT_EQ(dialog->Windows.WindowWidths[0], 3000 - 60);
-    EXPECT_EQ(dialog->Windows.WindowLevels[0], 80 + 40);
+    EXPECT_EQ(dialog->View().Windows.WindowWidths[0], 3000 - 60);
+    EXPECT_EQ(dialog->View().Windows.WindowLevels[0], 80 + 40);
     EXPECT_EQ(dialog->windowTitle(), "W=2940, L=120");
     // The picture follows the new window.
     const int v = lumivolApp().Slices[4][0];
-    EXPECT_EQ(dialog->AxialPicture[0], expectedGrey(v, 120, 2940));
+    EXPECT_EQ(dialog->Pictures().AxialPicture[0], expectedGrey(v, 120, 2940));
 }
 
 TEST_F(Tools, ExitSavesTheWindowsAndTheCloseBoxDoesNot)
@@ -105,7 +131,7 @@ TEST_F(Tools, ExitSavesTheWindowsAndTheCloseBoxDoesNot)
         EXPECT_EQ(profile.getInt("WL", "AXW", -1), c.storedWidth) << c.name;
         EXPECT_NE(profile.getInt("Default WindowPositions", "DlgLeft", -12345), -12345) << c.name;
         // The dataset is closed: no picture, no worker is left.
-        EXPECT_TRUE(dialog->AxialPicture.empty()) << c.name;
+        EXPECT_TRUE(dialog->Pictures().AxialPicture.empty()) << c.name;
         dialog.reset();
         lumivolApp().FreeSlices();
     }
@@ -116,37 +142,26 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     publishHostVolume(24, 20, 8);
     openHostVolume();
     dialog->sendCommand(IDC_VIEW_VOLUME);
-    EXPECT_FALSE(dialog->AxialMode);
-    EXPECT_EQ(dialog->ViewWidth % 4, 0);
-    EXPECT_GT(dialog->ViewWidth, dialog->ViewHeight);  // more columns than rows
+    EXPECT_FALSE(dialog->View().AxialMode);
+    EXPECT_EQ(dialog->View().ViewWidth % 4, 0);
+    EXPECT_GT(dialog->View().ViewWidth, dialog->View().ViewHeight);  // more columns than rows
     for (int mip : {0, 1}) {
         dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->ProjectionWorkers[0] && !dialog->ProjectionWorkers[1] &&
-                                     !dialog->ProjectionWorkers[2],
-                                 10000);
-        ProjectionInput in;
-        in.slices = lumivolApp().Slices;
-        in.sliceCount = 8;
-        in.columns = 24;
-        in.rows = 20;
-        in.outWidth = in.outHeight = 24;
-        in.kind = mip ? ProjectionKind::Maximum : ProjectionKind::Mean;
-        in.datasetMin = -1000;
-        in.slabMode = -1;
-        const ProjectionAxis axes[] = {ProjectionAxis::Slices, ProjectionAxis::Rows, ProjectionAxis::Columns};
-        const int windows[] = {1, 3, 4};
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
+        const int viewTypes[] = {1, 3, 4};
         for (int p = 0; p < 3; ++p) {
-            std::vector<int16_t> expected(24 * 24);
-            project(axes[p], in, expected.data());
-            EXPECT_EQ(dialog->Projections[size_t(p)], expected) << "projection " << p << " mip " << mip;
-            const size_t k = size_t(windows[p] + (mip ? 0 : 4));
-            const GreyWindow window{dialog->Windows.WindowLevels[k], dialog->Windows.WindowWidths[k], 32000};
-            EXPECT_EQ(dialog->ProjectionPictures[size_t(p)][4 * 100], window.step(expected[100]));
+            const std::vector<int16_t> expected = expectedProjection(p, mip, lumivolApp().Slices, 24, 20, 8);
+            EXPECT_EQ(dialog->Pictures().Projections[size_t(p)], expected) << "projection " << p << " mip " << mip;
+            // Each view through its own window: the maximum's, or the mean's four on.
+            const size_t k = size_t(viewTypes[p] + (mip ? 0 : 4));
+            const WindowLevelSettings& windows = dialog->View().Windows;
+            EXPECT_EQ(dialog->Pictures().ProjectionPictures[size_t(p)][4 * 100],
+                      expectedGrey(expected[100], windows.WindowLevels[k], windows.WindowWidths[k]));
         }
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "MIPS", -1), mip);
     }
     const QImage cc = dialog->picture(IDC_CC_VIEW)->grab().toImage();
-    EXPECT_EQ(cc.size(), QSize(dialog->ViewWidth + 7, dialog->ViewHeight + 7));
+    EXPECT_EQ(cc.size(), QSize(dialog->View().ViewWidth + 7, dialog->View().ViewHeight + 7));
 }
 
 TEST_F(Tools, TheContextMenuNamesThePictureToExport)
@@ -169,8 +184,8 @@ TEST_F(Tools, TheContextMenuNamesThePictureToExport)
     const QPoint ap = dialog->control(IDC_AP_VIEW)->geometry().center();
     QContextMenuEvent onAp(QContextMenuEvent::Mouse, ap, dialog->mapToGlobal(ap));
     QApplication::sendEvent(dialog.get(), &onAp);
-    EXPECT_EQ(dialog->ViewType, 3);
-    EXPECT_EQ(dialog->Export.name, "AP");
-    EXPECT_EQ(dialog->Export.picture, dialog->ProjectionPictures[1].data());
+    EXPECT_EQ(dialog->View().ViewType, 3);
+    EXPECT_EQ(dialog->View().Export.name, "AP");
+    EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ProjectionPictures[1].data());
     EXPECT_EQ(boxes.count(), 1);
 }

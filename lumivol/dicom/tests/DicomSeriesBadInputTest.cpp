@@ -7,6 +7,8 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -149,6 +151,23 @@ TEST_F(BadSeriesInput, DanglingLinkIsReportedAndNotCreated)
     EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Failed loading file ") + folder
                                                  + QStringLiteral("/CT0003a.dcm\nCreateFile() failed with error 2: ")));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// Only regular files are opened: a named pipe (which would block the load for ever) and
+// a link to one are skipped like other files that are not DICOM; a link to a series
+// file is followed.
+TEST_F(BadSeriesInput, NamedPipesAreSkippedAndLinksToFilesFollowed)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/CT0002a.dcm")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/CT0002a.dcm"), folder + QStringLiteral("/CT0004a.dcm")));
+    const QString moved = dicomtest::newFolder(QStringLiteral("kept")) + QStringLiteral("/CT0005.dcm");
+    ASSERT_TRUE(QFile::rename(seriesFile(folder, 5), moved));
+    ASSERT_TRUE(QFile::link(moved, seriesFile(folder, 5)));
+    const auto loaded = loadUnchanged();
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kSize.slices);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(loaded->slice(3), dicomtest::expectedSampleSlice(kSize, 3));
 }
 
 // A file that vanishes between the header pass and the pixel pass stops the pass with

@@ -1,6 +1,7 @@
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/host/HostVolumeWriter.h"
 #include "lumivol/host/tests/HostTestLock.h"
+#include "platform/ResourceModule.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,18 @@ TEST_F(HostLink, WithoutAHostTheHeaderIsMissing)
     HostVolume volume;
     EXPECT_FALSE(link.ReadSharedVolume(volume));
     EXPECT_EQ(messages, QStringList{"Could not open file mapping object (2).\n"});
+}
+
+// The texts come from the string table, so a translated table is what the host sees.
+TEST_F(HostLink, TheMessagesComeFromTheStringTable)
+{
+    static const NorvaneStringEntry strings[] = {
+        {112, "Dateizuordnungsobjekt konnte nicht ge\xc3\xb6" "ffnet werden (%d)."},
+    };
+    static const NorvaneResourceTable table = {0, {0, 0, 0, 0}, 0, nullptr, 0, strings, 1};
+    platform::ResourceModule::setProgramResources(&table, QStringLiteral("/nonexistent/lumivol"));
+    HostVolume volume;
+    EXPECT_FALSE(link.ReadSharedVolume(volume));
+    platform::ResourceModule::setProgramResources(nullptr, QString());
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("Dateizuordnungsobjekt konnte nicht geöffnet werden (2).\n")});
 }

@@ -24,19 +24,6 @@ bool SameSlot(const PrismoSettings& a, const PrismoSettings& b)
     return true;
 }
 
-PresetEditorValues ValuesOf(const PrismoSettings& slot)
-{
-    PresetEditorValues values;
-    for (int k = 1; k <= PrismoSettings::kRanges; ++k) {
-        values.use[k] = slot.use[k];
-        values.low[k] = slot.low[k];
-        values.high[k] = slot.high[k];
-        values.transparency[k] = slot.transparency[k];
-        values.brightness[k] = slot.brightness[k];
-    }
-    return values;
-}
-
 // Saves slot `slot` from `values` through the editor's path.
 void Save(int slot, const PresetEditorValues& values, ColorRef colour = 0x123456)
 {
@@ -167,6 +154,60 @@ TEST(PresetStore, RangeColourFallsBackOnlyThroughGetRangeColor)
     PresetStore fresh;
     fresh.CurrentSlot = 6;
     EXPECT_EQ(fresh.GetRangeColor(4), 0xFFu);
+}
+
+// Every range of every slot, as the table of built-in presets gives it.
+TEST(BuiltInPresets, EveryRangeIsAsTheTableGivesIt)
+{
+    struct Row {
+        int slot, range, low, high;
+        bool use;
+        ColorRef colour;
+        double transparency, slope;
+        int brightness;
+    };
+    const Row table[] = {
+        {0, 1, -500, 100, false, 0x8080FF, 20.0, 20.0, 45},
+        {0, 2, 400, 1000, false, 0x48C2F7, 30.0, 20.0, 45},
+        {0, 3, 1800, 3000, false, 0xFFFFFF, 10.0, 30.5, 55},
+        {0, 4, 560, 3500, true, 0xFF0000, 0.0, 5.0, 100},
+        {1, 1, -500, 100, false, 0x8080FF, 20.0, 20.0, 45},
+        {1, 2, 400, 1300, true, 0x48C2F7, 70.0, 20.0, 40},
+        {1, 3, 1400, 2500, true, 0xFFFFFF, 1.0, 30.5, 40},
+        {1, 4, 560, 3500, false, 0xFFFF, 0.0, 5.0, 100},
+        {2, 1, -500, 100, false, 0x8080FF, 90.0, 5.0, 100},
+        {2, 2, 301, 4000, true, 0x4896DC, 0.0, 20.0, 50},
+        {2, 3, 1800, 3000, false, 0xFFFFFF, 60.0, 50.0, 100},
+        {2, 4, 560, 3500, false, 0xFFFF, 0.0, 5.0, 100},
+        {3, 1, -720, 0, true, 0x93E7FF, 0.0, 10.0, 37},
+        {3, 2, 100, 200, true, 0x93E7FF, 0.0, 20.0, 37},
+        {3, 3, 1800, 3000, false, 0xFFFFFF, 30.0, 20.0, 100},
+        {3, 4, 560, 3500, false, 0xFFFF, 30.0, 5.0, 100},
+        {4, 1, -700, -100, true, 0x0080FF, 2.0, 20.0, 55},
+        {4, 2, 600, 1000, false, 0x48C2F7, 0.0, 30.0, 50},
+        {4, 3, 0, 3000, true, 0xC0C0C0, 80.0, 20.0, 50},
+        {4, 4, 560, 3500, false, 0xFFFF, 0.0, 5.0, 100},
+        {5, 1, -500, 100, false, 0x8080FF, 90.0, 5.0, 100},
+        {5, 2, 250, 1700, true, 0x4896DC, 0.0, 10.0, 50},
+        {5, 3, 1800, 3000, false, 0xFFFFFF, 60.0, 50.0, 100},
+        {5, 4, 560, 3500, false, 0xFFFF, 0.0, 5.0, 100},
+        {6, 1, -700, -100, true, 0x0080FF, 75.0, 20.0, 55},
+        {6, 2, 600, 1000, false, 0x48C2F7, 0.0, 30.0, 50},
+        {6, 3, 0, 3000, true, 0xC0C0C0, 80.0, 20.0, 50},
+        {6, 4, 560, 3500, false, 0xFFFF, 0.0, 5.0, 100},
+    };
+    for (const Row& r : table) {
+        const PrismoSettings& preset = BuiltInPreset(r.slot);
+        const int k = r.range;
+        SCOPED_TRACE(testing::Message() << "slot " << r.slot << " range " << k);
+        EXPECT_EQ(preset.low[k], r.low);
+        EXPECT_EQ(preset.high[k], r.high);
+        EXPECT_EQ(preset.use[k], r.use);
+        EXPECT_EQ(preset.colour[k], r.colour);
+        EXPECT_DOUBLE_EQ(preset.transparency[k], r.transparency);
+        EXPECT_DOUBLE_EQ(preset.slope[k], r.slope);
+        EXPECT_EQ(preset.brightness[k], r.brightness);
+    }
 }
 
 TEST(BuiltInPresets, RelatedSlotsDifferOnlyWhereTheyShould)

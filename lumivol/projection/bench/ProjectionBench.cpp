@@ -32,12 +32,8 @@ Volume makeSample(int columns, int rows, int slices)
 {
     Volume v{columns, rows, slices, {}, {}};
     const samplect::VolumeSize size{columns, rows, slices};
-    for (int z = 0; z < slices; ++z) {
-        std::vector<int16_t> s = samplect::makeJawSlice(size, z);
-        for (int16_t& value : s)
-            value = int16_t(std::max(int(value) + samplect::kRescaleIntercept, -1000));
-        v.data.push_back(std::move(s));
-    }
+    for (int z = 0; z < slices; ++z)
+        v.data.push_back(samplect::makeLoadedJawSlice(size, z));
     for (const auto& s : v.data)
         v.table.push_back(s.data());
     return v;

@@ -34,17 +34,54 @@ struct Volume {
     std::vector<const int16_t*> table;
 };
 
+// The ranges the walk takes, straight from the table of the projections (bounds
+// inclusive, the last column and row left out, slices stored in the reverse of the
+// display order), written without the production code's range.
+struct ReferenceRange {
+    int x0, x1, y0, y1;  // columns x0 to x1 - 1, rows y0 to y1 - 1
+    int i0, i1;          // stored slices, inclusive
+};
+
+ReferenceRange referenceRange(ProjectionAxis axis, const ProjectionInput& in)
+{
+    const int n = in.sliceCount;
+    const int mode = in.slabMode;
+    const bool axisOnly = mode == 1 || mode == 3 || mode == 4;
+    const bool everywhere = mode > 0 && !axisOnly;
+    ReferenceRange r{0, in.columns - 1, 0, in.rows - 1, 0, 0};
+    int z0 = 0, z1 = n - 1;
+    if (everywhere || (axisOnly && axis == ProjectionAxis::Columns)) {
+        r.x0 = in.slab.x0;
+        r.x1 = in.slab.x1;
+    }
+    if (everywhere || (axisOnly && axis == ProjectionAxis::Rows)) {
+        r.y0 = in.slab.y0;
+        r.y1 = in.slab.y1;
+    }
+    if (everywhere || (axisOnly && axis == ProjectionAxis::Slices)) {
+        z0 = in.slab.z0;
+        z1 = in.slab.z1;
+    }
+    r.i0 = axis == ProjectionAxis::Slices ? n - 1 - z1 : n - z1;
+    r.i1 = n - 2 - z0;
+    return r;
+}
+
 // The walk written out as literally as possible, one voxel at a time in the order of
-// the original loops, to compare the fast kernels with.
+// the original loops, to compare the fast kernels with. Voxels outside the volume and
+// elements outside the picture are skipped.
 std::vector<int16_t> referenceProjection(ProjectionAxis axis, const ProjectionInput& in)
 {
     const int n = in.sliceCount;
     const int cube = in.outWidth;
     std::vector<int16_t> out(size_t(cube) * size_t(in.outHeight), in.datasetMin);
     std::vector<int> sum(out.size(), 0), count(out.size(), 0);
-    const ProjectionRange r = projectionRange(axis, in);
+    const ReferenceRange r = referenceRange(axis, in);
     const int16_t threshold = int16_t(in.datasetMin + in.meanThreshold);
-    auto visit = [&](int element, int16_t v) {
+    auto visit = [&](int row, int column, int16_t v) {
+        if (row < 0 || row >= in.outHeight || column < 0 || column >= cube)
+            return;
+        const int element = row * cube + column;
         if (in.kind == ProjectionKind::Maximum) {
             if (v > out[size_t(element)])
                 out[size_t(element)] = v;
@@ -55,20 +92,24 @@ std::vector<int16_t> referenceProjection(ProjectionAxis axis, const ProjectionIn
             count[size_t(element)] += 1;
         }
     };
-    for (int i = r.i0; i <= r.i1; ++i) {
+    auto inVolume = [&](int x, int y) { return x >= 0 && x < in.columns && y >= 0 && y < in.rows; };
+    for (int i = std::max(r.i0, 0); i <= std::min(r.i1, n - 1); ++i) {
         const int16_t* s = in.slices[i];
         if (axis == ProjectionAxis::Slices) {
             for (int y = r.y0; y < r.y1; ++y)
                 for (int x = r.x0; x < r.x1; ++x)
-                    visit(y * cube + x + 1, s[y * in.columns + x]);
+                    if (inVolume(x, y))
+                        visit(y, x + 1, s[y * in.columns + x]);
         } else if (axis == ProjectionAxis::Rows) {
             for (int x = r.x0; x < r.x1; ++x)
                 for (int y = r.y0; y < r.y1; ++y)
-                    visit((n - 1 - i) * cube + x + 1, s[y * in.columns + x]);
+                    if (inVolume(x, y))
+                        visit(n - 1 - i, x + 1, s[y * in.columns + x]);
         } else {
             for (int y = r.y0; y < r.y1; ++y)
                 for (int x = r.x0; x < r.x1; ++x)
-                    visit((n - 1 - i) * cube + y, s[y * in.columns + x]);
+                    if (inVolume(x, y))
+                        visit(n - 1 - i, y, s[y * in.columns + x]);
         }
     }
     if (in.kind == ProjectionKind::Mean) {

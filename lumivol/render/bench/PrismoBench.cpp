@@ -91,13 +91,8 @@ RunResult RenderOnce(const Phantom& phantom, int threads)
     job.DatasetMin = -1100;
     job.DatasetMax = 3000;
     job.PresetSlot = 1;  // "Bone/Teeth"
-    job.Slices = phantom.pointers.data();
-    job.SliceCount = phantom.slices;
-    job.Columns = phantom.columns;
-    job.Rows = phantom.rows;
-    job.CropWidth = phantom.columns;
-    job.CropHeight = phantom.rows;
-    job.CropDepth = phantom.slices;
+    job.Volume = {phantom.pointers.data(), phantom.slices, phantom.columns, phantom.rows};
+    job.Crop = VolumeBox::Whole(job.Volume);
     job.SampleStep = SampleStepForCrop(phantom.columns, phantom.rows);
     job.Listener = &listener;
     listener.clock.lap();

@@ -64,9 +64,8 @@ TEST(PrismoClassification, NoActiveMaterialIsReportedNotACrash)
     RecordingMessageBoxes boxes;
     PhantomVolume volume(16, 16, 16, 0);
     CPrismoClass engine;
-    engine.Slices = volume.Pointers.data();
-    engine.StoreColumns = engine.StoreRows = engine.StoreSlices = 16;
-    engine.CropWidth = engine.CropHeight = engine.CropDepth = 16;
+    engine.Store = volume.Volume();
+    engine.Crop = VolumeBox::Whole(engine.Store);
     engine.WindowLow = -1;
     engine.WindowHigh = 100;
     engine.ColourMode = true;

@@ -32,13 +32,8 @@ int NormalAt(const CPrismoClass& engine, int i, int j, int k)
 
 void UseWholeStore(CPrismoClass& engine, const PhantomVolume& volume)
 {
-    engine.Slices = volume.Pointers.data();
-    engine.StoreColumns = volume.Columns;
-    engine.StoreRows = volume.Rows;
-    engine.StoreSlices = volume.Slices;
-    engine.CropWidth = volume.Columns;
-    engine.CropHeight = volume.Rows;
-    engine.CropDepth = volume.Slices;
+    engine.Store = volume.Volume();
+    engine.Crop = VolumeBox::Whole(engine.Store);
 }
 
 // No image library here: the cube is not smoothed, so stored values can be checked.
@@ -82,7 +77,7 @@ TEST(PrismoPreparation, CubeSidesAreTheCropOverTheStepRaisedToFour)
     for (const auto& c : cases) {
         CPrismoClass engine;
         UseWholeStore(engine, volume);
-        engine.CropWidth = c.crop;
+        engine.Crop.width = c.crop;
         engine.SampleStep = c.step;
         engine.WindowLow = -1;
         engine.WindowHigh = 1;
@@ -133,12 +128,7 @@ TEST(PrismoPreparation, CropBoxesPastTheStoreStayInside)
         mask[0] = 1;
         CPrismoClass engine;
         UseWholeStore(engine, volume);
-        engine.CropX = c.x;
-        engine.CropY = c.y;
-        engine.CropSlice = c.z;
-        engine.CropWidth = c.width;
-        engine.CropHeight = c.height;
-        engine.CropDepth = c.depth;
+        engine.Crop = {c.x, c.y, c.z, c.width, c.height, c.depth};
         engine.SampleStep = c.step;
         engine.UseMask = true;
         engine.Mask = mask.data();
@@ -246,8 +236,8 @@ TEST(PrismoPreparation, ReusedBuffersGiveTheSameVoxelsAsFreshOnes)
     auto prepare = [](const PhantomVolume& volume, int cropHeight, int cropDepth) {
         CPrismoClass engine;
         UseWholeStore(engine, volume);
-        engine.CropHeight = cropHeight;
-        engine.CropDepth = cropDepth;
+        engine.Crop.height = cropHeight;
+        engine.Crop.depth = cropDepth;
         engine.WindowLow = -1001;
         engine.WindowHigh = 3001;
         EXPECT_TRUE(engine.LoadVolume());

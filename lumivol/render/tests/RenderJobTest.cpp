@@ -106,3 +106,35 @@ TEST_F(RenderJobTest, PresetsAreReadFreshFromTheSettings)
 }
 
 }  // namespace
+
+// The picture is at least as large as the volume along each of its axes: VolPack's
+// compositing reads past a smaller one (a volume longer along its rows than along its
+// columns and slices crashed at the first turn about y).
+TEST_F(RenderJobTest, AVolumeLongAlongAnyAxisRendersAtEveryAngle)
+{
+    struct Case {
+        int columns, rows, slices;
+        int side;
+    };
+    const Case cases[] = {{64, 600, 64, 600}, {24, 202, 24, 204}, {300, 20, 20, 300}, {20, 20, 298, 300}};
+    for (const Case& c : cases) {
+        PhantomVolume volume(c.columns, c.rows, c.slices, -1000);
+        volume.FillBox(1, 1, 1, c.columns - 1, c.rows - 1, c.slices - 1, 1000);
+        CRenderJob tall;
+        RecordingListener pictures;
+        SetUpJob(tall, volume, pictures);
+        tall.Run();
+        ASSERT_TRUE(tall.Engine) << c.rows;
+        for (int x = 0; x < 360; x += 45)
+            for (int y = 0; y < 360; y += 45)
+                for (int z : {0, 90}) {
+                    tall.Engine->ViewAngleX = x;
+                    tall.Engine->ViewAngleY = y;
+                    tall.Engine->ViewAngleZ = z;
+                    ASSERT_TRUE(tall.Engine->RenderView()) << x << " " << y << " " << z;
+                }
+        EXPECT_EQ(pictures.pictures.back().width, c.side);
+        EXPECT_EQ(pictures.pictures.back().height, c.side);
+    }
+    EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
+}

@@ -117,13 +117,8 @@ void SetUpJob(CRenderJob& job, const PhantomVolume& volume, RecordingListener& l
     job.DatasetMin = -1000;
     job.DatasetMax = 3000;
     job.PresetSlot = 1;
-    job.Slices = volume.Pointers.data();
-    job.SliceCount = volume.Slices;
-    job.Columns = volume.Columns;
-    job.Rows = volume.Rows;
-    job.CropWidth = volume.Columns;
-    job.CropHeight = volume.Rows;
-    job.CropDepth = volume.Slices;
+    job.Volume = volume.Volume();
+    job.Crop = VolumeBox::Whole(job.Volume);
     job.Listener = &listener;
 }
 

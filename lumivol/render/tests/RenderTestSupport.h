@@ -23,6 +23,7 @@ struct PhantomVolume {
     void FillBox(int x0, int y0, int z0, int x1, int y1, int z1, std::int16_t value);  // [x0, x1) ...
     void FillSphere(double cx, double cy, double cz, double radius, std::int16_t value);
     std::int16_t& At(int column, int row, int slice);
+    SliceVolume Volume() const { return {Pointers.data(), Slices, Columns, Rows}; }
 
     int Columns, Rows, Slices;
     std::vector<std::vector<std::int16_t>> Data;

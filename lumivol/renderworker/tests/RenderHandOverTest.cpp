@@ -45,9 +45,8 @@ protected:
         CRenderJob& job = worker.Job;
         job.DatasetMin = -1000;
         job.DatasetMax = 1000;
-        job.Slices = pointers.data();
-        job.SliceCount = job.Columns = job.Rows = kSide;
-        job.CropWidth = job.CropHeight = job.CropDepth = kSide;
+        job.Volume = {pointers.data(), kSide, kSide, kSide};
+        job.Crop = VolumeBox::Whole(job.Volume);
     }
 
     testsupport::RecordingMessageBoxService boxes;

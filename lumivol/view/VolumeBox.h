@@ -2,17 +2,14 @@
 // The part of the volume a rendering takes: the whole volume, or the box of the
 // projection views, or the bounding box of the freehand outline drawn in the "CC" view.
 
+#include "lumivol/slices/SliceVolume.h"
+
 #include <QPoint>
 
 #include <array>
 #include <vector>
 
 namespace lumivol {
-
-struct VolumeBox {
-    int x = 0, y = 0, z = 0;  // first column, row and slice
-    int width = 0, height = 0, depth = 0;
-};
 
 struct VolumeBoxInput {
     int columns = 0, rows = 0, slices = 0;

@@ -1,4 +1,4 @@
-#include "lumivol/dialogs/VolumeBox.h"
+#include "lumivol/view/VolumeBox.h"
 
 #include <algorithm>
 

@@ -1,0 +1,140 @@
+#include "lumivol/axialtools/SlabLines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lumivol {
+
+namespace {
+
+// The codes of the view's vertical pair and horizontal pair (the first of each pair).
+struct ViewPairs {
+    int vertical = kNoSlabLine;
+    int horizontal = kNoSlabLine;
+};
+
+ViewPairs PairsOf(int viewType)
+{
+    switch (viewType) {
+    case kViewCC:
+        return {kSlabX0, kSlabY0};
+    case kViewAP:
+        return {kSlabX0, kSlabZ0};
+    case kViewLL:
+        return {kSlabY0, kSlabZ0};
+    default:
+        return {};
+    }
+}
+
+int PartnerOf(int code)
+{
+    return code % 2 == 1 ? code + 1 : code - 1;
+}
+
+bool Between(int v, int a, int b)
+{
+    return v >= std::min(a, b) && v <= std::max(a, b);
+}
+
+bool Near(int a, int b)
+{
+    return std::abs(a - b) < kSlabHitDistance;
+}
+
+// Shifts a pair by `by`, limited so that both stay in [0, size - 1].
+void ShiftPair(int& low, int& high, int startLow, int startHigh, int by, int size)
+{
+    const int least = -std::min(startLow, startHigh);
+    const int most = size - 1 - std::max(startLow, startHigh);
+    const int shift = most < least ? least : std::clamp(by, least, most);
+    low = startLow + shift;
+    high = startHigh + shift;
+}
+
+}  // namespace
+
+int& SlabLines::Line(int code)
+{
+    int* lines[] = {&x0, &x1, &y0, &y1, &z0, &z1};
+    return *lines[std::clamp(code, 1, 6) - 1];
+}
+
+int SlabLines::Line(int code) const
+{
+    return const_cast<SlabLines*>(this)->Line(code);
+}
+
+SlabHandles SlabHandlePoints(const SlabLines& lines, int viewType)
+{
+    const ViewPairs pairs = PairsOf(viewType);
+    if (pairs.vertical == kNoSlabLine)
+        return {};
+    const int left = lines.Line(pairs.vertical), right = lines.Line(pairs.vertical + 1);
+    const int top = lines.Line(pairs.horizontal), bottom = lines.Line(pairs.horizontal + 1);
+    return SlabHandles{QPoint((left + right) / 2, bottom), QPoint(right, (top + bottom) / 2)};
+}
+
+int SlabLineHitTest(const SlabLines& lines, int viewType, QPoint point)
+{
+    const ViewPairs pairs = PairsOf(viewType);
+    if (pairs.vertical == kNoSlabLine)
+        return kNoSlabLine;
+    const int left = lines.Line(pairs.vertical), right = lines.Line(pairs.vertical + 1);
+    const int top = lines.Line(pairs.horizontal), bottom = lines.Line(pairs.horizontal + 1);
+    for (int code : {pairs.vertical, pairs.vertical + 1})
+        if (Near(point.x(), lines.Line(code)) && Between(point.y(), top, bottom))
+            return code;
+    for (int code : {pairs.horizontal, pairs.horizontal + 1})
+        if (Near(point.y(), lines.Line(code)) && Between(point.x(), left, right))
+            return code;
+    return kNoSlabLine;
+}
+
+bool SlabHandleHitTest(const SlabLines& lines, int viewType, QPoint point)
+{
+    if (PairsOf(viewType).vertical == kNoSlabLine)
+        return false;
+    const SlabHandles handles = SlabHandlePoints(lines, viewType);
+    auto near = [&](QPoint h) { return Near(point.x(), h.x()) && Near(point.y(), h.y()); };
+    return near(handles.lower) || near(handles.right);
+}
+
+bool SlabLineIsVertical(int code, int viewType)
+{
+    const int vertical = PairsOf(viewType).vertical;
+    return vertical != kNoSlabLine && (code == vertical || code == vertical + 1);
+}
+
+void DragSlabLine(SlabLines& lines, int code, int viewType, QPoint point)
+{
+    if (code < kSlabX0 || code > kSlabZ1)
+        return;
+    const int partner = lines.Line(PartnerOf(code));
+    const int wanted = SlabLineIsVertical(code, viewType) ? point.x() : point.y();
+    lines.Line(code) = code % 2 == 1 ? std::min(wanted, partner - kSlabLineGap)
+                                     : std::max(wanted, partner + kSlabLineGap);
+}
+
+void DragSlabHandle(SlabLines& lines, const SlabLines& start, int viewType, QPoint movement, QSize picture)
+{
+    const ViewPairs pairs = PairsOf(viewType);
+    if (pairs.vertical == kNoSlabLine)
+        return;
+    ShiftPair(lines.Line(pairs.vertical), lines.Line(pairs.vertical + 1), start.Line(pairs.vertical),
+              start.Line(pairs.vertical + 1), movement.x(), picture.width());
+    ShiftPair(lines.Line(pairs.horizontal), lines.Line(pairs.horizontal + 1), start.Line(pairs.horizontal),
+              start.Line(pairs.horizontal + 1), movement.y(), picture.height());
+}
+
+int NextAutoSlabs(int autoSlabs)
+{
+    return autoSlabs == 0 ? 1 : autoSlabs == 1 ? 2 : 0;
+}
+
+unsigned AutoSlabsLabelString(int autoSlabs)
+{
+    return autoSlabs == 1 ? 193u : autoSlabs == 2 ? 194u : 192u;
+}
+
+}  // namespace lumivol

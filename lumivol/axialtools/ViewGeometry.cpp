@@ -1,0 +1,40 @@
+#include "lumivol/axialtools/ViewGeometry.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+namespace {
+
+double Ratio(int voxels, int pixels)
+{
+    return pixels > 0 ? double(voxels) / double(pixels) : 0.0;
+}
+
+}  // namespace
+
+QPoint ClampToView(const QPoint& point, const QRect& view)
+{
+    const QRect inner = view.adjusted(3, 3, -3, -3);
+    if (inner.isEmpty())
+        return point;
+    return QPoint(std::clamp(point.x(), inner.left(), inner.right()),
+                  std::clamp(point.y(), inner.top(), inner.bottom()));
+}
+
+VoxelScale VoxelScale::Axial(int columns, int rows, int displayWidth, int displayHeight)
+{
+    return VoxelScale{Ratio(columns, displayWidth), Ratio(rows, displayHeight)};
+}
+
+VoxelScale VoxelScale::Projection(int cubeSide, int viewWidth, int viewHeight)
+{
+    return VoxelScale{Ratio(cubeSide, viewWidth), Ratio(cubeSide, viewHeight)};
+}
+
+QPoint VoxelScale::ToVoxel(const QPoint& viewPoint) const
+{
+    return QPoint(int(viewPoint.x() * x), int(viewPoint.y() * y));
+}
+
+}  // namespace lumivol

@@ -1,0 +1,27 @@
+#pragma once
+// How points of a view relate to the view and to voxels.
+
+#include <QPoint>
+#include <QRect>
+
+namespace lumivol {
+
+// A drag's points stay inside the view shrunk by 3 pixels on every side (where the
+// original clipped the cursor). An empty view leaves the point as it is.
+QPoint ClampToView(const QPoint& point, const QRect& view);
+
+// Voxels per view pixel, per axis. The axial picture fills a square display however
+// many rows and columns the slice has, so its two axes convert differently when they
+// differ; the projection pictures (CubeSide squared) are stretched to the view's size.
+struct VoxelScale {
+    double x = 1.0;
+    double y = 1.0;
+
+    static VoxelScale Axial(int columns, int rows, int displayWidth, int displayHeight);
+    static VoxelScale Projection(int cubeSide, int viewWidth, int viewHeight);
+
+    // The voxel under a view position, truncated toward zero.
+    QPoint ToVoxel(const QPoint& viewPoint) const;
+};
+
+}  // namespace lumivol

@@ -1,0 +1,122 @@
+// Times the removal tool on the sample jaw volume, one thread, against one plain pass
+// that counts the voxels in the same range (the memory-bandwidth floor of any fill).
+// Usage: removal_bench [columns rows slices [repeats]]
+
+#include "lumivol/removal/RemoveObject.h"
+#include "tools/samplect/JawPhantom.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace lumivol;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Volume {
+    int columns, rows, slices;
+    std::vector<std::vector<int16_t>> data;
+    std::vector<int16_t*> table;
+
+    RemovalVolume removal() { return RemovalVolume{table.data(), slices, columns, rows}; }
+    void pointTable()
+    {
+        table.clear();
+        for (auto& s : data)
+            table.push_back(s.data());
+    }
+};
+
+// The sample series' volume as the loader gives it: intercept applied, air at -1000.
+Volume MakeSample(int columns, int rows, int slices)
+{
+    Volume v{columns, rows, slices, {}, {}};
+    const samplect::VolumeSize size{columns, rows, slices};
+    for (int z = 0; z < slices; ++z)
+        v.data.push_back(samplect::makeLoadedJawSlice(size, z));
+    v.pointTable();
+    return v;
+}
+
+int64_t CountInRange(const Volume& v, int16_t low, int16_t high)
+{
+    int64_t count = 0;
+    const size_t pixels = size_t(v.columns) * size_t(v.rows);
+    for (const int16_t* s : v.table) {
+        int64_t inSlice = 0;
+        for (size_t k = 0; k < pixels; ++k)
+            inSlice += s[k] >= low && s[k] <= high;
+        count += inSlice;
+    }
+    return count;
+}
+
+// The first voxel in range, searching from the middle slice outwards.
+RemovalSeed FindSeed(const Volume& v, int16_t low, int16_t high)
+{
+    for (int d = 0; d < v.slices; ++d) {
+        for (int z : {v.slices / 2 + d, v.slices / 2 - d}) {
+            if (z < 0 || z >= v.slices)
+                continue;
+            const int16_t* s = v.table[size_t(z)];
+            for (int k = 0; k < v.columns * v.rows; ++k)
+                if (s[k] >= low && s[k] <= high)
+                    return RemovalSeed{k % v.columns, k / v.columns, z + 1};
+        }
+    }
+    return RemovalSeed{};
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int columns = argc > 3 ? std::atoi(argv[1]) : 512;
+    const int rows = argc > 3 ? std::atoi(argv[2]) : 512;
+    const int slices = argc > 3 ? std::atoi(argv[3]) : 400;
+    const int repeats = argc > 4 ? std::atoi(argv[4]) : 5;
+    if (columns < 2 || rows < 2 || slices < 2 || repeats < 1) {
+        std::fprintf(stderr, "usage: %s [columns rows slices [repeats]]\n", argv[0]);
+        return 2;
+    }
+    const Volume original = MakeSample(columns, rows, slices);
+    const double voxels = double(columns) * rows * slices;
+    std::printf("volume %dx%dx%d (%.0f MB), one thread, best of %d\n", columns, rows, slices, voxels * 2 / 1e6,
+                repeats);
+    struct Row {
+        const char* name;
+        int16_t low, high;
+    } runs[] = {
+        {"bone and teeth, 560 to 3500", 560, 3500},
+        {"soft tissue, 0 to 500", 0, 500},
+    };
+    for (const Row& r : runs) {
+        double floor = 1e30, fill = 1e30;
+        int64_t inRange = 0, removed = 0;
+        for (int k = 0; k < repeats; ++k) {
+            Volume v = original;
+            v.pointTable();
+            const RemovalSeed seed = FindSeed(v, r.low, r.high);
+            auto a = Clock::now();
+            inRange = CountInRange(v, r.low, r.high);
+            floor = std::min(floor, Seconds(a, Clock::now()));
+            a = Clock::now();
+            removed = RemoveObject(v.removal(), seed, r.low, r.high, -1000);
+            fill = std::min(fill, Seconds(a, Clock::now()));
+        }
+        std::printf("%-30s object %5.1f %% of the volume (%lld of %lld in range)\n", r.name,
+                    100.0 * double(removed) / voxels, (long long)removed, (long long)inRange);
+        std::printf("  %-28s %8.1f ms  1.00x\n", "plain counting pass", floor * 1e3);
+        std::printf("  %-28s %8.1f ms  %.2fx\n", "RemoveObject", fill * 1e3, fill / floor);
+    }
+    return 0;
+}

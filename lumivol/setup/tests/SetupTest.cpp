@@ -1,0 +1,92 @@
+#include "lumivol/setup/HuOffsetFile.h"
+#include "lumivol/setup/SetupSettings.h"
+#include "platform/Profile.h"
+#include "platform/tests/FileSizeLimit.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace lumivol;
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString MakeFolder(const char* name)
+{
+    const QString folder = testsupport::sandboxDir() + "/" + name;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+TEST(HuOffsetFile, HoldsExactlyTheNumberAndReplacesAnOldFile)
+{
+    const QString folder = MakeFolder("dataset");
+    struct Case {
+        int16_t offset;
+        QByteArray expected;
+    };
+    const Case cases[] = {{-24, "-24"}, {0, "0"}, {25, "25"}, {-32768, "-32768"}, {32767, "32767"}};
+    QFile old(HuOffsetFilePath(folder));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("1234567890\r\n");
+    old.close();
+    for (const Case& c : cases) {
+        QString reason;
+        ASSERT_TRUE(WriteHuOffsetFile(folder, c.offset, &reason)) << reason.toStdString();
+        EXPECT_EQ(ReadFile(folder + "/_Offset.txt"), c.expected);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"_Offset.txt"});
+    EXPECT_TRUE(WriteHuOffsetFile(QString(), -5));  // host data: no folder, nothing to write
+}
+
+TEST(HuOffsetFile, AFileThatCannotBeWrittenKeepsTheOldOneAndGivesTheReason)
+{
+    const QString folder = MakeFolder("dataset");
+    QFile old(HuOffsetFilePath(folder));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("25");
+    old.close();
+    {
+        // The new text is longer than the process may write.
+        const testsupport::FileSizeLimit limit(2);
+        QString reason;
+        EXPECT_FALSE(WriteHuOffsetFile(folder, -123, &reason));
+        EXPECT_EQ(reason, "The file size exceeds the limit allowed and cannot be saved.");
+    }
+    EXPECT_EQ(ReadFile(folder + "/_Offset.txt"), "25");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"_Offset.txt"});
+
+    const QString blocked = MakeFolder("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/_Offset.txt"));
+    QString reason;
+    EXPECT_FALSE(WriteHuOffsetFile(blocked, -24, &reason));
+    EXPECT_EQ(reason, "Access is denied.");
+    EXPECT_TRUE(QFileInfo(blocked + "/_Offset.txt").isDir());
+    EXPECT_FALSE(WriteHuOffsetFile(blocked + "/gone", -24, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST(SetupSettings, DefaultsAndRoundTrip)
+{
+    platform::Profile profile("Norvane", "Lumivol");
+    const SetupSettings defaults = ReadSetupSettings(&profile);
+    EXPECT_TRUE(defaults.autoVol);
+    EXPECT_EQ(defaults.huOffset, 0);
+    WriteSetupSettings(SetupSettings{false, -24}, &profile);
+    const SetupSettings read = ReadSetupSettings(&profile);
+    EXPECT_FALSE(read.autoVol);
+    EXPECT_EQ(read.huOffset, -24);
+    EXPECT_EQ(profile.getInt("Default Settings", "AutoVol", 7), 0);
+    EXPECT_EQ(profile.getInt("Default Settings", "HUOffset", 7), -24);
+}
+
+}  // namespace

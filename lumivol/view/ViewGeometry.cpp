@@ -1,0 +1,140 @@
+#include "lumivol/view/ViewGeometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lumivol {
+
+namespace {
+
+int roundUpTo4(int v)
+{
+    return (v + 3) / 4 * 4;
+}
+
+}  // namespace
+
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight)
+{
+    view.DatasetMin = volume.minimum;
+    view.DatasetMax = volume.maximum;
+    view.PixelSpacingX = volume.spacingX;
+    view.PixelSpacingY = volume.spacingY;
+    view.SliceThickness = volume.thickness;
+    DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight);
+}
+
+void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight)
+{
+    view.VolumeColumns = columns;
+    view.VolumeRows = rows;
+    view.VolumeSlices = slices;
+    view.SlicePixels = int64_t(columns) * int64_t(rows);
+    view.SliceBytes = 2 * view.SlicePixels;
+    const int display = workAreaHeight - 180;
+    view.AxialScale = double(columns) / double(display);
+    view.DisplayScale = (display * 0.5) / double(rows);
+    view.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
+    SetValueRange(view, view.DatasetMin, view.DatasetMax);
+    SetViewBoxesAndSlabs(view);
+}
+
+int64_t BytesToShow(int columns, int rows, int slices)
+{
+    const int64_t slicePixels = int64_t(columns) * int64_t(rows);
+    const int64_t side = roundUpTo4(std::max({columns, rows, slices}));
+    const int64_t store = 2 * slicePixels * int64_t(slices);
+    const int64_t slice = (2 + 4) * slicePixels;
+    const int64_t projections = kProjectionCount * (2 + 4) * side * side;
+    return store + slice + projections;
+}
+
+void SetValueRange(ViewState& view, int minimum, int maximum)
+{
+    view.ValueShift = 12;
+    view.ValueRange = 4096;
+    while (view.ValueRange < maximum - minimum) {
+        view.ValueRange *= 2;
+        ++view.ValueShift;
+    }
+    view.ValueShift -= 8;
+}
+
+void SetViewBoxesAndSlabs(ViewState& view)
+{
+    const int c = view.VolumeColumns, r = view.VolumeRows, s = view.VolumeSlices;
+    view.BoxCC = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
+    view.BoxAP = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
+    view.BoxLL = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
+    view.SlabZ0 = int(0.15 * s);
+    view.SlabZ1 = int(0.85 * s);
+    const double scale = view.DisplayScale;
+    view.SlabX0 = int((int(0.15 * c) + 0.5) * scale);
+    view.SlabX1 = int((int(0.85 * c) + 0.5) * scale);
+    view.SlabY0 = int((int(0.15 * r) + 0.5) * scale);
+    view.SlabY1 = int((int(0.85 * r) + 0.5) * scale);
+}
+
+int WindowIndex(int viewType, bool meanProjection)
+{
+    const int view = std::max(viewType, 0);
+    return view + (meanProjection && view != kViewAxial ? 4 : 0);
+}
+
+HuOffsetChoice ChooseHuOffset(int16_t fromFile, int storedOffset, int storedAutoVol)
+{
+    if (fromFile == kNoOffsetFile)
+        return {int16_t(storedOffset), false, storedAutoVol};
+    return {fromFile, true, storedAutoVol != 0 ? 1 : 0};
+}
+
+int16_t ParseOffsetLine(const char* line)
+{
+    return int16_t(std::strtol(line, nullptr, 10));
+}
+
+void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked)
+{
+    VolumeBoxInput in;
+    in.columns = view.VolumeColumns;
+    in.rows = view.VolumeRows;
+    in.slices = view.VolumeSlices;
+    in.cubeSide = view.CubeSide;
+    in.displayScale = view.DisplayScale;
+    in.ccOffset = view.ProjectionOffset;
+    in.box = boxChecked;
+    in.freehand = freehandChecked;
+    in.outline = view.FreehandOutline;
+    in.boxCC = view.BoxCC;
+    in.boxAP = view.BoxAP;
+    view.Box = ComputeVolumeBox(in);
+}
+
+bool SetExportSource(ViewState& view, const ViewPictures& pictures)
+{
+    auto data = [](const std::vector<uint8_t>& bytes) { return bytes.empty() ? nullptr : bytes.data(); };
+    switch (view.ViewType) {
+    case kViewAxial:
+        view.Export = {view.VolumeColumns, view.VolumeRows, data(pictures.AxialPicture), "AXIAL"};
+        return true;
+    case kViewCC:
+        view.Export = {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[kCC]), "CC"};
+        return true;
+    case kViewAP:
+        view.Export = {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[kAP]), "AP"};
+        return true;
+    case kViewLL:
+        view.Export = {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[kLL]), "LL"};
+        return true;
+    case kViewRendered:
+        // The rendered view saves its picture as zoomed for the view.
+        if (!pictures.ZoomedReady || pictures.ZoomedPicture.empty())
+            return false;
+        view.Export = {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo"};
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace lumivol

@@ -1,0 +1,70 @@
+#pragma once
+// The rules that follow from a loaded volume and from the view chosen: the geometry of
+// the displays, the value range, the boxes and slabs of the projection views, the window
+// a view takes, the HU offset in force and the picture the exports save.
+
+#include "lumivol/view/ViewState.h"
+
+#include <cstdint>
+
+namespace lumivol {
+
+// The offset that "_Offset.txt" reads as when the file cannot be opened.
+constexpr int16_t kNoOffsetFile = -32109;
+
+// What a loaded volume tells of itself, from a series or from the host.
+struct VolumeDescription {
+    int columns = 0, rows = 0, slices = 0;
+    double spacingX = 0, spacingY = 0, thickness = 0;  // in the order the source gives them
+    int16_t minimum = 0, maximum = 0;
+};
+
+// Takes a loaded volume: its value range and voxel size, then DeriveGeometry.
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight);
+
+// Sets the geometry for a volume of columns x rows x slices shown on a work area of the
+// given height: the volume's size, slice sizes, the axial and volume display scales,
+// CubeSide, the value range (from DatasetMin and DatasetMax, set before) and the boxes
+// and slabs of the projection views.
+void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight);
+
+// The memory that showing a volume of columns x rows x slices takes: the slice store,
+// the copy of the current slice, its picture and the three projections with their
+// pictures, at 4 bytes a display pixel.
+int64_t BytesToShow(int columns, int rows, int slices);
+
+// ValueRange: the smallest power of two, at least 4096, that covers maximum - minimum;
+// ValueShift: its base-2 logarithm minus 8.
+void SetValueRange(ViewState& view, int minimum, int maximum);
+
+// The boxes of the three projection views (10 % to 90 % of each axis, in voxels) and
+// the slab bounds (15 % to 85 %; columns and rows in view pixels).
+void SetViewBoxesAndSlabs(ViewState& view);
+
+// The index of the window (0 to 8) that the view type takes: the view type, plus 4 for
+// a projection view when the radiograph-like mean is shown. A negative type is 0.
+int WindowIndex(int viewType, bool meanProjection);
+
+// The HU offset in force for a folder: its offset file's value when it has one (which
+// is then remembered, with "AutoVol" written back as 0 or 1), else the remembered one.
+struct HuOffsetChoice {
+    int16_t offset = 0;
+    bool remember = false;  // write "HUOffset" = offset and "AutoVol" = autoVol
+    int autoVol = 1;
+};
+HuOffsetChoice ChooseHuOffset(int16_t fromFile, int storedOffset, int storedAutoVol);
+
+// The offset file's first line as the runtime's integer conversion reads it (white
+// space, a sign and digits; the rest ignored), as a 16-bit value.
+int16_t ParseOffsetLine(const char* line);
+
+// Sets view.Box for the next rendering from the view's boxes or freehand outline, as
+// "Box" and "Freehand" are checked.
+void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked);
+
+// Sets view.Export from view.ViewType: the axial picture, a projection picture or the
+// rendered picture. False (Export unchanged) for the rendered view before it has a
+// picture, and for no view at all.
+bool SetExportSource(ViewState& view, const ViewPictures& pictures);
+
+}  // namespace lumivol

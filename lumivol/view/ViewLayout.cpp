@@ -1,0 +1,60 @@
+#include "lumivol/view/ViewLayout.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+namespace {
+
+constexpr int kMargin = 20;  // beyond the views, to the window's edge
+constexpr int kBorder = 7;   // a view's frame around its picture
+constexpr int kGap = 5;      // from one view to the next
+
+int roundUpTo4(int v)
+{
+    return (v + 3) / 4 * 4;
+}
+
+QSize clientSize(QPoint anchor, int width, int height, int buttonsBottom)
+{
+    return QSize(anchor.x() + width + kMargin, std::max(anchor.y() + height + kMargin, buttonsBottom));
+}
+
+}  // namespace
+
+QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client)
+{
+    const QRect shown = display.intersected(client);
+    QRect placed(QPoint(0, 0), progress);
+    placed.moveCenter((shown.isEmpty() ? client : shown).center());
+    // Inside the window, its top-left corner first when the window is the smaller.
+    placed.moveLeft(std::max(std::min(placed.left(), client.right() + 1 - placed.width()), client.left()));
+    placed.moveTop(std::max(std::min(placed.top(), client.bottom() + 1 - placed.height()), client.top()));
+    return placed.topLeft();
+}
+
+AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom)
+{
+    AxialLayout layout;
+    layout.client = clientSize(anchor, view.DisplayWidth, view.DisplayHeight, buttonsBottom);
+    layout.display = QRect(anchor, QSize(view.DisplayWidth + kBorder, view.DisplayHeight + kBorder));
+    return layout;
+}
+
+VolumeLayout LayoutVolume(ViewState& view, QPoint anchor, int buttonsBottom, int progressWidth)
+{
+    view.ViewWidth = roundUpTo4(int(view.VolumeColumns * view.DisplayScale));
+    view.ViewHeight = roundUpTo4(int(view.VolumeRows * view.DisplayScale));
+    VolumeLayout layout;
+    layout.client = clientSize(anchor, 2 * view.ViewWidth, 2 * view.ViewHeight, buttonsBottom);
+    const QSize size(view.ViewWidth + kBorder, view.ViewHeight + kBorder);
+    layout.cc = QRect(anchor, size);
+    layout.rendered = layout.cc.translated(view.ViewWidth + kGap, 0);
+    layout.ll = layout.rendered.translated(0, view.ViewHeight + kGap);
+    layout.ap = layout.ll.translated(-(view.ViewWidth + kGap), 0);
+    layout.progress = QRect(5, layout.client.height() - 305, progressWidth, 300);
+    layout.progressText = QPoint(progressWidth + 10, layout.progress.top());
+    return layout;
+}
+
+}  // namespace lumivol

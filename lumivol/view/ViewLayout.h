@@ -1,0 +1,38 @@
+#pragma once
+// The geometry of the main window's two layouts, in client coordinates. The axial
+// display's top-left corner anchors both; the window ends 20 pixels past the views and
+// never above the bottom of the button column.
+
+#include "lumivol/view/ViewState.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace lumivol {
+
+struct AxialLayout {
+    QSize client;
+    QRect display;  // the axial display, DisplayWidth x DisplayHeight and its border
+};
+
+struct VolumeLayout {
+    QSize client;
+    QRect cc, rendered, ll, ap;  // top left, top right, bottom right, bottom left
+    QRect progress;              // the render progress bar: at the left edge, 300 high
+    QPoint progressText;         // the top-left corner of its percentage beside it
+};
+
+// The top-left corner of the load progress window: centred on the part of the axial
+// display that the window shows (the window shrinks to its buttons while a series
+// loads), and kept inside the window.
+QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client);
+
+AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom);
+
+// Sets ViewWidth and ViewHeight (the volume's columns and rows at DisplayScale, each
+// rounded up to a multiple of 4) and places the four views and the progress bar of the
+// given width.
+VolumeLayout LayoutVolume(ViewState& view, QPoint anchor, int buttonsBottom, int progressWidth);
+
+}  // namespace lumivol

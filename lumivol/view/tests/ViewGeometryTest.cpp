@@ -1,0 +1,275 @@
+// The main window's rules without the window. Every expected value is worked out by
+// hand from the rules' formulas and written out.
+
+#include "lumivol/view/ViewGeometry.h"
+#include "lumivol/view/ViewLayout.h"
+#include "lumivol/view/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumivol;
+
+TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
+{
+    struct Case {
+        const char* name;
+        int columns, rows, slices, workArea;
+        int16_t minimum, maximum;
+        int64_t pixels, bytes;
+        double axialScale, displayScale;
+        int cubeSide, valueRange, valueShift;
+    };
+    const Case cases[] = {
+        // display 520: 32 / 520 and 260 / 24; 2999 fits 4096
+        {"small", 32, 24, 12, 700, -1000, 1999, 768, 1536, 0.0615384615, 10.8333333333, 32, 4096, 4},
+        // display 900: 512 / 900 and 450 / 512; exactly 4096 keeps 4096
+        {"full", 512, 512, 400, 1080, -1000, 3096, 262144, 524288, 0.5688888889, 0.87890625, 512, 4096, 4},
+        // display 700: 401 slices give a cube of 404; 4097 needs 8192
+        {"tall", 130, 100, 401, 880, -1000, 3097, 13000, 26000, 0.1857142857, 3.5, 404, 8192, 5},
+        // a slice of 65535 x 65535 values is past 32 bits
+        {"huge", 65535, 65535, 1, 700, -32768, 32767, 4294836225LL, 8589672450LL, 126.0288461538, 0.0039673457,
+         65536, 65536, 8},
+    };
+    for (const Case& c : cases) {
+        ViewState view;
+        view.DatasetMin = c.minimum;
+        view.DatasetMax = c.maximum;
+        DeriveGeometry(view, c.columns, c.rows, c.slices, c.workArea);
+        EXPECT_EQ(view.VolumeColumns, c.columns) << c.name;
+        EXPECT_EQ(view.VolumeRows, c.rows) << c.name;
+        EXPECT_EQ(view.VolumeSlices, c.slices) << c.name;
+        EXPECT_EQ(view.SlicePixels, c.pixels) << c.name;
+        EXPECT_EQ(view.SliceBytes, c.bytes) << c.name;
+        EXPECT_NEAR(view.AxialScale, c.axialScale, 1e-9) << c.name;
+        EXPECT_NEAR(view.DisplayScale, c.displayScale, 1e-9) << c.name;
+        EXPECT_EQ(view.CubeSide, c.cubeSide) << c.name;
+        EXPECT_EQ(view.ValueRange, c.valueRange) << c.name;
+        EXPECT_EQ(view.ValueShift, c.valueShift) << c.name;
+    }
+}
+
+TEST(ViewGeometry, ShowingAVolumeTakesTheStoreTheSliceAndTheProjections)
+{
+    struct Case {
+        int columns, rows, slices;
+        int64_t bytes;
+    };
+    const Case cases[] = {
+        // store 2*32*24*12 = 18432; slice 6*768 = 4608; projections 3*6*32*32 = 18432
+        {32, 24, 12, 41472},
+        // store 2*512*512*400 = 209715200; slice 6*262144 = 1572864; 3*6*512*512 = 4718592
+        {512, 512, 400, 216006656},
+        // store 2*65535^2*2 = 17179344900; slice 6*65535^2 = 25769017350; 3*6*65536^2 = 77309411328
+        {65535, 65535, 2, 120257773578LL},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BytesToShow(c.columns, c.rows, c.slices), c.bytes) << c.columns << " x " << c.rows;
+}
+
+TEST(ViewGeometry, BoxesTakeTenToNinetyPercentAndSlabsFifteenToEightyFive)
+{
+    struct Case {
+        const char* name;
+        int columns, rows, slices;
+        double displayScale;
+        std::array<int, 4> cc, ap, ll;
+        std::array<int, 6> slabs;  // X0, X1, Y0, Y1 in view pixels, Z0, Z1 in slices
+    };
+    const Case cases[] = {
+        // columns: 15 and 85 voxels, (15.5, 85.5) x 2; rows 12 and 68; slices 7.5 and 42.5
+        {"even", 100, 80, 50, 2.0, {10, 8, 90, 72}, {10, 5, 90, 45}, {8, 5, 72, 45}, {31, 171, 25, 137, 7, 42}},
+        // 3.3, 2.7, 29.7, 24.3 truncate; columns 4 and 28 voxels at 0.5; rows 4 and 22
+        {"odd", 33, 27, 7, 0.5, {3, 2, 29, 24}, {3, 0, 29, 6}, {2, 0, 24, 6}, {2, 14, 2, 11, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        ViewState view;
+        view.VolumeColumns = c.columns;
+        view.VolumeRows = c.rows;
+        view.VolumeSlices = c.slices;
+        view.DisplayScale = c.displayScale;
+        SetViewBoxesAndSlabs(view);
+        EXPECT_EQ(view.BoxCC, c.cc) << c.name;
+        EXPECT_EQ(view.BoxAP, c.ap) << c.name;
+        EXPECT_EQ(view.BoxLL, c.ll) << c.name;
+        EXPECT_EQ((std::array<int, 6>{view.SlabX0, view.SlabX1, view.SlabY0, view.SlabY1, view.SlabZ0, view.SlabZ1}),
+                  c.slabs)
+            << c.name;
+    }
+}
+
+TEST(ViewGeometry, EachViewTakesItsWindowAndProjectionsTheirMeanWindowsFourOn)
+{
+    struct Case {
+        int viewType;
+        bool mean;
+        int index;
+    };
+    const Case cases[] = {
+        {0, false, 0}, {0, true, 0}, {1, false, 1}, {1, true, 5}, {2, false, 2}, {2, true, 6},
+        {3, false, 3}, {3, true, 7}, {4, false, 4}, {4, true, 8}, {-1, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowIndex(c.viewType, c.mean), c.index) << "view " << c.viewType << " mean " << c.mean;
+}
+
+TEST(ViewGeometry, TheOffsetFileWinsAndIsRememberedElseTheStoredOffsetHolds)
+{
+    struct Case {
+        const char* name;
+        int16_t fromFile;
+        int stored, storedAutoVol;
+        int16_t offset;
+        bool remember;
+        int autoVol;
+    };
+    const Case cases[] = {
+        {"no file", kNoOffsetFile, 7, 1, 7, false, 1},
+        {"no file, stored 70000 reads as 16 bits", kNoOffsetFile, 70000, 1, 4464, false, 1},
+        {"file", 25, 0, 1, 25, true, 1},
+        {"file, AutoVol 5 written back as 1", 25, 0, 5, 25, true, 1},
+        {"file, AutoVol 0 kept", -5, 3, 0, -5, true, 0},
+    };
+    for (const Case& c : cases) {
+        const HuOffsetChoice choice = ChooseHuOffset(c.fromFile, c.stored, c.storedAutoVol);
+        EXPECT_EQ(choice.offset, c.offset) << c.name;
+        EXPECT_EQ(choice.remember, c.remember) << c.name;
+        if (c.remember) {
+            EXPECT_EQ(choice.autoVol, c.autoVol) << c.name;
+        }
+    }
+    struct Line {
+        const char* text;
+        int16_t value;
+    };
+    const Line lines[] = {{"25 calibrated\n", 25}, {"  -12\n", -12}, {"+7", 7}, {"abc", 0}, {"", 0},
+                          {"70000", 4464},         {"-32109", kNoOffsetFile}};
+    for (const Line& l : lines)
+        EXPECT_EQ(ParseOffsetLine(l.text), l.value) << '"' << l.text << '"';
+}
+
+TEST(ViewGeometry, TheExportSourceIsThePictureOfTheViewType)
+{
+    ViewPictures pictures;
+    pictures.AxialPicture.resize(10);
+    for (auto& p : pictures.ProjectionPictures)
+        p.resize(10);
+    ViewState view;
+    view.VolumeColumns = 40;
+    view.VolumeRows = 30;
+    view.CubeSide = 44;
+    struct Case {
+        int viewType;
+        const uint8_t* picture;
+        int width, height;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, pictures.AxialPicture.data(), 40, 30, "AXIAL"},
+        {1, pictures.ProjectionPictures[0].data(), 44, 44, "CC"},
+        {3, pictures.ProjectionPictures[1].data(), 44, 44, "AP"},
+        {4, pictures.ProjectionPictures[2].data(), 44, 44, "LL"},
+    };
+    for (const Case& c : cases) {
+        view.ViewType = c.viewType;
+        ASSERT_TRUE(SetExportSource(view, pictures)) << c.name;
+        EXPECT_EQ(view.Export.picture, c.picture) << c.name;
+        EXPECT_EQ(view.Export.width, c.width) << c.name;
+        EXPECT_EQ(view.Export.height, c.height) << c.name;
+        EXPECT_EQ(view.Export.name, c.name);
+    }
+    // The rendered view has nothing to save until its zoomed picture is ready; no view
+    // has nothing at all. The source stays as it was.
+    for (int viewType : {2, -1}) {
+        view.ViewType = viewType;
+        EXPECT_FALSE(SetExportSource(view, pictures)) << viewType;
+        EXPECT_EQ(view.Export.name, "LL");
+    }
+    pictures.ZoomedPicture.resize(10);
+    pictures.ZoomedReady = true;
+    view.ZoomedWidth = 120;
+    view.ZoomedHeight = 100;
+    view.ViewType = 2;
+    ASSERT_TRUE(SetExportSource(view, pictures));
+    EXPECT_EQ(view.Export.picture, pictures.ZoomedPicture.data());
+    EXPECT_EQ(view.Export.width, 120);
+    EXPECT_EQ(view.Export.name, "Prismo");
+}
+
+TEST(ViewLayout, TheVolumeLayoutPlacesFourViewsOfTheScaledVolume)
+{
+    ViewState view;
+    view.VolumeColumns = 100;
+    view.VolumeRows = 60;
+    view.DisplayScale = 2.57;  // 257 -> 260 and 154.2 -> 156
+    const VolumeLayout layout = LayoutVolume(view, QPoint(100, 10), 200, 30);
+    EXPECT_EQ(view.ViewWidth, 260);
+    EXPECT_EQ(view.ViewHeight, 156);
+    EXPECT_EQ(layout.client, QSize(100 + 520 + 20, 10 + 312 + 20));
+    EXPECT_EQ(layout.cc, QRect(100, 10, 267, 163));
+    EXPECT_EQ(layout.rendered, QRect(365, 10, 267, 163));
+    EXPECT_EQ(layout.ll, QRect(365, 171, 267, 163));
+    EXPECT_EQ(layout.ap, QRect(100, 171, 267, 163));
+    EXPECT_EQ(layout.progress, QRect(5, 342 - 305, 30, 300));
+    EXPECT_EQ(layout.progressText, QPoint(40, 37));
+
+    // Shorter than the button column: the window keeps the buttons.
+    view.DisplayScale = 0.5;  // 50 and 30 -> 52 and 32
+    EXPECT_EQ(LayoutVolume(view, QPoint(100, 10), 200, 30).client, QSize(100 + 104 + 20, 200));
+}
+
+TEST(ViewLayout, TheAxialLayoutHoldsTheDisplayAndTheButtons)
+{
+    ViewState view;
+    view.DisplayWidth = view.DisplayHeight = 520;
+    const AxialLayout tall = LayoutAxial(view, QPoint(100, 10), 300);
+    EXPECT_EQ(tall.client, QSize(640, 550));
+    EXPECT_EQ(tall.display, QRect(100, 10, 527, 527));
+    EXPECT_EQ(LayoutAxial(view, QPoint(100, 10), 700).client, QSize(640, 700));
+}
+
+TEST(ViewLayout, TheLoadProgressIsCentredOnTheShownDisplayInsideTheWindow)
+{
+    const QSize bar(400, 60);
+    struct Case {
+        const char* name;
+        QRect display, client;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        // display 120..946 x 10..836, centre (533, 423); the bar's last pixel is 399 and
+        // 59 from its first: (533 - 199, 423 - 29)
+        {"whole display shown", {120, 10, 827, 827}, {0, 0, 967, 857}, {334, 394}},
+        // the window ends at 400: the shown part is 120..946 x 10..399, centre (533, 204)
+        {"window shrunk to its buttons", {120, 10, 827, 827}, {0, 0, 967, 400}, {334, 175}},
+        // a window narrower than the bar: its left edge
+        {"window narrower than the bar", {120, 10, 100, 100}, {0, 0, 240, 300}, {0, 30}},
+        // no display shown at all: the window's centre
+        {"display outside", {1000, 10, 100, 100}, {0, 0, 600, 300}, {100, 120}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceLoadProgress(bar, c.display, c.client), c.placed) << c.name;
+}
+
+// The whole window rectangle, frame and title bar included, is what is placed.
+TEST(WindowPlacement, TheFrameGoesToItsStoredCornerOrTheCentreAndNeverOffTheTopOrLeft)
+{
+    const QSize screen(1920, 1080);
+    struct Case {
+        const char* name;
+        QPoint stored;
+        QSize frame;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"stored", {30, 10}, {800, 600}, {30, 10}},
+        {"negative moves on screen", {-8, -30}, {800, 600}, {0, 0}},
+        {"left at 90 % of the width stays", {1728, 10}, {800, 600}, {1728, 10}},
+        {"left past 90 % centres", {1729, 10}, {800, 600}, {560, 240}},
+        {"top past 90 % centres", {10, 973}, {800, 600}, {560, 240}},
+        {"larger than the screen, centred, keeps its title bar", {5000, 0}, {2000, 1200}, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceMainWindow(c.stored, c.frame, screen), c.placed) << c.name;
+    EXPECT_EQ(KeepFrameOnScreen(QPoint(-4, 12)), QPoint(0, 12));
+    EXPECT_EQ(KeepFrameOnScreen(QPoint(7, -23)), QPoint(7, 0));
+}

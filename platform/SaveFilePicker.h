@@ -1,0 +1,57 @@
+#pragma once
+// The save-file picker service: programs ask for the name of a file to write through
+// it; tests put a recorder in its place. The picker only names the file: whether an
+// existing file may be replaced is the caller's question, asked once the name is final.
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+struct SaveFileChoice {
+    bool chosen = false;
+    QString path;
+};
+
+class SaveFilePickerService {
+public:
+    virtual ~SaveFilePickerService() = default;
+    // Shows the picker titled `title` in `folder`, its name box holding `fileName`.
+    virtual SaveFileChoice pickSaveFile(const QString& title, const QString& folder, const QString& fileName) = 0;
+};
+
+// The service in force: until a program or test sets one, a fallback without a window
+// that answers Cancel. The caller keeps ownership of a service it sets.
+SaveFilePickerService& saveFilePicker();
+void setSaveFilePickerService(SaveFilePickerService* service);
+
+// A picker for tests: records every request and answers from a queue of planned
+// choices (Cancel when the queue is empty). Installs itself for its lifetime.
+class RecordingSaveFilePicker : public SaveFilePickerService {
+public:
+    struct Request {
+        QString title;
+        QString folder;
+        QString fileName;
+    };
+
+    RecordingSaveFilePicker();
+    ~RecordingSaveFilePicker() override;
+    RecordingSaveFilePicker(const RecordingSaveFilePicker&) = delete;
+    RecordingSaveFilePicker& operator=(const RecordingSaveFilePicker&) = delete;
+
+    void planChoice(const QString& path) { m_planned.push_back({true, path}); }
+    void planCancel() { m_planned.push_back({}); }
+    const std::vector<Request>& requests() const { return m_requests; }
+
+    SaveFileChoice pickSaveFile(const QString& title, const QString& folder, const QString& fileName) override;
+
+private:
+    std::deque<SaveFileChoice> m_planned;
+    std::vector<Request> m_requests;
+    SaveFilePickerService* m_previous;
+};
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/FileDescriptor.h"
+#include "platform/FileReplacement.h"
+#include "platform/SystemError.h"
+#include "platform/tests/FileSizeLimit.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+using platform::FileReplacement;
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every name in the folder: no temporary file may be left beside the target.
+QStringList Names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool Replace(const QString& target, const QByteArray& bytes, FileReplacement& file)
+{
+    bool ok = file.create();
+    if (ok && !platform::writeAll(file.descriptor(), bytes))
+        ok = file.failWithErrno();
+    return ok && file.commit();
+}
+
+TEST(FileReplacement, ReplacesTheTargetWholeAndKeepsItsPermissions)
+{
+    const QString folder = testsupport::sandboxDir() + "/replace";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/data.bin";
+    WriteFile(target, "old content that is longer");
+    ::chmod(QFile::encodeName(target).constData(), 0640);
+
+    FileReplacement file(target);
+    ASSERT_TRUE(Replace(target, "new", file)) << file.errorText().toStdString();
+    EXPECT_EQ(ReadFile(target), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Names(folder), QStringList{"data.bin"});
+
+    FileReplacement fresh(folder + "/fresh.bin");
+    ASSERT_TRUE(Replace(folder + "/fresh.bin", "x", fresh));
+    EXPECT_EQ(ReadFile(folder + "/fresh.bin"), "x");
+}
+
+TEST(FileReplacement, AFailureLeavesTheOldFileAndNoPartialOne)
+{
+    const QString folder = testsupport::sandboxDir() + "/fail";
+    ASSERT_TRUE(QDir().mkpath(folder + "/folder-target"));
+    const QString target = folder + "/data.bin";
+    WriteFile(target, "old");
+    struct Case {
+        const char* name;
+        QString target;
+        quint32 error;
+    };
+    const Case cases[] = {
+        {"a folder in the target's place", folder + "/folder-target", platform::kErrorAccessDenied},
+        {"a missing folder", folder + "/missing/data.bin", platform::kErrorFileNotFound},
+        {"a path through a file", target + "/data.bin", platform::kErrorPathNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileReplacement file(c.target);
+        EXPECT_FALSE(Replace(c.target, QByteArray(1000, 'n'), file));
+        EXPECT_EQ(file.error(), c.error);
+        EXPECT_FALSE(file.errorText().isEmpty());
+        EXPECT_FALSE(file.errorText().endsWith('\n'));
+    }
+    {
+        FileReplacement file(target);
+        testsupport::FileSizeLimit limit(100);
+        EXPECT_FALSE(Replace(target, QByteArray(1000, 'n'), file));
+        EXPECT_EQ(file.error(), 223u);  // "The file size exceeds the limit allowed ..."
+    }
+    {
+        FileReplacement abandoned(target);
+        ASSERT_TRUE(abandoned.create());
+        ASSERT_TRUE(platform::writeAll(abandoned.descriptor(), "partial"));
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_TRUE(QFileInfo(folder + "/folder-target").isDir());
+    EXPECT_EQ(Names(folder), (QStringList{"data.bin", "folder-target"}));
+}
+
+}  // namespace
