@@ -148,7 +148,11 @@ TEST_F(QueryRetrieveDialogTest, QueryFillsTheListSortedAndARowClickSelectsItsSer
     openWithStation(peer.port());
     dialog->sendCommand(IDC_QUERY);
     EXPECT_TRUE(dialog->Querying);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);  // the wait cursor while the worker runs
+    dialog->sendCommand(IDC_QUERY);                      // no second query worker
     ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(peer.requests().size(), 4u);  // one study query and its three series queries
 
     EXPECT_EQ(dialog->Status(), QString("Study list was queried successfully."));
     EXPECT_EQ(column(0), QStringList({"P1", "P2", "P3"}));  // sorted by ID
