@@ -265,7 +265,7 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringAQueryAnsweredNoLetsItFinishAndYesCan
     EXPECT_EQ(peer.cancelled(), std::vector<quint16>{611});
 }
 
-TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredYesCancelsTheMoveAndStopsTheReceiver)
+TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesCancelsTheMoveAndStopsTheReceiver)
 {
     ScriptedPeer& peer = startPeer([](const RecordedRequest& r) {
         if (r.commandField != 0x0021)
@@ -283,8 +283,16 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredYesCancelsTheMoveAn
     EXPECT_EQ(peer.requests()[4].moveDestination, "FETCHWELL");
     ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL); }));
 
+    boxes.planAnswer(platform::kIdNo);
+    dialog->sendCommand(IDCANCEL);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->Retrieving);  // the retrieval goes on
+    EXPECT_TRUE(dialog->isControlEnabled(IDCANCEL));
+    EXPECT_TRUE(peer.cancelled().empty());
+
     boxes.planAnswer(platform::kIdYes);
     dialog->sendCommand(IDCANCEL);
+    EXPECT_EQ(boxes.count(), 2);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Retrieving);
     EXPECT_EQ(ReceiverRunning.load(), 0);
