@@ -3,12 +3,14 @@
 #include "common/CharacterRepertoireRegistry.h"
 #include "common/DicomSettings.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
+#include "fetchwell/dialogs/WorkerBridge.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/settings/DateRange.h"
 #include "fetchwell/settings/LocalAddresses.h"
 #include "platform/widgets/ReportList.h"
+#include "platform/widgets/WaitCursor.h"
 
 #include <QDir>
 
@@ -18,13 +20,16 @@ namespace fetchwell {
 
 CFetchwellDlg::CFetchwellDlg(QWidget* parent)
     : TemplateDialog(FetchwellDlgTemplate(), parent), m_settings(DefaultFetchwellSettings()),
-      m_logFolder(QDir::homePath() + QStringLiteral("/Halden/Logs"))
+      m_logFolder(QDir::homePath() + QStringLiteral("/Halden/Logs")),
+      m_queryClient(std::make_unique<CQueryClient>()), m_retrieveClient(std::make_unique<CRetrieveClient>()),
+      m_queuedReports(new QueuedReports(this, static_cast<WorkerReports&>(*this)))
 {
     OnInitDialog();
 }
 
 CFetchwellDlg::~CFetchwellDlg()
 {
+    StopWorkers();
     OnDestroy();
     m_receiver.reset();
 }
@@ -37,6 +42,7 @@ void CFetchwellDlg::OnInitDialog()
     if (!m_repertoire)
         m_repertoire = FindCharacterRepertoire("ISO_IR 100");
     m_settings = LoadFetchwellSettings();
+    m_resultList = ResultList(m_settings.sortColumn, m_settings.sortDirection);
     InitResultColumns();
     for (int preset = 0; preset < kDateRangePresets; ++preset)
         comboAddString(IDC_DATE_RANGE, LoadFetchwellString(PresetString(preset)));
@@ -138,6 +144,12 @@ DicomResult CFetchwellDlg::StartStoreScp()
 void CFetchwellDlg::onCommand(int id)
 {
     switch (id) {
+    case IDC_QUERY:
+        OnBnClickedQuery();
+        break;
+    case IDOK:
+        OnBnClickedRetrieve();
+        break;
     case IDC_STATION:
         OnCbnSelchangeStation();
         break;

@@ -1,11 +1,21 @@
 #pragma once
 // Fetchwell's main dialog: the settings it reads when it opens and writes when it
-// closes, the station choice, the query form's date presets, the result list's
-// columns, the status line, the log buttons, the Options and Config commands, the
-// About box and Close.
+// closes, the station choice, the query form with its checks and date presets, the
+// result list, the status line, the Query and Retrieve commands, the log buttons, the
+// Options and Config commands, the About box and Close.
+//
+// Each command builds its worker's request on the GUI thread and sets its busy flag
+// before the worker starts; workers report by queued calls (WorkerReports) and touch
+// no widget. Close cancels running work, waits for it, and joins every worker before
+// the dialog ends.
 
 #include "fetchwell/log/SysLog.h"
+#include "fetchwell/query/QueryClient.h"
+#include "fetchwell/query/QueryRequest.h"
+#include "fetchwell/query/ResultList.h"
+#include "fetchwell/query/WorkerReports.h"
 #include "fetchwell/receiver/StoreSCP.h"
+#include "fetchwell/retrieve/RetrieveClient.h"
 #include "fetchwell/settings/FetchwellSettings.h"
 #include "fetchwell/stations/DicomNode.h"
 #include "platform/widgets/TemplateDialog.h"
@@ -17,15 +27,20 @@
 
 class CDicomCharacterRepertoire;
 
+namespace platform {
+class WaitCursor;
+class WorkerThread;
+}  // namespace platform
+
 namespace fetchwell {
 
-class CFetchwellDlg : public platform::TemplateDialog {
+class CFetchwellDlg : public platform::TemplateDialog, private WorkerReports {
 public:
     explicit CFetchwellDlg(QWidget* parent = nullptr);
     // Writes the settings (OnDestroy) and ends the receiver and the log.
     ~CFetchwellDlg() override;
 
-    void SetStatus(const QString& text);
+    void SetStatus(const QString& text) override;
     QString Status() const;
 
     // Refills the station combo and the current station (see the station choice).
@@ -45,6 +60,20 @@ public:
     CStoreSCP* Receiver() const { return m_receiver.get(); }
     CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
     CSysLog& Log() { return m_log; }
+    const ResultList& Results() const { return m_resultList; }
+    const CQueryData& SelectedStudy() const { return m_selectedStudy; }
+    const CQueryDataSeries& SelectedSeries() const { return m_selectedSeries; }
+    // Read from the controls with the checks in the form's order: false at the first
+    // failed check, after its message, with its edit focused and selected.
+    bool DoDataExchange();
+    // The clients, for tests that shorten their waits.
+    CQueryClient& QueryClient() { return *m_queryClient; }
+    void SetQueryClient(std::unique_ptr<CQueryClient> client) { m_queryClient = std::move(client); }
+    void SetRetrieveClient(std::unique_ptr<CRetrieveClient> client) { m_retrieveClient = std::move(client); }
+    // Waits for the worker to end (query 5000 ms, retrieval 10000 ms) and forgets it;
+    // false when it still runs.
+    bool WaitForQueryThread();
+    bool WaitForRetrieveThread();
 
     // Work in progress (set by the query and retrieve commands).
     std::atomic<bool> Querying{false};
@@ -55,6 +84,10 @@ protected:
     void onCommand(int id) override;
     // The close box is the Close command, as Esc is.
     void onClose() override;
+    void onEditChange(int id) override;
+    void onListClick(int id, int row) override;
+    void onListDoubleClick(int id, int row) override;
+    void onHeaderClick(int id, int column) override;
     void onHelp() override;
     void onContextMenu(const QPoint& global) override;
 
@@ -64,6 +97,22 @@ private:
     void InitResultColumns();
     void SetSortHeaderImage();
     void ClearResults();
+    void FillResultList();
+    QueryRequest BuildQueryRequest() const;
+    RetrieveRequest BuildRetrieveRequest() const;
+    StationChoice ChosenStation() const;
+    bool WaitForReceiverStart();
+    // Aborts and joins every worker still running.
+    void StopWorkers();
+    // The GUI side of the workers' reports.
+    void EnableButton(WorkerButton button, bool enable) override;
+    void QueryDone(QueryResults results, bool fillList, quint64 listGeneration) override;
+    void RetrieveDone(bool postClose) override;
+    void GuardWildcard(int edit, unsigned message);
+
+    void OnBnClickedQuery();
+    void OnBnClickedRetrieve();
+    void OnNMClickResultList(int row);
     void ApplyDateRange(int preset);
     void EnableDatePickers();
     void ShowAbout();
@@ -87,6 +136,20 @@ private:
     CSysLog m_log;
     std::unique_ptr<CStoreSCP> m_receiver;
     bool m_destroyed = false;
+
+    QueryCriteria m_criteria;  // as last exchanged from the controls
+    int m_nameGroup = 0;
+    ResultList m_resultList;
+    quint64 m_listGeneration = 0;  // counts cleared lists
+    CQueryData m_selectedStudy;
+    CQueryDataSeries m_selectedSeries;
+    std::unique_ptr<CQueryClient> m_queryClient;
+    std::unique_ptr<CRetrieveClient> m_retrieveClient;
+    std::unique_ptr<WorkerReports> m_queuedReports;
+    std::unique_ptr<platform::WorkerThread> m_queryWorker;
+    std::unique_ptr<platform::WorkerThread> m_retrieveWorker;
+    std::unique_ptr<platform::WaitCursor> m_queryCursor;
+    std::unique_ptr<platform::WaitCursor> m_retrieveCursor;
 };
 
 }  // namespace fetchwell

@@ -1,4 +1,4 @@
-// The main dialog's commands: Config, Options, the log buttons, About and Close.
+// The main dialog's commands: Config, Options, the log buttons and About.
 
 #include "fetchwell/dialogs/FetchwellDlg.h"
 
@@ -53,6 +53,7 @@ void CFetchwellDlg::OnBnClickedOptions()
     m_settings.localIpAddress = values.ipAddress;
     m_settings.flags = values.flags;
     SetDatePickerFormat(m_settings.dateFormat);
+    FillResultList();  // dates in the new format
     // A receiver that exists takes the new values under its settings lock.
     if (m_receiver)
         m_receiver->SetSettings(ReceiverCopy());
@@ -70,27 +71,6 @@ void CFetchwellDlg::OnBnClickedClearLog()
         platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2);
     if (answer == platform::kIdYes)
         m_log.Clear();
-}
-
-void CFetchwellDlg::OnBnClickedClose()
-{
-    const platform::WaitCursor wait;
-    Closing = true;
-    enableControl(IDCANCEL, false);
-    if (Querying || Retrieving) {
-        const int answer = platform::messageBoxes().show(LoadFetchwellString(IDS_STOP_ACTION_QUESTION),
-                                                         LoadFetchwellString(IDS_CANCEL_OPERATION),
-                                                         platform::kMbYesNo);
-        if (answer == platform::kIdNo) {
-            Closing = false;
-            enableControl(IDCANCEL, true);
-            return;
-        }
-    }
-    SetStatus(LoadFetchwellString(IDS_CLOSING));
-    if (m_receiver)
-        m_receiver->Stop();
-    endDialog(IDCANCEL);
 }
 
 void CFetchwellDlg::onClose()

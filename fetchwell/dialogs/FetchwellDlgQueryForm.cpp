@@ -53,8 +53,9 @@ void CFetchwellDlg::SetSortHeaderImage()
 
 void CFetchwellDlg::ClearResults()
 {
-    reportList(IDC_RESULT_LIST)->deleteAllItems();
-    enableControl(IDOK, false);
+    m_resultList.Clear();
+    ++m_listGeneration;
+    FillResultList();
     SetStatus(QString());
 }
 

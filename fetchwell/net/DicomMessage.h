@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class DcmDataset;
 
@@ -21,6 +22,10 @@ struct DicomCommand {
     QByteArray affectedSopClassUid;
     QByteArray affectedSopInstanceUid;
     quint16 dataSetType = kNoDataSet;
+    // Of a C-MOVE response: the sub-operation counters it carries, and the Error
+    // Comment (0000,0902) of any response, as received.
+    std::optional<quint16> remaining, completed, failed, warning;
+    QByteArray errorComment;
 };
 
 class DicomMessage {

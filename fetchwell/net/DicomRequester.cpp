@@ -6,6 +6,7 @@
 #include "DcmtkNegotiation.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmnet/assoc.h>
 #include <dcmtk/dcmnet/dcmtrans.h>
 #include <dcmtk/dcmnet/dimse.h>
@@ -76,6 +77,31 @@ struct ResponseFields {
     const char* sopClass = "";
 };
 
+// The sub-operation counters of a C-MOVE response, where it carries them.
+void TakeMoveCounters(const T_DIMSE_Message& dimse, DicomCommand& command)
+{
+    if (dimse.CommandField != DIMSE_C_MOVE_RSP)
+        return;
+    const T_DIMSE_C_MoveRSP& move = dimse.msg.CMoveRSP;
+    if (move.opts & O_MOVE_NUMBEROFREMAININGSUBOPERATIONS)
+        command.remaining = move.NumberOfRemainingSubOperations;
+    if (move.opts & O_MOVE_NUMBEROFCOMPLETEDSUBOPERATIONS)
+        command.completed = move.NumberOfCompletedSubOperations;
+    if (move.opts & O_MOVE_NUMBEROFFAILEDSUBOPERATIONS)
+        command.failed = move.NumberOfFailedSubOperations;
+    if (move.opts & O_MOVE_NUMBEROFWARNINGSUBOPERATIONS)
+        command.warning = move.NumberOfWarningSubOperations;
+}
+
+QByteArray ErrorCommentOf(DcmDataset* statusDetail)
+{
+    // Without the padding to an even length.
+    OFString comment;
+    if (statusDetail && statusDetail->findAndGetOFString(DCM_ErrorComment, comment).good())
+        return QByteArray(comment.c_str(), int(comment.size()));
+    return QByteArray();
+}
+
 template <typename Response>
 ResponseFields FieldsOfResponse(const Response& response)
 {
@@ -107,6 +133,7 @@ struct DicomRequester::Private {
     QList<PresentationContextResult> contexts;
     DIC_US nextMessageId = 1;
     std::atomic<bool> stop{false};
+    std::atomic<int> cancelFor{-1};  // message ID of a C-CANCEL to send; -1 none
 
     void Forget()
     {
@@ -144,6 +171,8 @@ QList<PresentationContextResult> DicomRequester::NegotiatedContexts() const
 
 DicomResult DicomRequester::Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port)
 {
+    // A cancel belongs to the operation that was running when it was asked for.
+    d->cancelFor.store(-1);
     if (d->association)
         return kDicomOk;
     if (!IsValidAeTitle(callingAe))
@@ -204,7 +233,7 @@ DicomResult DicomRequester::Send(const DicomRequest& request)
     if (!d->association)
         return kDicomNoAssociation;
     T_DIMSE_Message dimse{};
-    const DIC_US messageId = d->nextMessageId++;
+    const DIC_US messageId = request.messageId != 0 ? request.messageId : d->nextMessageId++;
     const char* sopClass = d->service.abstractSyntax.constData();
     switch (request.kind) {
     case DicomRequest::Kind::Echo:
@@ -271,11 +300,15 @@ DicomResult DicomRequester::ReadResponse(DicomMessage& message)
     for (int waited = 0;; waited += kSliceSeconds) {
         if (d->stop.load())
             return kDicomStopped;
+        const int cancelFor = d->cancelFor.exchange(-1);
+        if (cancelFor >= 0)
+            SendCancel(quint16(cancelFor));
         T_ASC_PresentationContextID id = 0;
         T_DIMSE_Message dimse{};
         DcmDataset* statusDetail = nullptr;
         const OFCondition result =
             DIMSE_receiveCommand(d->association, DIMSE_NONBLOCKING, kSliceSeconds, &id, &dimse, &statusDetail);
+        const QByteArray errorComment = ErrorCommentOf(statusDetail);
         delete statusDetail;
         if (result == DIMSE_NODATAAVAILABLE) {
             if (waited + kSliceSeconds >= d->service.receiveTimeoutSeconds)
@@ -293,6 +326,8 @@ DicomResult DicomRequester::ReadResponse(DicomMessage& message)
         message.command.messageId = fields.messageId;
         message.command.affectedSopClassUid = QByteArray(fields.sopClass);
         message.command.dataSetType = fields.hasDataSet ? 0x0000 : kNoDataSet;
+        message.command.errorComment = errorComment;
+        TakeMoveCounters(dimse, message.command);
         d->Describe(id, message);
         if (fields.hasDataSet) {
             const DicomResult dataSet = d->ReceiveDataSet(message);
@@ -335,6 +370,19 @@ void DicomRequester::Abort()
 void DicomRequester::Stop()
 {
     d->stop.store(true);
+}
+
+void DicomRequester::RequestCancel(quint16 messageIdBeingRespondedTo)
+{
+    d->cancelFor.store(messageIdBeingRespondedTo);
+}
+
+DicomResult DicomRequester::SendCancel(quint16 messageIdBeingRespondedTo)
+{
+    if (!d->association)
+        return kDicomNoAssociation;
+    const OFCondition result = DIMSE_sendCancelRequest(d->association, d->contextId, messageIdBeingRespondedTo);
+    return result.good() ? DicomResult(kDicomOk) : ResultOf(kDicomSendFailed, result);
 }
 
 DicomResult EchoNode(const QString& host, const QString& callingAe, int port, const QString& calledAe)

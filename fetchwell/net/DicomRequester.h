@@ -30,6 +30,7 @@ struct DicomRequest {
     Kind kind = Kind::Echo;
     DcmDataset* identifier = nullptr;  // not owned; Find and Move
     QByteArray moveDestination;        // Move
+    quint16 messageId = 0;             // 0: the requester's next message ID
 };
 
 class DicomRequester {
@@ -63,6 +64,12 @@ public:
     void Abort();
     // Any thread: the waiting read (or the next one) returns kDicomStopped.
     void Stop();
+    // Any thread: the reading thread sends a C-CANCEL-RQ for the request with this
+    // message ID at its next read slice, then reads on. The association stays with the
+    // thread that owns it; nothing is sent when no read comes.
+    void RequestCancel(quint16 messageIdBeingRespondedTo);
+    // The owner's thread: a C-CANCEL-RQ on the service's context now.
+    DicomResult SendCancel(quint16 messageIdBeingRespondedTo);
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 #include "fetchwell/resources/FetchwellResources.h"
 
 #include "fetchwell/resources/FetchwellStrings.h"
+#include "common/dicomtext/PersonNameStrings.h"
 #include "platform/ResourceModule.h"
 
 namespace fetchwell {
@@ -92,6 +93,7 @@ const NorvaneStringEntry kStrings[] = {
     {IDS_INVALID_AE_TITLE, "The AE title must have 1 to 16 characters, without backslash or control characters."},
     {IDS_STATION_FIELD_SEPARATOR, "Station name, IP address, AE title and port must not contain '|' or ','."},
     {IDS_CHOOSE_ROOT_FOLDER, "Please choose an Image Root folder."},
+    NORVANE_PERSON_NAME_STRINGS
 };
 
 const NorvaneResourceTable kTable = {

@@ -2,6 +2,8 @@
 
 #include "lumivol/app/LumivolStrings.h"
 
+#include "common/dicomtext/PersonNameStrings.h"
+
 namespace lumivol {
 
 namespace {
@@ -46,6 +48,7 @@ const NorvaneStringEntry kStrings[] = {
     {IDS_INCOMPATIBLE_LANGUAGE_DLL,
      "The language DLL specified below is not compatible with the Lumivol application.  All strings will be in "
      "English.\n\tLanguage DLL: %s\n\tLanguage Version: %s\n\tApplication Version: %s"},
+    NORVANE_PERSON_NAME_STRINGS
 };
 
 const NorvaneResourceTable kTable = {

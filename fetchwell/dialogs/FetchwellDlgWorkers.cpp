@@ -1,0 +1,275 @@
+// The Query and Retrieve commands, their workers and what the workers report; the
+// waits for the workers and Close while work runs.
+
+#include "fetchwell/dialogs/FetchwellDlg.h"
+
+#include "common/CharacterRepertoire.h"
+#include "common/DicomSettings.h"
+#include "fetchwell/dialogs/FetchwellTemplates.h"
+#include "fetchwell/dialogs/WorkerBridge.h"
+#include "fetchwell/query/QueryWorker.h"
+#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/resources/FetchwellResources.h"
+#include "fetchwell/resources/FetchwellStrings.h"
+#include "fetchwell/retrieve/RetrieveWorker.h"
+#include "platform/MessageBoxService.h"
+#include "platform/widgets/WaitCursor.h"
+#include "platform/widgets/WorkerWait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+namespace fetchwell {
+
+namespace {
+
+constexpr int kQueryWaitMs = 5000;
+constexpr int kRetrieveWaitMs = 10000;
+constexpr int kReceiverStartWaitMs = 5000;
+constexpr int kEventSliceMs = 10;
+
+int ButtonId(WorkerButton button)
+{
+    switch (button) {
+    case WorkerButton::Query:
+        return IDC_QUERY;
+    case WorkerButton::Close:
+        return IDCANCEL;
+    case WorkerButton::Options:
+        return IDC_OPTIONS;
+    case WorkerButton::Retrieve:
+        return IDOK;
+    }
+    return 0;
+}
+
+// The name group that the name criteria fill: the most preferred group for any
+// repertoire but "ISO_IR 100"; -1 when the settings prefer none.
+int NameGroupFor(const CDicomCharacterRepertoire* repertoire)
+{
+    if (!repertoire ||
+        QString::fromLatin1(repertoire->GetName()).compare(QLatin1String("ISO_IR 100"), Qt::CaseInsensitive) == 0)
+        return kGroupSingleByte;
+    int order[3];
+    GetNameGroupPriorities(order);
+    return order[0];
+}
+
+bool WaitAndForget(std::unique_ptr<platform::WorkerThread>& worker, int timeoutMs)
+{
+    if (!worker)
+        return true;
+    if (!platform::waitForWorker(worker.get(), timeoutMs))
+        return false;
+    worker.reset();
+    return true;
+}
+
+}  // namespace
+
+StationChoice CFetchwellDlg::ChosenStation() const
+{
+    StationChoice station;
+    const int selection = comboSelection(IDC_STATION);
+    if (selection >= 0)
+        station.found = GetNodeByStation(m_stationList, comboItemText(IDC_STATION, selection), station.node);
+    return station;
+}
+
+QueryRequest CFetchwellDlg::BuildQueryRequest() const
+{
+    QueryRequest request;
+    request.criteria = m_criteria;
+    request.criteria.from = pickerDate(IDC_FROM_DATE);
+    request.criteria.to = pickerDate(IDC_TO_DATE);
+    request.criteria.modality = comboSelection(IDC_MODALITY);
+    request.station = ChosenStation();
+    request.localAe = m_settings.localAe;
+    request.repertoire = m_repertoire;
+    request.nameGroup = m_nameGroup;
+    request.listGeneration = m_listGeneration;
+    return request;
+}
+
+RetrieveRequest CFetchwellDlg::BuildRetrieveRequest() const
+{
+    RetrieveRequest request;
+    request.station = ChosenStation();
+    request.localAe = m_settings.localAe;
+    request.repertoire = m_repertoire;
+    request.studyInstanceUid = m_selectedStudy.StudyInstanceUID;
+    request.seriesInstanceUid = m_selectedSeries.SeriesInstanceUID;
+    request.autoClose = m_settings.autoClose != 0;
+    request.receiver = m_receiver.get();
+    return request;
+}
+
+void CFetchwellDlg::OnBnClickedQuery()
+{
+    if (Querying)
+        return;  // never a second query worker
+    const int group = NameGroupFor(m_repertoire);
+    if (group >= 0)
+        m_nameGroup = group;
+    // A failed check stops the command: its message has been shown, nothing is sent.
+    if (!DoDataExchange())
+        return;
+    enableControl(IDCANCEL, false);
+    ClearResults();
+    WaitForQueryThread();
+    if (m_queryWorker)
+        return;  // an earlier worker has not ended yet
+    const QueryRequest request = BuildQueryRequest();
+    Querying = true;
+    m_queryCursor = std::make_unique<platform::WaitCursor>();
+    m_queryWorker = std::make_unique<FunctionWorker>(
+        [this, request] { RunQuery(request, {*m_queryClient, &m_log, *m_queuedReports, Closing}); });
+    m_queryWorker->start();
+}
+
+bool CFetchwellDlg::WaitForReceiverStart()
+{
+    // The receiver signals only when it cannot listen; the wait keeps the window
+    // responsive.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kReceiverStartWaitMs) {
+        if (ReceiverEvent.wait(kEventSliceMs))
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+    }
+    return false;
+}
+
+void CFetchwellDlg::OnBnClickedRetrieve()
+{
+    enableControl(IDOK, false);
+    if (Retrieving)
+        return;
+    enableControl(IDCANCEL, false);
+    enableControl(IDC_OPTIONS, false);
+    const platform::WaitCursor wait;
+    auto buttonsBack = [this] {
+        enableControl(IDOK, true);
+        enableControl(IDCANCEL, true);
+        enableControl(IDC_OPTIONS, true);
+    };
+    if (!CheckReceiveAddress()) {
+        SetStatus(LoadFetchwellString(IDS_INVALID_RECEIVE_ADDRESS));
+        buttonsBack();
+        return;
+    }
+    SetStatus(LoadFetchwellString(IDS_BEGIN_RETRIEVAL));
+    Retrieving = true;
+    ReceiverEvent.reset();
+    StartStoreScp();
+    if (WaitForReceiverStart()) {
+        Retrieving = false;
+        SetStatus(LoadFetchwellString(IDS_CANNOT_START_RETRIEVAL));
+        buttonsBack();
+        return;
+    }
+    if (Closing || !WaitForRetrieveThread()) {
+        Retrieving = false;
+        return;
+    }
+    const RetrieveRequest request = BuildRetrieveRequest();
+    m_retrieveCursor = std::make_unique<platform::WaitCursor>();
+    m_retrieveWorker = std::make_unique<FunctionWorker>(
+        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, Closing}); });
+    m_retrieveWorker->start();
+}
+
+bool CFetchwellDlg::WaitForQueryThread()
+{
+    return WaitAndForget(m_queryWorker, kQueryWaitMs);
+}
+
+bool CFetchwellDlg::WaitForRetrieveThread()
+{
+    return WaitAndForget(m_retrieveWorker, kRetrieveWaitMs);
+}
+
+void CFetchwellDlg::StopWorkers()
+{
+    if (m_queryWorker) {
+        m_queryClient->Abort();
+        m_queryWorker->join(-1);
+        m_queryWorker.reset();
+    }
+    if (m_retrieveWorker) {
+        m_retrieveClient->Abort();
+        m_retrieveWorker->join(-1);
+        m_retrieveWorker.reset();
+    }
+    Querying = false;
+    Retrieving = false;
+    m_queryCursor.reset();
+    m_retrieveCursor.reset();
+}
+
+void CFetchwellDlg::EnableButton(WorkerButton button, bool enable)
+{
+    enableControl(ButtonId(button), enable);
+}
+
+void CFetchwellDlg::QueryDone(QueryResults results, bool fillList, quint64 listGeneration)
+{
+    if (m_queryWorker) {
+        m_queryWorker->join(-1);  // its last step was this report
+        m_queryWorker.reset();
+    }
+    Querying = false;
+    m_queryCursor.reset();
+    // Results of a query whose list was cleared meanwhile are dropped.
+    if (!fillList || Closing || listGeneration != m_listGeneration)
+        return;
+    m_resultList.SetResults(std::move(results));
+    FillResultList();
+}
+
+void CFetchwellDlg::RetrieveDone(bool postClose)
+{
+    if (m_retrieveWorker) {
+        m_retrieveWorker->join(-1);
+        m_retrieveWorker.reset();
+    }
+    Retrieving = false;
+    m_retrieveCursor.reset();
+    if (postClose && !Closing)
+        QMetaObject::invokeMethod(this, [this] { onCommand(IDCANCEL); }, Qt::QueuedConnection);
+}
+
+void CFetchwellDlg::OnBnClickedClose()
+{
+    const platform::WaitCursor wait;
+    Closing = true;
+    enableControl(IDCANCEL, false);
+    if (Querying || Retrieving) {
+        const int answer = platform::messageBoxes().show(LoadFetchwellString(IDS_STOP_ACTION_QUESTION),
+                                                         LoadFetchwellString(IDS_CANCEL_OPERATION),
+                                                         platform::kMbYesNo);
+        if (answer == platform::kIdNo) {
+            Closing = false;
+            enableControl(IDCANCEL, true);
+            return;
+        }
+    }
+    SetStatus(LoadFetchwellString(IDS_CLOSING));
+    // The workers that own the associations send the C-CANCEL and read on.
+    if (Querying)
+        m_queryClient->Cancel();
+    if (Retrieving)
+        m_retrieveClient->Cancel();
+    WaitForQueryThread();
+    WaitForRetrieveThread();
+    if (m_receiver) {
+        ReceiverRunning = 0;
+        m_receiver->Stop();
+    }
+    StopWorkers();
+    endDialog(IDCANCEL);
+}
+
+}  // namespace fetchwell

@@ -1,0 +1,403 @@
+// The main dialog's Query and Retrieve commands against scripted peers, storescp and a
+// busy port: the form's checks, the wildcard guards, the list, header clicks, the
+// busy flags, and Close while work runs.
+
+#include "DialogFixture.h"
+
+#include "fetchwell/query/tests/ScriptedPeer.h"
+#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/receiver/tests/SampleObjects.h"
+#include "platform/widgets/ReportList.h"
+#include "testsupport/DicomPeers.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+namespace fetchwell {
+
+namespace {
+
+using namespace testpeer;
+
+PeerResponse Slow(PeerResponse response)
+{
+    response.delayMs = 200;
+    return response;
+}
+
+// Three studies (Smith, adams, Brown), each with one series; slow when asked.
+std::vector<PeerResponse> ThreeStudies(const RecordedRequest& request, bool slow)
+{
+    if (request.level() == "SERIES") {
+        return {Study({{DCM_Modality, "CT"},
+                       {DCM_SeriesInstanceUID, request.identifier.at(DCM_StudyInstanceUID) + ".1"}}),
+                Final()};
+    }
+    std::vector<PeerResponse> studies = {
+        Study({{DCM_PatientName, "Smith^Ann"}, {DCM_PatientID, "P2"}, {DCM_StudyInstanceUID, "1.2.3.1"},
+               {DCM_StudyDate, "20240315"}}),
+        Study({{DCM_PatientName, "adams^Bob"}, {DCM_PatientID, "P3"}, {DCM_StudyInstanceUID, "1.2.3.2"}}),
+        Study({{DCM_PatientName, "Brown^Cy"}, {DCM_PatientID, "P1"}, {DCM_StudyInstanceUID, "1.2.3.3"}})};
+    if (slow) {
+        for (int i = 0; i < 12; ++i)
+            studies.push_back(Slow(Study({{DCM_PatientID, "P9"}, {DCM_StudyInstanceUID, "9.9"}})));
+    }
+    studies.push_back(Final());
+    return studies;
+}
+
+PeerResponse SlowPendingMove()
+{
+    PeerResponse response;
+    response.status = 0xFF00;
+    response.remaining = 1;
+    response.delayMs = 200;
+    return response;
+}
+
+class QueryRetrieveDialogTest : public DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        ReceiverRunning = 0;
+        ReceiverEvent.reset();
+    }
+
+    // The dialog goes first: a peer ends once the association the dialog may still
+    // hold is closed.
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        scripted.reset();
+    }
+
+    ScriptedPeer& startPeer(testpeer::PeerScript script)
+    {
+        scripted = std::make_unique<ScriptedPeer>(std::move(script));
+        return *scripted;
+    }
+
+    // One station and the settings a retrieval needs, stored before the dialog opens.
+    void openWithStation(int stationPort, const char* aeTitle = "SCRIPTED")
+    {
+        CDicomNodeList stations;
+        CDicomNode node;
+        node.StationName = "Peer";
+        node.IPAddress = "127.0.0.1";
+        node.AETitle = aeTitle;
+        node.Port = QString::number(stationPort);
+        stations.push_back(node);
+        SaveNodeList(stations);
+        addresses = {"10.9.8.7"};
+        platform::Profile& profile = platform::applicationProfile();
+        profile.writeString("Settings", "LocalIPAddress", "10.9.8.7");
+        profile.writeString("Settings", "LocalAE", "FETCHWELL");
+        profile.writeInt("Settings", "RecievePort", receivePort);
+        profile.writeString("Settings", "RootFolder", testsupport::sandboxDir() + "/ImageRoot");
+        QDir().mkpath(testsupport::sandboxDir() + "/ImageRoot/(ServerStatus)");
+        openMain();
+        dialog->setPickerDate(IDC_FROM_DATE, QDate(2024, 1, 1));
+        dialog->setPickerDate(IDC_TO_DATE, QDate(2024, 12, 31));
+    }
+
+    // Serves the dialog's events until `done` holds (bounded).
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done() && elapsed.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        return done();
+    }
+
+    bool waitForQueryEnd()
+    {
+        return waitFor([this] { return !dialog->Querying && dialog->isControlEnabled(IDC_QUERY); });
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        const platform::ReportList* list = dialog->reportList(IDC_RESULT_LIST);
+        for (int r = 0; r < list->itemCount(); ++r)
+            texts << list->itemText(r, c);
+        return texts;
+    }
+
+    void clickRow(int row)
+    {
+        platform::ReportList* list = dialog->reportList(IDC_RESULT_LIST);
+        const QRect rect = list->visualItemRect(list->item(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    int receivePort = testsupport::freeTcpPort();
+    std::unique_ptr<ScriptedPeer> scripted;
+};
+
+TEST_F(QueryRetrieveDialogTest, QueryFillsTheListSortedAndARowClickSelectsItsSeries)
+{
+    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, false); });
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    EXPECT_TRUE(dialog->Querying);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);  // the wait cursor while the worker runs
+    dialog->sendCommand(IDC_QUERY);                      // no second query worker
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(peer.requests().size(), 4u);  // one study query and its three series queries
+
+    EXPECT_EQ(dialog->Status(), QString("Study list was queried successfully."));
+    EXPECT_EQ(column(0), QStringList({"P1", "P2", "P3"}));  // sorted by ID
+    EXPECT_FALSE(dialog->isControlEnabled(IDOK));
+    EXPECT_TRUE(dialog->isControlEnabled(IDCANCEL));
+
+    clickRow(1);
+    EXPECT_TRUE(dialog->isControlEnabled(IDOK));
+    EXPECT_EQ(dialog->SelectedStudy().PatientID, QString("P2"));
+    EXPECT_EQ(dialog->SelectedSeries().SeriesInstanceUID, QString("1.2.3.1.1"));
+
+    // Last Name: case-insensitive, then the other direction.
+    platform::ReportList* list = dialog->reportList(IDC_RESULT_LIST);
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(column(2), QStringList({"adams", "Brown", "Smith"}));
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(column(2), QStringList({"Smith", "Brown", "adams"}));
+    EXPECT_EQ(dialog->Settings().sortColumn, 2);
+    EXPECT_EQ(dialog->Settings().sortDirection, 1);
+    EXPECT_FALSE(dialog->isControlEnabled(IDOK));  // every fill disables Retrieve
+}
+
+TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsEdit)
+{
+    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, false); });
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3);
+
+    struct Case {
+        int edit;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {IDC_LAST_NAME, "SM^ITH",
+         "There is an error in the person's name.  The person's name must meet the DICOM standard for the PN value "
+         "representation.\n   Error description: An illegal caret character was encountered  "},
+        {IDC_PATIENT_ID, "P\\1", "An illegal backslash character was encountered"},
+        {IDC_STUDY_ID, "12345678901234567", "The maximum number of characters was exceeded"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        dialog->setControlText(c.edit, c.text);
+        dialog->sendCommand(IDC_QUERY);
+        ASSERT_EQ(boxes.count(), 1) << c.text;
+        EXPECT_EQ(boxes.boxes()[0].text, QString(c.message));
+        auto* edit = qobject_cast<QLineEdit*>(dialog->control(c.edit));
+        EXPECT_TRUE(edit->hasFocus() || QApplication::focusWidget() == edit) << c.text;
+        EXPECT_EQ(edit->selectedText(), QString(c.text));
+        EXPECT_FALSE(dialog->Querying);
+        dialog->setControlText(c.edit, "");
+    }
+    EXPECT_EQ(peer.requests().size(), 4u);  // only the first query's
+    EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3);  // nothing cleared
+}
+
+TEST_F(QueryRetrieveDialogTest, WildcardGuardsTouchOnlyTheirOwnEdit)
+{
+    openWithStation(testsupport::freeTcpPort());
+    dialog->setControlText(IDC_LAST_NAME, "SM^ITH");  // fails its check, never touched here
+    auto* patientId = qobject_cast<QLineEdit*>(dialog->control(IDC_PATIENT_ID));
+    patientId->setFocus();
+    QTest::keyClicks(patientId, "123");
+    QTest::keyClick(patientId, Qt::Key_Left);
+    QTest::keyClicks(patientId, "*");  // between digits: kept
+    EXPECT_EQ(patientId->text(), QString("12*3"));
+    EXPECT_EQ(dialog->Status(), QString());
+    QTest::keyClick(patientId, Qt::Key_End);
+    QTest::keyClicks(patientId, "*");
+    EXPECT_EQ(patientId->text(), QString("12*3"));
+    EXPECT_EQ(dialog->Status(), QString("Cannot use wildcard character with patient ID."));
+    auto* accession = qobject_cast<QLineEdit*>(dialog->control(IDC_ACCESSION_NUMBER));
+    accession->setFocus();
+    QTest::keyClicks(accession, "A*");
+    EXPECT_EQ(accession->text(), QString("A"));
+    EXPECT_EQ(dialog->Status(), QString("Cannot use wildcard character with accession number."));
+    EXPECT_EQ(dialog->controlText(IDC_LAST_NAME), QString("SM^ITH"));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(QueryRetrieveDialogTest, CloseDuringAQueryAnsweredNoLetsItFinishAndYesCancelsIt)
+{
+    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, true); });
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && !peer.requests().empty(); }));
+    boxes.planAnswer(platform::kIdNo);
+    dialog->sendCommand(IDCANCEL);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QString("Would you like to stop the ongoing action?"));
+    EXPECT_EQ(boxes.boxes()[0].caption, QString("Cancel operation"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Closing);
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 15);
+    EXPECT_TRUE(peer.cancelled().empty());
+
+    const size_t before = peer.requests().size();
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && peer.requests().size() > before; }));
+    boxes.planAnswer(platform::kIdYes);
+    dialog->sendCommand(IDCANCEL);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), int(IDCANCEL));
+    EXPECT_FALSE(dialog->Querying);  // the worker has been joined
+    EXPECT_EQ(peer.cancelled(), std::vector<quint16>{611});
+}
+
+TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesCancelsTheMoveAndStopsTheReceiver)
+{
+    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) {
+        if (r.commandField != 0x0021)
+            return ThreeStudies(r, false);
+        return std::vector<PeerResponse>(50, SlowPendingMove());
+    });
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    clickRow(0);
+    dialog->sendCommand(IDOK);  // returns after the receiver's 5000 ms start wait
+    ASSERT_TRUE(dialog->Retrieving);
+    EXPECT_EQ(ReceiverRunning.load(), 1);
+    ASSERT_TRUE(waitFor([&] { return peer.requests().size() == 5; }));
+    EXPECT_EQ(peer.requests()[4].moveDestination, "FETCHWELL");
+    ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL); }));
+
+    boxes.planAnswer(platform::kIdNo);
+    dialog->sendCommand(IDCANCEL);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->Retrieving);  // the retrieval goes on
+    EXPECT_TRUE(dialog->isControlEnabled(IDCANCEL));
+    EXPECT_TRUE(peer.cancelled().empty());
+
+    boxes.planAnswer(platform::kIdYes);
+    dialog->sendCommand(IDCANCEL);
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Retrieving);
+    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(peer.cancelled(), std::vector<quint16>{501});
+}
+
+TEST_F(QueryRetrieveDialogTest, ResultsOfAQueryWhoseListWasClearedMeanwhileAreDropped)
+{
+    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, true); });
+    CDicomNodeList stations;
+    for (const char* name : {"Other", "Peer"}) {
+        CDicomNode node;
+        node.StationName = name;
+        node.IPAddress = "127.0.0.1";
+        node.AETitle = "SCRIPTED";
+        node.Port = QString::number(peer.port());
+        stations.push_back(node);
+    }
+    SaveNodeList(stations);
+    openMain();
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(peer.waitForRequests(1));
+    dialog->setComboSelection(IDC_STATION, 1);  // the user picks another station
+    dialog->sendCommand(IDC_STATION);
+    EXPECT_EQ(dialog->CurrentStation().StationName, QString("Peer"));
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 0);
+    EXPECT_TRUE(dialog->Results().Results().studies.empty());
+}
+
+TEST_F(QueryRetrieveDialogTest, ARetrievalFromAnArchiveFilesTheSeriesLeavesTheMarkerAndAutoCloses)
+{
+    // dcmqrscp with two CT slices; its move destination FETCHWELL is the dialog's
+    // receiver, started by the Retrieve command.
+    const QString storage = testsupport::sandboxDir() + "/archive";
+    QDir().mkpath(storage);
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        SampleObject slice;
+        slice.sopInstanceUid += QByteArray::number(i);
+        slice.studyDate = "20240315";
+        files << storage + QStringLiteral("/ct%1.dcm").arg(i);
+        WriteSampleObject(files.back(), slice, EXS_LittleEndianExplicit);
+    }
+    ASSERT_EQ(testsupport::runProgram("dcmqridx", QStringList{storage} << files), 0);
+    const int archivePort = testsupport::freeTcpPort();
+    QFile config(testsupport::sandboxDir() + "/dcmqrscp.cfg");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("NetworkTCPPort = %1\nMaxPDUSize = 16384\nMaxAssociations = 4\n"
+                                "HostTable BEGIN\nfetchwell = (FETCHWELL, 127.0.0.1, %2)\nHostTable END\n"
+                                "VendorTable BEGIN\nVendorTable END\n"
+                                "AETable BEGIN\nARCHIVE %3 RW (100, 64mb) ANY\nAETable END\n")
+                     .arg(archivePort)
+                     .arg(receivePort)
+                     .arg(storage)
+                     .toUtf8());
+    config.close();
+    testsupport::PeerProcess archive;
+    ASSERT_TRUE(archive.start("dcmqrscp", {"-c", config.fileName()}, archivePort));
+    platform::applicationProfile().writeInt("Settings", "AutoClose", 1);
+    openWithStation(archivePort, "ARCHIVE");
+
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 1) << dialog->Status().toStdString();
+    clickRow(0);
+    dialog->sendCommand(IDOK);
+    ASSERT_TRUE(waitFor([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(dialog->Status(), QString("Closing application."));
+    EXPECT_EQ(boxes.count(), 0);  // closed without a question
+    QFile log(dialog->Log().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Study was retrieved successfully."));
+    const QString seriesFolder = dialog->Receiver()->GetLastSeriesFolder();
+    ASSERT_FALSE(seriesFolder.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(seriesFolder + "/ZuduzEzu7.bin"));
+    EXPECT_EQ(QDir(seriesFolder).entryList({"*.dcm"}, QDir::Files).size(), 2);
+}
+
+TEST_F(QueryRetrieveDialogTest, AReceivePortInUseGivesTheButtonsBack)
+{
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::Any, quint16(receivePort)));
+    openWithStation(testsupport::freeTcpPort());
+    dialog->sendCommand(IDOK);
+    EXPECT_EQ(dialog->Status(), QString("Unable to start retrieval. Please check network configuration."));
+    EXPECT_TRUE(dialog->isControlEnabled(IDOK));
+    EXPECT_TRUE(dialog->isControlEnabled(IDCANCEL));
+    EXPECT_TRUE(dialog->isControlEnabled(IDC_OPTIONS));
+    EXPECT_FALSE(dialog->Retrieving);
+}
+
+TEST_F(QueryRetrieveDialogTest, AStationWithoutQueryOrRetrieveServiceSaysSo)
+{
+    testsupport::PeerProcess storescp;
+    ASSERT_TRUE(testsupport::startStorescp(storescp, testsupport::sandboxDir() + "/stored"));
+    openWithStation(storescp.port(), "STORESCP");
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(dialog->Status(), QString("Server doesn't support the querying service."));
+    dialog->sendCommand(IDOK);
+    ASSERT_TRUE(waitFor([&] { return !dialog->Retrieving; }));
+    EXPECT_EQ(dialog->Status(), QString("Server doesn't support the retrieval service."));
+}
+
+}  // namespace
+
+}  // namespace fetchwell

@@ -1,0 +1,38 @@
+#include "fetchwell/query/OperationSignals.h"
+
+namespace fetchwell {
+
+void OperationSignals::Cancel(DicomRequester& requester, quint16 messageId)
+{
+    m_cancel.store(true);
+    requester.RequestCancel(messageId);
+}
+
+void OperationSignals::Abort(DicomRequester& requester)
+{
+    m_abort.store(true);
+    requester.Stop();
+}
+
+void OperationSignals::Reset()
+{
+    m_cancel.store(false);
+    m_abort.store(false);
+}
+
+DicomResult OperationSignals::Connect(DicomRequester& requester, quint16 messageId, const QString& callingAe,
+                                      const QString& calledAe, const QString& host, int port) const
+{
+    const DicomResult result = requester.Connect(callingAe, calledAe, host, port);
+    if (!result.Ok())
+        return result;
+    if (m_abort.load()) {
+        requester.Abort();
+        return kDicomStopped;
+    }
+    if (m_cancel.load())
+        requester.RequestCancel(messageId);
+    return result;
+}
+
+}  // namespace fetchwell

@@ -1,0 +1,28 @@
+#pragma once
+// The query worker: connects to the chosen station, asks for the studies that match
+// the criteria and then for the series of each, reports each step in the status line
+// (string-table texts) and the program log, and hands the results over in one piece
+// at its end. While the dialog is closing it shows only the connect failures and
+// fills no list.
+
+#include "fetchwell/query/QueryRequest.h"
+
+#include <atomic>
+
+namespace fetchwell {
+
+class CQueryClient;
+class CSysLog;
+class WorkerReports;
+
+struct QueryWorkerContext {
+    CQueryClient& client;
+    CSysLog* log;  // null: no program log
+    WorkerReports& reports;
+    const std::atomic<bool>& closing;
+};
+
+// Runs one query on the calling thread; ends with WorkerReports::QueryDone.
+void RunQuery(const QueryRequest& request, const QueryWorkerContext& context);
+
+}  // namespace fetchwell

@@ -1,0 +1,71 @@
+#pragma once
+// The C-MOVE client: one Study Root MOVE at SERIES level, Message ID 501, with the
+// program's own AE title as move destination, followed to its final response. Only
+// pending responses (0xFF00, 0xFF01) continue; every other status ends the C-MOVE.
+// A retrieval never leaves its association open.
+
+#include "fetchwell/net/DicomRequester.h"
+#include "fetchwell/query/OperationSignals.h"
+
+#include <QString>
+
+class CDicomCharacterRepertoire;
+
+namespace fetchwell {
+
+constexpr quint16 kMoveMessageId = 501;
+
+// Number of Remaining, Completed, Failed and Warning Sub-operations of the last
+// pending response that carried them; -1 until one did.
+struct MoveCounters {
+    int remaining = -1;
+    int completed = -1;
+    int failed = -1;
+    int warning = -1;
+};
+
+class CRetrieveClient {
+public:
+    explicit CRetrieveClient(const RequesterService& service = MoveService());
+    // Releases a held association.
+    ~CRetrieveClient();
+
+    // Decodes an Error Comment; null: "ISO_IR 100".
+    void SetRepertoire(const CDicomCharacterRepertoire* repertoire);
+
+    DicomResult Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port);
+    bool HasAssociation() const { return m_requester.HasAssociation(); }
+
+    // The final Status as code (0, 0xB000, 0xFE00, a failure), or a failed step:
+    // kDicomSendFailed (association dropped), kDicomAssociationClosed, 0xB000 when no
+    // response came within the receive time-out (association aborted), kDicomStopped
+    // after Abort().
+    DicomResult MoveSeries(const QString& studyUid, const QString& seriesUid, const QString& destination);
+    DicomResult ReadMoveResponses();
+
+    // Any thread: the reading worker sends C-CANCEL (501) and reads on.
+    void Cancel();
+    // Any thread: the worker's read ends within a read slice; the association is aborted.
+    void Abort();
+    bool AbortRequested() const { return m_signals.Aborted(); }
+    // The worker's thread, when a retrieval starts: forgets earlier signals and the
+    // last error text.
+    void StartRetrieval();
+
+    // The explanation of the last failed retrieval ("Move destination unknown.", an
+    // Error Comment, ...); empty after a retrieval without one.
+    QString GetLastErrorText() const { return m_lastErrorText; }
+    MoveCounters Counters() const { return m_counters; }
+
+private:
+    void TakeCounters(const DicomCommand& command);
+    DicomResult Finish(const DicomResult& result);
+
+    DicomRequester m_requester;
+    const CDicomCharacterRepertoire* m_repertoire = nullptr;
+    MoveCounters m_counters;
+    QString m_lastErrorText;
+    OperationSignals m_signals;
+};
+
+}  // namespace fetchwell

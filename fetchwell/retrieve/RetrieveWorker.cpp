@@ -1,0 +1,158 @@
+#include "fetchwell/retrieve/RetrieveWorker.h"
+
+#include "fetchwell/log/SysLog.h"
+#include "fetchwell/query/WorkerReports.h"
+#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/receiver/StoreSCP.h"
+#include "fetchwell/resources/FetchwellResources.h"
+#include "fetchwell/resources/FetchwellStrings.h"
+#include "fetchwell/retrieve/RetrieveClient.h"
+
+#include <QFile>
+
+namespace fetchwell {
+
+namespace {
+
+constexpr quint32 kSubOperationsFailed = 0xB000;
+constexpr quint32 kCancelStatus = 0xFE00;
+constexpr int kWaitSliceMs = 100;
+
+class RetrieveRun {
+public:
+    RetrieveRun(const RetrieveRequest& request, const RetrieveWorkerContext& context)
+        : m_request(request), m_context(context)
+    {
+    }
+    void Run();
+
+private:
+    bool Connect();
+    void Move();
+    void WaitForReceiver();
+    void LeaveMarker();
+    bool Closing() const { return m_context.closing.load(); }
+    void Status(const QString& text, bool evenWhileClosing = false)
+    {
+        if (evenWhileClosing || !Closing())
+            m_context.reports.SetStatus(text);
+    }
+    void Status(unsigned id, bool evenWhileClosing = false) { Status(LoadFetchwellString(id), evenWhileClosing); }
+    template <typename... Args>
+    void Log(const char* format, const Args&... args)
+    {
+        if (m_context.log)
+            m_context.log->Write(QString::fromLatin1(format), args...);
+    }
+    void LogReason(const DicomResult& result)
+    {
+        const QString reason = result.Reason();
+        if (!reason.isEmpty())
+            Log("Reason: %s", reason);
+    }
+
+    const RetrieveRequest& m_request;
+    const RetrieveWorkerContext& m_context;
+    bool m_complete = false;
+};
+
+void RetrieveRun::Run()
+{
+    m_context.client.StartRetrieval();
+    m_context.client.SetRepertoire(m_request.repertoire);
+    Log("Starting retrieval process.");
+    if (!m_request.station.found) {
+        Status(IDS_NO_STATION_CONFIGURATION, true);
+        m_context.reports.EnableButton(WorkerButton::Close, true);
+    } else if (Connect()) {
+        Move();
+        WaitForReceiver();
+    }
+    if (!Closing()) {
+        m_context.reports.EnableButton(WorkerButton::Options, true);
+        m_context.reports.EnableButton(WorkerButton::Retrieve, true);
+    }
+    m_context.reports.RetrieveDone(m_complete && m_request.autoClose && !Closing());
+}
+
+bool RetrieveRun::Connect()
+{
+    const CDicomNode& station = m_request.station.node;
+    Status(IDS_CONNECTING);
+    Log("Connecting to server.");
+    const DicomResult result =
+        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, station.Port.toInt());
+    m_context.reports.EnableButton(WorkerButton::Close, true);
+    if (result.Ok())
+        return true;
+    if (result == kDicomServiceNotAvailable) {
+        Status(IDS_RETRIEVE_NOT_SUPPORTED, true);
+        Log("Server doesn't support retrieval service.");
+    } else {
+        Status(IDS_CANNOT_CONNECT, true);
+        Log("Unable to connect to server.");
+    }
+    LogReason(result);
+    return false;
+}
+
+void RetrieveRun::Move()
+{
+    Status(IDS_RETRIEVING_STUDY);
+    Log("Sending retrieval request for Study-%s, Series-%s", m_request.studyInstanceUid, m_request.seriesInstanceUid);
+    const DicomResult result =
+        m_context.client.MoveSeries(m_request.studyInstanceUid, m_request.seriesInstanceUid, m_request.localAe);
+    if (result.Ok()) {
+        Status(IDS_RETRIEVED);
+        LeaveMarker();
+        m_complete = true;
+        Log("Study was retrieved successfully.");
+        return;
+    }
+    if (result == kSubOperationsFailed) {
+        Status(IDS_NOT_ALL_RETRIEVED);
+        Log("Unable to retrieve all files.");
+    } else if (result == kCancelStatus) {
+        Log("Retrieval is cancelled by user.");
+    } else {
+        Status(LoadFetchwellString(IDS_RETRIEVAL_FAILED) + m_context.client.GetLastErrorText());
+        Log("Unable to communicate with server. Study retrieval failed.");
+    }
+    LogReason(result);
+}
+
+void RetrieveRun::LeaveMarker()
+{
+    if (!m_request.receiver)
+        return;
+    const QString folder = m_request.receiver->GetLastSeriesFolder();
+    if (folder.isEmpty())
+        return;
+    QFile marker(folder + QLatin1Char('/') + QLatin1String(kRetrievalMarker));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.close();
+}
+
+void RetrieveRun::WaitForReceiver()
+{
+    // In slices, so that an abort at close does not wait for a receiver that is
+    // being stopped anyway.
+    for (int waited = 0; waited < kReceiverEndWaitMs; waited += kWaitSliceMs) {
+        if (ReceiverEvent.wait(kWaitSliceMs)) {
+            if (m_request.receiver && m_request.receiver->StoreFailed())
+                Status(IDS_CANNOT_SAVE_DATASET, true);
+            return;
+        }
+        if (m_context.client.AbortRequested())
+            return;
+    }
+}
+
+}  // namespace
+
+void RunRetrieval(const RetrieveRequest& request, const RetrieveWorkerContext& context)
+{
+    RetrieveRun(request, context).Run();
+}
+
+}  // namespace fetchwell

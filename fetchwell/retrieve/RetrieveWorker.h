@@ -1,0 +1,32 @@
+#pragma once
+// The retrieve worker: connects to the chosen station, moves the selected series to
+// the program's own receiver, reports the outcome in the status line and the program
+// log, waits for the receiver to end its association (at most 5000 ms on
+// ReceiverEvent) and reports objects it could not store (string 20100). After a
+// success it leaves the empty marker "ZuduzEzu7.bin" in the series folder that the
+// receiver filed into during this retrieval (none when nothing was filed).
+
+#include "fetchwell/query/QueryRequest.h"
+
+#include <atomic>
+
+namespace fetchwell {
+
+class CRetrieveClient;
+class CSysLog;
+class WorkerReports;
+
+struct RetrieveWorkerContext {
+    CRetrieveClient& client;
+    CSysLog* log;  // null: no program log
+    WorkerReports& reports;
+    const std::atomic<bool>& closing;
+};
+
+constexpr int kReceiverEndWaitMs = 5000;
+constexpr const char* kRetrievalMarker = "ZuduzEzu7.bin";
+
+// Runs one retrieval on the calling thread; ends with WorkerReports::RetrieveDone.
+void RunRetrieval(const RetrieveRequest& request, const RetrieveWorkerContext& context);
+
+}  // namespace fetchwell
