@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+namespace lumivol {
 namespace {
 
 TEST(PersonNameStringsTest, TheProgramTableCarriesTheSixteenTexts)
@@ -24,3 +25,4 @@ TEST(PersonNameStringsTest, TheProgramTableCarriesTheSixteenTexts)
 }
 
 }  // namespace
+}  // namespace lumivol
