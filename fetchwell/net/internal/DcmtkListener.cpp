@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,9 +24,12 @@ std::mutex externalSocketLock;
 
 // Accepted connections inherit these from the listening socket: small answers go out
 // at once (Nagle's algorithm would hold each back for ~40 ms), and a peer that stops
-// reading cannot block a send for longer than the send time-out.
+// reading cannot block a send for longer than the send time-out. Programs started
+// while the receiver listens must not inherit the socket: they would keep the port
+// bound after the receiver has stopped.
 void TuneListeningSocket(int socket, int sendTimeoutSeconds)
 {
+    fcntl(socket, F_SETFD, fcntl(socket, F_GETFD) | FD_CLOEXEC);
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     timeval timeout{};

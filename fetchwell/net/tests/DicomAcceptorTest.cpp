@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -173,6 +174,25 @@ TEST(DicomAcceptorListen, PortZeroTakesAFreePortThatAnswers)
     EXPECT_EQ(testsupport::runProgram("echoscu", {"-aec", "RECEIVER", "127.0.0.1", QString::number(port)}, 30000), 0);
     acceptor.Stop();
     reader.join();
+}
+
+// A program started while the receiver listens (a log viewer, a DICOM tool) must not
+// inherit the listening socket: it would hold the port after the receiver has gone.
+TEST(DicomAcceptorListen, ProgramsStartedMeanwhileDoNotKeepThePort)
+{
+    int port = 0;
+    QProcess child;
+    {
+        DicomAcceptor acceptor;
+        ASSERT_TRUE(acceptor.Listen("RECEIVER", 0, {{kVerification, {kImplicit}}}, {}).Ok());
+        port = acceptor.ListeningPort();
+        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+    }
+    QTcpServer again;
+    EXPECT_TRUE(again.listen(QHostAddress::Any, quint16(port))) << again.errorString().toStdString();
+    child.kill();
+    child.waitForFinished(10000);
 }
 
 TEST(DicomResultText, ReasonJoinsConditionAndStatus)
