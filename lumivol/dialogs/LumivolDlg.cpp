@@ -194,6 +194,15 @@ void CLumivolDlg::onCommand(int id)
     case IDC_VIEW_TYPE:
         setWindowTimer(kTimerViewType, 100);
         break;
+    case ID_SAVE_JPG:
+        OnSaveToJpg();
+        break;
+    case ID_SAVE_TIFF:
+        OnSaveGrayscaleToTiff();
+        break;
+    case ID_OPEN_LAST_SAVE_FOLDER:
+        OnOpenLastSaveFolder();
+        break;
     default:
         break;
     }
@@ -289,7 +298,13 @@ void CLumivolDlg::CloseDataset()
     // The workers write the pictures (the render job through its sends): they end first.
     JoinProjectionWorkers();
     DeleteRenderWorker();
+    // The freehand outline and the measurements belong to the dataset.
+    m_view.FreehandOutline = std::vector<QPoint>();
+    m_measure = MeasureState();
+    // The generation keeps counting: a menu opened on the old picture must not save a new one.
+    const uint64_t generation = m_pictures.ZoomedGeneration + 1;
     m_pictures = ViewPictures();
+    m_pictures.ZoomedGeneration = generation;
     m_loadProgress.reset();
 }
 

@@ -14,10 +14,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CLumivolApp;
+class QPainter;
 class CPrismoClass;
 class CRenderHandOver;
 class CRenderWorker;
@@ -26,6 +29,17 @@ namespace lumivol {
 
 class CProgressWindow;
 class CWorkerThreads;
+struct ExportSourceView;
+struct RoiStatistics;
+struct VoxelScale;
+
+// The CT range of the objects the removal tool cuts out, and the value that replaces
+// them (the dataset's lowest).
+struct RemovalRange {
+    int16_t low = 0;
+    int16_t high = 0;
+    int16_t marker = 0;
+};
 
 class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {
 public:
@@ -89,6 +103,24 @@ public:
     // Sets the export source from ViewType; false (after telling why) when the view
     // has no picture to save.
     bool SetExportSource();
+    // The context menus' exports (LumivolDlgExport.cpp).
+    void OnSaveToJpg();
+    void OnSaveGrayscaleToTiff();
+    void OnOpenLastSaveFolder();
+
+    // The removal tool (LumivolDlgRemoval.cpp). The Identify editor names the range
+    // while its "Remove Object" is checked (the source answers nothing otherwise); a
+    // left click on the slice then removes the object under it.
+    using RemovalSource = std::function<std::optional<RemovalRange>()>;
+    void SetRemovalSource(RemovalSource source);
+    // Removes the object at a point of the slice view (client coordinates) from the
+    // loaded volume and recomputes the projections; the number of voxels changed.
+    int64_t RemoveObjectAt(const QPoint& client, const RemovalRange& range);
+
+    // The measuring tools' results: the finished region's statistics (none while no
+    // region is finished, or over no voxel) and the distance shown.
+    std::optional<RoiStatistics> RegionStatistics() const;
+    std::optional<double> MeasuredDistance() const;
 
     // Mouse tools of the slice and projection views.
     int ViewHitTest(const QPoint& client);
@@ -146,6 +178,17 @@ private:
     void PagingDrag(const QPoint& client);
     void WindowLevelDrag(const QPoint& client);
     void AdoptHostVolume(const host::HostVolume& volume);
+    bool ExportSourceStillShown(ExportSourceView& source) const;
+    std::optional<RemovalRange> PendingRemoval() const;
+    // The measuring tools (LumivolDlgMeasure.cpp): points are kept in the view's own
+    // coordinates, clamped to the view shrunk by 3 pixels.
+    QPoint PointInView(const QPoint& client, int viewType) const;
+    VoxelScale ViewVoxelScale(int viewType) const;
+    void StartRegion(const QPoint& client);
+    void StartDistance(const QPoint& client);
+    bool MeasureDrag(const QPoint& client);
+    void EndMeasureDrag();
+    void DrawMeasurements(QPainter& p, int viewType);
 
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
     // false when no series could be loaded.
@@ -169,6 +212,14 @@ private:
     QPoint m_dragStart;
     int m_startSlice = 0;
     int16_t m_dragWidth = 0, m_dragLevel = 0;
+    RemovalSource m_removalSource;
+    struct MeasureState {
+        bool roiDrag = false, roiShown = false, roiDone = false;
+        QPoint roiStart, roiEnd;
+        bool distanceDrag = false, distanceShown = false;
+        int distanceView = 0;
+        QPoint distanceStart, distanceEnd;
+    } m_measure;
 };
 
 // The one main window while it exists (the preset editor reaches it through this).

@@ -16,13 +16,10 @@ namespace lumivol {
 namespace {
 
 enum MenuCommand {
-    ID_SAVE_JPG = 32773,
     ID_VIEW_FULL_SCREEN = 32777,
-    ID_SAVE_TIFF = 32808,
     ID_ZOOM = 32809,
     ID_PAN = 32810,
     ID_RESET_PAN_ZOOM = 32811,
-    ID_OPEN_LAST_SAVE_FOLDER = 32828,
 };
 
 const int kViewTypeItems[] = {32818, 32819, 32820, 32821, 32823, 32826};
@@ -80,7 +77,7 @@ void CLumivolDlg::onContextMenu(const QPoint& global)
             menu.checkItem(kViewTypeItems[type], true);
     }
     if (m_view.CurrentSlice < 1 || m_view.ViewType == 2)
-        for (int id : {ID_VIEW_FULL_SCREEN, ID_SAVE_JPG, ID_SAVE_TIFF})
+        for (int id : {int(ID_VIEW_FULL_SCREEN), int(ID_SAVE_JPG), int(ID_SAVE_TIFF)})
             menu.enableItem(id, false);
     if (m_view.ViewType != 2)
         menu.enableItem(ID_VIEW_FULL_SCREEN, false);

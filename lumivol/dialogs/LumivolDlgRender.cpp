@@ -86,6 +86,7 @@ void CLumivolDlg::StartRendering(bool start)
     }
     m_pictures.HasRenderedPicture = false;
     m_pictures.ZoomedReady = false;
+    ++m_pictures.ZoomedGeneration;
     if (!start || !m_app.Slices || m_view.VolumeSlices < 1)
         return;
     showControl(IDC_PROGRESS, true);

@@ -58,6 +58,12 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
         return;
     if (ViewHitTest(client) < 0 || m_view.ViewType == 2)
         return;
+    if (m_view.ViewType == kViewAxial) {
+        if (const std::optional<RemovalRange> removal = PendingRemoval()) {
+            RemoveObjectAt(client, *removal);
+            return;
+        }
+    }
     m_dragStart = client;
     switch (ToolIndex()) {
     case 0:
@@ -71,6 +77,13 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
         m_dragLevel = m_view.Windows.WindowLevels[k];
         break;
     }
+    case 2:
+        if (m_view.ViewType == kViewAxial)
+            StartRegion(client);
+        break;
+    case 3:
+        StartDistance(client);
+        break;
     default:
         break;
     }
@@ -84,12 +97,15 @@ void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
         PagingDrag(client);
     else if (m_windowDrag)
         WindowLevelDrag(client);
+    else
+        MeasureDrag(client);
 }
 
 void CLumivolDlg::onLButtonUp(const QPoint&)
 {
     m_pagingDrag = false;
     m_windowDrag = false;
+    EndMeasureDrag();
 }
 
 // Moving up pages forward, one slice every 3 pixels.

@@ -130,7 +130,8 @@ bool SetExportSource(ViewState& view, const ViewPictures& pictures)
         // The rendered view saves its picture as zoomed for the view.
         if (!pictures.ZoomedReady || pictures.ZoomedPicture.empty())
             return false;
-        view.Export = {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo"};
+        view.Export = {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo",
+                       pictures.ZoomedGeneration};
         return true;
     default:
         return false;

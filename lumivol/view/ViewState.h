@@ -29,6 +29,8 @@ struct ExportSource {
     int height = 0;
     const uint8_t* picture = nullptr;
     QString name;
+    // For the rendered view: the zoomed picture's generation when it was chosen.
+    uint64_t generation = 0;
 };
 
 struct ViewState {
@@ -75,6 +77,8 @@ struct ViewState {
     double PictureScale = 1.0;
     // The rendered picture zoomed for its view.
     int ZoomedWidth = 0, ZoomedHeight = 0;
+    // The full-screen view is open: its exports keep the rendered picture whole.
+    bool FullScreenOpen = false;
 };
 
 // The main window's pictures: the slice copy, and the pictures in the display format
@@ -91,6 +95,9 @@ struct ViewPictures {
     bool HasRenderedPicture = false;
     std::vector<uint8_t> ZoomedPicture;  // the rendered picture zoomed for its view
     bool ZoomedReady = false;
+    // Counts the rendered pictures: raised whenever ZoomedPicture stops being the one
+    // shown, so that an export chosen before knows its picture was replaced.
+    uint64_t ZoomedGeneration = 0;
 };
 
 }  // namespace lumivol
