@@ -4,6 +4,7 @@
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
+#include "lumivol/dialogs/SetupDialog.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
 #include "lumivol/renderworker/RenderWorker.h"
@@ -166,6 +167,9 @@ void CLumivolDlg::onCommand(int id)
         break;
     case IDC_OPEN_DATASET:
         OnOpenDataset();
+        break;
+    case IDC_GENERAL_SETUP:
+        OnGeneralSetup();
         break;
     case IDC_VIEW_AXIALS:
         OnViewAxials();

@@ -28,6 +28,7 @@ class CRenderWorker;
 namespace lumivol {
 
 class CProgressWindow;
+class CSetupDialog;
 class CWorkerThreads;
 struct ExportSourceView;
 struct RoiStatistics;
@@ -71,6 +72,14 @@ public:
     void SliceToDisplay();
     void CreateGreyTable();
     void ApplyHuOffsetChange(int16_t difference);
+
+    // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
+    // itself through SetupDialogEnded and changes the voxel size and offset in force.
+    void OnGeneralSetup();
+    CSetupDialog* SetupDialog() const { return m_setup.get(); }
+    void SetupDialogEnded();
+    void SetVoxelSize(double x, double y, double thickness);
+    void SetHuOffset(int16_t offset);
 
     // Layout and painting.
     void OnViewAxials();
@@ -204,6 +213,7 @@ private:
     std::unique_ptr<CRenderHandOver> RenderHandOver;
     std::unique_ptr<CProgressWindow> m_loadProgress;
     std::unique_ptr<host::CHostVolumeLink> m_hostLink;
+    std::unique_ptr<CSetupDialog> m_setup;
     bool m_paintPending = false;
     bool m_shown = false;
     bool m_placingFrame = false;  // the window manager may still be framing the window
