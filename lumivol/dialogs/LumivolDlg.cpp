@@ -69,6 +69,8 @@ CLumivolDlg::~CLumivolDlg()
 void CLumivolDlg::OnInitDialog()
 {
     MainDialog = this;
+    ShowSplash();
+    InstallAboutCommands();
     PlaceWindow();
     FillCombos();
     InitControlStates();

@@ -81,6 +81,10 @@ public:
     void SetVoxelSize(double x, double y, double thickness);
     void SetHuOffset(int16_t offset);
 
+    // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
+    void ShowSplash();
+    void OnAbout();
+
     // Layout and painting.
     void OnViewAxials();
     void OnViewVolume();
@@ -189,6 +193,8 @@ private:
     void AdoptHostVolume(const host::HostVolume& volume);
     bool ExportSourceStillShown(ExportSourceView& source) const;
     std::optional<RemovalRange> PendingRemoval() const;
+    void InstallAboutCommands();
+    void AboutMenu(const QPoint& global);
     // The measuring tools (LumivolDlgMeasure.cpp): points are kept in the view's own
     // coordinates, clamped to the view shrunk by 3 pixels.
     QPoint PointInView(const QPoint& client, int viewType) const;

@@ -66,7 +66,11 @@ bool CLumivolDlg::SetExportSource()
 void CLumivolDlg::onContextMenu(const QPoint& global)
 {
     const QPoint at = global == QPoint(-1, -1) ? mapToGlobal(QPoint(5, 5)) : global;
-    if (ViewHitTest(mapFromGlobal(at)) < 0 || !SetExportSource())
+    if (ViewHitTest(mapFromGlobal(at)) < 0) {
+        AboutMenu(at);
+        return;
+    }
+    if (!SetExportSource())
         return;
     platform::PopupMenu menu(m_view.ViewType == 2 ? renderedMenu() : pictureMenu());
     if (m_view.ViewType == 2) {
