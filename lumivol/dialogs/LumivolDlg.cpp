@@ -32,6 +32,9 @@ enum TimerId {
     kTimerProjectionLL = 104,
     kTimerProjectionsDone = 105,
     kTimerRecomputeProjections = 106,
+    kTimerCombinedCC = 201,
+    kTimerCombinedAP = 203,
+    kTimerCombinedLL = 204,
     kTimerHostVolume = 300,
 };
 
@@ -194,6 +197,17 @@ void CLumivolDlg::onCommand(int id)
     case IDC_CALCULATE_PRISMO:
         OnCalculatePrismo();
         break;
+    case IDC_CALC_RM:
+        OnCalcRm();
+        break;
+    case IDC_BONE_AS_MIP:
+    case IDC_BONE_AS_RAD:
+        ChooseBoneSource(id == IDC_BONE_AS_RAD);
+        break;
+    case IDC_BONE_WL:
+    case IDC_SOFT_WL:
+        ChooseRmWindow(id == IDC_BONE_WL);
+        break;
     case IDC_VIEW_DIRECTION:
         OnViewDirectionChosen();
         break;
@@ -224,6 +238,15 @@ void CLumivolDlg::onTimer(int id)
         OnProjectionTimer(id, kAP);
         break;
     case kTimerProjectionLL:
+        OnProjectionTimer(id, kLL);
+        break;
+    case kTimerCombinedCC:
+        OnProjectionTimer(id, kCC);
+        break;
+    case kTimerCombinedAP:
+        OnProjectionTimer(id, kAP);
+        break;
+    case kTimerCombinedLL:
         OnProjectionTimer(id, kLL);
         break;
     case kTimerProjectionsDone:
@@ -307,6 +330,7 @@ void CLumivolDlg::CloseDataset()
     // The freehand outline and the measurements belong to the dataset.
     m_view.FreehandOutline = std::vector<QPoint>();
     m_measure = MeasureState();
+    m_rmCopies.Free();
     // The generation keeps counting: a menu opened on the old picture must not save a new one.
     const uint64_t generation = m_pictures.ZoomedGeneration + 1;
     m_pictures = ViewPictures();

@@ -6,6 +6,7 @@
 // the rules of lumivol/view. Other windows and the tests read that state and the
 // pictures (const) and call the operations below.
 
+#include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/view/ViewGeometry.h"
@@ -110,6 +111,14 @@ public:
     // Waits for a running render job (serving its sends) and deletes the worker.
     void DeleteRenderWorker();
 
+    // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
+    void OnCalcRm();
+    void SaveRmThresholds();
+    void RecalculateProjections();
+    bool RmActive() const;
+    // The six projection copies the combined pictures are made of.
+    const CombinedCopies& RmCopies() const { return m_rmCopies; }
+
     // The host's volume (host mode).
     bool ReadSharedVolume();
 
@@ -194,6 +203,10 @@ private:
     bool ExportSourceStillShown(ExportSourceView& source) const;
     std::optional<RemovalRange> PendingRemoval() const;
     void InstallAboutCommands();
+    void ProjectAndCopy(bool maximum);
+    void ChooseBoneSource(bool asRad);
+    void ChooseRmWindow(bool bone);
+    bool RmWindowOfView(CombinedView& view, CombinedWindowKind& kind) const;
     void AboutMenu(const QPoint& global);
     // The measuring tools (LumivolDlgMeasure.cpp): points are kept in the view's own
     // coordinates, clamped to the view shrunk by 3 pixels.
@@ -229,6 +242,7 @@ private:
     int m_startSlice = 0;
     int16_t m_dragWidth = 0, m_dragLevel = 0;
     RemovalSource m_removalSource;
+    CombinedCopies m_rmCopies;
     struct MeasureState {
         bool roiDrag = false, roiShown = false, roiDone = false;
         QPoint roiStart, roiEnd;

@@ -5,6 +5,7 @@
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/settings/CombinedWindowSettings.h"
 #include "platform/TextFormat.h"
 
 #include <algorithm>
@@ -72,6 +73,14 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
         break;
     case 1: {
         m_windowDrag = true;
+        CombinedView view;
+        CombinedWindowKind kind;
+        if (RmWindowOfView(view, kind)) {
+            const CombinedWindow window = ReadCombinedWindow(view, kind, CombinedDefaults::MouseTool);
+            m_dragWidth = int16_t(window.width);
+            m_dragLevel = int16_t(window.centre);
+            break;
+        }
         const size_t k = size_t(WindowIndex());
         m_dragWidth = m_view.Windows.WindowWidths[k];
         m_dragLevel = m_view.Windows.WindowLevels[k];
@@ -132,6 +141,13 @@ void CLumivolDlg::WindowLevelDrag(const QPoint& client)
     const int dy = (m_dragStart.y() - client.y()) * 20;
     const int width = std::clamp(int(m_dragWidth) - dx, 2, 32767);
     const int level = std::clamp(int(m_dragLevel) + dy, -32768, 32767);
+    CombinedView view;
+    CombinedWindowKind kind;
+    if (RmWindowOfView(view, kind)) {
+        WriteCombinedWindow(view, kind, CombinedWindow{width, level});
+        SaveRmThresholds();
+        return;
+    }
     const size_t k = size_t(WindowIndex());
     m_view.Windows.WindowWidths[k] = int16_t(width);
     m_view.Windows.WindowLevels[k] = int16_t(level);
