@@ -200,6 +200,10 @@ void CLumivolDlg::onCommand(int id)
     case IDC_CALC_RM:
         OnCalcRm();
         break;
+    case IDC_BOX:
+    case IDC_FREEHAND:
+        ChooseVolumeEdit(id);
+        break;
     case IDC_BONE_AS_MIP:
     case IDC_BONE_AS_RAD:
         ChooseBoneSource(id == IDC_BONE_AS_RAD);
@@ -329,6 +333,7 @@ void CLumivolDlg::CloseDataset()
     DeleteRenderWorker();
     // The freehand outline and the measurements belong to the dataset.
     m_view.FreehandOutline = std::vector<QPoint>();
+    m_freehand.Clear();
     m_measure = MeasureState();
     m_rmCopies.Free();
     // The generation keeps counting: a menu opened on the old picture must not save a new one.

@@ -6,6 +6,8 @@
 // the rules of lumivol/view. Other windows and the tests read that state and the
 // pictures (const) and call the operations below.
 
+#include "lumivol/axialtools/FreehandOutline.h"
+#include "lumivol/axialtools/VolumeEditBoxes.h"
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
@@ -203,6 +205,16 @@ private:
     bool ExportSourceStillShown(ExportSourceView& source) const;
     std::optional<RemovalRange> PendingRemoval() const;
     void InstallAboutCommands();
+    // The volume-edit tools (LumivolDlgVolumeEdit.cpp).
+    void ChooseVolumeEdit(int id);
+    VolumeEditBoxes EditBoxes() const;
+    VolumeExtent Extent() const;
+    int BoxEdgeAt(const QPoint& client) const;
+    bool StartVolumeEditDrag(const QPoint& client);
+    bool VolumeEditDrag(const QPoint& client);
+    void AppendFreehandPoint(const QPoint& client);
+    void EndVolumeEditDrag(const QPoint& client);
+    void DrawFreehandOutline(QPainter& p) const;
     void ProjectAndCopy(bool maximum);
     void ChooseBoneSource(bool asRad);
     void ChooseRmWindow(bool bone);
@@ -243,6 +255,12 @@ private:
     int16_t m_dragWidth = 0, m_dragLevel = 0;
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
+    FreehandOutline m_freehand;
+    struct EditDrag {
+        int boxEdge = kNoBoxEdge;
+        int view = 0;
+        bool freehand = false;
+    } m_edit;
     struct MeasureState {
         bool roiDrag = false, roiShown = false, roiDone = false;
         QPoint roiStart, roiEnd;

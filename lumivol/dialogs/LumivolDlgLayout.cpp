@@ -209,6 +209,8 @@ void CLumivolDlg::PaintProjection(int index)
         // End points are exclusive, as the outline was always drawn.
         p.drawRect(QRect(QPoint(display(b[0]), display(b[1])), QPoint(display(b[2]) - 1, display(b[3]) - 1)));
     }
+    if (index == kCC)
+        DrawFreehandOutline(p);
     DrawMeasurements(p, kProjectionViewTypes[index]);
     p.end();
     view->canvas() = composed;

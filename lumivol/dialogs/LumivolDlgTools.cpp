@@ -65,6 +65,8 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
             return;
         }
     }
+    if (!m_view.AxialMode && StartVolumeEditDrag(client))
+        return;
     m_dragStart = client;
     switch (ToolIndex()) {
     case 0:
@@ -106,15 +108,16 @@ void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
         PagingDrag(client);
     else if (m_windowDrag)
         WindowLevelDrag(client);
-    else
+    else if (!VolumeEditDrag(client))
         MeasureDrag(client);
 }
 
-void CLumivolDlg::onLButtonUp(const QPoint&)
+void CLumivolDlg::onLButtonUp(const QPoint& client)
 {
     m_pagingDrag = false;
     m_windowDrag = false;
     EndMeasureDrag();
+    EndVolumeEditDrag(client);
 }
 
 // Moving up pages forward, one slice every 3 pixels.

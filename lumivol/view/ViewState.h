@@ -6,6 +6,7 @@
 // module; other windows and the tests read it.
 
 #include "lumivol/settings/WindowLevelSettings.h"
+#include "lumivol/view/ViewTypes.h"
 #include "lumivol/view/VolumeBox.h"
 
 #include <QPoint>
@@ -20,8 +21,6 @@ namespace lumivol {
 // The three projection views, in the order their workers start.
 enum Projection { kCC = 0, kAP = 1, kLL = 2, kProjectionCount = 3 };
 
-// The view types: what tools and exports act on.
-enum ViewTypeId { kViewAxial = 0, kViewCC = 1, kViewRendered = 2, kViewAP = 3, kViewLL = 4 };
 
 // The picture the JPEG and TIFF exports save, set from the view under the context menu.
 struct ExportSource {
