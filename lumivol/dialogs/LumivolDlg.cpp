@@ -1,6 +1,7 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/axialtools/SlabLines.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
@@ -146,7 +147,7 @@ void CLumivolDlg::InitControlStates()
     const int autoSlabs = profile().getInt(kDefaultSettings, "AutoSlabs", 0);
     setCheck(IDC_AUTO_CALC, autoSlabs != 0);
     if (autoSlabs >= 0 && autoSlabs <= 2)
-        setControlText(IDC_AUTO_CALC, dialogString(IDS_AUTOCALC_OFF + unsigned(autoSlabs)));
+        setControlText(IDC_AUTO_CALC, dialogString(AutoSlabsLabelString(autoSlabs)));
     enableControl(IDC_AUTO_CALC, false);
     for (int id : {IDC_VIEW_DIRECTION, IDC_VIEW_TYPE})
         qobject_cast<QComboBox*>(control(id))->setCurrentIndex(0);
@@ -203,6 +204,12 @@ void CLumivolDlg::onCommand(int id)
     case IDC_BOX:
     case IDC_FREEHAND:
         ChooseVolumeEdit(id);
+        break;
+    case IDC_SLABS:
+        OnSlabs();
+        break;
+    case IDC_AUTO_CALC:
+        OnAutoCalc();
         break;
     case IDC_BONE_AS_MIP:
     case IDC_BONE_AS_RAD:

@@ -205,6 +205,9 @@ private:
     bool ExportSourceStillShown(ExportSourceView& source) const;
     std::optional<RemovalRange> PendingRemoval() const;
     void InstallAboutCommands();
+    // "Slabs" and "Auto Calc" (LumivolDlgSlabs.cpp).
+    void OnSlabs();
+    void OnAutoCalc();
     // The volume-edit tools (LumivolDlgVolumeEdit.cpp).
     void ChooseVolumeEdit(int id);
     VolumeEditBoxes EditBoxes() const;

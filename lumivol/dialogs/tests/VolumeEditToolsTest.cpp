@@ -2,6 +2,8 @@
 
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
+#include "platform/Profile.h"
+
 using namespace lumivol;
 
 namespace {
@@ -79,4 +81,26 @@ TEST_F(VolumeEditTools, AFreehandOutlineFollowsTheMouseInVoxels)
     EXPECT_EQ((box[2] - box[0]) % 4, 0);
     dialog->CloseDataset();
     EXPECT_TRUE(dialog->View().FreehandOutline.empty());
+}
+
+// "Auto Calc" cycles "AutoSlabs" 0, 1, 2 and back, its label following; 1 and 2
+// recompute the projections.
+TEST_F(VolumeEditTools, AutoCalcCyclesItsSettingAndLabel)
+{
+    platform::applicationProfile().writeInt("Default Settings", "AutoSlabs", 0);
+    openVolumeLayout();
+    struct Step {
+        int setting;
+        const char* label;
+        bool checked;
+    };
+    const Step steps[] = {{1, "Semi-AutoCalc", true}, {2, "AutoCalc", true}, {0, "AutoCalc Off", false}};
+    for (const Step& s : steps) {
+        dialog->sendCommand(IDC_AUTO_CALC);
+        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "AutoSlabs", -1), s.setting);
+        EXPECT_EQ(dialog->controlText(IDC_AUTO_CALC), s.label);
+        EXPECT_EQ(dialog->isChecked(IDC_AUTO_CALC), s.checked);
+        EXPECT_EQ(dialog->HasProjectionWorkers() || dialog->hasWindowTimer(105), s.setting != 0) << s.label;
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
+    }
 }
