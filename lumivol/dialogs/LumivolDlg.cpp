@@ -341,6 +341,7 @@ void CLumivolDlg::CloseDataset()
     // The freehand outline and the measurements belong to the dataset.
     m_view.FreehandOutline = std::vector<QPoint>();
     m_freehand.Clear();
+    m_freehandMask = std::vector<uint8_t>();
     m_measure = MeasureState();
     m_rmCopies.Free();
     // The generation keeps counting: a menu opened on the old picture must not save a new one.

@@ -259,6 +259,7 @@ private:
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
     FreehandOutline m_freehand;
+    std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
     struct EditDrag {
         int boxEdge = kNoBoxEdge;
         int view = 0;
