@@ -72,4 +72,35 @@ TEST_F(CombinedProjections, EachPixelFollowsTheBoneOrTheSoftWindow)
     EXPECT_EQ(dialog->RmCopies().PixelCount(), 0u);
 }
 
+// With "Calc R&&M" on, the window/level tool changes the view's bone window in the
+// settings (or its soft window with "Soft W/L") and the pictures follow.
+TEST_F(CombinedProjections, TheWindowLevelToolChangesTheCombinedWindows)
+{
+    WriteCombinedWindow(CombinedView::CC, CombinedWindowKind::BoneAsMip, {5600, 380});
+    WriteCombinedWindow(CombinedView::AP, CombinedWindowKind::Soft, {722, -400});
+    publishHostVolume(24, 20, 12);
+    openHostVolume();
+    dialog->sendCommand(IDC_CALC_RM);
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    ASSERT_EQ(dialog->ToolIndex(), 1);
+    // No box edge to catch the drags first.
+    dialog->sendCommand(IDC_BOX);
+    ASSERT_FALSE(dialog->isChecked(IDC_BOX));
+    const QPoint cc = dialog->controlRect(IDC_CC_VIEW).center();
+    drag(cc, cc + QPoint(3, -2));
+    CombinedWindow bone = ReadCombinedWindow(CombinedView::CC, CombinedWindowKind::BoneAsMip, CombinedDefaults::MouseTool);
+    EXPECT_EQ(bone.width, 5600 - 60);
+    EXPECT_EQ(bone.centre, 380 + 40);
+    EXPECT_FALSE(dialog->HasProjectionWorkers());
+
+    dialog->sendCommand(IDC_SOFT_WL);
+    const QPoint ap = dialog->controlRect(IDC_AP_VIEW).center();
+    drag(ap, ap + QPoint(-2, 0));
+    const CombinedWindow soft = ReadCombinedWindow(CombinedView::AP, CombinedWindowKind::Soft, CombinedDefaults::MouseTool);
+    EXPECT_EQ(soft.width, 722 + 40);
+    EXPECT_EQ(soft.centre, -400);
+    bone = ReadCombinedWindow(CombinedView::CC, CombinedWindowKind::BoneAsMip, CombinedDefaults::MouseTool);
+    EXPECT_EQ(bone.width, 5600 - 60);
+}
+
 }  // namespace
