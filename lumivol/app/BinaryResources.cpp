@@ -4,12 +4,15 @@
 
 #include <cstring>
 
-// Placed by EmbeddedLibraries.S, which includes the built "ipl.dll" and "iplpx.dll".
+// Placed by EmbeddedLibraries.S, which includes the built "ipl.dll" and "iplpx.dll"
+// and the splash picture.
 extern "C" {
 extern const unsigned char lumivolIplDllBegin[];
 extern const unsigned char lumivolIplDllEnd[];
 extern const unsigned char lumivolIplpxDllBegin[];
 extern const unsigned char lumivolIplpxDllEnd[];
+extern const unsigned char lumivolSplashBegin[];
+extern const unsigned char lumivolSplashEnd[];
 }
 
 namespace lumivol {
@@ -26,6 +29,7 @@ struct Entry {
 const Entry kEntries[] = {
     {IDR_IMAGE_LIBRARY_INTERFACE, "DLL", lumivolIplDllBegin, lumivolIplDllEnd},
     {IDR_IMAGE_LIBRARY_KERNELS, "DLL", lumivolIplpxDllBegin, lumivolIplpxDllEnd},
+    {IDB_SPLASH, "BITMAP", lumivolSplashBegin, lumivolSplashEnd},
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 // horizontally. Each view has two handles: the middle of its lower horizontal line and
 // the middle of its right vertical line.
 
+#include "lumivol/view/ViewTypes.h"
+
 #include <QPoint>
 #include <QSize>
 
@@ -13,7 +15,7 @@ namespace lumivol {
 
 enum SlabLineCode { kNoSlabLine = 0, kSlabX0 = 1, kSlabX1 = 2, kSlabY0 = 3, kSlabY1 = 4, kSlabZ0 = 5, kSlabZ1 = 6 };
 
-enum ProjectionViewType { kViewCC = 1, kViewAP = 3, kViewLL = 4 };
+// The projection views are kViewCC, kViewAP and kViewLL.
 
 struct SlabLines {
     int x0 = 0, x1 = 0;  // column bounds

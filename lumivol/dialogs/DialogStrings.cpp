@@ -39,10 +39,17 @@ const std::map<unsigned, const char*>& englishTexts()
         {177, "Could not create the grayscale"},
         {178, "Error creating the grayscale"},
         {179, "W=%d, L=%d"},
+        {180, "Mean=%d "},
+        {181, "SD=%3.1f "},
+        {182, "HU min=%d "},
+        {183, "HU max=%d "},
+        {184, "Area=%4.1f mm2 "},
+        {186, "D=%3.1f mm"},
         {187, "3D Image Filtering not finished. Please try again"},
         {192, "AutoCalc Off"},
         {193, "Semi-AutoCalc"},
         {194, "AutoCalc"},
+        {196, "The HU offset could not be saved in %1."},
     };
     return texts;
 }

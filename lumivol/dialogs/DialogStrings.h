@@ -27,10 +27,13 @@ enum DialogStringId : unsigned {
     IDS_NO_GREYSCALE = 177,
     IDS_NO_GREYSCALE_CAPTION = 178,
     IDS_WINDOW_TITLE = 179,
+    IDS_ROI_MEAN = 180,  // 180 to 184: the region's statistics
+    IDS_DISTANCE = 186,
     IDS_RENDER_NOT_FINISHED = 187,
     IDS_AUTOCALC_OFF = 192,
     IDS_SEMI_AUTOCALC = 193,
     IDS_AUTOCALC = 194,
+    IDS_HU_OFFSET_NOT_SAVED = 196,
 };
 
 QString dialogString(unsigned id);

@@ -1,9 +1,11 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/axialtools/SlabLines.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
+#include "lumivol/dialogs/SetupDialog.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
 #include "lumivol/renderworker/RenderWorker.h"
@@ -31,6 +33,9 @@ enum TimerId {
     kTimerProjectionLL = 104,
     kTimerProjectionsDone = 105,
     kTimerRecomputeProjections = 106,
+    kTimerCombinedCC = 201,
+    kTimerCombinedAP = 203,
+    kTimerCombinedLL = 204,
     kTimerHostVolume = 300,
 };
 
@@ -68,6 +73,8 @@ CLumivolDlg::~CLumivolDlg()
 void CLumivolDlg::OnInitDialog()
 {
     MainDialog = this;
+    ShowSplash();
+    InstallAboutCommands();
     PlaceWindow();
     FillCombos();
     InitControlStates();
@@ -140,7 +147,7 @@ void CLumivolDlg::InitControlStates()
     const int autoSlabs = profile().getInt(kDefaultSettings, "AutoSlabs", 0);
     setCheck(IDC_AUTO_CALC, autoSlabs != 0);
     if (autoSlabs >= 0 && autoSlabs <= 2)
-        setControlText(IDC_AUTO_CALC, dialogString(IDS_AUTOCALC_OFF + unsigned(autoSlabs)));
+        setControlText(IDC_AUTO_CALC, dialogString(AutoSlabsLabelString(autoSlabs)));
     enableControl(IDC_AUTO_CALC, false);
     for (int id : {IDC_VIEW_DIRECTION, IDC_VIEW_TYPE})
         qobject_cast<QComboBox*>(control(id))->setCurrentIndex(0);
@@ -167,6 +174,9 @@ void CLumivolDlg::onCommand(int id)
     case IDC_OPEN_DATASET:
         OnOpenDataset();
         break;
+    case IDC_GENERAL_SETUP:
+        OnGeneralSetup();
+        break;
     case IDC_VIEW_AXIALS:
         OnViewAxials();
         break;
@@ -188,11 +198,41 @@ void CLumivolDlg::onCommand(int id)
     case IDC_CALCULATE_PRISMO:
         OnCalculatePrismo();
         break;
+    case IDC_CALC_RM:
+        OnCalcRm();
+        break;
+    case IDC_BOX:
+    case IDC_FREEHAND:
+        ChooseVolumeEdit(id);
+        break;
+    case IDC_SLABS:
+        OnSlabs();
+        break;
+    case IDC_AUTO_CALC:
+        OnAutoCalc();
+        break;
+    case IDC_BONE_AS_MIP:
+    case IDC_BONE_AS_RAD:
+        ChooseBoneSource(id == IDC_BONE_AS_RAD);
+        break;
+    case IDC_BONE_WL:
+    case IDC_SOFT_WL:
+        ChooseRmWindow(id == IDC_BONE_WL);
+        break;
     case IDC_VIEW_DIRECTION:
         OnViewDirectionChosen();
         break;
     case IDC_VIEW_TYPE:
         setWindowTimer(kTimerViewType, 100);
+        break;
+    case ID_SAVE_JPG:
+        OnSaveToJpg();
+        break;
+    case ID_SAVE_TIFF:
+        OnSaveGrayscaleToTiff();
+        break;
+    case ID_OPEN_LAST_SAVE_FOLDER:
+        OnOpenLastSaveFolder();
         break;
     default:
         break;
@@ -209,6 +249,15 @@ void CLumivolDlg::onTimer(int id)
         OnProjectionTimer(id, kAP);
         break;
     case kTimerProjectionLL:
+        OnProjectionTimer(id, kLL);
+        break;
+    case kTimerCombinedCC:
+        OnProjectionTimer(id, kCC);
+        break;
+    case kTimerCombinedAP:
+        OnProjectionTimer(id, kAP);
+        break;
+    case kTimerCombinedLL:
         OnProjectionTimer(id, kLL);
         break;
     case kTimerProjectionsDone:
@@ -289,7 +338,16 @@ void CLumivolDlg::CloseDataset()
     // The workers write the pictures (the render job through its sends): they end first.
     JoinProjectionWorkers();
     DeleteRenderWorker();
+    // The freehand outline and the measurements belong to the dataset.
+    m_view.FreehandOutline = std::vector<QPoint>();
+    m_freehand.Clear();
+    m_freehandMask = std::vector<uint8_t>();
+    m_measure = MeasureState();
+    m_rmCopies.Free();
+    // The generation keeps counting: a menu opened on the old picture must not save a new one.
+    const uint64_t generation = m_pictures.ZoomedGeneration + 1;
     m_pictures = ViewPictures();
+    m_pictures.ZoomedGeneration = generation;
     m_loadProgress.reset();
 }
 

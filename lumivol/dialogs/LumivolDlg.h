@@ -6,6 +6,9 @@
 // the rules of lumivol/view. Other windows and the tests read that state and the
 // pictures (const) and call the operations below.
 
+#include "lumivol/axialtools/FreehandOutline.h"
+#include "lumivol/axialtools/VolumeEditBoxes.h"
+#include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/view/ViewGeometry.h"
@@ -14,8 +17,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace lumivol {
 
@@ -24,7 +31,19 @@ class CPrismoClass;
 class CProgressWindow;
 class CRenderHandOver;
 class CRenderWorker;
+class CSetupDialog;
 class CWorkerThreads;
+struct ExportSourceView;
+struct RoiStatistics;
+struct VoxelScale;
+
+// The CT range of the objects the removal tool cuts out, and the value that replaces
+// them (the dataset's lowest).
+struct RemovalRange {
+    int16_t low = 0;
+    int16_t high = 0;
+    int16_t marker = 0;
+};
 
 class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {
 public:
@@ -57,6 +76,18 @@ public:
     void CreateGreyTable();
     void ApplyHuOffsetChange(int16_t difference);
 
+    // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
+    // itself through SetupDialogEnded and changes the voxel size and offset in force.
+    void OnGeneralSetup();
+    CSetupDialog* SetupDialog() const { return m_setup.get(); }
+    void SetupDialogEnded();
+    void SetVoxelSize(double x, double y, double thickness);
+    void SetHuOffset(int16_t offset);
+
+    // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
+    void ShowSplash();
+    void OnAbout();
+
     // Layout and painting.
     void OnViewAxials();
     void OnViewVolume();
@@ -82,12 +113,38 @@ public:
     // Waits for a running render job (serving its sends) and deletes the worker.
     void DeleteRenderWorker();
 
+    // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
+    void OnCalcRm();
+    void SaveRmThresholds();
+    void RecalculateProjections();
+    bool RmActive() const;
+    // The six projection copies the combined pictures are made of.
+    const CombinedCopies& RmCopies() const { return m_rmCopies; }
+
     // The host's volume (host mode).
     bool ReadSharedVolume();
 
     // Sets the export source from ViewType; false (after telling why) when the view
     // has no picture to save.
     bool SetExportSource();
+    // The context menus' exports (LumivolDlgExport.cpp).
+    void OnSaveToJpg();
+    void OnSaveGrayscaleToTiff();
+    void OnOpenLastSaveFolder();
+
+    // The removal tool (LumivolDlgRemoval.cpp). The Identify editor names the range
+    // while its "Remove Object" is checked (the source answers nothing otherwise); a
+    // left click on the slice then removes the object under it.
+    using RemovalSource = std::function<std::optional<RemovalRange>()>;
+    void SetRemovalSource(RemovalSource source);
+    // Removes the object at a point of the slice view (client coordinates) from the
+    // loaded volume and recomputes the projections; the number of voxels changed.
+    int64_t RemoveObjectAt(const QPoint& client, const RemovalRange& range);
+
+    // The measuring tools' results: the finished region's statistics (none while no
+    // region is finished, or over no voxel) and the distance shown.
+    std::optional<RoiStatistics> RegionStatistics() const;
+    std::optional<double> MeasuredDistance() const;
 
     // Mouse tools of the slice and projection views.
     int ViewHitTest(const QPoint& client);
@@ -145,6 +202,36 @@ private:
     void PagingDrag(const QPoint& client);
     void WindowLevelDrag(const QPoint& client);
     void AdoptHostVolume(const host::HostVolume& volume);
+    bool ExportSourceStillShown(ExportSourceView& source) const;
+    std::optional<RemovalRange> PendingRemoval() const;
+    void InstallAboutCommands();
+    // "Slabs" and "Auto Calc" (LumivolDlgSlabs.cpp).
+    void OnSlabs();
+    void OnAutoCalc();
+    // The volume-edit tools (LumivolDlgVolumeEdit.cpp).
+    void ChooseVolumeEdit(int id);
+    VolumeEditBoxes EditBoxes() const;
+    VolumeExtent Extent() const;
+    int BoxEdgeAt(const QPoint& client) const;
+    bool StartVolumeEditDrag(const QPoint& client);
+    bool VolumeEditDrag(const QPoint& client);
+    void AppendFreehandPoint(const QPoint& client);
+    void EndVolumeEditDrag(const QPoint& client);
+    void DrawFreehandOutline(QPainter& p) const;
+    void ProjectAndCopy(bool maximum);
+    void ChooseBoneSource(bool asRad);
+    void ChooseRmWindow(bool bone);
+    bool RmWindowOfView(CombinedView& view, CombinedWindowKind& kind) const;
+    void AboutMenu(const QPoint& global);
+    // The measuring tools (LumivolDlgMeasure.cpp): points are kept in the view's own
+    // coordinates, clamped to the view shrunk by 3 pixels.
+    QPoint PointInView(const QPoint& client, int viewType) const;
+    VoxelScale ViewVoxelScale(int viewType) const;
+    void StartRegion(const QPoint& client);
+    void StartDistance(const QPoint& client);
+    bool MeasureDrag(const QPoint& client);
+    void EndMeasureDrag();
+    void DrawMeasurements(QPainter& p, int viewType);
 
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
     // false when no series could be loaded.
@@ -160,6 +247,7 @@ private:
     std::unique_ptr<CRenderHandOver> RenderHandOver;
     std::unique_ptr<CProgressWindow> m_loadProgress;
     std::unique_ptr<host::CHostVolumeLink> m_hostLink;
+    std::unique_ptr<CSetupDialog> m_setup;
     bool m_paintPending = false;
     bool m_shown = false;
     bool m_placingFrame = false;  // the window manager may still be framing the window
@@ -168,6 +256,22 @@ private:
     QPoint m_dragStart;
     int m_startSlice = 0;
     int16_t m_dragWidth = 0, m_dragLevel = 0;
+    RemovalSource m_removalSource;
+    CombinedCopies m_rmCopies;
+    FreehandOutline m_freehand;
+    std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
+    struct EditDrag {
+        int boxEdge = kNoBoxEdge;
+        int view = 0;
+        bool freehand = false;
+    } m_edit;
+    struct MeasureState {
+        bool roiDrag = false, roiShown = false, roiDone = false;
+        QPoint roiStart, roiEnd;
+        bool distanceDrag = false, distanceShown = false;
+        int distanceView = 0;
+        QPoint distanceStart, distanceEnd;
+    } m_measure;
 };
 
 // The one main window while it exists (the preset editor reaches it through this).

@@ -16,13 +16,10 @@ namespace lumivol {
 namespace {
 
 enum MenuCommand {
-    ID_SAVE_JPG = 32773,
     ID_VIEW_FULL_SCREEN = 32777,
-    ID_SAVE_TIFF = 32808,
     ID_ZOOM = 32809,
     ID_PAN = 32810,
     ID_RESET_PAN_ZOOM = 32811,
-    ID_OPEN_LAST_SAVE_FOLDER = 32828,
 };
 
 const int kViewTypeItems[] = {32818, 32819, 32820, 32821, 32823, 32826};
@@ -69,7 +66,11 @@ bool CLumivolDlg::SetExportSource()
 void CLumivolDlg::onContextMenu(const QPoint& global)
 {
     const QPoint at = global == QPoint(-1, -1) ? mapToGlobal(QPoint(5, 5)) : global;
-    if (ViewHitTest(mapFromGlobal(at)) < 0 || !SetExportSource())
+    if (ViewHitTest(mapFromGlobal(at)) < 0) {
+        AboutMenu(at);
+        return;
+    }
+    if (!SetExportSource())
         return;
     platform::PopupMenu menu(m_view.ViewType == 2 ? renderedMenu() : pictureMenu());
     if (m_view.ViewType == 2) {
@@ -80,7 +81,7 @@ void CLumivolDlg::onContextMenu(const QPoint& global)
             menu.checkItem(kViewTypeItems[type], true);
     }
     if (m_view.CurrentSlice < 1 || m_view.ViewType == 2)
-        for (int id : {ID_VIEW_FULL_SCREEN, ID_SAVE_JPG, ID_SAVE_TIFF})
+        for (int id : {int(ID_VIEW_FULL_SCREEN), int(ID_SAVE_JPG), int(ID_SAVE_TIFF)})
             menu.enableItem(id, false);
     if (m_view.ViewType != 2)
         menu.enableItem(ID_VIEW_FULL_SCREEN, false);

@@ -28,6 +28,7 @@ constexpr int kExposeWaitStepMs = 20;
 
 // The controls of each projection view: "CC", "AP", "LL".
 const int kProjectionControls[kProjectionCount] = {IDC_CC_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
+const int kProjectionViewTypes[kProjectionCount] = {kViewCC, kViewAP, kViewLL};
 
 }  // namespace
 
@@ -155,6 +156,7 @@ void CLumivolDlg::PaintAxial()
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight), slice);
+    DrawMeasurements(p, kViewAxial);
     p.end();
     view->repaintNow();
 }
@@ -207,6 +209,9 @@ void CLumivolDlg::PaintProjection(int index)
         // End points are exclusive, as the outline was always drawn.
         p.drawRect(QRect(QPoint(display(b[0]), display(b[1])), QPoint(display(b[2]) - 1, display(b[3]) - 1)));
     }
+    if (index == kCC)
+        DrawFreehandOutline(p);
+    DrawMeasurements(p, kProjectionViewTypes[index]);
     p.end();
     view->canvas() = composed;
     view->repaintNow();

@@ -86,6 +86,7 @@ void CLumivolDlg::StartRendering(bool start)
     }
     m_pictures.HasRenderedPicture = false;
     m_pictures.ZoomedReady = false;
+    ++m_pictures.ZoomedGeneration;
     if (!start || !m_app.Slices || m_view.VolumeSlices < 1)
         return;
     showControl(IDC_PROGRESS, true);
@@ -102,6 +103,10 @@ void CLumivolDlg::StartRendering(bool start)
     job.Volume = StoreVolume();
     ComputeVolumeBox();
     job.Crop = m_view.Box;
+    // The old worker is gone: its mask can go too.
+    m_freehandMask = FreehandCutMask(m_view, isChecked(IDC_FREEHAND));
+    job.UseMask = !m_freehandMask.empty();
+    job.Mask = job.UseMask ? m_freehandMask.data() : nullptr;
     job.SampleStep = SampleStepForCrop(m_view.Box.width, m_view.Box.height);
     job.Listener = RenderHandOver.get();
     m_view.SamplingStep = job.SampleStep;

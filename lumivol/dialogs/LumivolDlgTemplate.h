@@ -48,6 +48,13 @@ enum LumivolControlId : int {
     IDC_BONE_THRESHOLD_UNIT = 1105,
 };
 
+// The export commands of the views' context menus (also sent by the full-screen view).
+enum LumivolExportCommand : int {
+    ID_SAVE_JPG = 32773,
+    ID_SAVE_TIFF = 32808,
+    ID_OPEN_LAST_SAVE_FOLDER = 32828,
+};
+
 const platform::DialogTemplate& lumivolDialogTemplate();
 
 }  // namespace lumivol

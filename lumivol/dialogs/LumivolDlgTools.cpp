@@ -5,6 +5,7 @@
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/settings/CombinedWindowSettings.h"
 #include "platform/TextFormat.h"
 
 #include <algorithm>
@@ -58,6 +59,14 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
         return;
     if (ViewHitTest(client) < 0 || m_view.ViewType == 2)
         return;
+    if (m_view.ViewType == kViewAxial) {
+        if (const std::optional<RemovalRange> removal = PendingRemoval()) {
+            RemoveObjectAt(client, *removal);
+            return;
+        }
+    }
+    if (!m_view.AxialMode && StartVolumeEditDrag(client))
+        return;
     m_dragStart = client;
     switch (ToolIndex()) {
     case 0:
@@ -66,11 +75,26 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
         break;
     case 1: {
         m_windowDrag = true;
+        CombinedView view;
+        CombinedWindowKind kind;
+        if (RmWindowOfView(view, kind)) {
+            const CombinedWindow window = ReadCombinedWindow(view, kind, CombinedDefaults::MouseTool);
+            m_dragWidth = int16_t(window.width);
+            m_dragLevel = int16_t(window.centre);
+            break;
+        }
         const size_t k = size_t(WindowIndex());
         m_dragWidth = m_view.Windows.WindowWidths[k];
         m_dragLevel = m_view.Windows.WindowLevels[k];
         break;
     }
+    case 2:
+        if (m_view.ViewType == kViewAxial)
+            StartRegion(client);
+        break;
+    case 3:
+        StartDistance(client);
+        break;
     default:
         break;
     }
@@ -84,12 +108,16 @@ void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
         PagingDrag(client);
     else if (m_windowDrag)
         WindowLevelDrag(client);
+    else if (!VolumeEditDrag(client))
+        MeasureDrag(client);
 }
 
-void CLumivolDlg::onLButtonUp(const QPoint&)
+void CLumivolDlg::onLButtonUp(const QPoint& client)
 {
     m_pagingDrag = false;
     m_windowDrag = false;
+    EndMeasureDrag();
+    EndVolumeEditDrag(client);
 }
 
 // Moving up pages forward, one slice every 3 pixels.
@@ -116,6 +144,13 @@ void CLumivolDlg::WindowLevelDrag(const QPoint& client)
     const int dy = (m_dragStart.y() - client.y()) * 20;
     const int width = std::clamp(int(m_dragWidth) - dx, 2, 32767);
     const int level = std::clamp(int(m_dragLevel) + dy, -32768, 32767);
+    CombinedView view;
+    CombinedWindowKind kind;
+    if (RmWindowOfView(view, kind)) {
+        WriteCombinedWindow(view, kind, CombinedWindow{width, level});
+        SaveRmThresholds();
+        return;
+    }
     const size_t k = size_t(WindowIndex());
     m_view.Windows.WindowWidths[k] = int16_t(width);
     m_view.Windows.WindowLevels[k] = int16_t(level);

@@ -1,5 +1,7 @@
 #include "lumivol/view/ViewGeometry.h"
 
+#include "lumivol/axialtools/FreehandOutline.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -93,7 +95,9 @@ int16_t ParseOffsetLine(const char* line)
     return int16_t(std::strtol(line, nullptr, 10));
 }
 
-void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked)
+namespace {
+
+VolumeBoxInput BoxInputOf(const ViewState& view, bool boxChecked, bool freehandChecked)
 {
     VolumeBoxInput in;
     in.columns = view.VolumeColumns;
@@ -107,7 +111,22 @@ void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked)
     in.outline = view.FreehandOutline;
     in.boxCC = view.BoxCC;
     in.boxAP = view.BoxAP;
-    view.Box = ComputeVolumeBox(in);
+    return in;
+}
+
+}  // namespace
+
+void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked)
+{
+    view.Box = ComputeVolumeBox(BoxInputOf(view, boxChecked, freehandChecked));
+}
+
+std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked)
+{
+    if (!freehandChecked || view.FreehandOutline.empty() || view.Box.width < 1 || view.Box.height < 1)
+        return {};
+    const OutlineMapping m = MapOutline(BoxInputOf(view, false, true));
+    return BuildCutMask(view.FreehandOutline, m.offset, m.scale, {view.Box.x, view.Box.y, view.Box.width, view.Box.height});
 }
 
 bool SetExportSource(ViewState& view, const ViewPictures& pictures)
@@ -130,7 +149,8 @@ bool SetExportSource(ViewState& view, const ViewPictures& pictures)
         // The rendered view saves its picture as zoomed for the view.
         if (!pictures.ZoomedReady || pictures.ZoomedPicture.empty())
             return false;
-        view.Export = {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo"};
+        view.Export = {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo",
+                       pictures.ZoomedGeneration};
         return true;
     default:
         return false;

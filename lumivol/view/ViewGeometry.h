@@ -62,6 +62,10 @@ int16_t ParseOffsetLine(const char* line);
 // "Box" and "Freehand" are checked.
 void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked);
 
+// The cut-away mask for a rendering of view.Box (box columns x box rows bytes, 255 cut
+// away): empty when "Freehand" is unchecked or has no outline.
+std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked);
+
 // Sets view.Export from view.ViewType: the axial picture, a projection picture or the
 // rendered picture. False (Export unchanged) for the rendered view before it has a
 // picture, and for no view at all.

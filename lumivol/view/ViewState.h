@@ -6,6 +6,7 @@
 // module; other windows and the tests read it.
 
 #include "lumivol/settings/WindowLevelSettings.h"
+#include "lumivol/view/ViewTypes.h"
 #include "lumivol/view/VolumeBox.h"
 
 #include <QPoint>
@@ -20,8 +21,6 @@ namespace lumivol {
 // The three projection views, in the order their workers start.
 enum Projection { kCC = 0, kAP = 1, kLL = 2, kProjectionCount = 3 };
 
-// The view types: what tools and exports act on.
-enum ViewTypeId { kViewAxial = 0, kViewCC = 1, kViewRendered = 2, kViewAP = 3, kViewLL = 4 };
 
 // The picture the JPEG and TIFF exports save, set from the view under the context menu.
 struct ExportSource {
@@ -29,6 +28,8 @@ struct ExportSource {
     int height = 0;
     const uint8_t* picture = nullptr;
     QString name;
+    // For the rendered view: the zoomed picture's generation when it was chosen.
+    uint64_t generation = 0;
 };
 
 struct ViewState {
@@ -75,6 +76,8 @@ struct ViewState {
     double PictureScale = 1.0;
     // The rendered picture zoomed for its view.
     int ZoomedWidth = 0, ZoomedHeight = 0;
+    // The full-screen view is open: its exports keep the rendered picture whole.
+    bool FullScreenOpen = false;
 };
 
 // The main window's pictures: the slice copy, and the pictures in the display format
@@ -91,6 +94,9 @@ struct ViewPictures {
     bool HasRenderedPicture = false;
     std::vector<uint8_t> ZoomedPicture;  // the rendered picture zoomed for its view
     bool ZoomedReady = false;
+    // Counts the rendered pictures: raised whenever ZoomedPicture stops being the one
+    // shown, so that an export chosen before knows its picture was replaced.
+    uint64_t ZoomedGeneration = 0;
 };
 
 }  // namespace lumivol

@@ -60,17 +60,24 @@ void boxRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox& b)
 
 }  // namespace
 
+OutlineMapping MapOutline(const VolumeBoxInput& in)
+{
+    OutlineMapping m;
+    if (in.columns < in.slices && in.columns > 0) {
+        m.scale = double(in.cubeSide) / in.columns;
+        m.offset = in.displayScale > 0 ? int(in.ccOffset / in.displayScale) : 0;
+    }
+    return m;
+}
+
 VolumeBox ComputeVolumeBox(const VolumeBoxInput& in)
 {
     VolumeBox b{0, 0, 0, in.columns, in.rows, in.slices};
     if (!in.box && !(in.freehand && !in.outline.empty()))
         return b;
-    double scale = 1.0;
-    int offset = 0;
-    if (in.columns < in.slices && in.columns > 0) {
-        scale = double(in.cubeSide) / in.columns;
-        offset = in.displayScale > 0 ? int(in.ccOffset / in.displayScale) : 0;
-    }
+    const OutlineMapping mapping = MapOutline(in);
+    const double scale = mapping.scale;
+    const int offset = mapping.offset;
     if (in.freehand)
         freehandRule(in, scale, offset, b);
     else

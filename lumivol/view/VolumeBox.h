@@ -23,6 +23,15 @@ struct VolumeBoxInput {
     std::array<int, 4> boxAP{};     // columns and slices
 };
 
+// How outline and box points of the "CC" view map to volume columns and rows: u =
+// trunc(scale x (x - offset - 1)), v = trunc(scale x y). Volumes with fewer columns
+// than slices are stretched across the "CC" picture.
+struct OutlineMapping {
+    double scale = 1.0;
+    int offset = 0;
+};
+OutlineMapping MapOutline(const VolumeBoxInput& in);
+
 // The box for the next rendering. Width, height and depth are at least 20 and
 // multiples of 4.
 VolumeBox ComputeVolumeBox(const VolumeBoxInput& in);

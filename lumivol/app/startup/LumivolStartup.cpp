@@ -2,8 +2,12 @@
 
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/dialogs/LumivolDlg.h"
+#include "platform/DesktopService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SaveFilePicker.h"
+#include "platform/widgets/QtDesktopService.h"
 #include "platform/widgets/QtMessageBoxService.h"
+#include "platform/widgets/QtSaveFilePicker.h"
 
 #include <dcmtk/dcmdata/dcdict.h>
 
@@ -22,20 +26,21 @@ std::unique_ptr<QDialog> createMainDialog(CLumivolApp& app)
     return std::make_unique<lumivol::CLumivolDlg>(app);
 }
 
-// Puts a message-box service in force for one scope.
-class MessageBoxScope {
+// Puts a service in force for one scope (none given: the one in force stays).
+template <typename Service, Service& (*current)(), void (*install)(Service*)>
+class ServiceScope {
 public:
-    explicit MessageBoxScope(platform::MessageBoxService* service) : m_previous(&platform::messageBoxes())
+    explicit ServiceScope(Service* service) : m_previous(&current())
     {
         if (service)
-            platform::setMessageBoxService(service);
+            install(service);
     }
-    ~MessageBoxScope() { platform::setMessageBoxService(m_previous); }
-    MessageBoxScope(const MessageBoxScope&) = delete;
-    MessageBoxScope& operator=(const MessageBoxScope&) = delete;
+    ~ServiceScope() { install(m_previous); }
+    ServiceScope(const ServiceScope&) = delete;
+    ServiceScope& operator=(const ServiceScope&) = delete;
 
 private:
-    platform::MessageBoxService* m_previous;
+    Service* m_previous;
 };
 
 // DCMTK reads its data dictionary (a text file of some thousand entries) when it is
@@ -58,19 +63,28 @@ public:
 private:
     std::thread m_thread;
 };
+using MessageBoxScope =
+    ServiceScope<platform::MessageBoxService, platform::messageBoxes, platform::setMessageBoxService>;
+using SaveFileScope =
+    ServiceScope<platform::SaveFilePickerService, platform::saveFilePicker, platform::setSaveFilePickerService>;
+using DesktopScope = ServiceScope<platform::DesktopService, platform::desktopService, platform::setDesktopService>;
 
 }  // namespace
 
 LumivolServices DefaultLumivolServices()
 {
     static platform::QtMessageBoxService messageBoxes;
-    return LumivolServices{&messageBoxes, createMainDialog};
+    static platform::QtSaveFilePicker saveFiles;
+    static platform::QtDesktopService desktop;
+    return LumivolServices{&messageBoxes, createMainDialog, &saveFiles, &desktop};
 }
 
 int runLumivol(const QStringList& arguments, const LumivolServices& services)
 {
     const DictionaryWarmUp dictionary;
-    const MessageBoxScope scope(services.messageBoxes);
+    const MessageBoxScope messageBoxes(services.messageBoxes);
+    const SaveFileScope saveFiles(services.saveFiles);
+    const DesktopScope desktop(services.desktop);
     CLumivolApp& app = lumivolApp();
     const MainDialogFactory factory = services.mainDialog ? services.mainDialog : MainDialogFactory(createMainDialog);
     return app.InitInstance(arguments, [&app, &factory] {

@@ -9,7 +9,9 @@
 
 class QDialog;
 namespace platform {
+class DesktopService;
 class MessageBoxService;
+class SaveFilePickerService;
 }
 
 namespace lumivol {
@@ -22,9 +24,12 @@ using MainDialogFactory = std::function<std::unique_ptr<QDialog>(CLumivolApp& ap
 struct LumivolServices {
     platform::MessageBoxService* messageBoxes = nullptr;  // null: the service in force
     MainDialogFactory mainDialog;
+    platform::SaveFilePickerService* saveFiles = nullptr;  // null: the service in force
+    platform::DesktopService* desktop = nullptr;           // null: the service in force
 };
 
-// The services of the real program: message boxes on screen and the main dialog.
+// The services of the real program: message boxes and the save-file dialog on screen,
+// folders opened by the desktop, and the main dialog.
 LumivolServices DefaultLumivolServices();
 
 // Runs Lumivol: `arguments` as the process received them (program name first).

@@ -5,6 +5,7 @@
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/app/LumivolStrings.h"
 #include "lumivol/app/startup/LumivolStartup.h"
+#include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/imaging/ImageLibrary.h"
 
 #include "platform/MessageBoxService.h"
@@ -250,12 +251,16 @@ TEST_F(StartupTest, TheMainDialogRunsUntilClosed)
 {
     LumivolServices services = DefaultLumivolServices();
     services.messageBoxes = &m_boxes;
+    // The splash comes first and closes by itself; then the main dialog runs.
+    lumivol::CAboutDlg::SetCloseDelay(1);
     bool closed = false;
-    QTimer::singleShot(100, [&closed] {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&closed] {
         QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        closed = dialog->close();
+        if (dialog && !dynamic_cast<lumivol::CAboutDlg*>(dialog))
+            closed = dialog->close();
     });
+    poll.start(100);
     EXPECT_EQ(runLumivol({"lumivol"}, services), 0);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(shown().isEmpty());

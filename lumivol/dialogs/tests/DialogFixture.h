@@ -3,6 +3,7 @@
 // boxes and folder picker, and a host volume in shared memory to show.
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/host/HostVolumeWriter.h"
@@ -40,6 +41,8 @@ protected:
     {
         platform::setScreenOverride(32, kWorkArea);
         platform::setFolderPickerService(&picker);
+        // Every window starts with the splash: it closes at once here.
+        lumivol::CAboutDlg::SetCloseDelay(1);
     }
 
     void TearDown() override

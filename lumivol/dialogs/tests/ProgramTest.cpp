@@ -29,6 +29,7 @@ testsupport::ChildRegistration shallowScreen("sixteen-bit-screen", [](const QStr
     PrintingMessageBoxes boxes;
     platform::setMessageBoxService(&boxes);
     platform::setScreenOverride(16, 700);
+    CAboutDlg::SetCloseDelay(1);
     CLumivolDlg dialog(lumivolApp());
     dialog.show();
     QTest::qWait(2000);

@@ -1,8 +1,10 @@
 // Times the three projections of a volume (run at once, as the main window runs them)
 // against the memory-bandwidth floor: one plain pass that takes the maximum of every
-// voxel. Usage: projection_bench [columns rows slices [repeats]]
+// voxel; and a threshold change of "Calc R&M", which combines the six projections it
+// keeps into three pictures. Usage: projection_bench [columns rows slices [repeats]]
 // The volume is the sample series' jaw phantom (tools/samplect), built in memory.
 
+#include "lumivol/projection/CombineProjections.h"
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
 #include "tools/samplect/JawPhantom.h"
@@ -66,7 +68,7 @@ void runJob(ProjectionAxis axis, const ProjectionInput& in, Output& out, const u
                 out.picture.data());
 }
 
-double timeThree(const Volume& v, ProjectionKind kind, bool parallel, const uint8_t* table)
+ProjectionInput inputFor(const Volume& v, ProjectionKind kind)
 {
     ProjectionInput in;
     in.slices = v.table.data();
@@ -77,6 +79,12 @@ double timeThree(const Volume& v, ProjectionKind kind, bool parallel, const uint
     in.kind = kind;
     in.datasetMin = -1000;
     in.slabMode = -1;
+    return in;
+}
+
+double timeThree(const Volume& v, ProjectionKind kind, bool parallel, const uint8_t* table, Output* kept = nullptr)
+{
+    const ProjectionInput in = inputFor(v, kind);
     const size_t elements = size_t(in.outWidth) * size_t(in.outHeight);
     Output outs[3];
     for (Output& o : outs) {
@@ -95,6 +103,38 @@ double timeThree(const Volume& v, ProjectionKind kind, bool parallel, const uint
         for (int j = 0; j < 3; ++j)
             runJob(axes[j], in, outs[j], table);
     }
+    const double t = seconds(start, Clock::now());
+    if (kept)
+        std::move(std::begin(outs), std::end(outs), kept);
+    return t;
+}
+
+// A threshold change: the three views combined from their kept copies, three threads.
+double timeCombine(const Output* maximum, const Output* mean, const uint8_t* table)
+{
+    std::vector<uint8_t> pictures[3];
+    for (int j = 0; j < 3; ++j)
+        pictures[j].resize(maximum[j].projection.size() * 4);
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int j = 0; j < 3; ++j)
+        threads.emplace_back([&, j] {
+            CombineInput in;
+            in.boneSource = maximum[j].projection.data();
+            in.softSource = mean[j].projection.data();
+            in.pixelCount = maximum[j].projection.size();
+            in.boneWidth = 5600;
+            in.boneLevel = 380;
+            in.softWidth = 3030;
+            in.softLevel = 2200;
+            in.boneThreshold = 250;
+            in.greyTable = table;
+            in.bytesPerPixel = 4;
+            in.output = pictures[j].data();
+            CombineProjections(in);
+        });
+    for (auto& t : threads)
+        t.join();
     return seconds(start, Clock::now());
 }
 
@@ -148,5 +188,11 @@ int main(int argc, char** argv)
         const double t = best(repeats, [&] { return timeThree(v, r.kind, r.parallel, table); });
         std::printf("%-44s %8.1f ms  %.2fx\n", r.name, t * 1e3, t / floor);
     }
+    // "Calc R&M" keeps a mean and a maximum run; a threshold change only combines them.
+    Output maximum[3], mean[3];
+    timeThree(v, ProjectionKind::Maximum, true, table, maximum);
+    timeThree(v, ProjectionKind::Mean, true, table, mean);
+    const double combine = best(repeats, [&] { return timeCombine(maximum, mean, table); });
+    std::printf("%-44s %8.1f ms  %.3fx\n", "R&M threshold change: three combines", combine * 1e3, combine / floor);
     return 0;
 }

@@ -195,6 +195,26 @@ TEST(ViewGeometry, TheExportSourceIsThePictureOfTheViewType)
     EXPECT_EQ(view.Export.name, "Prismo");
 }
 
+// The freehand outline cuts the rendering's box: the inside is kept, the rest cut away;
+// without "Freehand" or an outline there is no mask.
+TEST(ViewGeometry, TheFreehandOutlineGivesTheRenderingsCutMask)
+{
+    ViewState view;
+    DeriveGeometry(view, 100, 90, 40, 700);
+    EXPECT_TRUE(FreehandCutMask(view, true).empty());
+    view.FreehandOutline = {{21, 20}, {71, 20}, {71, 60}, {21, 60}};
+    ComputeVolumeBox(view, false, true);
+    EXPECT_TRUE(FreehandCutMask(view, false).empty());
+    const std::vector<uint8_t> mask = FreehandCutMask(view, true);
+    ASSERT_EQ(mask.size(), size_t(view.Box.width) * size_t(view.Box.height));
+    auto at = [&](int column, int row) {
+        return mask[size_t(row - view.Box.y) * size_t(view.Box.width) + size_t(column - view.Box.x)];
+    };
+    EXPECT_EQ(at(45, 40), 0);                       // inside
+    EXPECT_EQ(at(view.Box.x, view.Box.y), 255);     // the box's corner lies outside
+    EXPECT_EQ(at(20, 20), 255);                     // on the outline: u = 21 - 0 - 1
+}
+
 TEST(ViewLayout, TheVolumeLayoutPlacesFourViewsOfTheScaledVolume)
 {
     ViewState view;

@@ -1,0 +1,53 @@
+// The export commands of the views' context menus (and of the full-screen view, which
+// forwards them here): the picture the menu named goes to a JPEG or a grey TIFF file,
+// and the folder of the last file opens on the desktop.
+
+#include "lumivol/dialogs/LumivolDlg.h"
+
+#include "lumivol/export/ExportCommands.h"
+#include "lumivol/export/OpenLastSaveFolder.h"
+#include "platform/widgets/WaitCursor.h"
+
+#include <QCoreApplication>
+
+namespace lumivol {
+
+// The picture the context menu named, or false when there is none to save: a
+// rendered picture replaced since the menu opened is not the one the user chose.
+bool CLumivolDlg::ExportSourceStillShown(ExportSourceView& source) const
+{
+    const ExportSource& chosen = m_view.Export;
+    if (!chosen.picture || chosen.width < 1 || chosen.height < 1)
+        return false;
+    if (m_view.ViewType == kViewRendered && chosen.generation != m_pictures.ZoomedGeneration)
+        return false;
+    source.picture = {chosen.picture, chosen.width, chosen.height, m_view.BytesPerPixel == 4 ? 4 : 3};
+    source.viewType = m_view.ViewType;
+    source.fullScreenOpen = m_view.FullScreenOpen;
+    return true;
+}
+
+void CLumivolDlg::OnSaveToJpg()
+{
+    ExportSourceView source;
+    if (!ExportSourceStillShown(source))
+        return;
+    platform::WaitCursor wait;
+    SaveToJpg(source, QCoreApplication::applicationName());
+}
+
+void CLumivolDlg::OnSaveGrayscaleToTiff()
+{
+    ExportSourceView source;
+    if (!ExportSourceStillShown(source))
+        return;
+    platform::WaitCursor wait;
+    SaveGrayscaleToTiff(source, QCoreApplication::applicationName());
+}
+
+void CLumivolDlg::OnOpenLastSaveFolder()
+{
+    OpenLastSaveFolder();
+}
+
+}  // namespace lumivol

@@ -1,0 +1,173 @@
+#include "lumivol/dialogs/SetupDialog.h"
+
+#include "lumivol/dialogs/DialogStrings.h"
+#include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/setup/HuOffsetFile.h"
+#include "lumivol/setup/SetupFields.h"
+#include "lumivol/setup/SetupSettings.h"
+#include "platform/MessageBoxService.h"
+
+#include <QLineEdit>
+
+namespace lumivol {
+
+namespace {
+
+using platform::ControlKind;
+using platform::ControlTemplate;
+
+ControlTemplate label(const char* text, int x, int y, int w)
+{
+    return {0, ControlKind::Static, QString::fromUtf8(text), QRect(x, y + 2, w, 8)};
+}
+
+ControlTemplate edit(int id, int x, int y, int w)
+{
+    return {id, ControlKind::Edit, QString(), QRect(x, y, w, 12)};
+}
+
+const platform::DialogTemplate& setupTemplate()
+{
+    static const platform::DialogTemplate t{
+        QStringLiteral("Lumivol Setup"),
+        QSize(236, 110),
+        {
+            label("Pixel Size:", 7, 8, 40),
+            edit(IDC_SETUP_PIXEL_X, 48, 8, 36),
+            label("X", 88, 8, 8),
+            edit(IDC_SETUP_PIXEL_Y, 98, 8, 36),
+            label("X", 138, 8, 8),
+            edit(IDC_SETUP_SLICE_THICKNESS, 148, 8, 36),
+            label("mm", 188, 8, 14),
+            label("CT Number range in Dataset", 7, 28, 112),
+            {IDC_SETUP_CT_MIN, ControlKind::Static, QString(), QRect(122, 30, 30, 8)},
+            label("through", 154, 28, 30),
+            {IDC_SETUP_CT_MAX, ControlKind::Static, QString(), QRect(188, 30, 30, 8)},
+            label("HU Calibration Offset", 7, 48, 80),
+            edit(IDC_SETUP_HU_OFFSET, 90, 48, 40),
+            label("HU", 134, 48, 14),
+            {IDC_SETUP_AUTO_VOL, ControlKind::AutoCheckButton, QStringLiteral("AutoStart Volume Calculations"),
+             QRect(7, 68, 140, 10)},
+            {IDC_SETUP_OK, ControlKind::PushButton, QStringLiteral("OK"), QRect(120, 90, 50, 14),
+             platform::kStyleDefault},
+            {IDC_SETUP_CANCEL, ControlKind::PushButton, QStringLiteral("Cancel"), QRect(178, 90, 50, 14)},
+        }};
+    return t;
+}
+
+const int kVoxelSizeEdits[3] = {IDC_SETUP_PIXEL_X, IDC_SETUP_PIXEL_Y, IDC_SETUP_SLICE_THICKNESS};
+
+void ShowFieldMessage(const QString& text)
+{
+    platform::messageBoxes().show(text, QString(), platform::kMbOk | platform::kMbIconExclamation);
+}
+
+}  // namespace
+
+CSetupDialog::CSetupDialog(CLumivolDlg& owner, int16_t ctMinimum, int16_t ctMaximum)
+    : platform::TemplateDialog(setupTemplate(), &owner), m_owner(owner), m_ctMinimum(ctMinimum),
+      m_ctMaximum(ctMaximum)
+{
+    setModal(false);
+    OnInitDialog();
+    auto* offset = qobject_cast<QLineEdit*>(control(IDC_SETUP_HU_OFFSET));
+    connect(offset, &QLineEdit::textEdited, this, [this] { OnChangeHuOffset(); });
+}
+
+void CSetupDialog::OnInitDialog()
+{
+    LoadSettings();
+    m_offsetAtOpening = m_huOffset;
+}
+
+void CSetupDialog::LoadSettings()
+{
+    const SetupSettings settings = ReadSetupSettings();
+    m_autoVol = settings.autoVol;
+    const ViewState& view = m_owner.View();
+    m_voxelSize[0] = view.PixelSpacingX;
+    m_voxelSize[1] = view.PixelSpacingY;
+    m_voxelSize[2] = view.SliceThickness;
+    m_huOffset = settings.huOffset;
+    PushControls();
+    m_owner.SetHuOffset(m_huOffset);
+}
+
+void CSetupDialog::PushControls()
+{
+    setControlText(IDC_SETUP_CT_MIN, QString::number(m_ctMinimum));
+    setControlText(IDC_SETUP_CT_MAX, QString::number(m_ctMaximum));
+    for (int i = 0; i < 3; ++i)
+        setControlText(kVoxelSizeEdits[i], QString::number(m_voxelSize[i], 'g', 15));
+    setControlText(IDC_SETUP_HU_OFFSET, QString::number(m_huOffset));
+    setCheck(IDC_SETUP_AUTO_VOL, m_autoVol);
+}
+
+void CSetupDialog::PullControls()
+{
+    if (const std::optional<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET)))
+        m_huOffset = *offset;
+    else
+        ShowFieldMessage(IntegerFieldMessage());
+    for (int i = 0; i < 3; ++i) {
+        if (const std::optional<double> size = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i])))
+            m_voxelSize[i] = *size;
+        else
+            ShowFieldMessage(NumberFieldMessage());
+    }
+    m_autoVol = isChecked(IDC_SETUP_AUTO_VOL);
+}
+
+// Typing in the offset box: only a readable number counts, and no message interrupts.
+void CSetupDialog::OnChangeHuOffset()
+{
+    if (const std::optional<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET)))
+        m_huOffset = *offset;
+    m_offsetChanged = m_huOffset != m_offsetAtOpening;
+}
+
+void CSetupDialog::SaveSettings()
+{
+    WriteSetupSettings({m_autoVol, m_huOffset});
+    m_owner.SetVoxelSize(m_voxelSize[0], m_voxelSize[1], m_voxelSize[2]);
+    m_owner.SetHuOffset(m_huOffset);
+}
+
+void CSetupDialog::onCommand(int id)
+{
+    if (id == IDC_SETUP_OK)
+        OnOK();
+    else if (id == IDC_SETUP_CANCEL)
+        m_owner.SetupDialogEnded();
+}
+
+void CSetupDialog::onClose()
+{
+    m_owner.SetupDialogEnded();
+}
+
+void CSetupDialog::OnOK()
+{
+    PullControls();
+    SaveSettings();
+    hide();
+    const int16_t difference = OffsetDifference();
+    if (difference != 0) {
+        m_owner.ApplyHuOffsetChange(difference);
+        SaveOffsetFile();
+    }
+    m_owner.SetupDialogEnded();
+}
+
+// The loader finds the offset in the dataset's folder the next time it opens it.
+void CSetupDialog::SaveOffsetFile()
+{
+    const QString folder = m_owner.View().DataFolder;
+    QString reason;
+    if (WriteHuOffsetFile(folder, m_huOffset, &reason))
+        return;
+    const QString text = dialogString(IDS_HU_OFFSET_NOT_SAVED).arg(HuOffsetFilePath(folder)) + "\n\n" + reason;
+    platform::messageBoxes().show(text, dialogString(IDS_LUMIVOL_ERROR), platform::kMbOk | platform::kMbIconExclamation);
+}
+
+}  // namespace lumivol

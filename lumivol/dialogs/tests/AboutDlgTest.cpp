@@ -1,0 +1,60 @@
+// The about box: the program's splash picture, closed by its timer or by Esc.
+
+#include "lumivol/dialogs/AboutDlg.h"
+#include "lumivol/dialogs/tests/DialogFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+using namespace lumivol;
+
+using AboutBox = DialogFixture;
+
+TEST_F(AboutBox, TheSplashFillsTheWindowAndClosesByItsTimer)
+{
+    const QImage splash = LoadSplashPicture();
+    ASSERT_FALSE(splash.isNull());
+    CAboutDlg::SetCloseDelay(200);
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "Lumivol Version 5.0");
+    EXPECT_TRUE(about.HasCloseTimer());
+    QSize client;
+    QImage shown;
+    QTimer::singleShot(50, [&] {
+        client = about.size();
+        shown = about.grab().toImage();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    about.exec();
+    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_EQ(client, splash.size());
+    ASSERT_EQ(shown.size(), splash.size());
+    for (const QPoint& at : {QPoint(0, 0), QPoint(110, 120), QPoint(splash.width() - 1, splash.height() - 1)})
+        EXPECT_EQ(shown.pixelColor(at), splash.pixelColor(at)) << at.x() << "," << at.y();
+}
+
+// F1 opens the box over the main window; Esc closes it before its timer. A box
+// without its picture has no timer and stays open.
+TEST_F(AboutBox, F1OpensItAndEscClosesIt)
+{
+    publishHostVolume(16, 16, 4);
+    openHostVolume();
+    CAboutDlg::SetCloseDelay(60000);
+    QString title;
+    QTimer::singleShot(50, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        title = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(title, "Lumivol Version 5.0");
+    EXPECT_LT(clock.elapsed(), 30000);
+
+    CAboutDlg empty(nullptr, QImage());
+    EXPECT_FALSE(empty.HasCloseTimer());
+}

@@ -1,0 +1,158 @@
+// "General Setup": the HU offset applied to the loaded values and saved for the
+// dataset's folder, and the settings of the setup window.
+
+#include "lumivol/dialogs/SetupDialog.h"
+#include "lumivol/dialogs/tests/DialogFixture.h"
+
+#include "platform/Profile.h"
+#include "testsupport/TestSupport.h"
+#include "tools/samplect/SampleSeriesWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace lumivol;
+
+namespace {
+
+class SetupWindow : public DialogFixture {
+protected:
+    // A series of 32 x 24 x 6 opened in the window; the slices' values before any change.
+    void openSeries(const QString& name)
+    {
+        folder = testsupport::sandboxDir() + "/" + name;
+        samplect::SeriesOptions options;
+        options.size = {32, 24, 6};
+        ASSERT_EQ(samplect::writeSampleSeries(folder, options), QString());
+        platform::applicationProfile().writeInt("Default Settings", "HUOffset", 0);
+        dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+        dialog->show();
+        picker.planChoice(folder);
+        QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
+        ASSERT_EQ(dialog->View().VolumeSlices, 6);
+        loaded = currentValues();
+    }
+
+    std::vector<int16_t> currentValues() const
+    {
+        std::vector<int16_t> values;
+        for (int s = 0; s < 6; ++s)
+            values.insert(values.end(), lumivolApp().Slices[s], lumivolApp().Slices[s] + 32 * 24);
+        return values;
+    }
+
+    CSetupDialog* openSetup()
+    {
+        dialog->sendCommand(IDC_GENERAL_SETUP);
+        CSetupDialog* setup = dialog->SetupDialog();
+        EXPECT_NE(setup, nullptr);
+        return setup;
+    }
+
+    static void typeOffset(CSetupDialog* setup, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(setup->control(IDC_SETUP_HU_OFFSET));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    void expectShiftedBy(int difference) const
+    {
+        const std::vector<int16_t> now = currentValues();
+        for (size_t k = 0; k < now.size(); ++k)
+            ASSERT_EQ(now[k], loaded[k] + difference) << k;
+    }
+
+    QString offsetFile() const { return folder + "/_Offset.txt"; }
+
+    QString folder;
+    std::vector<int16_t> loaded;
+};
+
+}  // namespace
+
+TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
+{
+    openSeries("offset");
+    QPointer<CSetupDialog> setup = openSetup();
+    EXPECT_EQ(setup->windowTitle(), "Lumivol Setup");
+    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));
+    typeOffset(setup, "-24");
+    setup->sendCommand(IDC_SETUP_OK);
+    expectShiftedBy(-24);
+    QFile file(offsetFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("-24"));
+    EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), -24);
+    EXPECT_EQ(dialog->View().HuOffset, -24);
+    // The window is gone; the next press opens a fresh one with the new range.
+    QTRY_VERIFY(setup.isNull());
+    EXPECT_EQ(dialog->SetupDialog(), nullptr);
+    setup = openSetup();
+    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));
+    EXPECT_EQ(setup->controlText(IDC_SETUP_HU_OFFSET), "-24");
+}
+
+TEST_F(SetupWindow, OnlyAChangedOffsetChangesTheValuesAndOnlyOkWritesTheFile)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // null: untouched
+        int endCommand;     // OK, Cancel, or a second "General Setup"
+        int shift;
+        int storedOffset;
+    };
+    const Case cases[] = {
+        {"untouched", nullptr, IDC_SETUP_OK, 0, 0},
+        {"changed back", "0", IDC_SETUP_OK, 0, 0},
+        {"cancelled", "-24", IDC_SETUP_CANCEL, 0, 0},
+        {"second press", "12", IDC_GENERAL_SETUP, 12, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        openSeries(QString("case%1").arg(n++));
+        CSetupDialog* setup = openSetup();
+        if (c.typed) {
+            typeOffset(setup, "7");
+            typeOffset(setup, c.typed);
+        }
+        if (c.endCommand == IDC_GENERAL_SETUP)
+            dialog->sendCommand(IDC_GENERAL_SETUP);
+        else
+            setup->sendCommand(c.endCommand);
+        expectShiftedBy(c.shift);
+        EXPECT_FALSE(QFile::exists(offsetFile())) << c.name;
+        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), c.storedOffset) << c.name;
+        EXPECT_EQ(dialog->SetupDialog(), nullptr) << c.name;
+    }
+}
+
+TEST_F(SetupWindow, AnOffsetFileThatCannotBeWrittenIsReported)
+{
+    openSeries("blocked");
+    ASSERT_TRUE(QDir().mkpath(offsetFile()));
+    CSetupDialog* setup = openSetup();
+    typeOffset(setup, "-24");
+    setup->sendCommand(IDC_SETUP_OK);
+    expectShiftedBy(-24);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith("The HU offset could not be saved in " + offsetFile() + ".\n\n"));
+    EXPECT_GT(boxes.boxes()[0].text.size(), ("The HU offset could not be saved in " + offsetFile() + ".\n\n").size());
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lumivol Error");
+}
+
+TEST_F(SetupWindow, TextThatIsNoNumberIsRefusedAndTheOldValueKept)
+{
+    openSeries("words");
+    CSetupDialog* setup = openSetup();
+    typeOffset(setup, "many");
+    setup->setControlText(IDC_SETUP_PIXEL_X, "wide");
+    setup->sendCommand(IDC_SETUP_OK);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, "Please enter an integer.");
+    EXPECT_EQ(boxes.boxes()[1].text, "Please enter a number.");
+    expectShiftedBy(0);
+    EXPECT_FALSE(QFile::exists(offsetFile()));
+}

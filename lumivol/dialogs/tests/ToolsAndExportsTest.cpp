@@ -1,0 +1,169 @@
+// The measuring tools, the removal tool and the exports, used on the main window.
+
+#include "lumivol/axialtools/RoiStatistics.h"
+#include "lumivol/dialogs/tests/DialogFixture.h"
+
+#include "platform/DesktopService.h"
+#include "platform/SaveFilePicker.h"
+#include "testsupport/TestSupport.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <cmath>
+
+using namespace lumivol;
+
+namespace {
+
+class ToolsAndExports : public DialogFixture {
+protected:
+    // A view point (client coordinates) over the middle of slice voxel (column, row).
+    QPoint overVoxel(int column, int row) const
+    {
+        const QRect view = dialog->controlRect(IDC_AXIAL_VIEW);
+        const double sx = double(dialog->View().DisplayWidth) / dialog->View().VolumeColumns;
+        const double sy = double(dialog->View().DisplayHeight) / dialog->View().VolumeRows;
+        return view.topLeft() + QPoint(int((column + 0.5) * sx), int((row + 0.5) * sy));
+    }
+};
+
+class RecordingDesktop : public platform::DesktopService {
+public:
+    RecordingDesktop() { platform::setDesktopService(this); }
+    ~RecordingDesktop() override { platform::setDesktopService(nullptr); }
+    bool openInViewer(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+}  // namespace
+
+// The region's statistics are those of the voxels under its corners, both inclusive.
+TEST_F(ToolsAndExports, ARegionDrawsTheStatisticsOfTheVoxelsUnderIt)
+{
+    publishHostVolume(16, 12, 6);
+    openHostVolume();
+    dialog->sendCommand(IDC_ROI);
+    drag(overVoxel(9, 7), overVoxel(3, 2));
+    const std::optional<RoiStatistics> s = dialog->RegionStatistics();
+    ASSERT_TRUE(s.has_value());
+    const int16_t* slice = lumivolApp().Slices[dialog->View().CurrentSlice - 1];
+    int64_t sum = 0;
+    int lowest = 32767, highest = -32768;
+    for (int row = 2; row <= 7; ++row)
+        for (int column = 3; column <= 9; ++column) {
+            const int v = slice[row * 16 + column];
+            sum += v;
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    EXPECT_EQ(s->count, 42);
+    EXPECT_EQ(s->mean, int(sum / 42));
+    EXPECT_EQ(s->minimum, lowest);
+    EXPECT_EQ(s->maximum, highest);
+    EXPECT_DOUBLE_EQ(s->area, 42 * 0.2 * 0.25);
+    // A click takes the finished region away.
+    drag(overVoxel(1, 1), overVoxel(1, 1));
+    EXPECT_FALSE(dialog->RegionStatistics().has_value());
+}
+
+// The distance converts per axis on a non-square slice, in floating point.
+TEST_F(ToolsAndExports, ADistanceIsMeasuredInMillimetres)
+{
+    publishHostVolume(16, 12, 6);
+    openHostVolume();
+    dialog->sendCommand(IDC_DISTANCE);
+    const QRect view = dialog->controlRect(IDC_AXIAL_VIEW);
+    const QPoint from = view.topLeft() + QPoint(10, 20), to = view.topLeft() + QPoint(130, 180);
+    drag(from, to);
+    const double sx = 16.0 / dialog->View().DisplayWidth, sy = 12.0 / dialog->View().DisplayHeight;
+    ASSERT_TRUE(dialog->MeasuredDistance().has_value());
+    EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(120 * sx, 160 * sy) * 0.2, 1e-9);
+    // The drag's points stay 3 pixels inside the view.
+    drag(view.topLeft() + QPoint(10, 10), view.topLeft() - QPoint(40, 40));
+    EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(7 * sx, 7 * sy) * 0.2, 1e-9);
+}
+
+// Two cubes touching by an edge only: the click removes the one under it, in the
+// host's memory, and the projections are computed again.
+TEST_F(ToolsAndExports, RemovalCutsTheObjectUnderTheClickOutOfTheHostsVolume)
+{
+    publishHostVolume(16, 16, 8);
+    for (int s = 0; s < 8; ++s)
+        for (int k = 0; k < 256; ++k) {
+            const int column = k % 16, row = k / 16;
+            const bool first = column >= 4 && column <= 7 && row >= 4 && row <= 7 && s >= 2 && s <= 5;
+            const bool second = column >= 8 && column <= 10 && row >= 8 && row <= 10 && s >= 2 && s <= 5;
+            host.slice(s)[k] = int16_t(first || second ? 1000 : -1000);
+        }
+    openHostVolume();
+    const int shown = dialog->View().CurrentSlice;
+    ASSERT_GE(shown, 3);
+    ASSERT_LE(shown, 6);
+    // Without a range offered the click does nothing to the volume.
+    drag(overVoxel(5, 5), overVoxel(5, 5));
+    EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], 1000);
+
+    // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
+    auto objectPixels = [this] {
+        const auto& cc = dialog->Pictures().Projections[kCC];
+        const int16_t background = cc[size_t(dialog->View().CubeSide) + 1];
+        return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
+    };
+    EXPECT_EQ(objectPixels(), 25);
+
+    dialog->SetRemovalSource([] { return std::optional<RemovalRange>(RemovalRange{500, 2000, -1000}); });
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, overVoxel(5, 5));
+    int first = 0, second = 0;
+    for (int s = 0; s < 8; ++s)
+        for (int k = 0; k < 256; ++k)
+            if (host.slice(s)[k] == 1000)
+                ((k % 16) < 8 ? first : second) += 1;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 36);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
+    EXPECT_EQ(objectPixels(), 9);
+}
+
+// Both exports of the slice write the chosen files; the folder opens on the desktop.
+TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
+{
+    publishHostVolume(16, 12, 6);
+    openHostVolume();
+    platform::RecordingSaveFilePicker files;
+    RecordingDesktop desktop;
+    const QString folder = testsupport::sandboxDir() + "/exports/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    files.planChoice(folder + "slice.png");
+    files.planChoice(folder + "slice");
+
+    ASSERT_EQ(dialog->ViewHitTest(axialCentre()), kViewAxial);
+    ASSERT_TRUE(dialog->SetExportSource());
+    dialog->sendCommand(ID_SAVE_JPG);
+    dialog->sendCommand(ID_SAVE_TIFF);
+    EXPECT_EQ(boxes.count(), 0);
+
+    // 16 x 12: no blank edge, nothing padded past the multiple of 4.
+    QImageReader jpeg(folder + "slice.jpg");
+    EXPECT_EQ(jpeg.size(), QSize(16, 12));
+    QFile tiff(folder + "slice.tif");
+    ASSERT_TRUE(tiff.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tiff.read(4), QByteArray("II*\0", 4));
+
+    dialog->sendCommand(ID_OPEN_LAST_SAVE_FOLDER);
+    EXPECT_EQ(desktop.opened, QStringList{folder});
+}
+
+// A rendered picture replaced after the menu chose it is not saved.
+TEST_F(ToolsAndExports, NothingIsSavedWithoutAPictureFromTheMenu)
+{
+    platform::RecordingSaveFilePicker files;
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    dialog->sendCommand(ID_SAVE_JPG);
+    dialog->sendCommand(ID_SAVE_TIFF);
+    EXPECT_TRUE(files.requests().empty());
+}
