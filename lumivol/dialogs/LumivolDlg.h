@@ -10,6 +10,7 @@
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
+#include "lumivol/zoom/ZoomWorkers.h"
 #include "platform/widgets/TemplateDialog.h"
 
 #include <array>
@@ -79,6 +80,23 @@ public:
     void OnRenderDone(CPrismoClass& engine);
     void OnViewDirectionChosen();
     void SetViewDirection(int index);
+    // Applies the View Direction selection (timers 109 and 102).
+    void ApplyViewDirection();
+    void OnPan();
+    void OnZoom();
+    void OnResetPanZoom();
+    // Starts the zoom of the rendered picture for the rendered view.
+    void ZoomRenderedPicture();
+    // The rendered view's mouse, shared by the full-screen view: a press at `screen`
+    // (screen coordinates), a move over a view frame of `frame` pixels (`aboutZ`: the
+    // rotation's modifier key is held), the release.
+    void RenderedMouseDown(const QPoint& screen);
+    void RenderedMouseMove(const QPoint& screen, const QSize& frame, bool aboutZ);
+    void RenderedMouseUp();
+    bool RenderedDragActive() const { return m_renderDrag != RenderDrag::None; }
+    // Picks a view direction or a preset (0 to 5) as the combos and menus do.
+    void ChooseViewDirection(int index);
+    void ChooseViewType(int index);
     CPrismoClass* RenderEngine() const;
     // Waits for a running render job (serving its sends) and deletes the worker.
     void DeleteRenderWorker();
@@ -104,6 +122,8 @@ public:
     bool HasProjectionWorkers() const;
     bool HasRenderWorker() const { return bool(RenderWorker); }
     bool RenderJobRunning() const;
+    // The zoom workers of the axial copy and the rendered view.
+    const CZoomWorkers& Zooms() const { return *m_zooms; }
     // The loaded volume as its readers take it.
     SliceVolume StoreVolume() const;
 
@@ -137,8 +157,21 @@ private:
     void PaintProjection(int index);
     void PaintRendered();
     void OpenStartFolderOnceShown(int stepsLeft);
-    enum RenderTimer { kTimerRenderDone = 102, kTimerViewDirection = 109, kTimerViewType = 110 };
+    enum RenderTimer {
+        kTimerRenderDone = 102,
+        kTimerCalculate = 107,
+        kTimerPendingAngles = 108,
+        kTimerViewDirection = 109,
+        kTimerViewType = 110,
+    };
     void OnRenderTimer(int id);
+    void OnRenderDoneTimer();
+    void OnPendingAnglesTimer();
+    void OnZoomDone(const ZoomCompletion& completion);
+    void StartAxialZoom();
+    void DropAxialCopy();
+    bool RenderedMenuCommand(int id);
+    void EnableRenderedTools();
     void CreateRenderHandOver();
     bool RenderEngineIdle() const;
     int ComboSelection(int id) const;
@@ -169,6 +202,15 @@ private:
     QPoint m_dragStart;
     int m_startSlice = 0;
     int16_t m_dragWidth = 0, m_dragLevel = 0;
+    // The rendered view's drag: what it does and where it started.
+    enum class RenderDrag { None, Zoom, Pan, Rotate };
+    RenderDrag m_renderDrag = RenderDrag::None;
+    QPoint m_renderDragStart;
+    int m_startZoomStep = 0;
+    int m_startPanX = 0, m_startPanY = 0;
+    int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
+    // Last: the zoom workers go first, before the pictures they read and write.
+    std::unique_ptr<CZoomWorkers> m_zooms;
 };
 
 // The one main window while it exists (the preset editor reaches it through this).

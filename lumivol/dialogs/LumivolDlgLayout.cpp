@@ -150,11 +150,19 @@ void CLumivolDlg::PaintAxial()
         }
         return;
     }
-    const QImage slice =
-        displayImage(m_pictures.AxialPicture.data(), m_view.VolumeColumns, m_view.VolumeRows, m_view.BytesPerPixel);
+    if (!m_pictures.AxialCopyValid)
+        StartAxialZoom();
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight), slice);
+    if (m_zooms->Ready(ZoomKind::Painting)) {
+        p.drawImage(0, 0, displayImage(m_pictures.AxialCopy.data(), m_view.DisplayWidth, m_view.DisplayHeight,
+                                       m_view.BytesPerPixel));
+    } else {
+        // Until the zoom has written the whole copy, the slice itself is stretched.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight),
+                    displayImage(m_pictures.AxialPicture.data(), m_view.VolumeColumns, m_view.VolumeRows,
+                                 m_view.BytesPerPixel));
+    }
     p.end();
     view->repaintNow();
 }

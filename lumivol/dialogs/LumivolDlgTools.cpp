@@ -1,4 +1,5 @@
-// The mouse tools of the slice and projection views: paging and window/level.
+// The mouse tools of the slice and projection views: paging and window/level; the
+// rendered view's drags are handed to its render control.
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
@@ -6,6 +7,8 @@
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "platform/TextFormat.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -56,8 +59,12 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
 {
     if (!m_app.Slices || m_view.VolumeSlices < 1)
         return;
-    if (ViewHitTest(client) < 0 || m_view.ViewType == 2)
+    if (ViewHitTest(client) < 0)
         return;
+    if (m_view.ViewType == kViewRendered) {
+        RenderedMouseDown(mapToGlobal(client));
+        return;
+    }
     m_dragStart = client;
     switch (ToolIndex()) {
     case 0:
@@ -80,7 +87,10 @@ void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
 {
     if (!leftButton)
         return;
-    if (m_pagingDrag)
+    if (RenderedDragActive())
+        RenderedMouseMove(mapToGlobal(client), controlRect(IDC_RENDERED_VIEW).size(),
+                          QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    else if (m_pagingDrag)
         PagingDrag(client);
     else if (m_windowDrag)
         WindowLevelDrag(client);
@@ -90,6 +100,7 @@ void CLumivolDlg::onLButtonUp(const QPoint&)
 {
     m_pagingDrag = false;
     m_windowDrag = false;
+    RenderedMouseUp();
 }
 
 // Moving up pages forward, one slice every 3 pixels.

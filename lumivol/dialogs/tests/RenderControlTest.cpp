@@ -4,7 +4,10 @@
 
 #include "DialogFixture.h"
 
+#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
+#include "lumivol/rendercontrol/ZoomSteps.h"
+#include "lumivol/render/ViewDirections.h"
 #include "lumivol/renderworker/RenderWorker.h"
 
 #include <QComboBox>
@@ -50,6 +53,37 @@ protected:
         CPrismoClass* engine = dialog->RenderEngine();
         return !dialog->View().Rendering && engine && !engine->Busy && !dialog->RenderJobRunning() &&
                !dialog->hasWindowTimer(109) && !dialog->hasWindowTimer(110);
+    }
+
+    void renderAndWait()
+    {
+        dialog->sendCommand(IDC_CALCULATE_PRISMO);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    }
+
+    bool zoomedReady() const { return dialog->Pictures().ZoomedReady; }
+
+    // The rendered view's canvas at the zoomed picture's place, against that picture.
+    bool viewShowsZoomedPicture() const
+    {
+        const ViewState& view = dialog->View();
+        const QImage canvas = dialog->picture(IDC_RENDERED_VIEW)->canvas();
+        const int bytes = view.BytesPerPixel == 4 ? 4 : 3;
+        const QPoint corner(view.PanX + (canvas.width() + 3) / 4 * 4 / 2 - view.ZoomedWidth / 2,
+                            view.PanY + (canvas.height() + 3) / 4 * 4 / 2 - view.ZoomedHeight / 2);
+        const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
+        int compared = 0;
+        for (int y = 0; y < view.ZoomedHeight; y += 3)
+            for (int x = 0; x < view.ZoomedWidth; x += 3) {
+                const QPoint at = corner + QPoint(x, y);
+                if (!canvas.rect().contains(at))
+                    continue;
+                const uint8_t* p = zoomed + (size_t(y) * size_t(view.ZoomedWidth) + size_t(x)) * size_t(bytes);
+                if (canvas.pixel(at) != qRgb(p[2], p[1], p[0]))
+                    return false;
+                ++compared;
+            }
+        return compared > 0;
     }
 
     int litPixels() const
@@ -149,6 +183,131 @@ TEST_F(RenderControl, ClosingTheDatasetWhileRenderingEndsCleanly)
     dialog->CloseDataset();
     EXPECT_FALSE(dialog->HasRenderWorker());
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
+}
+
+// Each picture comes zoomed for the view at the view's zoom, from the picture's own
+// recorded size, and the view shows it at its place.
+TEST_F(RenderControl, TheRenderedViewShowsThePictureZoomedAtItsZoomAndPan)
+{
+    openHead();
+    renderAndWait();
+    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    const ViewState& view = dialog->View();
+    EXPECT_EQ(view.PictureSide, 32);
+    EXPECT_EQ(view.ZoomedWidth, 32);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 45));
+    EXPECT_EQ(view.ZoomFactor, 2.0) << "45 pixels down: two steps";
+    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    EXPECT_EQ(view.ZoomedWidth, 64);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+
+    dialog->sendCommand(IDC_PAN);
+    EXPECT_FALSE(dialog->isChecked(IDC_ZOOM));
+    drag(frame.center(), frame.center() + QPoint(35, -14));
+    EXPECT_EQ(view.PanX, int(35 / view.DisplayScale));
+    EXPECT_EQ(view.PanY, int(-14 / view.DisplayScale));
+    EXPECT_TRUE(viewShowsZoomedPicture());
+
+    dialog->sendCommand(IDC_RESET_PAN_ZOOM);
+    EXPECT_EQ(view.ZoomFactor, 1.0);
+    EXPECT_EQ(view.PanX, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    EXPECT_EQ(view.ZoomedWidth, 32);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+}
+
+TEST_F(RenderControl, PanAndZoomAreExclusiveByButtonAndMenu)
+{
+    openHead();
+    struct Step {
+        int command;
+        bool pan, zoom;
+    } steps[] = {
+        {IDC_PAN, true, false}, {32809, false, true}, {IDC_ZOOM, false, false},
+        {32810, true, false},   {IDC_ZOOM, false, true}, {32810, true, false}, {32810, false, false},
+    };
+    for (const Step& step : steps) {
+        dialog->sendCommand(step.command);
+        EXPECT_EQ(dialog->isChecked(IDC_PAN), step.pan) << step.command;
+        EXPECT_EQ(dialog->isChecked(IDC_ZOOM), step.zoom) << step.command;
+    }
+}
+
+// A drag across the whole view turns it by a full turn; the angles stay on release.
+TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
+{
+    openHead();
+    renderAndWait();
+    CPrismoClass* engine = dialog->RenderEngine();
+    const QSize frame = dialog->controlRect(IDC_RENDERED_VIEW).size();
+    const QPoint start(100, 100);
+    struct Case {
+        bool shift;
+        int y, z;
+    } cases[] = {{false, 360, 0}, {true, 360, -360}};
+    for (const Case& c : cases) {
+        dialog->RenderedMouseDown(start);
+        const std::vector<uint8_t> before = dialog->Pictures().DisplayPicture;
+        dialog->RenderedMouseMove(start + QPoint(frame.width() / 2, 0), frame, c.shift);
+        EXPECT_NE(dialog->Pictures().DisplayPicture, before) << "each step of the drag is rendered at once";
+        dialog->RenderedMouseMove(start + QPoint(frame.width(), 0), frame, c.shift);
+        EXPECT_EQ(DragAngleY.load(), c.y);
+        EXPECT_EQ(DragAngleZ.load(), c.z);
+        dialog->RenderedMouseUp();
+        EXPECT_EQ(engine->ViewAngleY, c.y);
+        EXPECT_EQ(engine->ViewAngleZ, c.z);
+        EXPECT_FALSE(engine->Busy);
+    }
+}
+
+// A direction chosen while the engine makes a picture waits for it and renders after;
+// "Down" makes the same picture on both paths.
+TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
+{
+    openHead();
+    renderAndWait();
+    CPrismoClass* engine = dialog->RenderEngine();
+    dialog->SetViewDirection(5);
+    const std::vector<uint8_t> downAtOnce = dialog->Pictures().DisplayPicture;
+    for (int index : {1, 5}) {
+        dialog->SetViewDirection(0);
+        engine->Busy = true;  // a picture is being made
+        dialog->SetViewDirection(index);
+        EXPECT_TRUE(dialog->hasWindowTimer(108));
+        QTest::qWait(100);
+        EXPECT_TRUE(dialog->hasWindowTimer(108)) << "waits while the engine is busy";
+        engine->Busy = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->hasWindowTimer(108), 5000);
+        const ViewDirection& direction = ViewDirectionAt(index);
+        EXPECT_EQ(engine->ViewAngleX, direction.angleX);
+        EXPECT_EQ(engine->ViewAngleY, direction.angleY);
+    }
+    EXPECT_EQ(dialog->Pictures().DisplayPicture, downAtOnce);
+}
+
+// The axial display shows the slice zoomed by the painting zoom once it is complete.
+TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
+{
+    publishHostVolume(64, 48, 8);
+    openHostVolume();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+    QTest::qWait(20);  // the repaint after the zoom
+    const ViewState& view = dialog->View();
+    const QImage canvas = dialog->picture(IDC_AXIAL_VIEW)->canvas();
+    const uint8_t* copy = dialog->Pictures().AxialCopy.data();
+    const int bytes = view.BytesPerPixel;
+    for (int y = 0; y < view.DisplayHeight; y += 7)
+        for (int x = 0; x < view.DisplayWidth; x += 7) {
+            const uint8_t* p = copy + (size_t(y) * size_t(view.DisplayWidth) + size_t(x)) * size_t(bytes);
+            ASSERT_EQ(canvas.pixel(x, y), qRgb(p[2], p[1], p[0])) << x << ", " << y;
+        }
+    dialog->GoToSlice(3);
+    EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
 }
 
 }  // namespace
