@@ -27,6 +27,7 @@ const std::map<unsigned, const char*>& englishTexts()
         {147, "Transparent Skin"},
         {148, "Not enough Memory to load the dataset"},
         {150, "Decoding Image Data..."},
+        {157, "Lumivol Full Prismo Window          Current Zoomfactor=%2.1f"},
         {166, "Please Select Image Data Folder"},
         {167, "Image Data could not be loaded"},
         {168, "Error Loading Dataset"},

@@ -13,6 +13,7 @@ enum DialogStringId : unsigned {
     IDS_PRESET_BONE_TEETH = 124,  // 124 to 127, then 146 and 147: the six presets
     IDS_PRESET_TMJ = 146,
     IDS_PRESET_TRANSPARENT_SKIN = 147,
+    IDS_FULL_PRISMO_TITLE = 157,
     IDS_NO_MEMORY_FOR_DATASET = 148,
     IDS_DECODING = 150,
     IDS_SELECT_FOLDER = 166,

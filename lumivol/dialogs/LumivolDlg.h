@@ -13,6 +13,8 @@
 #include "lumivol/zoom/ZoomWorkers.h"
 #include "platform/widgets/TemplateDialog.h"
 
+#include <QPointer>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,7 @@ class CRenderWorker;
 
 namespace lumivol {
 
+class CFullPrismoView;
 class CProgressWindow;
 class CWorkerThreads;
 
@@ -97,6 +100,14 @@ public:
     // Picks a view direction or a preset (0 to 5) as the combos and menus do.
     void ChooseViewDirection(int index);
     void ChooseViewType(int index);
+    // A full rendering is asked for or running.
+    bool RenderingAhead() const;
+    // The full-screen view: "View Full Screen" opens it or, when open, closes it.
+    void OnViewFullScreen();
+    void CloseFullScreen();
+    CFullPrismoView* FullScreen() const;
+    // The rendered picture as the full-screen view's exports take it.
+    void SetRenderedExportSource();
     CPrismoClass* RenderEngine() const;
     // Waits for a running render job (serving its sends) and deletes the worker.
     void DeleteRenderWorker();
@@ -209,6 +220,7 @@ private:
     int m_startZoomStep = 0;
     int m_startPanX = 0, m_startPanY = 0;
     int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
+    QPointer<CFullPrismoView> m_fullScreen;
     // Last: the zoom workers go first, before the pictures they read and write.
     std::unique_ptr<CZoomWorkers> m_zooms;
 };

@@ -3,9 +3,10 @@
 // view directions re-render from the engine the worker left behind.
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/dialogs/LumivolDlg.h"
-#include "lumivol/dialogs/DisplayPicture.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/dialogs/RenderedPicturePainter.h"
 #include "lumivol/render/RenderStrings.h"
 #include "lumivol/render/ViewDirections.h"
 #include "lumivol/renderworker/RenderHandOver.h"
@@ -17,7 +18,6 @@
 #include "platform/widgets/WorkerWait.h"
 
 #include <QComboBox>
-#include <QPainter>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -313,29 +313,15 @@ void CLumivolDlg::OnResetPanZoom()
     OnPaint();
 }
 
-// The rendered view: the zoomed picture when it is ready, else the rendered picture
-// stretched to the zoomed size, at the pan.
 void CLumivolDlg::PaintRendered()
 {
     platform::PictureControl* view = picture(IDC_RENDERED_VIEW);
     QImage& canvas = view->canvas();
-    canvas.fill(Qt::black);
-    const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
-    const size_t zoomedBytes = size_t(m_view.ZoomedWidth) * size_t(m_view.ZoomedHeight) * size_t(bytesPerPixel);
-    const size_t renderedBytes = size_t(m_view.RenderedWidth) * size_t(m_view.RenderedHeight) * size_t(bytesPerPixel);
-    if (m_pictures.HasRenderedPicture && m_view.ZoomedWidth > 0 && m_view.ZoomedHeight > 0) {
-        const QPoint corner = RenderedPictureCorner(RenderedCanvasSize(canvas.size()), m_view);
-        QPainter p(&canvas);
-        if (m_pictures.ZoomedReady && m_pictures.ZoomedPicture.size() >= zoomedBytes) {
-            p.drawImage(corner, displayImage(m_pictures.ZoomedPicture.data(), m_view.ZoomedWidth, m_view.ZoomedHeight,
-                                             bytesPerPixel));
-        } else if (renderedBytes > 0 && m_pictures.DisplayPicture.size() >= renderedBytes) {
-            p.drawImage(QRect(corner, QSize(m_view.ZoomedWidth, m_view.ZoomedHeight)),
-                        displayImage(m_pictures.DisplayPicture.data(), m_view.RenderedWidth, m_view.RenderedHeight,
-                                     bytesPerPixel));
-        }
-    }
+    DrawRenderedPicture(canvas, RenderedPictureCorner(RenderedCanvasSize(canvas.size()), m_view), m_view, m_pictures);
     view->repaintNow();
+    // Every change of the picture, its zoom or its pan shows in both views.
+    if (m_fullScreen && m_fullScreen->isVisible())
+        m_fullScreen->PaintPicture();
 }
 
 }  // namespace lumivol

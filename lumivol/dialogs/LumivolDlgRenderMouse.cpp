@@ -2,6 +2,7 @@
 // Zoom tools, and the view directions and presets of its context menu. The full-screen
 // view drives the same drags on this window's state.
 
+#include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/render/DragAngles.h"
@@ -10,6 +11,7 @@
 #include "lumivol/rendercontrol/RotationDrag.h"
 #include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "lumivol/view/FullScreenRules.h"
 
 namespace lumivol {
 
@@ -20,6 +22,7 @@ enum RenderedMenuId {
     ID_PAN = 32810,
     ID_RESET_PAN_ZOOM = 32811,
     ID_VIEW_AP = 32812,  // to 32817 "Down"
+    ID_VIEW_FULL_SCREEN = 32777,
 };
 
 // Menu 140's presets, in the order of the View Type list.
@@ -35,6 +38,8 @@ bool CLumivolDlg::RenderedMenuCommand(int id)
         OnZoom();
     } else if (id == IDC_RESET_PAN_ZOOM || id == ID_RESET_PAN_ZOOM) {
         OnResetPanZoom();
+    } else if (id == ID_VIEW_FULL_SCREEN) {
+        OnViewFullScreen();
     } else if (id >= ID_VIEW_AP && id < ID_VIEW_AP + 6) {
         ChooseViewDirection(id - ID_VIEW_AP);
     } else {
@@ -44,6 +49,42 @@ bool CLumivolDlg::RenderedMenuCommand(int id)
         ChooseViewType(int(item - std::begin(kViewTypeItems)));
     }
     return true;
+}
+
+void CLumivolDlg::OnViewFullScreen()
+{
+    if (m_fullScreen) {
+        CloseFullScreen();
+        return;
+    }
+    m_fullScreen = new CFullPrismoView(*this);
+    m_fullScreen->showMaximized();
+    m_fullScreen->PaintPicture();
+}
+
+CFullPrismoView* CLumivolDlg::FullScreen() const
+{
+    return m_fullScreen.data();
+}
+
+// The view may be in one of its own handlers: it goes once that has returned.
+void CLumivolDlg::CloseFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen->hide();
+    m_fullScreen->deleteLater();
+    m_fullScreen = nullptr;
+}
+
+void CLumivolDlg::SetRenderedExportSource()
+{
+    m_view.Export = RenderedExportSource(m_view, m_pictures);
+}
+
+bool CLumivolDlg::RenderingAhead() const
+{
+    return m_view.Rendering || hasWindowTimer(kTimerViewType) || hasWindowTimer(kTimerCalculate);
 }
 
 void CLumivolDlg::RenderedMouseDown(const QPoint& screen)

@@ -4,13 +4,16 @@
 
 #include "DialogFixture.h"
 
+#include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
-#include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/render/ViewDirections.h"
+#include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "platform/widgets/PopupMenu.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QProgressBar>
 
 using namespace lumivol;
@@ -308,6 +311,127 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
     dialog->GoToSlice(3);
     EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
     QTRY_VERIFY_WITH_TIMEOUT(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+}
+
+}  // namespace
+
+namespace {
+
+// A main window that records the commands it is sent.
+class RecordingMainWindow : public CLumivolDlg {
+public:
+    using CLumivolDlg::CLumivolDlg;
+    std::vector<int> commands;
+
+protected:
+    void onCommand(int id) override
+    {
+        commands.push_back(id);
+        CLumivolDlg::onCommand(id);
+    }
+};
+
+class FullScreen : public RenderControl {
+protected:
+    CFullPrismoView* openView()
+    {
+        dialog->sendCommand(32777);
+        CFullPrismoView* view = dialog->FullScreen();
+        return QTest::qWaitFor([view] { return !view || view->isVisible(); }, 2000) ? view : nullptr;
+    }
+};
+
+TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
+{
+    openHead();
+    renderAndWait();
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 60));
+    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    CFullPrismoView* view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("Current Zoomfactor=2.5"))) << view->windowTitle().toStdString();
+    EXPECT_TRUE(view->isMaximized() || view->windowState().testFlag(Qt::WindowMaximized));
+
+    const ViewState& state = dialog->View();
+    const QImage canvas = view->picture(1000)->canvas();
+    const QPoint corner(canvas.width() / 2 + state.PanX - state.ZoomedWidth / 2,
+                        state.PanY + canvas.height() / 2 - state.ZoomedHeight / 2);
+    const int bytes = state.BytesPerPixel == 4 ? 4 : 3;
+    const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
+    for (int y = 0; y < state.ZoomedHeight; y += 5)
+        for (int x = 0; x < state.ZoomedWidth; x += 5) {
+            const uint8_t* p = zoomed + (size_t(y) * size_t(state.ZoomedWidth) + size_t(x)) * size_t(bytes);
+            ASSERT_EQ(canvas.pixel(corner + QPoint(x, y)), qRgb(p[2], p[1], p[0])) << x << ", " << y;
+        }
+    EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 0));
+
+    // Its menu shows the main window's tools and preset; from the keyboard it opens
+    // 5 pixels into the client area.
+    dialog->sendCommand(IDC_PAN);
+    std::unique_ptr<platform::PopupMenu> menu = view->LoadMenu();
+    EXPECT_TRUE(menu->isItemChecked(32783));
+    EXPECT_FALSE(menu->isItemChecked(32782));
+    EXPECT_TRUE(menu->isItemChecked(32803)) << "Bone/Teeth";
+    EXPECT_EQ(view->MenuPosition(QPoint(-1, -1)), view->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(view->MenuPosition(QPoint(300, 200)), QPoint(300, 200));
+    dialog->sendCommand(32777);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->FullScreen(), 2000);
+}
+
+TEST_F(FullScreen, APresetChosenThereShowsABarUntilTheRenderingEnds)
+{
+    openHead();
+    renderAndWait();
+    CFullPrismoView* view = openView();
+    ASSERT_TRUE(view);
+    view->sendCommand(32804);  // "Bone"
+    ASSERT_TRUE(view->ProgressBar());
+    EXPECT_EQ(view->ProgressBar()->size(), QSize(400, 30));
+    EXPECT_EQ(qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->currentIndex(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->ProgressBar(), 20000);
+    EXPECT_TRUE(renderIdle());
+    EXPECT_TRUE(view->LoadMenu()->isItemChecked(32804));
+}
+
+TEST_F(FullScreen, CloseAndTheCloseBoxDeleteTheView)
+{
+    openHead();
+    renderAndWait();
+    for (bool closeBox : {false, true}) {
+        QPointer<CFullPrismoView> view = openView();
+        ASSERT_TRUE(view);
+        if (closeBox)
+            view->close();
+        else
+            view->sendCommand(32784);
+        EXPECT_FALSE(dialog->FullScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 2000);
+    }
+}
+
+// The export items reach the main window with the rendered picture as its source.
+TEST_F(FullScreen, ExportCommandsReachTheMainWindow)
+{
+    publishHostVolume(kSide, kSide, kSide);
+    lumivolApp().HostMode = true;
+    lumivolApp().AutoStart = true;
+    auto* main = new RecordingMainWindow(lumivolApp());
+    dialog.reset(main);
+    dialog->show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    renderAndWait();
+    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    CFullPrismoView* view = openView();
+    ASSERT_TRUE(view);
+    dialog->SetRenderedExportSource();
+    EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ZoomedPicture.data());
+    main->commands.clear();
+    for (int id : {32773, 32808, 32828})
+        view->sendCommand(id);
+    EXPECT_EQ(main->commands, (std::vector<int>{32773, 32808, 32828}));
 }
 
 }  // namespace
