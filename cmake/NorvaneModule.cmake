@@ -27,19 +27,28 @@ function(norvane_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# norvane_add_tests(<target> LIBS <libs...>)
+# norvane_add_tests(<target> [CORE] LIBS <libs...>)
 # Builds tests/*.cpp into one googletest program and registers each test with
 # ctest. Every test runs in a process of its own with its own settings store
-# and temp folder (see testsupport/TestMain.cpp).
+# and temp folder (see testsupport/TestProgram.cpp). CORE: the module has no
+# windows, and its tests run on a QCoreApplication without Qt Widgets; otherwise
+# they run on a QApplication (testsupport/widgets). Nothing when tests are off.
 function(norvane_add_tests target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "LIBS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} norvane_testsupport)
+  if(ARG_CORE)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} norvane_testmain_core)
+  else()
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} norvane_testsupport_widgets)
+  endif()
   target_compile_definitions(${target} PRIVATE
     NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")

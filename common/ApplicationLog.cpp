@@ -7,6 +7,7 @@
 #include "common/TazoFileSystemObject.h"
 #include "common/VersionHelpers.h"
 #include "platform/SystemError.h"
+#include "platform/WorkerThread.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,15 @@ QString withoutLogEnding(const QString& path)
 {
     return path.endsWith(QLatin1String(".log")) ? path.chopped(4) : path;
 }
+
+void logThreadFailure(const char* what)
+{
+    LogError("A worker thread ended by an exception: %s", QString::fromLocal8Bit(what));
+}
+
+// Every program that has the application log reports worker threads that end by an
+// exception there (the platform layer alone only has standard error).
+[[maybe_unused]] const bool threadFailuresLogged = (platform::setThreadFailureReporter(&logThreadFailure), true);
 
 }  // namespace
 

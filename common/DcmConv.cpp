@@ -82,8 +82,8 @@ void AppendItemHeader(QByteArray& out, quint16 element, quint32 length)
 
 }  // namespace
 
-CDcmConv::CDcmConv()
-    : m_latin1(FindCharacterRepertoire("ISO_IR 100"))
+CDcmConv::CDcmConv(FrameCompressor compress)
+    : m_latin1(FindCharacterRepertoire("ISO_IR 100")), m_compress(compress)
 {
 }
 
@@ -178,7 +178,7 @@ bool CDcmConv::TakeFrames(DcmDataset& dataset)
 void CDcmConv::StartCompression()
 {
     if (!m_compression && !m_frames.frames.empty())
-        m_compression = std::make_unique<FrameCompressionJobs>(m_frames, kJpegLosslessFirstOrder);
+        m_compression = std::make_unique<FrameCompressionJobs>(m_frames, kJpegLosslessFirstOrder, m_compress);
 }
 
 bool CDcmConv::CompressFrames()

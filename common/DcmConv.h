@@ -11,6 +11,7 @@
 
 #include "common/FileMetaRecord.h"
 #include "common/FrameArray.h"
+#include "common/LosslessJpegCompressor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,7 @@ class FrameCompressionJobs;
 
 class CDcmConv {
 public:
-    CDcmConv();
+    explicit CDcmConv(FrameCompressor compress = CompressFrameJpeg);
     ~CDcmConv();
     CDcmConv(const CDcmConv&) = delete;
     CDcmConv& operator=(const CDcmConv&) = delete;
@@ -78,6 +79,7 @@ private:
     // Declared after the Pixel Data, so that it goes first: its tasks read the frames.
     std::unique_ptr<FrameCompressionJobs> m_compression;
     CDicomCharacterRepertoire* m_latin1 = nullptr;
+    FrameCompressor m_compress;
 };
 
 // A new UID: the UID root, the sum of the seed's UTF-16 units at even positions and

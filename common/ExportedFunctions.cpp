@@ -3,6 +3,7 @@
 #include "common/ApplicationLog.h"
 #include "common/ExceptionEx.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 #include "platform/TextFormat.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,6 @@ void ReportException(const QString& context, CExceptionBase* e)
     const QString report =
         platform::formatText(QStringLiteral("%s\n%s"), context, QString::fromUtf16(buffer));
     LogError("%s", report);
-    platform::messageBoxes().show(report, QCoreApplication::applicationName(),
+    platform::messageBoxes().show(report, platform::productName(),
                                   platform::kMbOk | platform::kMbIconExclamation);
 }

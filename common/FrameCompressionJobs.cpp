@@ -2,7 +2,7 @@
 
 #include "common/LosslessJpegCompressor.h"
 
-FrameCompressionJobs::FrameCompressionJobs(const CFrameArray& frames, int mode)
+FrameCompressionJobs::FrameCompressionJobs(const CFrameArray& frames, int mode, FrameCompressor compress)
     : m_streams(frames.frames.size())
 {
     m_tasks.reserve(frames.frames.size());
@@ -12,7 +12,7 @@ FrameCompressionJobs::FrameCompressionJobs(const CFrameArray& frames, int mode)
         const int columns = frames.columns;
         const int rows = frames.rows;
         m_tasks.push_back(std::make_unique<platform::PoolTask>([=] {
-            if (CompressFrameJpeg(frame, *stream, columns, rows, mode) == 0)
+            if (compress(frame, *stream, columns, rows, mode) == 0)
                 stream->clear();
         }));
     }

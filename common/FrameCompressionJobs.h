@@ -9,6 +9,7 @@
 // the destructor waits for tasks already running and drops the others.
 
 #include "common/FrameArray.h"
+#include "common/LosslessJpegCompressor.h"
 #include "platform/PoolTask.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@
 class FrameCompressionJobs {
 public:
     // Starts compressing every frame but the first in the given JpegFrameMode.
-    FrameCompressionJobs(const CFrameArray& frames, int mode);
+    FrameCompressionJobs(const CFrameArray& frames, int mode, FrameCompressor compress = CompressFrameJpeg);
     ~FrameCompressionJobs();
     FrameCompressionJobs(const FrameCompressionJobs&) = delete;
     FrameCompressionJobs& operator=(const FrameCompressionJobs&) = delete;

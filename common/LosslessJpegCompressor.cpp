@@ -1,33 +1,7 @@
 #include "common/LosslessJpegCompressor.h"
 
-#include <dcmtk/dcmjpeg/djcparam.h>
-#include <dcmtk/dcmjpeg/djeijg12.h>
-#include <dcmtk/dcmjpeg/djeijg16.h>
-
-#include <cstring>
-#include <memory>
-
-namespace {
-
-const DJCodecParameter& codecParameters()
-{
-    static const DJCodecParameter parameters(ECC_lossyYCbCr, EDC_photometricInterpretation, EUC_default, EPC_default);
-    return parameters;
-}
-
-std::unique_ptr<DJEncoder> makeEncoder(int mode)
-{
-    switch (mode) {
-    case kJpegLosslessReduced:
-        return std::make_unique<DJCompressIJG16Bit>(codecParameters(), EJM_lossless, 7, 5);
-    case kJpegLossyQuality80:
-        return std::make_unique<DJCompressIJG12Bit>(codecParameters(), EJM_sequential, Uint8(80));
-    default:
-        return std::make_unique<DJCompressIJG16Bit>(codecParameters(), EJM_lossless, 1, 0);
-    }
-}
-
-}  // namespace
+#include "common/DcmtkFrameCompressor.h"
+#include "common/LosslessJpegEncoder.h"
 
 void ConditionFrameSamples(quint16* samples, std::size_t count, int divisor, int offset)
 {
@@ -46,23 +20,23 @@ quint32 CompressFrameJpeg(const quint16* frame, std::vector<quint8>& out, int co
     if (!frame || columns <= 0 || rows <= 0 || columns > 0xFFFF || rows > 0xFFFF)
         return 0;
 
-    // The encoder takes a writable buffer; it never changes the samples, but the lossy
-    // mode conditions a copy of its own.
-    std::vector<quint16> conditioned;
-    Uint16* samples = const_cast<Uint16*>(reinterpret_cast<const Uint16*>(frame));
+    bool ok = false;
     if (mode == kJpegLossyQuality80) {
-        conditioned.assign(frame, frame + std::size_t(columns) * std::size_t(rows));
+        std::vector<quint16> conditioned(frame, frame + std::size_t(columns) * std::size_t(rows));
         ConditionFrameSamples(conditioned.data(), conditioned.size(), 1, 1024);
-        samples = conditioned.data();
+        ok = CompressFrameWithDcmtk(conditioned.data(), out, columns, rows, mode);
+    } else if (mode == kJpegLosslessReduced) {
+        ok = CompressFrameWithDcmtk(frame, out, columns, rows, mode);
+    } else {
+        // Precision 16 whatever Bits Stored says: signed values and stray bits above
+        // Bits Stored pass unchanged, as they did with the codec this encoder replaced.
+        ok = EncodeLosslessJpeg(frame, columns, rows, 16, out);
     }
-
-    const std::unique_ptr<DJEncoder> encoder = makeEncoder(mode);
-    Uint8* stream = nullptr;
-    Uint32 length = 0;
-    const OFCondition result =
-        encoder->encode(Uint16(columns), Uint16(rows), EPI_Monochrome2, 1, samples, stream, length);
-    if (result.good() && stream && length > 0)
-        out.assign(stream, stream + length);
-    delete[] stream;
-    return result.good() ? quint32(out.size()) : 0;
+    if (!ok) {
+        out.clear();
+        return 0;
+    }
+    if (out.size() % 2 != 0)
+        out.push_back(0);
+    return quint32(out.size());
 }

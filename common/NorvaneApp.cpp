@@ -1,6 +1,8 @@
 #include "common/NorvaneApp.h"
 
 #include "common/VersionHelpers.h"
+#include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 #include "platform/Profile.h"
 
 #include <QFileInfo>
@@ -48,6 +50,7 @@ bool CNorvaneApp::InitApplicationBase(bool freeLanguageDllOnMismatch)
 
     m_applicationName = GetProductNameForProfile();
     m_applicationNameSet = true;
+    platform::setProductName(m_applicationName);
 
     QString applicationVersion;
     QString languageDllVersion;
@@ -59,6 +62,18 @@ bool CNorvaneApp::InitApplicationBase(bool freeLanguageDllOnMismatch)
         FreeLanguageResourceDll();
     throw CIncompatibleLanguageDLLEx(m_applicationName, applicationVersion, languageDllName,
                                      languageDllVersion);
+}
+
+void CNorvaneApp::ReportIncompatibleLanguageModule(const CIncompatibleLanguageDLLEx& error, unsigned stringId)
+{
+    QString text = platform::ResourceModule::loadString(stringId);
+    if (!text.isEmpty())
+        text = platform::formatText(text, error.LanguageDllName, error.LanguageDllVersion, error.ApplicationVersion);
+    else
+        text = LoadStringFormat(stringId, error.LanguageDllName, error.LanguageDllVersion, error.ApplicationVersion);
+    // The application's own message box adds its exclamation icon.
+    platform::messageBoxes().show(text, ApplicationName(), platform::kMbOk | platform::kMbIconExclamation);
+    FreeLanguageResourceDll();
 }
 
 void CNorvaneApp::FreeLanguageResourceDll()

@@ -43,6 +43,12 @@ public:
     // Drops a loaded language module; the program's own resources serve again.
     void FreeLanguageResourceDll();
 
+    // Shows the program's message `stringId` about a language module of another
+    // version (placeholders: module name, module version, program version) as the
+    // application's message box, then drops the module. The module's own text is
+    // preferred while it is loaded; the program's serves when the module has none.
+    void ReportIncompatibleLanguageModule(const CIncompatibleLanguageDLLEx& error, unsigned stringId);
+
     // The product name for the running program: the version block's "ProductName",
     // with "Q" appended for the program whose file name is HALDENQ in any case.
     QString GetProductNameForProfile() const;

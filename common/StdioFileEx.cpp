@@ -19,7 +19,9 @@ int openMode(unsigned flags)
         mode = O_RDWR;
     else if (flags & CStdioFileEx::kModeWrite)
         mode = O_WRONLY;
-    if (flags & CStdioFileEx::kModeCreate)
+    if (flags & CStdioFileEx::kModeCreateNew)
+        mode |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    else if (flags & CStdioFileEx::kModeCreate)
         mode |= O_CREAT | ((flags & CStdioFileEx::kModeNoTruncate) ? 0 : O_TRUNC);
     return mode | O_CLOEXEC;
 }
@@ -62,7 +64,7 @@ bool CStdioFileEx::Open(const QString& name, unsigned flags, OpenError* error)
 {
     Close();
     m_unicode = false;
-    const bool reading = !(flags & (kModeCreate | kModeWrite));
+    const bool reading = !(flags & (kModeCreate | kModeCreateNew | kModeWrite));
     if ((flags & kTypeText) && reading) {
         m_unicode = IsFileUnicode(name);
         if (m_unicode)

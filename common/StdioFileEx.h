@@ -29,6 +29,9 @@ public:
         kTypeText = 0x4000,
         kTypeBinary = 0x8000,
         kModeWriteUnicode = 0x20000,
+        // Creates a file that must not exist yet: no existing file is opened, and no
+        // link (not even one that points nowhere) is followed.
+        kModeCreateNew = 0x40000,
     };
 
     struct OpenError {

@@ -75,7 +75,8 @@ bool StudyStateItem::OpenForWrite()
     platform::NamedMutexLocker lock(mutex, kMutexWaitMs);
     if (!lock.owns())
         return false;
-    while (QFileInfo::exists(path)) {
+    // A name is taken by any entry, a link that points nowhere included.
+    while (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
         ++m_tick;
         path = GetFilePath();
     }
@@ -89,7 +90,9 @@ bool StudyStateItem::OpenFile(const QString& path)
 {
     auto file = std::make_unique<CStdioFileEx>();
     CStdioFileEx::OpenError error;
-    const unsigned flags = CStdioFileEx::kModeCreate | CStdioFileEx::kModeWrite | CStdioFileEx::kShareExclusive |
+    // Created exclusively: two writers never share a file, and nothing is written
+    // through a link planted in the folder.
+    const unsigned flags = CStdioFileEx::kModeCreateNew | CStdioFileEx::kModeWrite | CStdioFileEx::kShareExclusive |
                            CStdioFileEx::kTypeText | CStdioFileEx::kModeWriteUnicode;
     if (!file->Open(path, flags, &error)) {
         if (error.error != 0)

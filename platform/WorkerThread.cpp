@@ -1,11 +1,30 @@
 #include "platform/WorkerThread.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 
 namespace platform {
+
+namespace {
+
+void writeToStandardError(const char* what)
+{
+    std::fprintf(stderr, "A worker thread ended by an exception: %s\n", what);
+}
+
+std::atomic<ThreadFailureReporter> failureReporter{&writeToStandardError};
+
+}  // namespace
+
+void setThreadFailureReporter(ThreadFailureReporter reporter)
+{
+    failureReporter.store(reporter ? reporter : &writeToStandardError);
+}
 
 struct WorkerThread::Private {
     std::thread thread;
@@ -44,9 +63,20 @@ bool WorkerThread::start()
     return true;
 }
 
+void WorkerThread::runReportingFailures()
+{
+    try {
+        run();
+    } catch (const std::exception& error) {
+        failureReporter.load()(error.what());
+    } catch (...) {
+        failureReporter.load()("an exception of unknown type");
+    }
+}
+
 void WorkerThread::threadMain()
 {
-    run();
+    runReportingFailures();
     bool deleteNow = false;
     {
         std::lock_guard<std::mutex> guard(d->mutex);

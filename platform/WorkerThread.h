@@ -11,12 +11,20 @@
 // keeps the thread from outliving the base: a worker is deleted after join() returned
 // true, or handed to dispose(); never deleted while it may still run. Start, join and
 // dispose are the owner's calls, made from one thread.
+//
+// An exception that leaves run() ends the thread as a return would (join and dispose
+// work as always) and is reported through the thread-failure reporter.
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
 namespace platform {
+
+// Takes the text of an exception that ended a worker thread. The default writes it to
+// standard error; the shared library's application log installs its own.
+using ThreadFailureReporter = void (*)(const char* what);
+void setThreadFailureReporter(ThreadFailureReporter reporter);
 
 class WorkerThread {
 public:
@@ -49,6 +57,7 @@ protected:
 
 private:
     void threadMain();
+    void runReportingFailures();
 
     struct Private;
     std::unique_ptr<Private> d;

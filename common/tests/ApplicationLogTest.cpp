@@ -2,6 +2,7 @@
 // of old rotated files, and many processes writing one log.
 
 #include "common/ApplicationLog.h"
+#include "platform/WorkerThread.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <clocale>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -282,3 +284,43 @@ TEST(ApplicationLog, FailedRenameIsReportedOnceAndRotationStops)
     EXPECT_TRUE(lines[0].endsWith("| INFO | one |"));
     EXPECT_TRUE(linesOf(file).last().endsWith("| INFO | two |"));
 }
+
+namespace {
+
+// A worker whose work throws: the thread ends, the process goes on, and the
+// application log says what ended it.
+class ThrowingWorker : public platform::WorkerThread {
+public:
+    explicit ThrowingWorker(bool standard) : m_standard(standard) {}
+
+protected:
+    void run() override
+    {
+        if (m_standard)
+            throw std::runtime_error("the disk went away");
+        throw 42;
+    }
+
+private:
+    bool m_standard;
+};
+
+TEST(ApplicationLogThreads, AWorkerEndedByAnExceptionIsLogged)
+{
+    for (bool standard : {true, false}) {
+        ThrowingWorker worker(standard);
+        ASSERT_TRUE(worker.start());
+        ASSERT_TRUE(worker.join(10000));
+        EXPECT_FALSE(worker.isRunning());
+    }
+    const QStringList lines =
+        linesOf(CApplicationLog::GetInstance().FilePath(CApplicationLog::kApplicationLog));
+    QStringList texts;
+    for (const QString& line : lines)
+        texts << textOf(line);
+    EXPECT_TRUE(texts.contains("A worker thread ended by an exception: the disk went away"))
+        << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts.contains("A worker thread ended by an exception: an exception of unknown type"));
+}
+
+}  // namespace

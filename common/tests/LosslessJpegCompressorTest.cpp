@@ -1,9 +1,7 @@
 // The frame compressor, checked by decoding its streams with DCMTK's own decoder.
 
 #include "common/LosslessJpegCompressor.h"
-
-#include <dcmtk/dcmjpeg/djcparam.h>
-#include <dcmtk/dcmjpeg/djdijg16.h>
+#include "common/tests/DcmtkLosslessDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<quint16> Decode(std::vector<quint8> stream, int columns, int rows)
-{
-    const DJCodecParameter parameters(ECC_lossyYCbCr, EDC_photometricInterpretation, EUC_default, EPC_default);
-    DJDecompressIJG16Bit decoder(parameters, OFFalse);
-    std::vector<quint16> samples(std::size_t(columns) * std::size_t(rows));
-    EXPECT_TRUE(decoder.init().good());
-    const OFCondition result = decoder.decode(stream.data(), Uint32(stream.size()),
-                                              reinterpret_cast<Uint8*>(samples.data()),
-                                              Uint32(samples.size() * 2), OFFalse);
-    EXPECT_TRUE(result.good()) << result.text();
-    return samples;
-}
 
 std::vector<quint16> NoiseFrame(int columns, int rows)
 {
@@ -56,7 +41,7 @@ TEST(LosslessJpegCompressor, FlatFrameIsSmallLosslessJpeg)
     EXPECT_EQ(stream[0], 0xFF);
     EXPECT_EQ(stream[1], 0xD8);
     EXPECT_TRUE(Contains(stream, 0xFF, 0xC3)) << "no lossless start-of-frame marker";
-    EXPECT_EQ(Decode(stream, 512, 512), frame);
+    EXPECT_EQ(DecodeLosslessWithDcmtk(stream, 512, 512), frame);
 }
 
 // Noise does not compress: the stream is longer than the frame and must still be whole.
@@ -69,7 +54,7 @@ TEST(LosslessJpegCompressor, NoiseGrowsBeyondTheFrameSizeAndStaysExact)
     const quint32 length = CompressFrameJpeg(frame.data(), stream, columns, rows, kJpegLosslessFirstOrder);
     EXPECT_GT(length, quint32(frame.size() * 2));
     EXPECT_EQ(length % 2, 0u);
-    EXPECT_EQ(Decode(stream, columns, rows), frame);
+    EXPECT_EQ(DecodeLosslessWithDcmtk(stream, columns, rows), frame);
 }
 
 TEST(LosslessJpegCompressor, ReducedModeKeepsTheUpperElevenBits)
@@ -80,7 +65,7 @@ TEST(LosslessJpegCompressor, ReducedModeKeepsTheUpperElevenBits)
     std::vector<quint16> expected = frame;
     for (quint16& sample : expected)
         sample = quint16(sample & ~0x1F);
-    EXPECT_EQ(Decode(stream, 32, 32), expected);
+    EXPECT_EQ(DecodeLosslessWithDcmtk(stream, 32, 32), expected);
 }
 
 TEST(LosslessJpegCompressor, RefusesFramesWithoutSamples)

@@ -1,8 +1,11 @@
 #include "ResourceFixture.h"
 
+#include "common/ExportedFunctions.h"
 #include "common/NorvaneApp.h"
+#include "platform/ProductName.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
+#include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,17 @@ TEST_F(ApplicationBase, WithoutLanguageModuleTakesProductNameAndKeepsProfileName
     EXPECT_FALSE(ResourceModule::languageModuleLoaded());
     EXPECT_EQ(app.ApplicationName(), QStringLiteral("Lumivol Test"));
     EXPECT_EQ(platform::applicationProfile().profileKeyPath(), QStringLiteral("Software\\Norvane\\lumitest"));
+}
+
+TEST_F(ApplicationBase, MessageBoxesCarryTheProductNameOnceStartUpHasRun)
+{
+    testsupport::RecordingMessageBoxService boxes;
+    CNorvaneApp app;
+    ASSERT_FALSE(startUp(app, false).has_value());
+    EXPECT_EQ(platform::productName(), QStringLiteral("Lumivol Test"));
+    ReportException(QStringLiteral("while testing"), nullptr);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("Lumivol Test"));
 }
 
 TEST_F(ApplicationBase, ModuleDifferingOnlyInRevisionIsAccepted)

@@ -79,6 +79,28 @@ TEST_F(StudyStateFile, SameTickTakesTheNextFreeName)
     EXPECT_TRUE(contents(statusFolder() + "/ss_02_WS01_0000002a_04.txt").contains(QByteArray("4\0" "2\0\n\0", 6)));
 }
 
+TEST_F(StudyStateFile, PlantedLinksAreLeftAloneAndTheNextNameTaken)
+{
+    // One link points at a file outside the folder, one nowhere (where a file would be
+    // created through it).
+    const QString outside = testsupport::sandboxDir() + "/outside.txt";
+    {
+        QFile target(outside);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("keep");
+    }
+    const QString first = statusFolder() + "/ss_02_WS01_00000029_04.txt";
+    const QString second = statusFolder() + "/ss_02_WS01_0000002a_04.txt";
+    ASSERT_TRUE(QFile::link(outside, first));
+    ASSERT_TRUE(QFile::link(testsupport::sandboxDir() + "/created-through-a-link.txt", second));
+    AddItem item(root(), "s", "WS01", 41);
+    ASSERT_TRUE(item.Write());
+    EXPECT_EQ(item.tick(), 43u);
+    EXPECT_EQ(contents(outside), "keep");
+    EXPECT_FALSE(QFileInfo::exists(testsupport::sandboxDir() + "/created-through-a-link.txt"));
+    EXPECT_TRUE(QFileInfo(statusFolder() + "/ss_02_WS01_0000002b_04.txt").isFile());
+}
+
 TEST_F(StudyStateFile, UnreadableComputerNameBecomesBadComputer)
 {
     AddItem item(root(), "s", QString(), 7);

@@ -2,10 +2,12 @@
 
 #include "common/AppendToFile.h"
 #include "common/CodePageText.h"
+#include "fetchwell/resources/FetchwellResources.h"
+#include "fetchwell/resources/FetchwellStrings.h"
 #include "platform/DesktopService.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,14 +15,14 @@
 #include <cstdio>
 #include <ctime>
 
+namespace fetchwell {
+
 namespace {
 
 constexpr qint64 kSizeLimit = 5 * 1048576;
 constexpr int kKeptFiles = 10;
 constexpr size_t kTimeBufferSize = 128;
 
-// Neither program's string table words this message; this is its text.
-const QString kCannotOpenText = QStringLiteral("The log file %s cannot be opened.");
 
 }  // namespace
 
@@ -110,8 +112,9 @@ void CSysLog::Clear()
 
 void CSysLog::ShowCannotOpen() const
 {
-    platform::messageBoxes().show(platform::formatText(kCannotOpenText, m_path),
-                                  QCoreApplication::applicationName(),
+    const QString text = LoadFetchwellString(IDS_LOG_CANNOT_OPEN);
+    platform::messageBoxes().show(platform::formatText(text, m_path),
+                                  platform::productName(),
                                   platform::kMbOk | platform::kMbIconExclamation);
 }
 
@@ -140,3 +143,5 @@ QString FormatLogTime(const QDateTime& time)
     const size_t length = std::strftime(buffer, sizeof buffer, "%c", &local);
     return codepage::decode(QByteArray(buffer, static_cast<int>(length)));
 }
+
+}  // namespace fetchwell

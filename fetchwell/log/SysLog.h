@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace fetchwell {
+
 // A message already formatted, with the time it stands for.
 struct SysLogLine {
     QDateTime time;
@@ -86,3 +88,5 @@ void ReplaceLogFile(const QString& source, const QString& target);
 
 // The local time in the locale's "%c" form; empty when it cannot be formatted.
 QString FormatLogTime(const QDateTime& time);
+
+}  // namespace fetchwell

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+namespace fetchwell {
+
 struct AcceptorTableRow {
     QByteArray abstractSyntax;
     QList<QByteArray> transferSyntaxes;  // the first one that the peer also proposes wins
@@ -30,3 +32,5 @@ struct PresentationContextResult {
     QByteArray transferSyntax;  // the accepted one; empty for a rejected context
     int result = kNoReason;
 };
+
+}  // namespace fetchwell

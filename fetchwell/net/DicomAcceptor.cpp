@@ -1,10 +1,12 @@
 #include "fetchwell/net/DicomAcceptor.h"
 
-#include "fetchwell/net/internal/DcmtkAssociation.h"
-#include "fetchwell/net/internal/DcmtkListener.h"
-#include "fetchwell/net/internal/DcmtkNegotiation.h"
+#include "DcmtkAssociation.h"
+#include "DcmtkListener.h"
+#include "DcmtkNegotiation.h"
 
 #include <algorithm>
+
+namespace fetchwell {
 
 struct DicomAcceptor::Private {
     DcmtkListener listener;
@@ -15,7 +17,7 @@ struct DicomAcceptor::Private {
     AssociationParameters parameters;
     std::atomic<bool> stop{false};
 
-    quint32 AcceptNext();
+    DicomResult AcceptNext();
 };
 
 DicomAcceptor::DicomAcceptor()
@@ -25,8 +27,8 @@ DicomAcceptor::DicomAcceptor()
 
 DicomAcceptor::~DicomAcceptor() = default;
 
-quint32 DicomAcceptor::Listen(const QByteArray& localAeTitle, int port, const AcceptorTable& table,
-                              const AssociationParameters& parameters)
+DicomResult DicomAcceptor::Listen(const QByteArray& localAeTitle, int port, const AcceptorTable& table,
+                                  const AssociationParameters& parameters)
 {
     const bool anyTransferSyntax = std::any_of(table.begin(), table.end(), [](const AcceptorTableRow& row) {
         return !row.transferSyntaxes.isEmpty();
@@ -37,10 +39,15 @@ quint32 DicomAcceptor::Listen(const QByteArray& localAeTitle, int port, const Ac
     d->table = table;
     d->parameters = parameters;
     d->parameters.maxPduLength = std::clamp(parameters.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
-    return d->listener.Open(port, parameters.acceptWaitSeconds, parameters.sendTimeoutSeconds) ? kDicomOk : kDicomListenFailed;
+    return d->listener.Open(port, parameters.acceptWaitSeconds, parameters.sendTimeoutSeconds);
 }
 
-quint32 DicomAcceptor::Private::AcceptNext()
+int DicomAcceptor::ListeningPort() const
+{
+    return d->listener.Port();
+}
+
+DicomResult DicomAcceptor::Private::AcceptNext()
 {
     T_ASC_Association* request = nullptr;
     switch (listener.Accept(parameters.maxPduLength, stop, request)) {
@@ -65,7 +72,7 @@ quint32 DicomAcceptor::Private::AcceptNext()
     return kDicomAssociationRequest;
 }
 
-quint32 DicomAcceptor::Read(DicomMessage& message)
+DicomResult DicomAcceptor::Read(DicomMessage& message)
 {
     if (!d->listener.IsOpen())
         return kDicomNoAssociation;
@@ -75,7 +82,7 @@ quint32 DicomAcceptor::Read(DicomMessage& message)
         d->association.reset();
         // A connection that never made a valid request is dropped quietly: the
         // acceptor waits on for the association it is there for.
-        quint32 result = kDicomConnectionReset;
+        DicomResult result = kDicomConnectionReset;
         while (result == kDicomConnectionReset)
             result = d->AcceptNext();
         return result;
@@ -90,18 +97,18 @@ QList<PresentationContextResult> DicomAcceptor::NegotiatedContexts() const
     return d->contexts;
 }
 
-quint32 DicomAcceptor::SendStoreResponse(const DicomMessage& request, quint16 status)
+DicomResult DicomAcceptor::SendStoreResponse(const DicomMessage& request, quint16 status)
 {
     if (!d->association)
         return kDicomNoAssociation;
     return d->association->SendStoreResponse(request, status);
 }
 
-quint32 DicomAcceptor::SendReleaseResponse()
+DicomResult DicomAcceptor::SendReleaseResponse()
 {
     if (!d->association)
         return kDicomNoAssociation;
-    const quint32 result = d->association->AcknowledgeRelease();
+    const DicomResult result = d->association->AcknowledgeRelease();
     d->association.reset();
     return result;
 }
@@ -117,3 +124,5 @@ void DicomAcceptor::Stop()
 {
     d->stop.store(true);
 }
+
+}  // namespace fetchwell

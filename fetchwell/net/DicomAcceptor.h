@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace fetchwell {
+
 class DicomAcceptor {
 public:
     DicomAcceptor();
@@ -22,13 +24,18 @@ public:
     DicomAcceptor(const DicomAcceptor&) = delete;
     DicomAcceptor& operator=(const DicomAcceptor&) = delete;
 
-    // Opens the port on all addresses. kDicomOk, kDicomServiceNotAvailable for a table
-    // without any transfer syntax, or kDicomListenFailed (port in use, no permission).
+    // Opens the port on all addresses (port 0: a free port, see ListeningPort()).
+    // kDicomOk, kDicomServiceNotAvailable for a table without any transfer syntax, or
+    // kDicomListenFailed with DCMTK's reason (port in use, no permission).
     // The AE title is compared after trimming spaces and cutting it to 16 characters.
-    quint32 Listen(const QByteArray& localAeTitle, int port, const AcceptorTable& table,
+    DicomResult Listen(const QByteArray& localAeTitle, int port, const AcceptorTable& table,
                    const AssociationParameters& parameters);
 
-    // Blocks until something happens and says what (see DicomResult):
+    // The port it listens on; 0 before a successful Listen.
+    int ListeningPort() const;
+
+    // Blocks until something happens and says what (see DicomCode); a result that ends
+    // the association carries DCMTK's condition text:
     // - kDicomAssociationRequest: an association was accepted (NegotiatedContexts());
     // - kDicomAssociationRejected: a request for another AE title was rejected;
     // - kDicomDataReceived: `message` holds a C-STORE command; when its data-set type is
@@ -38,15 +45,15 @@ public:
     // - kDicomAssociationAborted, kDicomConnectionReset, kDicomReceiveTimeout: the
     //   association is gone (after a time-out this side has aborted it);
     // - kDicomStopped, or kDicomNoAssociation before Listen.
-    quint32 Read(DicomMessage& message);
+    DicomResult Read(DicomMessage& message);
 
     QList<PresentationContextResult> NegotiatedContexts() const;
 
     // Sends a C-STORE response with `status` for the request in `request` on the
     // presentation context it came on. kDicomOk when the response went out; the peer's
     // later behaviour is not part of the result.
-    quint32 SendStoreResponse(const DicomMessage& request, quint16 status);
-    quint32 SendReleaseResponse();
+    DicomResult SendStoreResponse(const DicomMessage& request, quint16 status);
+    DicomResult SendReleaseResponse();
     // Sends A-ABORT and drops the association (nothing when there is none).
     void Abort();
 
@@ -57,3 +64,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+}  // namespace fetchwell

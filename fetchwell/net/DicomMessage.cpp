@@ -2,6 +2,8 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 
+namespace fetchwell {
+
 DicomMessage::DicomMessage() = default;
 DicomMessage::~DicomMessage() = default;
 DicomMessage::DicomMessage(DicomMessage&&) noexcept = default;
@@ -16,3 +18,5 @@ void DicomMessage::AppendDataSet(DicomMessage& other)
     }
     transferSyntax = other.transferSyntax;
 }
+
+}  // namespace fetchwell

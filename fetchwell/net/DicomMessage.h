@@ -11,6 +11,8 @@
 
 class DcmDataset;
 
+namespace fetchwell {
+
 constexpr quint16 kNoDataSet = 0x0101;
 
 struct DicomCommand {
@@ -38,3 +40,5 @@ public:
     // Takes the other message's data set (and its context) into this one.
     void AppendDataSet(DicomMessage& other);
 };
+
+}  // namespace fetchwell

@@ -1,11 +1,15 @@
 #include "fetchwell/receiver/DicomFileWriter.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcostrmb.h>
 
 #include <vector>
+
+namespace fetchwell {
 
 namespace {
 
@@ -44,36 +48,46 @@ E_TransferSyntax WrittenTransferSyntax(const FileMetaRecord& meta)
     return meta.transferSyntax == EXS_Unknown ? EXS_LittleEndianExplicit : meta.transferSyntax;
 }
 
-}  // namespace
-
-bool WriteDicomFile(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset)
-{
-    BorrowedFile borrowed(meta, dataset);
-    const QByteArray name = path.toUtf8();
-    return borrowed.File()
-        .saveFile(OFFilename(name.constData()), WrittenTransferSyntax(meta), EET_ExplicitLength, EGL_recalcGL,
-                  EPD_noChange, 0, 0, EWM_fileformat)
-        .good();
-}
-
-bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
+// Encodes the file piece by piece; each full buffer goes to `sink`.
+template <typename Sink>
+bool EncodeInPieces(const FileMetaRecord& meta, DcmDataset& dataset, Sink sink)
 {
     BorrowedFile borrowed(meta, dataset);
     DcmFileFormat& file = borrowed.File();
     std::vector<char> buffer(65536);
     DcmOutputBufferStream stream(buffer.data(), offile_off_t(buffer.size()));
-    bytes.clear();
     file.transferInit();
     OFCondition result = EC_StreamNotifyClient;
+    bool delivered = true;
     // The stream hands back a full buffer and the write goes on where it stopped.
-    while (result == EC_StreamNotifyClient) {
+    while (result == EC_StreamNotifyClient && delivered) {
         result = file.write(stream, WrittenTransferSyntax(meta), EET_ExplicitLength, nullptr, EGL_recalcGL,
                             EPD_noChange, 0, 0, 0, EWM_fileformat);
         void* written = nullptr;
         offile_off_t length = 0;
         stream.flushBuffer(written, length);
-        bytes.append(static_cast<const char*>(written), qsizetype(length));
+        delivered = sink(static_cast<const char*>(written), qsizetype(length));
     }
     file.transferEnd();
-    return result.good();
+    return delivered && result.good();
 }
+
+}  // namespace
+
+bool WriteDicomFile(int fd, const FileMetaRecord& meta, DcmDataset& dataset)
+{
+    return EncodeInPieces(meta, dataset, [fd](const char* bytes, qsizetype length) {
+        return platform::writeAll(fd, QByteArray::fromRawData(bytes, length));
+    });
+}
+
+bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
+{
+    bytes.clear();
+    return EncodeInPieces(meta, dataset, [&bytes](const char* piece, qsizetype length) {
+        bytes.append(piece, length);
+        return true;
+    });
+}
+
+}  // namespace fetchwell

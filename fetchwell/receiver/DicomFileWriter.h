@@ -7,11 +7,16 @@
 #include "common/FileMetaRecord.h"
 
 #include <QByteArray>
-#include <QString>
 
 class DcmDataset;
 
-// true when the whole file was written. The data set stays the caller's.
-bool WriteDicomFile(const QString& path, const FileMetaRecord& meta, DcmDataset& dataset);
+namespace fetchwell {
+
+// The whole file written to the open file `fd`, which the caller made (so that it
+// decides how the file is created); true when every byte went out. The data set stays
+// the caller's.
+bool WriteDicomFile(int fd, const FileMetaRecord& meta, DcmDataset& dataset);
 // The same file as bytes in memory, for a file written in one go with more after it.
 bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
+
+}  // namespace fetchwell

@@ -6,6 +6,8 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 
+namespace fetchwell {
+
 bool RepairSingleFragmentOffsetTable(DcmDataset& dataset)
 {
     DcmElement* element = nullptr;
@@ -22,3 +24,5 @@ bool RepairSingleFragmentOffsetTable(DcmDataset& dataset)
     const Uint8 zeroOffset[4] = {0, 0, 0, 0};
     return offsetTable->putUint8Array(zeroOffset, 4).good();
 }
+
+}  // namespace fetchwell

@@ -6,5 +6,9 @@
 
 class DcmDataset;
 
+namespace fetchwell {
+
 // true when the table was filled in.
 bool RepairSingleFragmentOffsetTable(DcmDataset& dataset);
+
+}  // namespace fetchwell

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace fetchwell {
+
 namespace {
 
 constexpr std::size_t kTextLimit = 1024;
@@ -62,3 +64,5 @@ bool StampIntegrity(DcmDataset& dataset, E_TransferSyntax writtenTransferSyntax)
     const QByteArray text = IntegrityStampText(ComputeIntegrityStamp(dataset, writtenTransferSyntax));
     return dataset.putAndInsertString(DcmTag(0x0009, 0x0100), text.constData(), OFTrue).good();
 }
+
+}  // namespace fetchwell

@@ -22,6 +22,8 @@
 
 class DcmDataset;
 
+namespace fetchwell {
+
 // Part of the stamp's definition: a reader that checks stamps must use the same text.
 inline constexpr char kIntegrityStampText[] = "NORVANE-STAMP-01";
 static_assert(sizeof(kIntegrityStampText) == 17, "the stamp text has exactly 16 characters");
@@ -34,3 +36,5 @@ QByteArray IntegrityStampText(quint64 sum);
 // Inserts or replaces (0009,0100) with the stamp of the data set; false when the
 // element could not be inserted.
 bool StampIntegrity(DcmDataset& dataset, E_TransferSyntax writtenTransferSyntax);
+
+}  // namespace fetchwell

@@ -2,15 +2,16 @@
 
 #include "common/CharacterRepertoireRegistry.h"
 #include "common/DatasetText.h"
+#include "fetchwell/resources/FetchwellResources.h"
+#include "fetchwell/resources/FetchwellStrings.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcvrda.h>
 
-namespace {
+namespace fetchwell {
 
-// The maker's name as the program's string table gives it (string 20076).
-const char kMakerName[] = "NORVANE";
+namespace {
 
 QString StudyDateText(DcmDataset& dataset)
 {
@@ -49,8 +50,9 @@ ReceivedValues ReadReceivedValues(DcmDataset& dataset)
     const bool manufacturerReadable = ReadElementText(dataset, DCM_Manufacturer, 64, manufacturer);
     values.patientId = values.repertoire->Decode(patientId);
     values.seriesUid = g_pDicomCRDefault->Decode(seriesUid);
+    const QString makerName = LoadFetchwellString(IDS_MAKER_NAME);
     values.fromMaker = manufacturerReadable
-        && values.repertoire->Decode(manufacturer).compare(QLatin1String(kMakerName), Qt::CaseInsensitive) == 0;
+        && values.repertoire->Decode(manufacturer).compare(makerName, Qt::CaseInsensitive) == 0;
     values.studyDate = StudyDateText(dataset);
     ReadElementText(dataset, DCM_StationName, 16, values.stationName);
     return values;
@@ -69,3 +71,5 @@ void AddModalityCode(DcmDataset& dataset)
     else if (modality == "DX")
         dataset.putAndInsertString(modalityCode, "3");
 }
+
+}  // namespace fetchwell

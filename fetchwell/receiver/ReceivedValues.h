@@ -7,6 +7,8 @@
 class CDicomCharacterRepertoire;
 class DcmDataset;
 
+namespace fetchwell {
+
 struct ReceivedValues {
     bool isDx = false;              // Modality is exactly "DX"
     QString patientId;              // decoded with the object's repertoire
@@ -22,3 +24,5 @@ ReceivedValues ReadReceivedValues(DcmDataset& dataset);
 // Adds the private modality code (0009,0101): 1 for CT, 3 for DX, when the object has
 // no usable value for it.
 void AddModalityCode(DcmDataset& dataset);
+
+}  // namespace fetchwell

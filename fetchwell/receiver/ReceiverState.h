@@ -14,5 +14,9 @@
 
 #include <atomic>
 
+namespace fetchwell {
+
 extern std::atomic<int> ReceiverRunning;
 extern platform::AutoResetEvent ReceiverEvent;
+
+}  // namespace fetchwell

@@ -2,38 +2,33 @@
 
 #include "common/ApplicationLog.h"
 #include "common/PrivateDictionary.h"
-#include "common/StudyStateFile.h"
 #include "fetchwell/log/SysLog.h"
+#include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StudyFolders.h"
 
 #include <dcmtk/dcmdata/dcuid.h>
 
-namespace {
+namespace fetchwell {
 
-const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
-const char kDxImageStorage[] = "1.2.840.10008.5.1.4.1.1.1.1";
-const char kVerification[] = "1.2.840.10008.1.1";
-const char kImplicitLittleEndian[] = "1.2.840.10008.1.2";
-const char kExplicitLittleEndian[] = "1.2.840.10008.1.2.1";
-const char kJpegLossless[] = "1.2.840.10008.1.2.4.70";
+namespace {
 
 QString DatasetLabel(const QByteArray& abstractSyntax)
 {
-    if (abstractSyntax == kCtImageStorage)
+    if (abstractSyntax == UID_CTImageStorage)
         return QStringLiteral("CT");
-    if (abstractSyntax == kDxImageStorage)
+    if (abstractSyntax == UID_DigitalXRayImageStorageForPresentation)
         return QStringLiteral("PAN");
     return QString();
 }
 
 QString AcceptedLineFormat(const QByteArray& transferSyntax)
 {
-    if (transferSyntax == kImplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianImplicitTransferSyntax)
         return QStringLiteral("Little Endian Implict VR TS accepted for %s dataset.");
-    if (transferSyntax == kExplicitLittleEndian)
+    if (transferSyntax == UID_LittleEndianExplicitTransferSyntax)
         return QStringLiteral("Little Endian Explicit VR TS accepted for %s dataset.");
-    if (transferSyntax == kJpegLossless)
+    if (transferSyntax == UID_JPEGProcess14SV1TransferSyntax)
         return QStringLiteral("JPEG Lossless TS accepted for %s dataset.");
     return QString();
 }
@@ -52,6 +47,18 @@ QString ContextLineFormat(const PresentationContextResult& context)
         return QString();
     }
 }
+
+// The results that end an association, with the line that says so.
+struct AssociationEnd {
+    quint32 code;
+    const char* line;
+};
+const AssociationEnd kAssociationEnds[] = {
+    {kDicomConnectionReset, "Connection reset by server."},
+    {kDicomAcceptTimeout, "Connection timeout."},
+    {kDicomReceiveTimeout, "Connection timeout"},
+    {kDicomAssociationAborted, "Connection aborted by server."},
+};
 
 }  // namespace
 
@@ -107,6 +114,13 @@ void CStoreSCP::Log(const QString& format, const Args&... args)
         m_pendingLog.push_back({QDateTime::currentDateTimeUtc(), platform::formatText(format, args...)});
 }
 
+void CStoreSCP::LogReason(const DicomResult& result)
+{
+    const QString reason = result.Reason();
+    if (!reason.isEmpty())
+        Log("Reason: %s", reason);
+}
+
 void CStoreSCP::FlushLog()
 {
     if (m_pLog && !m_pendingLog.empty())
@@ -119,22 +133,61 @@ void CStoreSCP::run()
     StartThread();
 }
 
+DicomResult CStoreSCP::Start()
+{
+    const DicomResult listening = ListenWithSettings();
+    if (!listening.Ok()) {
+        EndWithoutListening(listening);
+        return listening;
+    }
+    ReceiverRunning.store(1);
+    if (!start()) {
+        const DicomResult failed(kDicomListenFailed, QStringLiteral("The receiving thread could not start"));
+        EndWithoutListening(failed);
+        return failed;
+    }
+    return listening;
+}
+
+int CStoreSCP::ListeningPort() const
+{
+    return m_acceptor->ListeningPort();
+}
+
+DicomResult CStoreSCP::ListenWithSettings()
+{
+    const ReceiverSettings settings = Settings();
+    const DicomResult listening = Listen(settings.localAeTitle, settings.port);
+    FlushLog();
+    return listening;
+}
+
+void CStoreSCP::EndWithoutListening(const DicomResult& result)
+{
+    Log("Unable to start C-Store SCP to recieve dataset.");
+    LogReason(result);
+    FlushLog();
+    ReceiverRunning.store(0);
+    ReceiverEvent.set();
+}
+
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
-    m_strGeneratedSeriesUid.clear();
-    m_bSequenceStarted = false;
+    // A new filing for every thread: the generated series UID starts empty.
+    if (!m_filing)
+        m_filing = std::make_unique<ReceivedObjectFiler>();
     m_bStoreFailed.store(false);
     QString seriesFolder;
     RegisterPrivateTags();
 
-    const ReceiverSettings settings = Settings();
-    if (Listen(settings.localAeTitle, settings.port) != kDicomOk) {
-        Log("Unable to start C-Store SCP to recieve dataset.");
-        FlushLog();
-        ReceiverRunning.store(0);
-        ReceiverEvent.set();
-        return 1;
+    // A receiver that its owner started with Start() listens already.
+    if (ListeningPort() == 0) {
+        const DicomResult listening = ListenWithSettings();
+        if (!listening.Ok()) {
+            EndWithoutListening(listening);
+            return 1;
+        }
     }
 
     int objectIndex = 0;  // counts data messages over the whole thread
@@ -142,46 +195,8 @@ int CStoreSCP::StartThread()
     while (!leave) {
         QByteArray sopClass;
         DicomMessage message;
-        switch (readMessage(sopClass, message)) {
-        case kDicomAssociationRequest:
-            seriesFolder.clear();
-            Log("Association Request Received from server");
-            LogNegotiatedContexts();
-            break;
-        case kDicomDataReceived:
-            if (message.hasCommand || message.dataset) {
-                HandleData(message, sopClass, objectIndex, seriesFolder);
-                ++objectIndex;
-            }
-            break;
-        case kDicomReleaseRequest:
-            Log("Association Release Request Received.");
-            m_acceptor->SendReleaseResponse();
-            leave = true;
-            break;
-        case kDicomConnectionReset:
-            Log("Connection reset by server.");
-            leave = true;
-            break;
-        case kDicomAcceptTimeout:
-            Log("Connection timeout.");
-            leave = true;
-            break;
-        case kDicomReceiveTimeout:
-            Log("Connection timeout");
-            leave = true;
-            break;
-        case kDicomAssociationAborted:
-            Log("Connection aborted by server.");
-            leave = true;
-            break;
-        case kDicomStopped:
-        case kDicomNoAssociation:
-            leave = true;
-            break;
-        default:
-            break;
-        }
+        const DicomResult result = readMessage(sopClass, message);
+        leave = ActOn(result, message, sopClass, objectIndex, seriesFolder);
         leave = leave || ReceiverRunning.load() != 1 || m_bStop.load();
         FlushLog();
     }
@@ -189,6 +204,41 @@ int CStoreSCP::StartThread()
     WriteStudyState(seriesFolder, objectIndex);
     ReceiverEvent.set();
     return 0;
+}
+
+bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass,
+                      int& objectIndex, QString& seriesFolder)
+{
+    switch (result.Code()) {
+    case kDicomAssociationRequest:
+        seriesFolder.clear();
+        Log("Association Request Received from server");
+        LogNegotiatedContexts();
+        return false;
+    case kDicomDataReceived:
+        if (message.hasCommand || message.dataset) {
+            HandleData(message, sopClass, objectIndex, seriesFolder);
+            ++objectIndex;
+        }
+        return false;
+    case kDicomReleaseRequest:
+        Log("Association Release Request Received.");
+        m_acceptor->SendReleaseResponse();
+        return true;
+    case kDicomStopped:
+    case kDicomNoAssociation:
+        return true;
+    default:
+        break;
+    }
+    for (const AssociationEnd& end : kAssociationEnds) {
+        if (result.Code() == end.code) {
+            Log(QString::fromLatin1(end.line));
+            LogReason(result);
+            return true;
+        }
+    }
+    return false;  // for example a C-ECHO, answered already
 }
 
 void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
@@ -201,6 +251,7 @@ void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, in
     m_acceptor->Abort();
     Log("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not accessible. "
         "Association aborted.");
+    LogReason(DicomResult(kDicomOk, m_strNotFiledReason));
     ReceiverRunning.store(0);
 }
 
@@ -209,8 +260,7 @@ void CStoreSCP::WriteStudyState(const QString& seriesFolder, int objectIndex)
     const QString study = StudyRelativePath(seriesFolder);
     if (study.isEmpty() || objectIndex <= 0 || m_bStoreFailed.load())
         return;
-    AddItem item(Settings().rootFolder, study);
-    if (!item.Write())
+    if (!m_filing->AnnounceStudy(Settings().rootFolder, study))
         LogInfo("ERROR:CStoreSCP::StartThread:Failed to write AddItem file.");
 }
 
@@ -224,37 +274,37 @@ void CStoreSCP::LogNegotiatedContexts()
     }
 }
 
-quint32 CStoreSCP::Listen(const QString& localAeTitle, int port)
+DicomResult CStoreSCP::Listen(const QString& localAeTitle, int port)
 {
     const ReceiverSettings settings = Settings();
     Log("Transfer Syntax accepted by C-Store SCP:");
     QList<QByteArray> transferSyntaxes;
     if (settings.acceptJpegLossless) {
         Log("JPEG Lossless");
-        transferSyntaxes << kJpegLossless;
+        transferSyntaxes << UID_JPEGProcess14SV1TransferSyntax;
     }
     if (settings.acceptExplicitLittleEndian) {
         Log("Little Endian Explicit VR");
-        transferSyntaxes << kExplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianExplicitTransferSyntax;
     }
     if (settings.acceptImplicitLittleEndian) {
         Log("Little Endian Implicit VR");
-        transferSyntaxes << kImplicitLittleEndian;
+        transferSyntaxes << UID_LittleEndianImplicitTransferSyntax;
     }
     if (transferSyntaxes.isEmpty()) {
         Log("No transfer syntax selected from Options dialog.");
         return kDicomServiceNotAvailable;
     }
-    const AcceptorTable table = {{kVerification, {kImplicitLittleEndian}},
-                                 {kCtImageStorage, transferSyntaxes},
-                                 {kDxImageStorage, transferSyntaxes}};
+    const AcceptorTable table = {{UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}},
+                                 {UID_CTImageStorage, transferSyntaxes},
+                                 {UID_DigitalXRayImageStorageForPresentation, transferSyntaxes}};
     return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
 }
 
-quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
+DicomResult CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
 {
-    const quint32 result = m_acceptor->Read(message);
-    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result);
+    const DicomResult result = m_acceptor->Read(message);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", result.Code());
     if (result != kDicomDataReceived)
         return result;
     sopClass = message.abstractSyntax;
@@ -266,9 +316,51 @@ quint32 CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
     }
     Log("CStoreSCP::readMessage(): reading IOD part of message");
     DicomMessage data;
-    const quint32 second = m_acceptor->Read(data);
-    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second);
+    const DicomResult second = m_acceptor->Read(data);
+    Log("CStoreSCP::readMessage(): DcMSM::read returned 0x%04x", second.Code());
     if (second == kDicomDataReceived && data.dataset)
         message.AppendDataSet(data);
     return second;
 }
+
+int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, int objectIndex,
+                            QString& seriesFolder)
+{
+    message.abstractSyntax = sopClass;
+    const FilingOutcome outcome = FileSafely(message, objectIndex);
+    if (!outcome.seriesFolder.isEmpty()) {
+        seriesFolder = outcome.seriesFolder;
+        SetLastSeriesFolder(seriesFolder);
+    }
+    if (outcome.repertoire)
+        m_pRepertoire = outcome.repertoire;
+    switch (outcome.kind) {
+    case FilingOutcome::kFiled:
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kRefused:
+        Log("Dataset refused with status 0x%04x: %s", outcome.status, outcome.reason);
+        return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
+    case FilingOutcome::kNotFiled:
+        break;
+    }
+    m_strNotFiledReason = outcome.reason;
+    return kNotFiled;
+}
+
+// A failure inside the filing (an exception from the toolkit, memory running out)
+// leaves the object not filed, as any failed write does, and keeps the thread.
+FilingOutcome CStoreSCP::FileSafely(DicomMessage& message, int objectIndex)
+{
+    FilingOutcome failed;
+    try {
+        return m_filing->File(message, objectIndex, Settings().rootFolder);
+    } catch (const std::exception& error) {
+        failed.reason = QStringLiteral("Filing failed: %1").arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        failed.reason = QStringLiteral("Filing failed with an unknown exception");
+    }
+    LogError("CStoreSCP::StoreDataset: %s", failed.reason);
+    return failed;
+}
+
+}  // namespace fetchwell

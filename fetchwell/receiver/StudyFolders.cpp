@@ -1,7 +1,8 @@
 #include "fetchwell/receiver/StudyFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+namespace fetchwell {
 
 namespace {
 
@@ -29,24 +30,6 @@ bool FolderExists(const QString& folder)
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString& patientId,
-                       const QString& studyDate, const QString& seriesUid)
-{
-    QString path = root;
-    while (path.size() > 1 && path.endsWith(QChar(u'/')))
-        path.chop(1);
-    int result = 0;
-    int level = 1;
-    for (const QString& name : {patientId, studyDate, seriesUid}) {
-        path += QChar(u'/') + SafeFolderName(name);
-        if (!QFileInfo::exists(path) && !QDir().mkdir(path) && result == 0)
-            result = level;
-        ++level;
-    }
-    seriesFolder = path;
-    return result;
-}
-
 QString StudyRelativePath(const QString& seriesFolder)
 {
     const QStringList parts = seriesFolder.split(QChar(u'/'));
@@ -54,3 +37,5 @@ QString StudyRelativePath(const QString& seriesFolder)
         return seriesFolder;
     return parts.mid(parts.size() - 3).join(QChar(u'/'));
 }
+
+}  // namespace fetchwell

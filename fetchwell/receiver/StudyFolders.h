@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace fetchwell {
+
 // The value as a single folder name: separators, control characters and the
 // characters Windows reserves (: * ? " < > |) become "_", and so does every dot of a
 // name made only of dots; an empty value becomes "_".
@@ -13,12 +15,8 @@ QString SafeFolderName(const QString& value);
 // true when the folder exists.
 bool FolderExists(const QString& folder);
 
-// Makes the three levels below root where they are missing; `seriesFolder` receives
-// the series folder's full path. 0, or 1, 2, 3 for the level whose creation failed
-// (patient, date, series).
-int CreateStudyFolders(QString& seriesFolder, const QString& root, const QString& patientId,
-                       const QString& studyDate, const QString& seriesUid);
-
 // The last three components of a series folder ("<Patient ID>/<date>/<series>"), or
 // the path unchanged when it has fewer.
 QString StudyRelativePath(const QString& seriesFolder);
+
+}  // namespace fetchwell

@@ -50,7 +50,7 @@ int CLumivolApp::InitInstance(const QStringList& arguments, const std::function<
     try {
         InitApplicationBase(false);
     } catch (const CIncompatibleLanguageDLLEx& error) {
-        ReportIncompatibleLanguageModule(error);
+        ReportIncompatibleLanguageModule(error, IDS_INCOMPATIBLE_LANGUAGE_DLL);
     }
 
     if (!LoadImageLibrary()) {
@@ -70,20 +70,6 @@ int CLumivolApp::InitInstance(const QStringList& arguments, const std::function<
         runMainDialog();
     ExitInstance();
     return 0;
-}
-
-void CLumivolApp::ReportIncompatibleLanguageModule(const CIncompatibleLanguageDLLEx& error)
-{
-    // The module is still loaded: its own text is preferred, ours serves when it has none.
-    QString text = platform::ResourceModule::loadString(IDS_INCOMPATIBLE_LANGUAGE_DLL);
-    if (!text.isEmpty())
-        text = platform::formatText(text, error.LanguageDllName, error.LanguageDllVersion, error.ApplicationVersion);
-    else
-        text = LoadStringFormat(IDS_INCOMPATIBLE_LANGUAGE_DLL, error.LanguageDllName, error.LanguageDllVersion,
-                                error.ApplicationVersion);
-    // Shown as the application's own message box, which adds its exclamation icon.
-    platform::messageBoxes().show(text, ApplicationName(), platform::kMbOk | platform::kMbIconExclamation);
-    FreeLanguageResourceDll();
 }
 
 void CLumivolApp::ReadStartRequest(const QStringList& arguments)

@@ -57,7 +57,6 @@ public:
     QString StartFolder;
 
 private:
-    void ReportIncompatibleLanguageModule(const CIncompatibleLanguageDLLEx& error);
     void ReadStartRequest(const QStringList& arguments);
 
     ResourceFinder m_findResource;

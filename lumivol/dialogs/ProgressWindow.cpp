@@ -19,13 +19,16 @@ CProgressWindow::CProgressWindow(QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_bar);
     resize(400, 60);
+    m_clock.start();
 }
 
 void CProgressWindow::SetProgress(const QString& caption, int percent)
 {
+    const bool captionChanged = caption != m_caption->text();
     m_caption->setText(caption);
     m_bar->setValue(percent);
-    repaint();
+    if (m_throttle.Due(m_clock.elapsed(), percent, captionChanged))
+        repaint();
 }
 
 QString CProgressWindow::caption() const

@@ -1,10 +1,54 @@
 #include "lumivol/dicom/CtValues.h"
 
-#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
-// Written without branches so that the compiler can turn the loop into vector code:
-// a series holds some hundred million values.
-void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range)
+namespace {
+
+#ifdef __SSE2__
+// Eight values at a time, the same rules as the scalar loop: the offset goes in as two
+// saturating 16-bit additions of halves with the same sign (together they saturate
+// where the one sum would), then air and no-data by compare and select. Returns how
+// many values it converted: the whole blocks of eight.
+std::size_t ConvertBlocks(qint16* values, std::size_t count, int shift, CtRange& range)
+{
+    const std::size_t blocks = count / 8;
+    if (blocks == 0)
+        return 0;
+    const int firstHalf = shift / 2;
+    const __m128i add1 = _mm_set1_epi16(qint16(firstHalf));
+    const __m128i add2 = _mm_set1_epi16(qint16(shift - firstHalf));
+    const __m128i air = _mm_set1_epi16(-1000);
+    const __m128i noDataBelow = _mm_set1_epi16(-20000);
+    const __m128i noData = _mm_set1_epi16(kNoDataValue);
+    __m128i minimum = _mm_set1_epi16(32767);
+    __m128i maximum = _mm_set1_epi16(-32768);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        __m128i* at = reinterpret_cast<__m128i*>(values + 8 * b);
+        const __m128i v = _mm_adds_epi16(_mm_adds_epi16(_mm_loadu_si128(at), add1), add2);
+        const __m128i isNoData = _mm_cmplt_epi16(v, noDataBelow);
+        const __m128i result =
+            _mm_or_si128(_mm_and_si128(isNoData, noData), _mm_andnot_si128(isNoData, _mm_max_epi16(v, air)));
+        _mm_storeu_si128(at, result);
+        minimum = _mm_min_epi16(minimum, result);
+        maximum = _mm_max_epi16(maximum, result);
+    }
+    alignas(16) qint16 lows[8];
+    alignas(16) qint16 highs[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lows), minimum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(highs), maximum);
+    for (int i = 0; i < 8; ++i) {
+        range.minimum = lows[i] < range.minimum ? lows[i] : range.minimum;
+        range.maximum = highs[i] > range.maximum ? highs[i] : range.maximum;
+    }
+    return 8 * blocks;
+}
+#endif
+
+}  // namespace
+
+void ConvertToCtValuesScalar(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range)
 {
     const int shift = int(huOffset) + int(intercept);
     int minimum = range.minimum;
@@ -21,4 +65,13 @@ void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint1
     }
     range.minimum = minimum;
     range.maximum = maximum;
+}
+
+void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range)
+{
+    std::size_t done = 0;
+#ifdef __SSE2__
+    done = ConvertBlocks(values, count, int(huOffset) + int(intercept), range);
+#endif
+    ConvertToCtValuesScalar(values + done, count - done, huOffset, intercept, range);
 }

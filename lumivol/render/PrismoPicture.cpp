@@ -8,10 +8,10 @@
 #include "lumivol/render/RenderStrings.h"
 #include "lumivol/render/StageClock.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProductName.h"
 
 #include <volpack.h>
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <utility>
@@ -142,5 +142,5 @@ void CPrismoClass::ReportRenderError(int code)
     } else {
         text = RenderString(kStrNoContext);
     }
-    platform::messageBoxes().show(text, QCoreApplication::applicationName(), platform::kMbOk);
+    platform::messageBoxes().show(text, platform::productName(), platform::kMbOk);
 }

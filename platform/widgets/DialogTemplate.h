@@ -28,6 +28,19 @@ enum class ControlKind {
     Progress,
     // A horizontal trackbar (Trackbar): user changes arrive at onHScroll.
     Trackbar,
+    // A frame with a title; controls inside it are the dialog's, not the frame's.
+    GroupBox,
+    // A check box that toggles its own check on a click.
+    CheckBox,
+    // A date picker with a calendar drop-down; shows the user's short date pattern
+    // until the code sets another display format.
+    DateTimePicker,
+    // Four fields of an IPv4 address (IpAddressControl).
+    IpAddress,
+    // A combo box with an edit field (EditableCombo).
+    EditableCombo,
+    // A list in report view (ReportList).
+    ReportList,
 };
 
 enum ControlStyle : unsigned {
@@ -36,6 +49,11 @@ enum ControlStyle : unsigned {
     kStyleDisabled = 2,
     kStyleDefault = 4,
     kStyleVertical = 8,  // a progress bar that fills from the bottom up
+    // Text centred (statics and edits) or right-aligned (statics).
+    kStyleCentre = 8,
+    kStyleRight = 16,
+    // A sunken edge around a static.
+    kStyleStaticEdge = 32,
 };
 
 struct ControlTemplate {

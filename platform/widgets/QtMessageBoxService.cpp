@@ -1,5 +1,6 @@
 #include "platform/widgets/QtMessageBoxService.h"
 
+#include "platform/ProductName.h"
 #include "platform/widgets/SendQueue.h"
 
 #include <QApplication>
@@ -125,8 +126,10 @@ int showOnGuiThread(const QString& text, const QString& caption, unsigned flags)
 
 }  // namespace
 
-int QtMessageBoxService::show(const QString& text, const QString& caption, unsigned flags)
+int QtMessageBoxService::show(const QString& text, const QString& givenCaption, unsigned flags)
 {
+    // As the framework's message box: a box without a caption carries the program's name.
+    const QString caption = givenCaption.isEmpty() ? productName() : givenCaption;
     QCoreApplication* application = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(application))
         return fallbackMessageBoxService().show(text, caption, flags);

@@ -17,6 +17,8 @@ namespace platform {
 
 class PictureControl;
 class Trackbar;
+class ReportList;
+class EditableCombo;
 
 constexpr int kIdCancelCommand = 2;
 
@@ -28,6 +30,7 @@ public:
     QWidget* control(int id) const;
     PictureControl* picture(int id) const;
     Trackbar* trackbar(int id) const;
+    ReportList* reportList(int id) const;
 
     void enableControl(int id, bool enable);
     bool isControlEnabled(int id) const;
@@ -37,6 +40,29 @@ public:
     bool isChecked(int id) const;
     void setControlText(int id, const QString& text);
     QString controlText(int id) const;
+
+    // Combo boxes (drop-down lists and editable ones). The selection of an editable
+    // combo is the entry last chosen or selected (-1 after typing in its field).
+    int comboSelection(int id) const;
+    // Selects entry `index`; -1 or an index out of range clears the selection.
+    void setComboSelection(int id, int index);
+    int comboCount(int id) const;
+    int comboAddString(int id, const QString& text);
+    QString comboItemText(int id, int index) const;
+    // Empties the list (and the field of an editable combo).
+    void comboResetContent(int id);
+    // The first entry from `start` on that begins with `prefix` (without regard to
+    // case), or -1.
+    int comboFindPrefix(int id, const QString& prefix, int start = 0) const;
+
+    // Date-time pickers.
+    void setPickerFormat(int id, const QString& format);
+    QString pickerFormat(int id) const;
+    void setPickerDate(int id, const QDate& date);
+    QDate pickerDate(int id) const;
+
+    // Moves the keyboard focus to a control.
+    void focusControl(int id);
 
     // A control's rectangle in the dialog's client coordinates, and moving it there.
     QRect controlRect(int id) const;
@@ -61,6 +87,16 @@ protected:
     virtual void onTimer(int id);
     // A user change of a trackbar: its Trackbar code and new position.
     virtual void onHScroll(int id, int code, int position);
+    // The user changed the text of an edit, an editable combo's field or an address
+    // control (changes made by the code send nothing).
+    virtual void onEditChange(int id);
+    // Report lists: a click or double click on a row (-1 beside the rows), and a
+    // click on a header item.
+    virtual void onListClick(int id, int row);
+    virtual void onListDoubleClick(int id, int row);
+    virtual void onHeaderClick(int id, int column);
+    // F1.
+    virtual void onHelp();
     // The close box. The default ends the dialog as cancelled.
     virtual void onClose();
     virtual void onLButtonDown(const QPoint& client);
@@ -75,10 +111,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* createControl(const ControlTemplate& t);
     void connectCommand(QWidget* widget, const ControlTemplate& t);
+    void connectNotices(QWidget* widget, int id);
 
     std::map<int, QWidget*> m_controls;
     std::map<int, QTimer*> m_timers;

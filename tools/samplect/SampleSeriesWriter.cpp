@@ -1,6 +1,7 @@
 #include "tools/samplect/SampleSeriesWriter.h"
 
 #include "common/CommonConstants.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -45,38 +46,37 @@ bool isMultiFrame(SeriesForm form)
     return form != SeriesForm::SingleNative && form != SeriesForm::SingleJpegLossless;
 }
 
-void putCommonElements(DcmDataset& ds, const SeriesOptions& o, const SeriesIds& ids)
+// The builder's CT image with what the scanner's series adds; the pixels follow.
+std::unique_ptr<DcmDataset> makeSliceDataset(const SeriesOptions& o, const SeriesIds& ids)
 {
-    ds.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 100");
-    ds.putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    ds.putAndInsertString(DCM_SOPInstanceUID, newUid().c_str());
-    ds.putAndInsertString(DCM_StudyInstanceUID, ids.study.c_str());
-    ds.putAndInsertString(DCM_SeriesInstanceUID, ids.series.c_str());
+    CtFields fields;
+    fields.characterSet = "ISO_IR 100";
+    fields.sopInstanceUid = newUid().c_str();
+    fields.studyUid = ids.study.c_str();
+    fields.seriesUid = ids.series.c_str();
+    fields.patientName = "Sample^Jaw";
+    fields.patientId = o.patientId.toUtf8();
+    fields.studyDate = "20240115";
+    fields.manufacturer = "Norvane Dental Imaging Inc.";
+    fields.columns = o.size.columns;
+    fields.rows = o.size.rows;
+    fields.bitsStored = 16;
+    fields.signedSamples = true;
+    auto dataset = makeCtDataset(fields, nullptr, 0);
+    DcmDataset& ds = *dataset;
     ds.putAndInsertString(DCM_FrameOfReferenceUID, ids.frameOfReference.c_str());
     ds.putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
-    ds.putAndInsertString(DCM_Modality, "CT");
-    ds.putAndInsertString(DCM_PatientName, "Sample^Jaw");
-    ds.putAndInsertString(DCM_PatientID, o.patientId.toUtf8().constData());
-    ds.putAndInsertString(DCM_StudyDate, "20240115");
     ds.putAndInsertString(DCM_AcquisitionDate, "20240115");
-    ds.putAndInsertString(DCM_Manufacturer, "Norvane Dental Imaging Inc.");
     ds.putAndInsertString(DCM_ManufacturerModelName, "KP900");
     ds.putAndInsertString(DCM_StudyDescription, "Kelpo CBCT sample");
     ds.putAndInsertString(DCM_PixelSpacing, (number(o.pixelSpacing) + "\\" + number(o.pixelSpacing)).c_str());
     ds.putAndInsertString(DCM_SliceThickness, number(o.thickness).c_str());
     ds.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
-    ds.putAndInsertUint16(DCM_Rows, Uint16(o.size.rows));
-    ds.putAndInsertUint16(DCM_Columns, Uint16(o.size.columns));
-    ds.putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    ds.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    ds.putAndInsertUint16(DCM_BitsAllocated, 16);
-    ds.putAndInsertUint16(DCM_BitsStored, 16);
-    ds.putAndInsertUint16(DCM_HighBit, 15);
-    ds.putAndInsertUint16(DCM_PixelRepresentation, 1);
     ds.putAndInsertString(DCM_RescaleIntercept, std::to_string(kRescaleIntercept).c_str());
     ds.putAndInsertString(DCM_RescaleSlope, "1");
     ds.putAndInsertString(DCM_WindowCenter, "400");
     ds.putAndInsertString(DCM_WindowWidth, "2000");
+    return dataset;
 }
 
 E_TransferSyntax transferSyntaxOf(SeriesForm form)
@@ -152,9 +152,8 @@ QString save(DcmFileFormat& file, const QString& path, SeriesForm form, const Se
 QString writeSingleFrames(const QString& folder, const SeriesOptions& o, const SeriesIds& ids)
 {
     for (int z = 0; z < o.size.slices; ++z) {
-        DcmFileFormat file;
+        DcmFileFormat file(makeSliceDataset(o, ids).get());
         DcmDataset& ds = *file.getDataset();
-        putCommonElements(ds, o, ids);
         ds.putAndInsertString(DCM_InstanceNumber, std::to_string(z + 1).c_str());
         ds.putAndInsertString(DCM_ImagePositionPatient, ("0\\0\\" + number(z * o.thickness)).c_str());
         ds.putAndInsertString(DCM_SliceLocation, number(z * o.thickness).c_str());
@@ -171,9 +170,8 @@ QString writeSingleFrames(const QString& folder, const SeriesOptions& o, const S
 
 QString writeMultiFrame(const QString& folder, const SeriesOptions& o, const SeriesIds& ids)
 {
-    DcmFileFormat file;
+    DcmFileFormat file(makeSliceDataset(o, ids).get());
     DcmDataset& ds = *file.getDataset();
-    putCommonElements(ds, o, ids);
     ds.putAndInsertString(DCM_InstanceNumber, "1");
     ds.putAndInsertString(DCM_NumberOfFrames, std::to_string(o.size.slices).c_str());
     const std::size_t frameValues = std::size_t(o.size.columns) * o.size.rows;

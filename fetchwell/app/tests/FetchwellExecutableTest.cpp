@@ -4,8 +4,10 @@
 // reads the defined symbols of the file's dynamic symbol table (.dynsym) itself.
 
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/ClosingModalWindows.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,16 @@ TEST(FetchwellExecutable, ExportsTheFourHelpersByName)
     EXPECT_EQ(symbols.count("main"), 0u);  // nothing else of the program is exported
 }
 
-TEST(FetchwellExecutable, StartsAndEnds)
+TEST(FetchwellExecutable, StartsShowsItsDialogAndEnds)
 {
-    EXPECT_EQ(testsupport::runProgram(FETCHWELL_EXECUTABLE, {}), 0);
+    const QString home = testsupport::sandboxDir() + "/home";
+    qputenv("HOME", home.toUtf8());
+    const testsupport::ClosingModalWindows closer{300};
+    QByteArray output;
+    EXPECT_EQ(testsupport::runProgram(FETCHWELL_EXECUTABLE, {}, 30000, &output), 0) << output.toStdString();
+    // The dialog ran: it made its log folder and wrote its settings when it closed.
+    EXPECT_TRUE(QFileInfo(home + "/Halden/Logs").isDir());
+    QFile store(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg");
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll().contains("\"RecievePort\"=dword:00000068"));
 }

@@ -17,6 +17,8 @@
 #include <map>
 #include <thread>
 
+namespace fetchwell {
+
 namespace {
 
 constexpr qint64 kLimit = 5242880;
@@ -263,3 +265,5 @@ TEST(SysLog, ThreadsAndProcessesAppendWholeLines)
     for (const auto& [line, count] : seen)
         EXPECT_EQ(count, 1) << line.toStdString();
 }
+
+}  // namespace fetchwell

@@ -1,7 +1,8 @@
-#include "fetchwell/net/internal/DcmtkAssociation.h"
+#include "DcmtkAssociation.h"
 
-#include "fetchwell/net/DicomResult.h"
-#include "fetchwell/net/internal/DcmtkListener.h"
+#include "DcmtkCondition.h"
+#include "DcmtkDataSetReceiver.h"
+#include "DcmtkListener.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/dimse.h>
@@ -9,6 +10,7 @@
 
 #include <cstring>
 
+namespace fetchwell {
 
 DcmtkAssociation::DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters)
     : m_association(association), m_parameters(parameters)
@@ -31,7 +33,7 @@ QByteArray DcmtkAssociation::AbstractSyntaxOf(T_ASC_PresentationContextID contex
     return QByteArray(context.abstractSyntax);
 }
 
-quint32 DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message)
+DicomResult DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message)
 {
     // One-second slices: DIMSE time-outs count whole seconds.
     for (int waited = 0; waited < m_parameters.receiveTimeoutSeconds; ++waited) {
@@ -51,11 +53,12 @@ quint32 DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMes
         return HandleCommand(contextId, dimse, message);
     }
     Abort();
-    return kDicomReceiveTimeout;
+    return DicomResult(kDicomReceiveTimeout,
+                       QString::asprintf("No message within %d seconds", m_parameters.receiveTimeoutSeconds));
 }
 
-quint32 DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse,
-                                        DicomMessage& message)
+DicomResult DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse,
+                                            DicomMessage& message)
 {
     if (dimse.CommandField == DIMSE_C_ECHO_RQ) {
         DIMSE_sendEchoResponse(m_association, contextId, &dimse.msg.CEchoRQ, STATUS_Success, nullptr);
@@ -64,7 +67,8 @@ quint32 DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T
     if (dimse.CommandField != DIMSE_C_STORE_RQ) {
         // Only storage and verification are offered; anything else is a peer out of turn.
         Abort();
-        return kDicomConnectionReset;
+        return DicomResult(kDicomConnectionReset,
+                           QString::asprintf("Unexpected DIMSE command 0x%04x", unsigned(dimse.CommandField)));
     }
     const T_DIMSE_C_StoreRQ& request = dimse.msg.CStoreRQ;
     message = DicomMessage();
@@ -81,42 +85,44 @@ quint32 DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T
     return kDicomDataReceived;
 }
 
-quint32 DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
+DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
     T_ASC_PresentationContextID contextId = m_pendingContext;
-    DcmDataset* dataset = nullptr;
-    const OFCondition result = DIMSE_receiveDataSetInMemory(m_association, DIMSE_NONBLOCKING,
-                                                            m_parameters.receiveTimeoutSeconds, &contextId,
-                                                            &dataset, nullptr, nullptr);
-    if (result.bad()) {
-        delete dataset;
-        if (result == DIMSE_NODATAAVAILABLE) {
+    const OFCondition received =
+        ReceiveDataSetBytes(m_association, m_parameters.receiveTimeoutSeconds, contextId, m_dataSetBytes);
+    if (received.bad()) {
+        if (received == DIMSE_NODATAAVAILABLE) {
             Abort();
-            return kDicomReceiveTimeout;
+            return ResultOf(kDicomReceiveTimeout, received);
         }
-        return EndWith(result);
+        return EndWith(received);
     }
     message = DicomMessage();
-    message.dataset.reset(dataset);
     message.presentationContextId = contextId;
     message.abstractSyntax = AbstractSyntaxOf(contextId, &message.transferSyntax);
+    const OFCondition parsed = ParseDataSet(m_dataSetBytes, message.transferSyntax, message.dataset);
+    if (parsed.bad()) {
+        // What cannot be read safely ends the association; the acceptor listens on.
+        Abort();
+        return ResultOf(kDicomConnectionReset, parsed);
+    }
     return kDicomDataReceived;
 }
 
-quint32 DcmtkAssociation::EndWith(OFCondition condition)
+DicomResult DcmtkAssociation::EndWith(OFCondition condition)
 {
     if (condition == DUL_PEERREQUESTEDRELEASE)
         return kDicomReleaseRequest;
     if (condition == DUL_PEERABORTEDASSOCIATION) {
         DestroyAssociation(m_association);
-        return kDicomAssociationAborted;
+        return ResultOf(kDicomAssociationAborted, condition);
     }
     Abort();
-    return kDicomConnectionReset;
+    return ResultOf(kDicomConnectionReset, condition);
 }
 
-quint32 DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16 status)
+DicomResult DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16 status)
 {
     if (!m_association)
         return kDicomNoAssociation;
@@ -134,16 +140,16 @@ quint32 DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16
     store.opts = O_STORE_AFFECTEDSOPCLASSUID | O_STORE_AFFECTEDSOPINSTANCEUID;
     const OFCondition result = DIMSE_sendMessageUsingMemoryData(m_association, request.presentationContextId,
                                                                 &response, nullptr, nullptr, nullptr, nullptr);
-    return result.good() ? kDicomOk : kDicomSendFailed;
+    return result.good() ? DicomResult() : ResultOf(kDicomSendFailed, result);
 }
 
-quint32 DcmtkAssociation::AcknowledgeRelease()
+DicomResult DcmtkAssociation::AcknowledgeRelease()
 {
     if (!m_association)
         return kDicomNoAssociation;
     const OFCondition result = ASC_acknowledgeRelease(m_association);
     DestroyAssociation(m_association);
-    return result.good() ? kDicomOk : kDicomSendFailed;
+    return result.good() ? DicomResult() : ResultOf(kDicomSendFailed, result);
 }
 
 void DcmtkAssociation::Abort()
@@ -153,3 +159,5 @@ void DcmtkAssociation::Abort()
     ASC_abortAssociation(m_association);
     DestroyAssociation(m_association);
 }
+
+}  // namespace fetchwell

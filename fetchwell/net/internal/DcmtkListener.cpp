@@ -1,13 +1,25 @@
-#include "fetchwell/net/internal/DcmtkListener.h"
+#include "DcmtkListener.h"
+
+#include "DcmtkCondition.h"
+#include "PendingConnections.h"
+
+#include <dcmtk/dcmnet/dul.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+
+namespace fetchwell {
 
 namespace {
 
 constexpr int kSliceMs = 100;
+
+// The toolkit takes an accepted connection through one process-wide variable.
+std::mutex externalSocketLock;
 
 // Accepted connections inherit these from the listening socket: small answers go out
 // at once (Nagle's algorithm would hold each back for ~40 ms), and a peer that stops
@@ -23,51 +35,82 @@ void TuneListeningSocket(int socket, int sendTimeoutSeconds)
 
 }  // namespace
 
+DcmtkListener::DcmtkListener() = default;
+
 DcmtkListener::~DcmtkListener()
 {
+    m_pending.reset();
     if (m_network)
         ASC_dropNetwork(&m_network);
 }
 
-bool DcmtkListener::Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds)
+DicomResult DcmtkListener::Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds)
 {
+    m_pending.reset();
     if (m_network)
         ASC_dropNetwork(&m_network);
     const OFCondition result = ASC_initializeNetwork(NET_ACCEPTOR, port, acceptWaitSeconds, &m_network);
     if (result.bad()) {
         m_network = nullptr;
-        return false;
+        return ResultOf(kDicomListenFailed, result);
     }
-    TuneListeningSocket(DUL_networkSocket(m_network->network), sendTimeoutSeconds);
-    return true;
+    const int listening = DUL_networkSocket(m_network->network);
+    TuneListeningSocket(listening, sendTimeoutSeconds);
+    m_pending = std::make_unique<PendingConnections>(listening, acceptWaitSeconds);
+    return kDicomOk;
 }
 
-bool DcmtkListener::WaitForConnection(const std::atomic<bool>& stop) const
+int DcmtkListener::Port() const
 {
-    pollfd listening{};
-    listening.fd = DUL_networkSocket(m_network->network);
-    listening.events = POLLIN;
+    if (!m_network)
+        return 0;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(DUL_networkSocket(m_network->network), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+int DcmtkListener::WaitForRequest(const std::atomic<bool>& stop)
+{
     while (!stop.load()) {
-        listening.revents = 0;
-        if (poll(&listening, 1, kSliceMs) > 0)
-            return true;
+        const int socket = m_pending->Poll(kSliceMs);
+        if (socket >= 0)
+            return socket;
     }
-    return false;
+    return -1;
 }
 
 DcmtkListener::Outcome DcmtkListener::Accept(long maxPduLength, const std::atomic<bool>& stop,
                                              T_ASC_Association*& association)
 {
     association = nullptr;
-    if (!m_network || !WaitForConnection(stop))
+    if (!m_network)
         return Outcome::Stopped;
-    // The connection is pending, so the accept does not wait; reading its request is
-    // bounded by the accept wait given to the network.
-    const OFCondition result =
-        ASC_receiveAssociation(m_network, &association, maxPduLength, nullptr, nullptr, OFFalse, DUL_NOBLOCK, 1);
+    const int socket = WaitForRequest(stop);
+    if (socket < 0)
+        return Outcome::Stopped;
+    return ReceiveRequest(socket, maxPduLength, association);
+}
+
+// The toolkit reads the request from the connection handed to it instead of accepting
+// one itself; the whole request is there, so the read does not wait.
+DcmtkListener::Outcome DcmtkListener::ReceiveRequest(int socket, long maxPduLength, T_ASC_Association*& association)
+{
+    OFCondition result;
+    {
+        std::lock_guard<std::mutex> lock(externalSocketLock);
+        dcmExternalSocketHandle.set(socket);
+        result = ASC_receiveAssociation(m_network, &association, maxPduLength, nullptr, nullptr, OFFalse,
+                                        DUL_NOBLOCK, 1);
+        dcmExternalSocketHandle.set(-1);
+    }
     if (result.good())
         return Outcome::Request;
-    DestroyAssociation(association);
+    if (association)
+        DestroyAssociation(association);  // closes the connection it took over
+    else
+        ::close(socket);
     return Outcome::Nothing;
 }
 
@@ -79,3 +122,5 @@ void DestroyAssociation(T_ASC_Association*& association)
     ASC_destroyAssociation(&association);
     association = nullptr;
 }
+
+}  // namespace fetchwell

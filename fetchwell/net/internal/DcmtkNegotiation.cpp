@@ -1,4 +1,6 @@
-#include "fetchwell/net/internal/DcmtkNegotiation.h"
+#include "DcmtkNegotiation.h"
+
+namespace fetchwell {
 
 namespace {
 
@@ -85,3 +87,5 @@ QList<PresentationContextResult> NegotiatedContextResults(T_ASC_Association* ass
     }
     return results;
 }
+
+}  // namespace fetchwell

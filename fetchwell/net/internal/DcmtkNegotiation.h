@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 
+namespace fetchwell {
+
 // The called AE title of the request, spaces trimmed, equals ours trimmed and cut to
 // its first 16 characters (case matters). The calling AE title is not checked.
 bool CalledAeTitleMatches(T_ASC_Association* association, const QByteArray& localAeTitle);
@@ -23,3 +25,5 @@ bool AcknowledgeFromTable(T_ASC_Association* association, const QByteArray& loca
 
 // The result of every proposed context after the answer.
 QList<PresentationContextResult> NegotiatedContextResults(T_ASC_Association* association);
+
+}  // namespace fetchwell

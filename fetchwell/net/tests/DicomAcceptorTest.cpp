@@ -4,6 +4,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,12 +14,14 @@
 #include <thread>
 #include <vector>
 
+namespace fetchwell {
+
 namespace {
 
-const char kVerification[] = "1.2.840.10008.1.1";
-const char kCtImageStorage[] = "1.2.840.10008.5.1.4.1.1.2";
-const char kImplicit[] = "1.2.840.10008.1.2";
-const char kExplicit[] = "1.2.840.10008.1.2.1";
+const char* const kVerification = UID_VerificationSOPClass;
+const char* const kCtImageStorage = UID_CTImageStorage;
+const char* const kImplicit = UID_LittleEndianImplicitTransferSyntax;
+const char* const kExplicit = UID_LittleEndianExplicitTransferSyntax;
 
 QString CtSample()
 {
@@ -30,10 +33,10 @@ protected:
     void SetUp() override
     {
         qputenv("TCP_NODELAY", "1");
-        port = testsupport::freeTcpPort();
         AssociationParameters parameters;
         parameters.acceptWaitSeconds = 1;
-        ASSERT_EQ(acceptor.Listen("RECEIVER", port, table, parameters), quint32(kDicomOk));
+        ASSERT_EQ(acceptor.Listen("RECEIVER", 0, table, parameters).Code(), quint32(kDicomOk));
+        port = acceptor.ListeningPort();
     }
 
     // Reads on a thread until the association ends or `reads` results were seen.
@@ -43,8 +46,10 @@ protected:
             DicomMessage command;
             for (int i = 0; i < reads; ++i) {
                 DicomMessage message;
-                const quint32 result = acceptor.Read(message);
-                results.push_back(result);
+                const DicomResult result = acceptor.Read(message);
+                results.push_back(result.Code());
+                if (!result.Condition().isEmpty())
+                    conditions.push_back(result.Condition());
                 if (message.hasCommand)
                     command = std::move(message);
                 if (message.dataset) {
@@ -76,6 +81,7 @@ protected:
     int port = 0;
     std::thread reader;
     std::vector<quint32> results;
+    QStringList conditions;
     int dataSets = 0;
 };
 
@@ -138,12 +144,115 @@ TEST(DicomAcceptorListen, ReportsWhyItCannotListen)
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
     DicomAcceptor busy;
-    EXPECT_EQ(busy.Listen("RECEIVER", occupant.serverPort(), {{kVerification, {kImplicit}}}, {}),
-              quint32(kDicomListenFailed));
+    const DicomResult inUse = busy.Listen("RECEIVER", occupant.serverPort(), {{kVerification, {kImplicit}}}, {});
+    EXPECT_EQ(inUse.Code(), quint32(kDicomListenFailed));
+    // DCMTK's own words for the failed bind reach the caller.
+    EXPECT_TRUE(inUse.Reason().contains(QStringLiteral("Address already in use"))) << inUse.Reason().toStdString();
+    EXPECT_EQ(busy.ListeningPort(), 0);
 
     DicomAcceptor nothingToOffer;
-    EXPECT_EQ(nothingToOffer.Listen("RECEIVER", testsupport::freeTcpPort(), {{kCtImageStorage, {}}}, {}),
+    EXPECT_EQ(nothingToOffer.Listen("RECEIVER", 0, {{kCtImageStorage, {}}}, {}).Code(),
               quint32(kDicomServiceNotAvailable));
 }
 
+TEST(DicomAcceptorListen, PortZeroTakesAFreePortThatAnswers)
+{
+    DicomAcceptor acceptor;
+    ASSERT_TRUE(acceptor.Listen("RECEIVER", 0, {{kVerification, {kImplicit}}}, {}).Ok());
+    const int port = acceptor.ListeningPort();
+    ASSERT_GT(port, 0);
+    std::thread reader([&] {
+        DicomMessage message;
+        for (int i = 0; i < 3; ++i) {
+            if (acceptor.Read(message) == kDicomReleaseRequest) {
+                acceptor.SendReleaseResponse();
+                return;
+            }
+        }
+    });
+    EXPECT_EQ(testsupport::runProgram("echoscu", {"-aec", "RECEIVER", "127.0.0.1", QString::number(port)}, 30000), 0);
+    acceptor.Stop();
+    reader.join();
+}
+
+TEST(DicomResultText, ReasonJoinsConditionAndStatus)
+{
+    struct Case { DicomResult result; const char* reason; };
+    const Case cases[] = {
+        {DicomResult(kDicomOk), ""},
+        {DicomResult(kDicomConnectionReset, QStringLiteral("DUL network closed")), "DUL network closed"},
+        {DicomResult(kDicomOk).WithStatus(0xA700), "DIMSE status 0xA700"},
+        {DicomResult(kDicomSendFailed, QStringLiteral("Peer refused")).WithStatus(0xC001),
+         "Peer refused; DIMSE status 0xC001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result.Reason(), QString::fromLatin1(c.reason));
+}
+
+QByteArray BigEndian16(int value)
+{
+    return QByteArray(1, char((value >> 8) & 0xFF)) + char(value & 0xFF);
+}
+
+QByteArray Item(char type, const QByteArray& content)
+{
+    return QByteArray(1, type) + '\0' + BigEndian16(int(content.size())) + content;
+}
+
+// A complete A-ASSOCIATE-RQ PDU (PS3.8 9.3.2) proposing Verification.
+QByteArray AssociateRequest(const QByteArray& called)
+{
+    QByteArray body = QByteArray::fromHex("00010000") + called.leftJustified(16, ' ')
+        + QByteArray("GONE").leftJustified(16, ' ') + QByteArray(32, '\0');
+    body += Item(0x10, UID_StandardApplicationContext);
+    body += Item(0x20, QByteArray::fromHex("01000000") + Item(0x30, kVerification) + Item(0x40, kImplicit));
+    body += Item(0x50, Item(0x51, QByteArray::fromHex("00004000")));
+    const int length = int(body.size());
+    return QByteArray::fromHex("0100") + BigEndian16(length >> 16) + BigEndian16(length) + body;
+}
+
+TEST(DicomAcceptorQueue, RequestsOfPeersThatLeftAndSilentConnectionsAreNotServed)
+{
+    DicomAcceptor acceptor;
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 15;
+    ASSERT_TRUE(acceptor.Listen("RECEIVER", 0, {{kVerification, {kImplicit}}}, parameters).Ok());
+    const int port = acceptor.ListeningPort();
+    // Before anyone reads: a peer that sent its whole request and left, a peer that
+    // sent half of one, and one that sends nothing.
+    QTcpSocket gone, half, silent;
+    for (QTcpSocket* socket : {&gone, &half, &silent}) {
+        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        ASSERT_TRUE(socket->waitForConnected(5000));
+    }
+    const QByteArray request = AssociateRequest("RECEIVER");
+    gone.write(request);
+    ASSERT_TRUE(gone.waitForBytesWritten(5000));
+    gone.disconnectFromHost();
+    half.write(request.left(request.size() / 2));
+    ASSERT_TRUE(half.waitForBytesWritten(5000));
+
+    std::vector<quint32> results;
+    std::thread reader([&] {
+        DicomMessage message;
+        for (int i = 0; i < 3; ++i) {
+            const DicomResult result = acceptor.Read(message);
+            results.push_back(result.Code());
+            if (result == kDicomReleaseRequest) {
+                acceptor.SendReleaseResponse();
+                return;
+            }
+        }
+    });
+    // The accept wait is long; the echo's association answer must not wait for it.
+    EXPECT_EQ(testsupport::runProgram("echoscu", {"-ta", "5", "-aec", "RECEIVER", "127.0.0.1", QString::number(port)},
+                                      30000),
+              0);
+    acceptor.Stop();
+    reader.join();
+    EXPECT_EQ(results, (std::vector<quint32>{kDicomAssociationRequest, kDicomEchoAnswered, kDicomReleaseRequest}));
+}
+
 }  // namespace
+
+}  // namespace fetchwell

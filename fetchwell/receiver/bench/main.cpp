@@ -1,19 +1,23 @@
 // Receiver throughput: a CT series sent by DCMTK's storescu over loopback, once in
 // Explicit VR Little Endian (filed as received) and once in Implicit VR Little Endian
 // (converted to JPEG Lossless), into our receiver and, in the same run, into DCMTK's
-// storescp writing the same objects to a folder; and the compressor alone on the same
-// frames. Nagle's algorithm is off for every side (TCP_NODELAY=1 for DCMTK's tools).
+// storescp writing the same objects to a folder. Nagle's algorithm is off for every side
+// (TCP_NODELAY=1 for DCMTK's tools). First, the frame compressor alone against DCMTK's
+// codec on the phantom's frames and on noise.
 //
-//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work DIR]
+//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work DIR] [--compressor-only]
 //
-// Prints each round's ratios, the best of the rounds for each figure, and the ratios the
-// receiver is held to: from the best figures and the median of the rounds' own ratios.
+// Prints each round's figures, and the ratios the receiver and the compressor are held
+// to: from the best figures and the median of the rounds' own ratios.
 
+#include "common/DcmtkFrameCompressor.h"
 #include "common/LosslessJpegCompressor.h"
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
+#include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -27,11 +31,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <csignal>
 #include <random>
 #include <vector>
+
+using namespace fetchwell;
 
 namespace {
 
@@ -39,69 +44,48 @@ struct Options {
     int slices = 400;
     int size = 512;
     int rounds = 7;
+    bool compressorOnly = false;
     QString work;
 };
 
 Options ParseOptions(const QStringList& arguments)
 {
     Options options;
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == "--slices")
-            options.slices = arguments[i + 1].toInt();
-        else if (arguments[i] == "--size")
-            options.size = arguments[i + 1].toInt();
-        else if (arguments[i] == "--rounds")
-            options.rounds = arguments[i + 1].toInt();
-        else if (arguments[i] == "--work")
-            options.work = arguments[i + 1];
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& name = arguments[i];
+        if (name == "--compressor-only") {
+            options.compressorOnly = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            break;
+        const QString& value = arguments[++i];
+        if (name == "--slices")
+            options.slices = value.toInt();
+        else if (name == "--size")
+            options.size = value.toInt();
+        else if (name == "--rounds")
+            options.rounds = value.toInt();
+        else if (name == "--work")
+            options.work = value;
     }
     return options;
 }
 
-// A head-like phantom: a disc of soft tissue with a bony ring and a little noise, as a
-// scanner gives it (pure noise would not compress and is no CT).
-std::vector<Uint16> PhantomSlice(int size, int slice, std::mt19937& generator)
-{
-    std::normal_distribution<double> noise(0.0, 6.0);
-    std::vector<Uint16> pixels(std::size_t(size) * std::size_t(size));
-    const double centre = size / 2.0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const double r = std::hypot(x - centre, y - centre) / centre;
-            double value = 24;  // air, with the usual offset of 1024 below
-            if (r < 0.8)
-                value = 1064 + 20 * std::sin((x + slice) / 17.0);
-            if (r > 0.7 && r < 0.8)
-                value = 2200;
-            pixels[std::size_t(y) * size + x] = Uint16(std::clamp(value + noise(generator), 0.0, 4095.0));
-        }
-    }
-    return pixels;
-}
-
 void WriteSlice(const QString& path, const std::vector<Uint16>& pixels, int size, int slice, E_TransferSyntax xfer)
 {
-    DcmFileFormat file;
-    DcmDataset& d = *file.getDataset();
-    d.putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    d.putAndInsertString(DCM_SOPInstanceUID, QByteArray("1.2.826.0.1.3680043.10.1321.99.") + QByteArray::number(slice));
-    d.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.10.1321.98");
-    d.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.10.1321.99");
-    d.putAndInsertString(DCM_Modality, "CT");
-    d.putAndInsertString(DCM_PatientID, "BENCH");
-    d.putAndInsertString(DCM_PatientName, "Bench^Mark");
-    d.putAndInsertString(DCM_StudyDate, "20100315");
-    d.putAndInsertString(DCM_Manufacturer, "Other Maker");
-    d.putAndInsertString(DCM_StationName, "BENCH");
-    d.putAndInsertUint16(DCM_Rows, Uint16(size));
-    d.putAndInsertUint16(DCM_Columns, Uint16(size));
-    d.putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d.putAndInsertUint16(DCM_BitsAllocated, 16);
-    d.putAndInsertUint16(DCM_BitsStored, 12);
-    d.putAndInsertUint16(DCM_HighBit, 11);
-    d.putAndInsertUint16(DCM_PixelRepresentation, 0);
-    d.putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
+    samplect::CtFields fields;
+    fields.sopInstanceUid = QByteArray("1.2.826.0.1.3680043.10.1321.99.") + QByteArray::number(slice);
+    fields.studyUid = "1.2.826.0.1.3680043.10.1321.98";
+    fields.seriesUid = "1.2.826.0.1.3680043.10.1321.99";
+    fields.patientId = "BENCH";
+    fields.patientName = "Bench^Mark";
+    fields.studyDate = "20100315";
+    fields.manufacturer = "Other Maker";
+    fields.stationName = "BENCH";
+    fields.columns = size;
+    fields.rows = size;
+    DcmFileFormat file(samplect::makeCtDataset(fields, pixels.data(), pixels.size()).get());
     file.saveFile(path.toUtf8().constData(), xfer);
 }
 
@@ -114,7 +98,7 @@ std::vector<std::vector<Uint16>> MakeSeries(const Options& options, const QStrin
     std::mt19937 generator(3);
     std::vector<std::vector<Uint16>> frames;
     for (int i = 0; i < options.slices; ++i) {
-        frames.push_back(PhantomSlice(options.size, i, generator));
+        frames.push_back(testsupport::ctPhantomSlice(options.size, i, generator));
         const QString name = QStringLiteral("/%1.dcm").arg(i, 4, 10, QChar('0'));
         WriteSlice(explicitDir + name, frames.back(), options.size, i, EXS_LittleEndianExplicit);
         WriteSlice(implicitDir + name, frames.back(), options.size, i, EXS_LittleEndianImplicit);
@@ -155,16 +139,16 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     QDir().mkpath(root + "/(ServerStatus)");
     ReceiverSettings settings;
     settings.rootFolder = root;
-    settings.port = testsupport::freeTcpPort();
+    settings.port = 0;
     settings.localAeTitle = "FETCHWELL";
+    settings.acceptImplicitLittleEndian = true;
     ReceiverEvent.reset();
     CStoreSCP receiver;
     receiver.SetSettings(settings);
     receiver.SetLog(&log);
-    receiver.start();
-    if (!testsupport::waitUntilListening(settings.port))
+    if (!receiver.Start().Ok())
         return -1;
-    const double seconds = Send(folder, "FETCHWELL", settings.port, proposal);
+    const double seconds = Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
     ReceiverEvent.wait(60000);
     receiver.join(60000);
     if (receiver.StoreFailed())
@@ -172,38 +156,128 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     return seconds;
 }
 
-double RunCompressor(const std::vector<std::vector<Uint16>>& frames, int size)
+using FrameCompressor = bool (*)(const quint16*, std::vector<quint8>&, int, int, int);
+
+bool CompressWithOurs(const quint16* frame, std::vector<quint8>& out, int columns, int rows, int mode)
+{
+    return CompressFrameJpeg(frame, out, columns, rows, mode) > 0;
+}
+
+// Milliseconds a frame.
+double RunCompressor(const std::vector<std::vector<Uint16>>& frames, int size, FrameCompressor compress)
 {
     QElapsedTimer timer;
     timer.start();
     std::vector<quint8> stream;
-    for (const std::vector<Uint16>& frame : frames)
-        CompressFrameJpeg(frame.data(), stream, size, size, kJpegLosslessFirstOrder);
-    return timer.nsecsElapsed() / 1e9;
+    for (const std::vector<Uint16>& frame : frames) {
+        if (!compress(frame.data(), stream, size, size, kJpegLosslessFirstOrder))
+            std::fprintf(stderr, "a compressor failed\n");
+    }
+    return timer.nsecsElapsed() / 1e6 / double(frames.size());
 }
 
-// One round's seconds: storescp and receiver explicit, storescp and receiver implicit,
-// and the compressor alone.
-struct Round {
-    double seconds[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
-
-    double ExplicitRatio() const { return seconds[0] / seconds[1]; }
-    double ImplicitRatio() const { return seconds[3] / (seconds[2] + seconds[4]); }
-};
-
-double Median(const std::vector<Round>& rounds, double (Round::*ratio)() const)
+double Median(std::vector<double> values)
 {
-    std::vector<double> values;
-    for (const Round& r : rounds)
-        values.push_back((r.*ratio)());
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Our compressor against DCMTK's codec on the phantom's frames and on frames of 12-bit
+// noise, one after the other in each round.
+void CompareCompressors(const std::vector<std::vector<Uint16>>& phantom, const Options& options)
+{
+    const std::size_t count = std::min<std::size_t>(phantom.size(), 40);
+    const std::vector<std::vector<Uint16>> phantomFrames(phantom.begin(), phantom.begin() + count);
+    std::mt19937 generator(9);
+    std::uniform_int_distribution<int> value(0, 4095);
+    std::vector<std::vector<Uint16>> noiseFrames(count, std::vector<Uint16>(phantom.front().size()));
+    for (std::vector<Uint16>& frame : noiseFrames)
+        for (Uint16& sample : frame)
+            sample = Uint16(value(generator));
+
+    const struct {
+        const char* name;
+        const std::vector<std::vector<Uint16>>& frames;
+    } sets[] = {{"phantom", phantomFrames}, {"12-bit noise", noiseFrames}};
+    std::printf("Compressor, ms a frame (%zu frames of %dx%d a round): ours and DCMTK's codec\n", count,
+                options.size, options.size);
+    for (const auto& set : sets) {
+        std::vector<double> ours;
+        std::vector<double> dcmtk;
+        std::vector<double> ratios;
+        for (int round = 0; round < options.rounds; ++round) {
+            ours.push_back(RunCompressor(set.frames, options.size, CompressWithOurs));
+            dcmtk.push_back(RunCompressor(set.frames, options.size, CompressFrameWithDcmtk));
+            ratios.push_back(dcmtk.back() / ours.back());
+            std::printf("  %-13s round %d: ours %.3f ms, DCMTK %.3f ms: %.2fx\n", set.name, round + 1, ours.back(),
+                        dcmtk.back(), ratios.back());
+        }
+        std::printf("%-13s median: ours %.3f ms, DCMTK %.3f ms a frame; DCMTK / ours %.2fx median of rounds "
+                    "(goal >= 5x)\n",
+                    set.name, Median(ours), Median(dcmtk), Median(ratios));
+    }
+}
+
+// One round's seconds: storescp and receiver explicit, storescp and receiver implicit.
+struct Round {
+    double seconds[4] = {1e9, 1e9, 1e9, 1e9};
+
+    // The receiver's objects a second over storescp's.
+    double ExplicitRatio() const { return seconds[0] / seconds[1]; }
+    double ImplicitRatio() const { return seconds[2] / seconds[3]; }
+};
+
+double MedianRatio(const std::vector<Round>& rounds, double (Round::*ratio)() const)
+{
+    std::vector<double> values;
+    for (const Round& r : rounds)
+        values.push_back((r.*ratio)());
+    return Median(values);
+}
+
 void Report(const char* what, double seconds, int slices)
 {
     std::printf("  %-42s %8.3f s  %8.1f objects/s\n", what, seconds, slices / seconds);
+}
+
+void CompareReceivers(const Options& options, const QString& explicitDir, const QString& implicitDir)
+{
+    CSysLog log;
+    log.SetFolder(options.work + "/log/");
+    log.SetBaseName("Fetchwell");
+    log.Open();
+
+    // Each round runs the measurements back to back, so that a ratio taken within one
+    // round compares runs that saw the same machine; the host's speed drifts by several
+    // per cent over seconds on a shared virtual machine.
+    std::vector<Round> rounds;
+    std::printf("Seconds a round: storescp and receiver explicit, storescp and receiver implicit:\n");
+    for (int round = 0; round < options.rounds; ++round) {
+        Round r;
+        r.seconds[0] = RunStorescp(explicitDir, options.work + "/storescp", "-xe");
+        r.seconds[1] = RunReceiver(explicitDir, options.work + "/root", "-xe", log);
+        r.seconds[2] = RunStorescp(implicitDir, options.work + "/storescp", "-xi");
+        r.seconds[3] = RunReceiver(implicitDir, options.work + "/root", "-xi", log);
+        std::printf("  round %d: %.3f %.3f %.3f %.3f s: explicit %.2fx, implicit %.2fx\n", round + 1, r.seconds[0],
+                    r.seconds[1], r.seconds[2], r.seconds[3], r.ExplicitRatio(), r.ImplicitRatio());
+        rounds.push_back(r);
+    }
+
+    Round best;
+    for (int i = 0; i < 4; ++i)
+        for (const Round& r : rounds)
+            best.seconds[i] = std::min(best.seconds[i], r.seconds[i]);
+    std::printf("Best of %d rounds, %d slices of %dx%d, loopback, TCP_NODELAY on:\n", options.rounds,
+                options.slices, options.size, options.size);
+    Report("explicit: storescp (reference)", best.seconds[0], options.slices);
+    Report("explicit: receiver, filed as received", best.seconds[1], options.slices);
+    Report("implicit: storescp (reference)", best.seconds[2], options.slices);
+    Report("implicit: receiver, converted to JPEG Lossless", best.seconds[3], options.slices);
+    std::printf("explicit objects/s, receiver / storescp: %.2fx best, %.2fx median of rounds (goal >= 0.90x)\n",
+                best.ExplicitRatio(), MedianRatio(rounds, &Round::ExplicitRatio));
+    std::printf("implicit objects/s, receiver / storescp: %.2fx best, %.2fx median of rounds (goal >= 0.50x)\n",
+                best.ImplicitRatio(), MedianRatio(rounds, &Round::ImplicitRatio));
 }
 
 }  // namespace
@@ -222,49 +296,8 @@ int main(int argc, char** argv)
                 qPrintable(options.work));
     const auto frames = MakeSeries(options, explicitDir, implicitDir);
 
-    CSysLog log;
-    log.SetFolder(options.work + "/log/");
-    log.SetBaseName("Fetchwell");
-    log.Open();
-
-    // Each round runs the measurements back to back, so that a ratio taken within one
-    // round compares runs that saw the same machine; the host's speed drifts by several
-    // per cent over seconds on a shared virtual machine.
-    std::vector<Round> rounds;
-    std::printf("Seconds a round: storescp and receiver explicit, storescp and receiver implicit, compressor:\n");
-    for (int round = 0; round < options.rounds; ++round) {
-        Round r;
-        r.seconds[0] = RunStorescp(explicitDir, options.work + "/storescp", "-xe");
-        r.seconds[1] = RunReceiver(explicitDir, options.work + "/root", "-xe", log);
-        r.seconds[2] = RunStorescp(implicitDir, options.work + "/storescp", "-xi");
-        // The compressor runs right before and right after the converting receiver and
-        // counts with the mean of the two, so that a drift of the host's speed during
-        // the round weighs on both sides of the ratio alike.
-        const double compressorBefore = RunCompressor(frames, options.size);
-        r.seconds[3] = RunReceiver(implicitDir, options.work + "/root", "-xi", log);
-        r.seconds[4] = (compressorBefore + RunCompressor(frames, options.size)) / 2;
-        std::printf("  round %d: %.3f %.3f %.3f %.3f %.3f s: explicit %.2fx, implicit %.3fx\n", round + 1,
-                    r.seconds[0], r.seconds[1], r.seconds[2], r.seconds[3], r.seconds[4], r.ExplicitRatio(),
-                    r.ImplicitRatio());
-        rounds.push_back(r);
-    }
-
-    Round best;
-    for (int i = 0; i < 5; ++i)
-        for (const Round& r : rounds)
-            best.seconds[i] = std::min(best.seconds[i], r.seconds[i]);
-    std::printf("Best of %d rounds, %d slices of %dx%d, loopback, TCP_NODELAY on:\n", options.rounds,
-                options.slices, options.size, options.size);
-    Report("explicit: storescp (reference)", best.seconds[0], options.slices);
-    Report("explicit: receiver, filed as received", best.seconds[1], options.slices);
-    Report("implicit: storescp (reference)", best.seconds[2], options.slices);
-    Report("implicit: receiver, converted to JPEG Lossless", best.seconds[3], options.slices);
-    Report("compressor alone, same frames (mean of 2)", best.seconds[4], options.slices);
-    std::printf("explicit throughput, receiver / storescp:            %.2fx best, %.2fx median of rounds "
-                "(goal >= 0.90x)\n",
-                best.ExplicitRatio(), Median(rounds, &Round::ExplicitRatio));
-    std::printf("implicit time, receiver / (storescp + compressor):   %.3fx best, %.3fx median of rounds "
-                "(goal <= 1.00x)\n",
-                best.ImplicitRatio(), Median(rounds, &Round::ImplicitRatio));
+    CompareCompressors(frames, options);
+    if (!options.compressorOnly)
+        CompareReceivers(options, explicitDir, implicitDir);
     return 0;
 }

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+namespace fetchwell {
+
 namespace {
 
 quint64 Bytes(const char* text)
@@ -45,4 +49,17 @@ TEST(IntegrityStamp, SumsTheListedValuesTheFixedTextAndTheTransferSyntax)
     EXPECT_EQ(IntegrityStampText(0x1'8000'0000ull), QByteArray("-2147483648"));  // low 32 bits, signed
 }
 
+TEST(IntegrityStamp, CountsTheSourceAeTitleAndAtMost1024BytesAValue)
+{
+    DcmDataset dataset;
+    dataset.putAndInsertString(DCM_SourceApplicationEntityTitle, "SENDER_AE");
+    const std::string longText(1500, 'A');
+    dataset.putAndInsertString(DCM_DerivationDescription, longText.c_str());
+    const quint64 expected = Bytes("SENDER_AE") + 1024 * quint64('A') + Bytes(kIntegrityStampText)
+        + Bytes("1.2.840.10008.1.2.1");
+    EXPECT_EQ(ComputeIntegrityStamp(dataset, EXS_LittleEndianExplicit), expected);
+}
+
 }  // namespace
+
+}  // namespace fetchwell

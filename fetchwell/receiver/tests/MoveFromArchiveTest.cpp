@@ -6,11 +6,15 @@
 
 #include "testsupport/TestSupport.h"
 
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <csignal>
+
+namespace fetchwell {
 
 namespace {
 
@@ -49,7 +53,7 @@ protected:
                                   "AETable BEGIN\nARCHIVE %4 RW (100, 64mb) ANY\nAETable END\n")
                        .arg(archivePort)
                        .arg(settings.localAeTitle)
-                       .arg(settings.port)
+                       .arg(port)
                        .arg(storage)
                        .toUtf8());
         file.close();
@@ -85,7 +89,7 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
     }
     SampleObject pan;
     pan.modality = "DX";
-    pan.sopClassUid = "1.2.840.10008.5.1.4.1.1.1.1";
+    pan.sopClassUid = UID_DigitalXRayImageStorageForPresentation;
     pan.sopInstanceUid = "1.2.826.0.1.3680043.10.1321.8.1";
     pan.seriesUid = "1.2.826.0.1.3680043.10.1321.8";
     files << Sample("pan.dcm");
@@ -93,7 +97,7 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
 
     // Only implicit VR is taken, so the archive has to send every object that way.
     settings.acceptJpegLossless = settings.acceptExplicitLittleEndian = false;
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     StartArchive(files);
     ASSERT_EQ(Move("1.2.826.0.1.3680043.10.1321.6"), 0);
     ASSERT_TRUE(WaitForReceiver());
@@ -126,3 +130,5 @@ TEST_F(MoveFromArchiveTest, StudyArrivesConvertedAndFiled)
 }
 
 }  // namespace
+
+}  // namespace fetchwell

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstring>
 
+namespace fetchwell {
+
 namespace {
 
 // Called between the PDUs of the data set: after the first one, an A-ABORT goes out on
@@ -76,15 +78,18 @@ TEST_F(PeerAbortTest, AbortMidObjectFilesNothing)
     DcmFileFormat file;
     ASSERT_TRUE(file.loadFile(Sample("big.dcm").toUtf8().constData()).good());
 
-    StartReceiver();
-    StoreAndAbort(settings.port, *file.getDataset());
+    ASSERT_TRUE(StartReceiver().Ok());
+    StoreAndAbort(port, *file.getDataset());
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(FiledFiles().isEmpty()) << FiledFiles().join(" ").toStdString();
     EXPECT_TRUE(StudyStateEntries().isEmpty());
     EXPECT_TRUE(LogHasInOrder({"CStoreSCP::readMessage(): reading IOD part of message",
                                "CStoreSCP::readMessage(): DcMSM::read returned 0x2c51",
-                               "Connection aborted by server."}));
+                               "Connection aborted by server.",
+                               "Reason: Peer aborted Association (or never connected)"}));
     EXPECT_EQ(ReceiverRunning.load(), 0);
 }
 
 }  // namespace
+
+}  // namespace fetchwell

@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 
+namespace fetchwell {
 
 void ReceiverFixture::SetUp()
 {
@@ -20,8 +20,9 @@ void ReceiverFixture::SetUp()
     log.SetBaseName(QStringLiteral("Fetchwell"));
     log.Open();
     settings.rootFolder = root;
-    settings.port = testsupport::freeTcpPort();
+    settings.port = 0;
     settings.localAeTitle = QStringLiteral("FETCHWELL");
+    settings.acceptImplicitLittleEndian = true;
     parameters.acceptWaitSeconds = 1;
     ReceiverEvent.reset();
 }
@@ -32,17 +33,15 @@ void ReceiverFixture::TearDown()
     ReceiverRunning.store(0);
 }
 
-void ReceiverFixture::StartReceiver()
+DicomResult ReceiverFixture::StartReceiver()
 {
     receiver = std::make_unique<CStoreSCP>();
     receiver->SetSettings(settings);
     receiver->SetLog(&log);
     receiver->SetAssociationParameters(parameters);
-    ASSERT_TRUE(receiver->start());
-    QElapsedTimer timer;
-    timer.start();
-    while (!testsupport::waitUntilListening(settings.port, 50) && !ReceiverEvent.isSet() && timer.elapsed() < 5000) {
-    }
+    const DicomResult started = receiver->Start();
+    port = receiver->ListeningPort();
+    return started;
 }
 
 bool ReceiverFixture::WaitForReceiver(int timeoutMs)
@@ -54,7 +53,7 @@ int ReceiverFixture::Store(const QStringList& options, const QStringList& files)
 {
     QStringList arguments = {QStringLiteral("-aec"), settings.localAeTitle, QStringLiteral("-to"),
                              QStringLiteral("20")};
-    arguments << options << QStringLiteral("127.0.0.1") << QString::number(settings.port) << files;
+    arguments << options << QStringLiteral("127.0.0.1") << QString::number(port) << files;
     return testsupport::runProgram(QStringLiteral("storescu"), arguments, 60000);
 }
 
@@ -62,7 +61,7 @@ int ReceiverFixture::Echo(const QString& calledAe)
 {
     return testsupport::runProgram(QStringLiteral("echoscu"),
                                    {QStringLiteral("-aec"), calledAe, QStringLiteral("127.0.0.1"),
-                                    QString::number(settings.port)},
+                                    QString::number(port)},
                                    30000);
 }
 
@@ -125,3 +124,5 @@ QString ReceiverFixture::Sample(const QString& name) const
     QDir().mkpath(sandbox + QStringLiteral("/samples"));
     return sandbox + QStringLiteral("/samples/") + name;
 }
+
+}  // namespace fetchwell

@@ -11,14 +11,16 @@
 
 #include <memory>
 
+namespace fetchwell {
+
 class ReceiverFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the receiver with `settings` (root, port and AE title filled in here
-    // unless set) and waits until it listens or has given up.
-    void StartReceiver();
+    // Starts the receiver with `settings` (root, AE title and port 0 filled in here
+    // unless set); `port` then holds the port it listens on.
+    DicomResult StartReceiver();
     // Waits for the receiver's end (ReceiverEvent); false when it did not end in time.
     bool WaitForReceiver(int timeoutMs = 20000);
 
@@ -41,7 +43,10 @@ protected:
     QString sandbox;
     QString root;
     ReceiverSettings settings;
+    int port = 0;
     AssociationParameters parameters;
     CSysLog log;
     std::unique_ptr<CStoreSCP> receiver;
 };
+
+}  // namespace fetchwell

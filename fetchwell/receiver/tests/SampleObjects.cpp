@@ -1,5 +1,7 @@
 #include "SampleObjects.h"
 
+#include "tools/samplect/CtDataset.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+namespace fetchwell {
 
 std::vector<quint16> SamplePixels(const SampleObject& object)
 {
@@ -19,37 +23,35 @@ std::vector<quint16> SamplePixels(const SampleObject& object)
     return samples;
 }
 
+std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object)
+{
+    samplect::CtFields fields;
+    fields.sopClassUid = object.sopClassUid;
+    fields.sopInstanceUid = object.sopInstanceUid;
+    fields.studyUid = "1.2.826.0.1.3680043.10.1321.6";
+    fields.seriesUid = object.seriesUid;
+    fields.modality = object.modality;
+    fields.patientId = object.patientId;
+    fields.patientName = object.patientName;
+    fields.studyDate = object.studyDate;
+    fields.manufacturer = object.manufacturer;
+    fields.stationName = object.stationName;
+    fields.characterSet = object.characterSet;
+    fields.columns = object.columns;
+    fields.rows = object.rows;
+    const std::vector<quint16> pixels = SamplePixels(object);
+    auto dataset = samplect::makeCtDataset(fields, pixels.data(), pixels.size());
+    // The values of the integrity stamp beyond the builder's.
+    dataset->putAndInsertString(DCM_PatientBirthDate, "19700101");
+    dataset->putAndInsertString(DCM_AcquisitionTime, "101500");
+    dataset->putAndInsertString(DCM_ManufacturerModelName, "Model 1");
+    dataset->putAndInsertString(DCM_DistanceSourceToDetector, "700.5");
+    return dataset;
+}
+
 void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax)
 {
-    DcmFileFormat file;
-    DcmDataset& d = *file.getDataset();
-    if (!object.characterSet.isEmpty())
-        d.putAndInsertString(DCM_SpecificCharacterSet, object.characterSet.constData());
-    d.putAndInsertString(DCM_SOPClassUID, object.sopClassUid.constData());
-    d.putAndInsertString(DCM_SOPInstanceUID, object.sopInstanceUid.constData());
-    d.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.10.1321.6");
-    d.putAndInsertString(DCM_SeriesInstanceUID, object.seriesUid.constData());
-    d.putAndInsertString(DCM_Modality, object.modality.constData());
-    d.putAndInsertString(DCM_PatientID, object.patientId.constData());
-    d.putAndInsertString(DCM_PatientName, object.patientName.constData());
-    d.putAndInsertString(DCM_PatientBirthDate, "19700101");
-    if (!object.studyDate.isEmpty())
-        d.putAndInsertString(DCM_StudyDate, object.studyDate.constData());
-    d.putAndInsertString(DCM_AcquisitionTime, "101500");
-    d.putAndInsertString(DCM_Manufacturer, object.manufacturer.constData());
-    d.putAndInsertString(DCM_ManufacturerModelName, "Model 1");
-    d.putAndInsertString(DCM_StationName, object.stationName.constData());
-    d.putAndInsertString(DCM_DistanceSourceToDetector, "700.5");
-    d.putAndInsertUint16(DCM_Rows, Uint16(object.rows));
-    d.putAndInsertUint16(DCM_Columns, Uint16(object.columns));
-    d.putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d.putAndInsertUint16(DCM_BitsAllocated, 16);
-    d.putAndInsertUint16(DCM_BitsStored, 12);
-    d.putAndInsertUint16(DCM_HighBit, 11);
-    d.putAndInsertUint16(DCM_PixelRepresentation, 0);
-    const std::vector<quint16> pixels = SamplePixels(object);
-    d.putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
+    DcmFileFormat file(MakeSampleDataset(object).get());
     const OFCondition result = file.saveFile(path.toUtf8().constData(), transferSyntax);
     ASSERT_TRUE(result.good()) << result.text();
 }
@@ -85,3 +87,5 @@ E_TransferSyntax ReadTransferSyntax(const QString& path)
         return EXS_Unknown;
     return file.getDataset()->getOriginalXfer();
 }
+
+}  // namespace fetchwell

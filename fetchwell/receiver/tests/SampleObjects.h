@@ -2,18 +2,22 @@
 // Small CT and DX objects written with DCMTK for the receiver tests, and the helpers
 // that read filed objects back.
 
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class DcmDataset;
 
+namespace fetchwell {
+
 struct SampleObject {
     QByteArray modality = "CT";
-    QByteArray sopClassUid = "1.2.840.10008.5.1.4.1.1.2";
+    QByteArray sopClassUid = UID_CTImageStorage;
     QByteArray sopInstanceUid = "1.2.826.0.1.3680043.10.1321.7.1";
     QByteArray seriesUid = "1.2.826.0.1.3680043.10.1321.7";
     QByteArray patientId = "PID7";
@@ -27,6 +31,9 @@ struct SampleObject {
     int seed = 1;
 };
 
+// The object as a data set in memory.
+std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object);
+
 // Writes the object as a Part 10 file in the transfer syntax (uncompressed ones only).
 void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax);
 
@@ -39,3 +46,5 @@ std::vector<quint16> ReadPixels(const QString& path);
 // The value of an element of a filed object as text; empty when absent.
 QByteArray ReadValue(const QString& path, quint16 group, quint16 element);
 E_TransferSyntax ReadTransferSyntax(const QString& path);
+
+}  // namespace fetchwell

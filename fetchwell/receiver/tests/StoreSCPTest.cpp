@@ -8,13 +8,16 @@
 #include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTcpSocket>
 
-namespace {
+namespace fetchwell {
 
-const char kJpegLosslessUid[] = "1.2.840.10008.1.2.4.70";
+namespace {
 
 // The integrity stamp recomputed with pydicom from the file's raw values, as a reader
 // of the filed objects would.
@@ -63,7 +66,7 @@ TEST_F(StoreSCPTest, ImplicitCtIsConvertedToLosslessAndFiledUnderANewSeries)
     second.seed = 2;
     WriteSampleObject(Sample("a.dcm"), first, EXS_LittleEndianImplicit);
     WriteSampleObject(Sample("b.dcm"), second, EXS_LittleEndianImplicit);
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     ASSERT_EQ(Store({"-xi"}, {Sample("a.dcm"), Sample("b.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
 
@@ -116,8 +119,7 @@ TEST_F(StoreSCPTest, ExplicitObjectsAreFiledAsReceivedAndStampedOnlyForTheMaker)
         object.manufacturer = c.manufacturer;
         object.patientId = c.stamped ? "MAKER" : "OTHER";
         WriteSampleObject(Sample("explicit.dcm"), object, EXS_LittleEndianExplicit);
-        settings.port = testsupport::freeTcpPort();
-        StartReceiver();
+        ASSERT_TRUE(StartReceiver().Ok());
         ASSERT_EQ(Store({"-xe"}, {Sample("explicit.dcm")}), 0);
         ASSERT_TRUE(WaitForReceiver());
         const QString path = root + "/" + object.patientId + "/20100315/" + object.seriesUid + "/0.dcm";
@@ -155,7 +157,7 @@ TEST_F(StoreSCPTest, FolderNamesFromReceivedValuesStayBelowTheRoot)
         WriteSampleObject(Sample(name), object, EXS_LittleEndianExplicit);
         files << Sample(name);
     }
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     ASSERT_EQ(Store({"-xe"}, files), 0);
     ASSERT_TRUE(WaitForReceiver());
     QStringList expected;
@@ -170,7 +172,7 @@ TEST_F(StoreSCPTest, JpegLosslessDxGetsItsOffsetTableOnlyWhenItIsOneFragment)
 {
     SampleObject dx;
     dx.modality = "DX";
-    dx.sopClassUid = "1.2.840.10008.5.1.4.1.1.1.1";
+    dx.sopClassUid = UID_DigitalXRayImageStorageForPresentation;
     dx.columns = 64;
     dx.rows = 64;
     WriteSampleObject(Sample("dx.dcm"), dx, EXS_LittleEndianExplicit);
@@ -182,8 +184,8 @@ TEST_F(StoreSCPTest, JpegLosslessDxGetsItsOffsetTableOnlyWhenItIsOneFragment)
     const Case cases[] = {{"one fragment", Sample("one.dcm"), true}, {"several fragments", Sample("many.dcm"), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.port = testsupport::freeTcpPort();
-        StartReceiver();
+        ASSERT_TRUE(QDir(root + "/PID7").removeRecursively());
+        ASSERT_TRUE(StartReceiver().Ok());
         ASSERT_EQ(Store({"-xs"}, {c.file}), 0);
         ASSERT_TRUE(WaitForReceiver());
         const QString path = root + "/PID7/20100315/1.2.826.0.1.3680043.10.1321.7/PAN.dcm";
@@ -227,11 +229,10 @@ TEST_F(StoreSCPTest, NegotiationFollowsTheSelectedTransferSyntaxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(log.Path());
-        settings.port = testsupport::freeTcpPort();
         settings.acceptJpegLossless = c.jpeg;
         settings.acceptExplicitLittleEndian = c.explicitVr;
         settings.acceptImplicitLittleEndian = c.implicitVr;
-        StartReceiver();
+        ASSERT_TRUE(StartReceiver().Ok());
         EXPECT_EQ(Store(c.proposal, {Sample("ct.dcm")}), c.storescuResult);
         ASSERT_TRUE(WaitForReceiver());
         EXPECT_TRUE(LogHasInOrder({"Association Request Received from server", c.line}));
@@ -239,24 +240,68 @@ TEST_F(StoreSCPTest, NegotiationFollowsTheSelectedTransferSyntaxes)
     }
 }
 
-TEST_F(StoreSCPTest, WithoutTransferSyntaxesItDoesNotListen)
+TEST_F(StoreSCPTest, AStartThatCannotListenFailsAtOnceWithItsReason)
 {
-    settings.acceptJpegLossless = settings.acceptExplicitLittleEndian = settings.acceptImplicitLittleEndian = false;
-    StartReceiver();
-    ASSERT_TRUE(WaitForReceiver(5000));
-    EXPECT_EQ(ReceiverRunning.load(), 0);
-    EXPECT_TRUE(LogHasInOrder({"Transfer Syntax accepted by C-Store SCP:",
-                               "No transfer syntax selected from Options dialog.",
-                               "Unable to start C-Store SCP to recieve dataset."}));
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    struct Case {
+        const char* name;
+        bool anyTransferSyntax;
+        int port;
+        quint32 code;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"no transfer syntax", false, 0, kDicomServiceNotAvailable,
+         {"Transfer Syntax accepted by C-Store SCP:", "No transfer syntax selected from Options dialog.",
+          "Unable to start C-Store SCP to recieve dataset."}},
+        {"port in use", true, occupant.serverPort(), kDicomListenFailed,
+         {"Transfer Syntax accepted by C-Store SCP:", "Unable to start C-Store SCP to recieve dataset."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log.Path());
+        settings.acceptJpegLossless = settings.acceptExplicitLittleEndian = settings.acceptImplicitLittleEndian =
+            c.anyTransferSyntax;
+        settings.port = c.port;
+        const DicomResult started = StartReceiver();
+        EXPECT_EQ(started.Code(), c.code);
+        EXPECT_TRUE(ReceiverEvent.isSet());  // signalled before Start() returned
+        EXPECT_FALSE(receiver->started());
+        EXPECT_EQ(ReceiverRunning.load(), 0);
+        EXPECT_TRUE(LogHasInOrder(c.lines));
+        if (c.code == kDicomListenFailed) {
+            EXPECT_TRUE(started.Reason().contains("Address already in use")) << started.Reason().toStdString();
+            EXPECT_TRUE(LogHasInOrder({"Reason: " + started.Reason()}));
+        }
+        ReceiverEvent.reset();
+    }
+}
+
+TEST_F(StoreSCPTest, ListenLinesAreInTheLogBeforeAnyAssociation)
+{
+    settings = ReceiverSettings();  // the transfer syntaxes as the Options dialog first shows them
+    settings.rootFolder = root;
+    settings.port = 0;
+    ASSERT_TRUE(StartReceiver().Ok());
+    EXPECT_GT(port, 0);
+    const QStringList lines = LogMessages();
+    ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" Transfer Syntax accepted by C-Store SCP:"));
+    EXPECT_TRUE(lines[1].endsWith(" JPEG Lossless"));
+    EXPECT_TRUE(lines[2].endsWith(" Little Endian Explicit VR"));
+    // The port it reports answers, under the default AE title.
+    EXPECT_EQ(Echo("CALLING_AE"), 0);
+    ASSERT_TRUE(WaitForReceiver());
 }
 
 TEST_F(StoreSCPTest, StrangersDoNotUseUpTheReceiver)
 {
     WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     EXPECT_NE(Echo("SOMEONE"), 0);
     QTcpSocket silent;
-    silent.connectToHost("127.0.0.1", quint16(settings.port));
+    silent.connectToHost("127.0.0.1", quint16(port));
     ASSERT_TRUE(silent.waitForConnected(5000));
     EXPECT_EQ(Store({}, {Sample("ct.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
@@ -265,7 +310,7 @@ TEST_F(StoreSCPTest, StrangersDoNotUseUpTheReceiver)
 
 TEST_F(StoreSCPTest, EchoOnlyLeavesNoStudyState)
 {
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     EXPECT_EQ(Echo("FETCHWELL"), 0);
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(FiledFiles().isEmpty());
@@ -292,10 +337,9 @@ TEST_F(StoreSCPTest, ObjectsThatCannotBeFiledAbortTheAssociation)
     WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianImplicit);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.port = testsupport::freeTcpPort();
         settings.rootFolder = root;
         c.breakRoot(settings.rootFolder);
-        StartReceiver();
+        ASSERT_TRUE(StartReceiver().Ok());
         EXPECT_NE(Store({"-xi"}, {Sample("ct.dcm")}), 0);
         ASSERT_TRUE(WaitForReceiver());
         EXPECT_TRUE(receiver->StoreFailed());
@@ -315,7 +359,7 @@ TEST_F(StoreSCPTest, MissingStudyStateFolderIsLoggedAndTheObjectsStay)
 {
     WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
     ASSERT_TRUE(QDir(root + "/(ServerStatus)").removeRecursively());
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     ASSERT_EQ(Store({}, {Sample("ct.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_EQ(FiledFiles().size(), 1);
@@ -327,7 +371,7 @@ TEST_F(StoreSCPTest, MissingStudyStateFolderIsLoggedAndTheObjectsStay)
 
 TEST_F(StoreSCPTest, StopEndsAReceiverThatNeverGotAnAssociation)
 {
-    StartReceiver();
+    ASSERT_TRUE(StartReceiver().Ok());
     receiver->Stop();
     ASSERT_TRUE(WaitForReceiver(5000));
     EXPECT_EQ(ReceiverRunning.load(), 0);
@@ -335,3 +379,5 @@ TEST_F(StoreSCPTest, StopEndsAReceiverThatNeverGotAnAssociation)
 }
 
 }  // namespace
+
+}  // namespace fetchwell

@@ -7,6 +7,5 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    ArmTestCloseHook();
     return runLumivol(QCoreApplication::arguments(), DefaultLumivolServices());
 }

@@ -5,9 +5,12 @@
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/QtMessageBoxService.h"
 
+#include <dcmtk/dcmdata/dcdict.h>
+
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
+
+#include <thread>
 
 namespace {
 
@@ -33,6 +36,27 @@ private:
     platform::MessageBoxService* m_previous;
 };
 
+// DCMTK reads its data dictionary (a text file of some thousand entries) when it is
+// first asked for it: tens of milliseconds that a folder opened from the command line
+// would wait for. It is read on a thread of its own while the window starts; DCMTK
+// makes whoever needs it first wait until it is read.
+class DictionaryWarmUp {
+public:
+    DictionaryWarmUp()
+        : m_thread([] {
+              dcmDataDict.rdlock();
+              dcmDataDict.rdunlock();
+          })
+    {
+    }
+    ~DictionaryWarmUp() { m_thread.join(); }
+    DictionaryWarmUp(const DictionaryWarmUp&) = delete;
+    DictionaryWarmUp& operator=(const DictionaryWarmUp&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
 }  // namespace
 
 LumivolServices DefaultLumivolServices()
@@ -43,6 +67,7 @@ LumivolServices DefaultLumivolServices()
 
 int runLumivol(const QStringList& arguments, const LumivolServices& services)
 {
+    const DictionaryWarmUp dictionary;
     const MessageBoxScope scope(services.messageBoxes);
     CLumivolApp& app = lumivolApp();
     const MainDialogFactory factory = services.mainDialog ? services.mainDialog : MainDialogFactory(createMainDialog);
@@ -51,19 +76,4 @@ int runLumivol(const QStringList& arguments, const LumivolServices& services)
         if (dialog)
             dialog->exec();
     });
-}
-
-void ArmTestCloseHook()
-{
-    bool ok = false;
-    const int delayMs = qEnvironmentVariableIntValue("LUMIVOL_TEST_CLOSE_MS", &ok);
-    if (!ok || delayMs < 0)
-        return;
-    // Polls rather than fires once: start-up may show message boxes before the dialog.
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    timer->start(delayMs);
 }

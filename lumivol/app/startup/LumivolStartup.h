@@ -29,7 +29,3 @@ LumivolServices DefaultLumivolServices();
 // Returns the exit code (0, or -1 when the image library cannot be installed).
 int runLumivol(const QStringList& arguments, const LumivolServices& services);
 
-// When LUMIVOL_TEST_CLOSE_MS is set, closes whatever modal window is open (main
-// dialog or message box) that many milliseconds after it opened. For tests that run
-// the real executable on the offscreen platform.
-void ArmTestCloseHook();

@@ -1,7 +1,9 @@
-// The real lumivol executable on the offscreen platform, closed by its test hook.
+// The real lumivol executable on the offscreen platform, its windows closed by the
+// tests' modal-window closer.
 
 #include "platform/Profile.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/ClosingModalWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +26,8 @@ QString libraryFolder()
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // Closes the main dialog, or any message box, shortly after it opens.
-        qputenv("LUMIVOL_TEST_CLOSE_MS", "300");
-    }
+    // Closes the main dialog, or any message box, shortly after it opens.
+    testsupport::ClosingModalWindows closer{300};
 };
 
 TEST_F(ProgramTest, StartsRunsItsDialogAndCleansUp)

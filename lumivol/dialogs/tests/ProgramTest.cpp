@@ -6,6 +6,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/ClosingModalWindows.h"
 
 #include <cstdio>
 
@@ -48,12 +49,15 @@ TEST(Program, ASixteenBitScreenEndsTheProgramAtTheFirstPaint)
 TEST(Program, TheTestHostShowsItsVolumeInLumivolAndGetsItBack)
 {
     HostTestLock lock;
-    qputenv("LUMIVOL_TEST_CLOSE_MS", "1500");
     QByteArray output;
-    const int code = testsupport::runProgram(
-        QStringLiteral(NORVANE_BINARY_DIR "/tools/testhost/testhost"),
-        {"--lumivol", QStringLiteral(NORVANE_BINARY_DIR "/lumivol/app/lumivol"), "--size", "64x64x32"}, 60000, &output);
-    qunsetenv("LUMIVOL_TEST_CLOSE_MS");
+    int code = 0;
+    {
+        const testsupport::ClosingModalWindows closer(1500);
+        code = testsupport::runProgram(QStringLiteral(NORVANE_BINARY_DIR "/tools/testhost/testhost"),
+                                       {"--lumivol", QStringLiteral(NORVANE_BINARY_DIR "/lumivol/app/lumivol"), "--size",
+                                        "64x64x32"},
+                                       60000, &output);
+    }
     EXPECT_EQ(code, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("testhost: 32 slices of 64 x 64 published")) << output.toStdString();
     EXPECT_TRUE(output.contains("testhost: Lumivol ended with exit code 0")) << output.toStdString();

@@ -1,7 +1,7 @@
 // Loading speed of the series loader, against reading the same files' bytes and against
 // DCMTK's own decoding of them.
 //
-//   loader_bench [work-folder] [--size CxRxS] [--repeat N]
+//   loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N]
 //
 // Writes the sample series (native and JPEG lossless) into the work folder once, then
 // times, best of N runs with a warm file cache:
@@ -11,9 +11,17 @@
 //   dcmdjpeg             DCMTK's dcmdjpeg tool run over each file, one after another
 //   loader, 1 thread     CDicomSeries, header and pixel pass, decoding on one worker
 //   loader, N threads    the same with one worker per processor
-// and prints each time with its ratio to the plain read.
+// and prints each time with its ratio to the plain read. Then what a user waits for,
+// in alternating rounds (median of --rounds, default 5):
+//   loader               the loader with one worker per processor
+//   fresh loader         the same in a process of its own, from its start to the end
+//                        of the load (what a new process pays for starting and for
+//                        memory it touches for the first time)
+//   lumivol R            the program started on the series (OpenToTitle.h) until the
+//                        title of its first slice shows
 
 #include "lumivol/dicom/DicomSeries.h"
+#include "lumivol/dicom/bench/OpenToTitle.h"
 #include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/slices/SliceStore.h"
 #include "tools/samplect/SampleSeriesWriter.h"
@@ -29,6 +37,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -38,10 +47,16 @@
 
 namespace {
 
+// A load in a process of its own, as the fresh loader: `loader_bench --load-once <folder>`
+// writes kLoaded when the series is loaded.
+constexpr char kLoadChildArgument[] = "--load-once";
+constexpr char kLoaded[] = "loaded";
+
 struct Options {
     QString workFolder = QDir::tempPath() + QStringLiteral("/lumivol-loader-bench");
     samplect::VolumeSize size{512, 512, 400};
     int repeat = 3;
+    int rounds = 5;
 };
 
 double bestSeconds(int repeat, const std::function<void()>& run)
@@ -135,10 +150,15 @@ void report(const char* what, double seconds, double reference)
     std::printf("  %-22s %8.3f s   %6.2f x plain read\n", what, seconds, seconds / reference);
 }
 
+int processors()
+{
+    return int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+}
+
 void benchmark(const Options& o, const QString& folder, const char* name, bool compressed)
 {
     const QStringList files = ScanSeriesFolder(folder);
-    const int processors = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const int processors = ::processors();
     plainRead(files);  // warm the file cache
     const double plain = bestSeconds(o.repeat, [&] { plainRead(files); });
     std::printf("%s series, %d files of %dx%d:\n", name, int(files.size()), o.size.columns, o.size.rows);
@@ -163,6 +183,45 @@ void benchmark(const Options& o, const QString& folder, const char* name, bool c
         std::printf("  loader, 1 thread / dcmtk in-process: %.2f\n", one / dcmtk);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void compareOpenToLoad(const Options& o, const QString& folder, const char* name)
+{
+    std::vector<double> loads;
+    std::vector<double> fresh;
+    std::vector<double> opens;
+    std::vector<double> ratios;
+    std::vector<double> freshRatios;
+    std::printf("%s series: lumivol R to the first slice's title against the loader, %d threads:\n", name,
+                processors());
+    for (int round = 0; round < o.rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        loadSeries(folder, processors());
+        loads.push_back(timer.nsecsElapsed() / 1e9);
+        fresh.push_back(TimeChild({QString::fromLatin1(kLoadChildArgument), folder},
+                                  QProcessEnvironment::systemEnvironment(), kLoaded)
+                            .seconds);
+        const ChildTiming open = OpenToTitle(o.workFolder, folder, o.size.slices);
+        opens.push_back(open.seconds);
+        ratios.push_back(opens.back() / loads.back());
+        freshRatios.push_back(opens.back() / fresh.back());
+        std::printf("  round %d: loader %.3f s, fresh loader %.3f s, lumivol R %.3f s (ms from its main: %s): "
+                    "%.2fx loader, %.2fx fresh loader\n",
+                    round + 1, loads.back(), fresh.back(), opens.back(), open.phases.constData(), ratios.back(),
+                    freshRatios.back());
+        std::fflush(stdout);
+    }
+    std::printf("  median: loader %.3f s, fresh loader %.3f s, lumivol R %.3f s; lumivol R / loader %.2fx "
+                "(goal <= 1.30x), / fresh loader %.2fx, medians of rounds\n",
+                median(loads), median(fresh), median(opens), median(ratios), median(freshRatios));
+}
+
 bool parseOptions(const QStringList& args, Options& o)
 {
     for (int i = 0; i < args.size(); ++i) {
@@ -173,6 +232,8 @@ bool parseOptions(const QStringList& args, Options& o)
             o.size = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
         } else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size()) {
             o.repeat = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
+            o.rounds = std::max(1, args[++i].toInt());
         } else if (!args[i].startsWith(QLatin1String("--"))) {
             o.workFolder = args[i];
         } else {
@@ -186,15 +247,24 @@ bool parseOptions(const QStringList& args, Options& o)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], kOpenChildArgument) == 0)
+        return RunAsLumivol(argc, argv, std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kLoadChildArgument) == 0) {
+        loadSeries(QString::fromLocal8Bit(argv[2]), processors());
+        std::printf("%s\n", kLoaded);
+        return 0;
+    }
     Options o;
     if (!parseOptions(app.arguments().mid(1), o)) {
-        std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N]\n");
+        std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N]\n");
         return 2;
     }
     const QString native = prepareSeries(o, samplect::SeriesForm::SingleNative, "native");
     const QString lossless = prepareSeries(o, samplect::SeriesForm::SingleJpegLossless, "lossless");
     benchmark(o, native, "native", false);
     benchmark(o, lossless, "JPEG lossless", true);
+    compareOpenToLoad(o, native, "native");
+    compareOpenToLoad(o, lossless, "JPEG lossless");
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 TEST(CtValues, OffsetInterceptAndClamps)
 {
     struct Case {
@@ -40,4 +43,48 @@ TEST(CtValues, RangeTakesInTheNoDataValue)
     EXPECT_EQ(values[1], 32767);
     EXPECT_EQ(range.minimum, -1000);
     EXPECT_EQ(range.maximum, 32767);
+}
+
+// The vector code against the scalar one: every stored value under offsets that reach
+// both 16-bit limits, and random runs whose lengths leave tails of every size.
+TEST(CtValues, VectorCodeGivesTheScalarResultOnEveryValue)
+{
+    const qint16 offsets[][2] = {{0, 0},         {0, -1024},       {30, -1024},       {-32768, -32768},
+                                 {32767, 32767}, {-32768, 32767},  {32767, -1},       {-19000, -1001},
+                                 {1, -32768},    {-20000, 0},      {1000, 32767},     {-1, -1}};
+    std::vector<qint16> every(65536);
+    for (int i = 0; i < 65536; ++i)
+        every[i] = qint16(i - 32768);
+    for (const auto& offset : offsets) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset[0] << " intercept " << offset[1]);
+        std::vector<qint16> vector = every;
+        std::vector<qint16> scalar = every;
+        CtRange vectorRange;
+        CtRange scalarRange;
+        ConvertToCtValues(vector.data(), vector.size(), offset[0], offset[1], vectorRange);
+        ConvertToCtValuesScalar(scalar.data(), scalar.size(), offset[0], offset[1], scalarRange);
+        ASSERT_EQ(vector, scalar);
+        EXPECT_EQ(vectorRange.minimum, scalarRange.minimum);
+        EXPECT_EQ(vectorRange.maximum, scalarRange.maximum);
+    }
+
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<int> value(-32768, 32767);
+    std::uniform_int_distribution<int> length(0, 40);
+    for (int run = 0; run < 200; ++run) {
+        std::vector<qint16> values(std::size_t(length(generator)));
+        for (qint16& v : values)
+            v = qint16(value(generator));
+        const qint16 huOffset = qint16(value(generator));
+        const qint16 intercept = qint16(value(generator));
+        // A range carried over from earlier slices.
+        CtRange vectorRange{run % 3 ? 100000 : -500, run % 3 ? -100000 : 500};
+        CtRange scalarRange = vectorRange;
+        std::vector<qint16> scalar = values;
+        ConvertToCtValues(values.data(), values.size(), huOffset, intercept, vectorRange);
+        ConvertToCtValuesScalar(scalar.data(), scalar.size(), huOffset, intercept, scalarRange);
+        ASSERT_EQ(values, scalar) << "run " << run;
+        EXPECT_EQ(vectorRange.minimum, scalarRange.minimum) << "run " << run;
+        EXPECT_EQ(vectorRange.maximum, scalarRange.maximum) << "run " << run;
+    }
 }

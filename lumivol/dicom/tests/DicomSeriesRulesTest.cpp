@@ -57,12 +57,15 @@ void makeExtraFile(const QString& folder, const ExtraFileCase& c)
         return;
     }
     ASSERT_TRUE(QFile::copy(seriesFile(folder, c.content == Content::CopyOfFirst ? 1 : 3), path));
-    if (c.content == Content::OtherPatient)
+    if (c.content == Content::OtherPatient) {
         ASSERT_TRUE(dcmodify(path, {QStringLiteral("-m"), QStringLiteral("(0010,0020)=OTHER")}));
-    if (c.content == Content::OtherRows)
+    }
+    if (c.content == Content::OtherRows) {
         ASSERT_TRUE(dcmodify(path, {QStringLiteral("-m"), QStringLiteral("(0028,0010)=8")}));
-    if (c.content == Content::NoPosition)
+    }
+    if (c.content == Content::NoPosition) {
         ASSERT_TRUE(dcmodify(path, {QStringLiteral("-e"), QStringLiteral("(0020,0032)")}));
+    }
 }
 
 class ExtraFileInFolder : public testing::TestWithParam<ExtraFileCase> {

@@ -1,10 +1,11 @@
-// The main of every test program: gives the process a sandbox of its own (settings
-// store, data folder for logs, temp folder, runtime folder for lock files) and a QApplication on the
-// offscreen platform, or runs a registered child-process entry.
+// What the main of every test program does: gives the process a sandbox of its own
+// (settings store, data folder for logs, temp folder, runtime folder for lock files)
+// and its application object, then runs the tests or a registered child-process entry.
 
+#include "testsupport/TestProgram.h"
 #include "testsupport/TestSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -19,7 +20,9 @@ namespace testsupport {
 std::map<std::string, ChildMain>& childRegistry();
 }
 
-int main(int argc, char** argv)
+namespace testsupport {
+
+int runTestProgram(int argc, char** argv, const ApplicationFactory& makeApplication)
 {
     const bool child = argc >= 3 && std::strcmp(argv[1], "--child") == 0;
 
@@ -39,13 +42,10 @@ int main(int argc, char** argv)
         qputenv("TMP", (root + "/tmp").toUtf8());
         qputenv("TMPDIR", (root + "/tmp").toUtf8());
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
 
     if (child) {
-        auto& registry = testsupport::childRegistry();
+        auto& registry = childRegistry();
         auto it = registry.find(argv[2]);
         if (it == registry.end())
             return 99;
@@ -58,3 +58,5 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+}  // namespace testsupport

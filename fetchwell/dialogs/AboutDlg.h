@@ -1,0 +1,19 @@
+#pragma once
+// The About box: the program's title and the version of its own version block.
+
+#include "platform/widgets/TemplateDialog.h"
+
+namespace fetchwell {
+
+class CAboutDlg : public platform::TemplateDialog {
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+protected:
+    void onCommand(int id) override;
+};
+
+// "%d.%d.%d.%d" of the program's file version; empty when it has none.
+QString GetModuleVersionText();
+
+}  // namespace fetchwell

@@ -1,0 +1,137 @@
+#include "fetchwell/dialogs/RemoteNode.h"
+
+#include "fetchwell/dialogs/FetchwellTemplates.h"
+#include "fetchwell/net/DicomRequester.h"
+#include "fetchwell/resources/FetchwellResources.h"
+#include "fetchwell/resources/FetchwellStrings.h"
+#include "fetchwell/stations/StationInput.h"
+#include "platform/MessageBoxService.h"
+#include "platform/TextFormat.h"
+#include "platform/widgets/WaitCursor.h"
+
+#include <algorithm>
+
+namespace fetchwell {
+
+CRemoteNode::CRemoteNode(const CDicomNodeList& list, int selectionIndex, const QString& callingAe, QWidget* parent)
+    : TemplateDialog(RemoteNodeTemplate(), parent), m_list(list), m_selectionIndex(selectionIndex),
+      m_callingAe(callingAe)
+{
+    FillStationCombo();
+}
+
+void CRemoteNode::onCommand(int id)
+{
+    switch (id) {
+    case IDC_STATION:
+        FillStationCombo();
+        break;
+    case IDC_SAVE_STATION:
+        OnBnClickedSave();
+        break;
+    case IDC_DELETE_STATION:
+        OnBnClickedDelete();
+        break;
+    case IDC_TEST_STATION:
+        OnBnClickedTest();
+        break;
+    case IDOK:
+        OnBnClickedOk();
+        break;
+    case IDCANCEL:
+        endDialog(IDCANCEL);
+        break;
+    default:
+        break;
+    }
+}
+
+void CRemoteNode::FillStationCombo()
+{
+    int selection = comboSelection(IDC_STATION);
+    if (selection < 0)
+        selection = m_selectionIndex;
+    selection = std::clamp(selection, 0, std::max(int(m_list.size()) - 1, 0));
+    comboResetContent(IDC_STATION);
+    if (m_list.empty()) {
+        for (const int id : {IDC_IP_ADDRESS, IDC_AE_TITLE, IDC_PORT})
+            setControlText(id, QString());
+        return;
+    }
+    for (const CDicomNode& node : m_list)
+        comboAddString(IDC_STATION, node.StationName);
+    const CDicomNode& shown = *std::next(m_list.begin(), selection);
+    setControlText(IDC_IP_ADDRESS, shown.IPAddress);
+    setControlText(IDC_AE_TITLE, shown.AETitle);
+    setControlText(IDC_PORT, shown.Port);
+    setComboSelection(IDC_STATION, selection);
+}
+
+void CRemoteNode::SetMessage(unsigned id)
+{
+    setControlText(IDC_STATUS, LoadFetchwellString(id));
+}
+
+bool CRemoteNode::CheckInput(bool requireAll)
+{
+    const StationInputCheck check = CheckStationInput(controlText(IDC_STATION), controlText(IDC_IP_ADDRESS),
+                                                      controlText(IDC_AE_TITLE), controlText(IDC_PORT), requireAll);
+    if (check == StationInputCheck::Ok)
+        return true;
+    platform::messageBoxes().show(LoadFetchwellString(StationInputMessage(check)), FetchwellTitle(),
+                                  platform::kMbOk | platform::kMbIconExclamation);
+    return false;
+}
+
+void CRemoteNode::OnBnClickedSave()
+{
+    if (!CheckInput(true))
+        return;
+    const CDicomNode typed(controlText(IDC_STATION), controlText(IDC_IP_ADDRESS), controlText(IDC_AE_TITLE),
+                           controlText(IDC_PORT));
+    CDicomNode stored;
+    if (!GetNodeByStation(m_list, typed.StationName, stored)) {
+        AddNode(m_list, typed);
+        setComboSelection(IDC_STATION, comboAddString(IDC_STATION, typed.StationName));
+        SetMessage(IDS_STATION_ADDED);
+    } else if (stored.IsEqual(typed)) {
+        return;
+    } else {
+        UpdateNode(m_list, typed);
+        SetMessage(IDS_STATION_SAVED);
+    }
+    m_modified = true;
+    FillStationCombo();
+}
+
+void CRemoteNode::OnBnClickedDelete()
+{
+    const int selection = comboSelection(IDC_STATION);
+    if (selection < 0)
+        return;
+    DeleteNode(m_list, comboItemText(IDC_STATION, selection));
+    m_modified = true;
+    SetMessage(IDS_STATION_DELETED);
+    FillStationCombo();
+}
+
+void CRemoteNode::OnBnClickedTest()
+{
+    const platform::WaitCursor wait;
+    if (!CheckInput(false))
+        return;
+    int port = 0;
+    ParsePort(controlText(IDC_PORT), port);
+    const DicomResult result =
+        EchoNode(controlText(IDC_IP_ADDRESS), m_callingAe, port, controlText(IDC_AE_TITLE));
+    const unsigned message = result.Ok() ? IDS_STATION_ACTIVE : IDS_STATION_INACTIVE;
+    setControlText(IDC_STATUS, platform::formatText(LoadFetchwellString(message), controlText(IDC_STATION)));
+}
+
+void CRemoteNode::OnBnClickedOk()
+{
+    m_selectionIndex = comboSelection(IDC_STATION);
+    endDialog(IDOK);
+}
+
+}  // namespace fetchwell

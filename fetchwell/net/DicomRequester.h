@@ -1,0 +1,77 @@
+#pragma once
+// The requester side of a DICOM association on DCMTK's network layer, for one service
+// (RequesterService): proposes the service's context, judges the answer, sends
+// requests on the accepted context and reads responses.
+//
+// Results by meaning (DicomResult): Connect gives kDicomOk with a usable context,
+// kDicomServiceNotAvailable (0x2C0C) when the association was accepted without one
+// (it is then dropped), else kDicomConnectFailed with DCMTK's cause. An invalid AE
+// title fails the connect before any traffic.
+//
+// Reads wait in slices of at most one second, so that Stop() from another thread ends
+// a waiting read at once. Time-outs belong to the association's socket, not to DCMTK's
+// process-wide settings. All other calls belong to one thread.
+
+#include "fetchwell/net/AcceptorTable.h"
+#include "fetchwell/net/DicomMessage.h"
+#include "fetchwell/net/DicomResult.h"
+#include "fetchwell/net/RequesterService.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace fetchwell {
+
+// A request of the service: C-ECHO, or C-FIND / C-MOVE with their identifier.
+struct DicomRequest {
+    enum class Kind { Echo, Find, Move };
+    Kind kind = Kind::Echo;
+    DcmDataset* identifier = nullptr;  // not owned; Find and Move
+    QByteArray moveDestination;        // Move
+};
+
+class DicomRequester {
+public:
+    explicit DicomRequester(const RequesterService& service);
+    // Drops an association still held (nothing is sent).
+    ~DicomRequester();
+    DicomRequester(const DicomRequester&) = delete;
+    DicomRequester& operator=(const DicomRequester&) = delete;
+
+    // An association held from an earlier Connect is used again (kDicomOk at once).
+    DicomResult Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port);
+    bool HasAssociation() const;
+    QList<PresentationContextResult> NegotiatedContexts() const;
+
+    // Sends the request on the first accepted context of the service, in its accepted
+    // transfer syntax: kDicomOk, kDicomNoAssociation or kDicomSendFailed.
+    DicomResult Send(const DicomRequest& request);
+    // The next response with its data set (when it has one) in `message`:
+    // kDicomDataReceived with the response's Status; kDicomReceiveTimeout after the
+    // service's receive time-out; kDicomAssociationClosed when the peer released,
+    // aborted or closed; kDicomStopped after Stop(); kDicomNoAssociationObject without
+    // an association; kDicomConnectionReset for any other failure.
+    DicomResult ReadResponse(DicomMessage& message);
+
+    // A-RELEASE, then the association is dropped.
+    DicomResult Release();
+    // Drops the association without A-RELEASE or A-ABORT (closing the connection).
+    void Drop();
+    // Sends A-ABORT and drops the association.
+    void Abort();
+    // Any thread: the waiting read (or the next one) returns kDicomStopped.
+    void Stop();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The connection test: connects with the C-ECHO row, sends C-ECHO and releases.
+// kDicomOk when the station answered with Success; a failed step's result otherwise,
+// and for a response with another Status that Status as the code (WithStatus set).
+DicomResult EchoNode(const QString& host, const QString& callingAe, int port, const QString& calledAe);
+
+}  // namespace fetchwell

@@ -1,0 +1,174 @@
+#include "DatasetNesting.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace fetchwell {
+
+namespace {
+
+constexpr std::uint32_t kUndefinedLength = 0xFFFFFFFFu;
+
+std::uint16_t Read16(const unsigned char* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Read32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// Explicit VRs whose length takes four bytes after two reserved ones (PS3.5 7.1.2).
+bool HasLongLength(const unsigned char* vr)
+{
+    static const char* const kLong[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
+    for (const char* candidate : kLong) {
+        if (std::memcmp(vr, candidate, 2) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A sequence, an item, or the fragments of encapsulated pixel data being walked.
+struct Container {
+    bool sequence;         // else an item
+    bool undefinedLength;  // ends at its delimiter, else at `end`
+    std::size_t end;
+    bool implicitVr;       // how the elements inside are encoded
+    bool fragments;        // items holding compressed bytes, not elements
+};
+
+class Scan {
+public:
+    Scan(const unsigned char* data, std::size_t size, bool explicitVr, int limit)
+        : m_data(data), m_size(size), m_implicitVr(!explicitVr), m_limit(limit)
+    {
+    }
+
+    bool TooDeep()
+    {
+        while (m_position + 8 <= m_size && m_depth <= m_limit) {
+            CloseEndedContainers();
+            if (!Step())
+                break;
+        }
+        return m_depth > m_limit;
+    }
+
+private:
+    void CloseEndedContainers()
+    {
+        while (!m_open.empty() && !m_open.back().undefinedLength && m_position >= m_open.back().end)
+            Close();
+    }
+
+    void Close()
+    {
+        if (m_open.back().sequence && !m_open.back().fragments)
+            --m_depth;
+        m_open.pop_back();
+    }
+
+    void Open(Container container)
+    {
+        if (container.sequence && !container.fragments)
+            ++m_depth;
+        m_open.push_back(container);
+    }
+
+    bool ImplicitHere() const { return m_open.empty() ? m_implicitVr : m_open.back().implicitVr; }
+
+    // One element, item or delimiter; false when the encoding cannot be followed.
+    bool Step()
+    {
+        const unsigned char* at = m_data + m_position;
+        if (Read16(at) == 0xFFFE)
+            return ItemTag(Read16(at + 2), Read32(at + 4));
+        return Element(Read16(at), Read16(at + 2));
+    }
+
+    bool ItemTag(std::uint16_t element, std::uint32_t length)
+    {
+        m_position += 8;
+        const bool inFragments = !m_open.empty() && m_open.back().fragments;
+        if (element == 0xE000) {
+            if (inFragments || length == 0)
+                return Skip(length);
+            Open({false, length == kUndefinedLength, m_position + length, ImplicitHere(), false});
+            return length == kUndefinedLength || length <= m_size - m_position;
+        }
+        if (element == 0xE00D && !m_open.empty() && !m_open.back().sequence)
+            Close();
+        else if (element == 0xE0DD && !m_open.empty() && m_open.back().sequence)
+            Close();
+        return element == 0xE00D || element == 0xE0DD;
+    }
+
+    bool Element(std::uint16_t group, std::uint16_t element)
+    {
+        const unsigned char* at = m_data + m_position;
+        const bool implicitVr = ImplicitHere();
+        std::uint32_t length = 0;
+        bool unknownVr = implicitVr;
+        bool sequenceVr = false;
+        if (implicitVr) {
+            length = Read32(at + 4);
+            m_position += 8;
+        } else if (HasLongLength(at + 4)) {
+            if (m_position + 12 > m_size)
+                return false;
+            unknownVr = std::memcmp(at + 4, "UN", 2) == 0;
+            sequenceVr = std::memcmp(at + 4, "SQ", 2) == 0;
+            length = Read32(at + 8);
+            m_position += 12;
+        } else {
+            length = Read16(at + 6);
+            m_position += 8;
+        }
+        const bool pixelData = group == 0x7FE0 && element == 0x0010;
+        if (length == kUndefinedLength) {
+            Open({true, true, 0, implicitVr || unknownVr, pixelData});
+            return true;
+        }
+        if (length > m_size - m_position)
+            return false;
+        if (!pixelData && (sequenceVr || StartsWithItem(length))) {
+            Open({true, false, m_position + length, implicitVr || unknownVr, false});
+            return true;
+        }
+        return Skip(length);
+    }
+
+    bool StartsWithItem(std::uint32_t length) const
+    {
+        const unsigned char* at = m_data + m_position;
+        return length >= 8 && Read16(at) == 0xFFFE && Read16(at + 2) == 0xE000;
+    }
+
+    bool Skip(std::uint32_t length)
+    {
+        if (length == kUndefinedLength || length > m_size - m_position)
+            return false;
+        m_position += length;
+        return true;
+    }
+
+    const unsigned char* m_data;
+    std::size_t m_size;
+    bool m_implicitVr;
+    int m_limit;
+    std::size_t m_position = 0;
+    int m_depth = 0;
+    std::vector<Container> m_open;
+};
+
+}  // namespace
+
+bool NestedDeeperThan(const unsigned char* data, std::size_t size, bool explicitVr, int limit)
+{
+    return Scan(data, size, explicitVr, limit).TooDeep();
+}
+
+}  // namespace fetchwell

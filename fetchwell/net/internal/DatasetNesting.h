@@ -1,0 +1,21 @@
+#pragma once
+// A look at an encoded data set before DCMTK parses it: DCMTK's parser descends one
+// call per nested sequence, so a data set nested some thousands of levels deep would
+// overflow the receiving thread's stack. The scan walks the little-endian encoding
+// with a stack of its own and never reads past the bytes.
+
+#include <cstddef>
+
+namespace fetchwell {
+
+// Data sets nested deeper than this are refused; real objects stay far below it.
+constexpr int kMaxSequenceNesting = 100;
+
+// true when some sequence lies more than `limit` sequences deep. Values that are not
+// sequences are skipped by their length; a value of defined length that starts with
+// an item counts as a sequence (as DCMTK may read it as one); fragments of
+// encapsulated pixel data are not looked into. A malformed or truncated encoding ends
+// the scan (the parser then refuses it).
+bool NestedDeeperThan(const unsigned char* data, std::size_t size, bool explicitVr, int limit);
+
+}  // namespace fetchwell

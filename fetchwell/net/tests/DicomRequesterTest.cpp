@@ -1,0 +1,154 @@
+// The requester side against DCMTK's storescp and dcmqrscp on 127.0.0.1: the three
+// service rows' negotiation, the connection test's results, AE titles refused before
+// any traffic, a query that reads its responses, and a read that a stop ends.
+
+#include "fetchwell/net/DicomRequester.h"
+#include "testsupport/DicomPeers.h"
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <thread>
+
+namespace fetchwell {
+
+namespace {
+
+constexpr char kArchive[] = "ARCHIVE";
+
+class RequesterTest : public ::testing::Test {
+protected:
+    QString folder(const char* name) const { return testsupport::sandboxDir() + "/" + name; }
+    testsupport::PeerProcess peer;
+};
+
+TEST_F(RequesterTest, EchoAnswersOfRealPeers)
+{
+    ASSERT_TRUE(testsupport::startStorescp(peer, folder("store")));
+    DicomResult r = EchoNode("127.0.0.1", "FETCHWELL", peer.port(), "ANY_SCP");
+    EXPECT_TRUE(r.Ok()) << r.Reason().toStdString();
+    ASSERT_TRUE(r.Status().has_value());
+    EXPECT_EQ(*r.Status(), 0);
+    peer.stop();
+
+    ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));
+    r = EchoNode("127.0.0.1", "FETCHWELL", peer.port(), kArchive);
+    EXPECT_TRUE(r.Ok()) << r.Reason().toStdString();
+    // A called AE title that the archive does not know: rejected, with the cause.
+    r = EchoNode("127.0.0.1", "FETCHWELL", peer.port(), "UNKNOWN_AE");
+    EXPECT_EQ(r.Code(), quint32(kDicomConnectFailed));
+    EXPECT_TRUE(r.Condition().contains("Rejected", Qt::CaseInsensitive)) << r.Condition().toStdString();
+    peer.stop();
+
+    // Nobody listens.
+    r = EchoNode("127.0.0.1", "FETCHWELL", peer.port(), kArchive);
+    EXPECT_EQ(r.Code(), quint32(kDicomConnectFailed));
+    EXPECT_FALSE(r.Condition().isEmpty());
+}
+
+TEST_F(RequesterTest, InvalidAeTitlesFailBeforeAnyTraffic)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const int port = listener.serverPort();
+    struct Case {
+        const char* calling;
+        const char* called;
+    };
+    const Case cases[] = {
+        {"FETCHWELL", "SEVENTEEN_CHARSAE"},
+        {"FETCHWELL", "BACK\\SLASH"},
+        {"SEVENTEEN_CHARSAE", "ARCHIVE"},
+        {"FETCHWELL", ""},
+    };
+    for (const Case& c : cases) {
+        const DicomResult r = EchoNode("127.0.0.1", c.calling, port, c.called);
+        EXPECT_EQ(r.Code(), quint32(kDicomConnectFailed)) << c.calling << " " << c.called;
+        EXPECT_TRUE(r.Condition().contains("not a valid AE title")) << r.Condition().toStdString();
+    }
+    EXPECT_FALSE(listener.waitForNewConnection(300));
+    EXPECT_FALSE(listener.hasPendingConnections());
+}
+
+TEST_F(RequesterTest, QueryAndRetrieveRowsNeedTheirContext)
+{
+    ASSERT_TRUE(testsupport::startStorescp(peer, folder("store")));
+    for (const RequesterService& service : {FindService(), MoveService()}) {
+        DicomRequester requester(service);
+        const DicomResult r = requester.Connect("FETCHWELL", "ANY_SCP", "127.0.0.1", peer.port());
+        EXPECT_EQ(r.Code(), quint32(kDicomServiceNotAvailable)) << service.abstractSyntax.constData();
+        EXPECT_FALSE(requester.HasAssociation());
+        ASSERT_EQ(requester.NegotiatedContexts().size(), 1);
+        EXPECT_EQ(requester.NegotiatedContexts()[0].result,
+                  int(PresentationContextResult::kAbstractSyntaxNotSupported));
+    }
+    peer.stop();
+
+    ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));
+    for (const RequesterService& service : {FindService(), MoveService()}) {
+        DicomRequester requester(service);
+        const DicomResult r = requester.Connect("FETCHWELL", kArchive, "127.0.0.1", peer.port());
+        EXPECT_TRUE(r.Ok()) << r.Reason().toStdString();
+        EXPECT_TRUE(requester.HasAssociation());
+        ASSERT_EQ(requester.NegotiatedContexts().size(), 1);
+        const PresentationContextResult context = requester.NegotiatedContexts()[0];
+        EXPECT_EQ(context.result, int(PresentationContextResult::kAcceptance));
+        EXPECT_EQ(context.abstractSyntax, service.abstractSyntax);
+        // A second connect uses the association that is still held.
+        EXPECT_TRUE(requester.Connect("FETCHWELL", kArchive, "127.0.0.1", peer.port()).Ok());
+        EXPECT_TRUE(requester.Release().Ok());
+        EXPECT_FALSE(requester.HasAssociation());
+        EXPECT_EQ(requester.ReadResponse(*std::make_unique<DicomMessage>()).Code(), quint32(kDicomNoAssociationObject));
+    }
+}
+
+TEST_F(RequesterTest, AQueryReadsItsResponsesToTheFinalStatus)
+{
+    ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));
+    DicomRequester requester(FindService());
+    ASSERT_TRUE(requester.Connect("FETCHWELL", kArchive, "127.0.0.1", peer.port()).Ok());
+    DcmDataset identifier;
+    identifier.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
+    identifier.putAndInsertString(DCM_StudyInstanceUID, "");
+    EXPECT_TRUE(requester.Send({DicomRequest::Kind::Find, &identifier, {}}).Ok());
+    DicomMessage response;
+    const DicomResult r = requester.ReadResponse(response);
+    EXPECT_EQ(r.Code(), quint32(kDicomDataReceived)) << r.Reason().toStdString();
+    ASSERT_TRUE(r.Status().has_value());
+    EXPECT_EQ(*r.Status(), 0);  // the empty archive answers at once with Success
+    EXPECT_EQ(response.command.commandField, quint16(0x8020));
+    EXPECT_EQ(response.abstractSyntax, QByteArray(UID_FINDStudyRootQueryRetrieveInformationModel));
+    EXPECT_EQ(requester.Send({DicomRequest::Kind::Find, nullptr, {}}).Code(), quint32(kDicomSendFailed));
+    EXPECT_TRUE(requester.Release().Ok());
+}
+
+TEST_F(RequesterTest, AStopEndsAWaitingRead)
+{
+    ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));
+    DicomRequester requester(MoveService());  // a receive time-out of 600 s
+    ASSERT_TRUE(requester.Connect("FETCHWELL", kArchive, "127.0.0.1", peer.port()).Ok());
+    std::thread stopper([&requester] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        requester.Stop();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    DicomMessage message;
+    const DicomResult r = requester.ReadResponse(message);
+    stopper.join();
+    EXPECT_EQ(r.Code(), quint32(kDicomStopped));
+    EXPECT_LT(timer.elapsed(), 3000);
+    requester.Abort();
+    EXPECT_FALSE(requester.HasAssociation());
+}
+
+}  // namespace
+
+}  // namespace fetchwell

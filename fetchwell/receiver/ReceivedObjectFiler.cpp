@@ -1,0 +1,279 @@
+#include "fetchwell/receiver/ReceivedObjectFiler.h"
+
+#include "common/CharacterRepertoire.h"
+#include "common/DcmConv.h"
+#include "common/FileMetaRecord.h"
+#include "common/StudyStateFile.h"
+#include "fetchwell/receiver/DicomFileWriter.h"
+#include "fetchwell/receiver/EncapsulationRepair.h"
+#include "fetchwell/receiver/IntegrityStamp.h"
+#include "fetchwell/receiver/ReceivedValues.h"
+#include "fetchwell/receiver/SeriesFolder.h"
+#include "fetchwell/receiver/StudyFolders.h"
+#include "platform/PoolTask.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <QDateTime>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace fetchwell {
+
+namespace {
+
+QString FileNameFor(const ReceivedValues& values, int objectIndex)
+{
+    return values.isDx ? QStringLiteral("PAN.dcm") : QString::number(objectIndex) + QStringLiteral(".dcm");
+}
+
+qint32 SecondsSince1998()
+{
+    const QDateTime reference(QDate(1998, 1, 1), QTime(0, 0), Qt::LocalTime);
+    return qint32(reference.secsTo(QDateTime::currentDateTime()));
+}
+
+bool IsDxInJpegLossless(DcmDataset& dataset, const FileMetaRecord& meta)
+{
+    OFString sopClass(meta.mediaStorageSopClassUid.c_str());
+    if (sopClass.empty())
+        dataset.findAndGetOFString(DCM_SOPClassUID, sopClass);
+    return meta.transferSyntax == EXS_JPEGProcess14SV1 && sopClass == UID_DigitalXRayImageStorageForPresentation;
+}
+
+FilingOutcome Refused(quint16 status, const QString& reason)
+{
+    FilingOutcome outcome;
+    outcome.kind = FilingOutcome::kRefused;
+    outcome.status = status;
+    outcome.reason = reason;
+    return outcome;
+}
+
+QString ErrorText(const QString& what, int error)
+{
+    return error ? what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : what;
+}
+
+// One received object on its way into the receive root.
+struct ObjectToFile {
+    DcmDataset& dataset;
+    const FileMetaRecord& meta;
+    const ReceivedValues& values;
+    bool implicit;
+    int index;
+    const QString& rootFolder;
+};
+
+// Where one object goes: its series folder and the temporary file it is written to.
+struct Placement {
+    SeriesFolder folder;
+    QString name;
+    QString temporary;
+    platform::FileDescriptor file;
+};
+
+// The stamps, the series folder and the temporary file. Touches only the object and
+// the folder, so it may run on another thread while the frames compress.
+bool Place(const ObjectToFile& object, Placement& placement, FilingOutcome& outcome)
+{
+    const ReceivedValues& values = object.values;
+    if ((values.fromMaker || object.implicit) && !StampIntegrity(object.dataset, object.meta.transferSyntax)) {
+        outcome.reason = QStringLiteral("The integrity stamp could not be added");
+        return false;
+    }
+    if (IsDxInJpegLossless(object.dataset, object.meta))
+        RepairSingleFragmentOffsetTable(object.dataset);
+    if (!FolderExists(object.rootFolder)) {
+        outcome.reason = QStringLiteral("The receive root %1 does not exist").arg(object.rootFolder);
+        return false;
+    }
+    const QStringList levels = {SafeFolderName(values.patientId), SafeFolderName(values.studyDate),
+                                SafeFolderName(values.seriesUid)};
+    if (placement.folder.Open(object.rootFolder, levels) != 0) {
+        outcome.reason = placement.folder.Error();
+        return false;
+    }
+    outcome.seriesFolder = placement.folder.Path();
+    placement.name = FileNameFor(values, object.index);
+    placement.file = placement.folder.CreateTemporary(placement.name, placement.temporary);
+    if (!placement.file.valid()) {
+        outcome.reason = placement.folder.Error();
+        return false;
+    }
+    return true;
+}
+
+// Closes the written temporary file and gives it its name; `failure` says why the
+// writing failed when it did.
+void Complete(Placement& placement, const QString& failure, FilingOutcome& outcome)
+{
+    QString reason = failure;
+    if (::close(placement.file.release()) != 0 && reason.isEmpty())
+        reason = ErrorText(QStringLiteral("Closing the file failed"), errno);
+    if (!reason.isEmpty()) {
+        placement.folder.Discard(placement.temporary);
+        outcome.reason = reason;
+        return;
+    }
+    QString name = placement.name;
+    if (!placement.folder.Commit(placement.temporary, name)) {
+        outcome.reason = placement.folder.Error();
+        return;
+    }
+    outcome.kind = FilingOutcome::kFiled;
+    outcome.status = kStoreSuccess;
+    outcome.path = placement.folder.Path() + QChar(u'/') + name;
+}
+
+QString WriteFailure(bool written, const QString& path)
+{
+    return written ? QString() : ErrorText(QStringLiteral("Writing %1 failed").arg(path), errno);
+}
+
+void FileAsItStands(const ObjectToFile& object, FilingOutcome& outcome)
+{
+    Placement placement;
+    if (!Place(object, placement, outcome))
+        return;
+    const bool written = WriteDicomFile(placement.file.get(), object.meta, object.dataset);
+    Complete(placement, WriteFailure(written, placement.folder.Path()), outcome);
+}
+
+// The converted data set is stamped, placed and written on a pool thread while this
+// thread compresses the frames; the encapsulated Pixel Data then completes the file.
+void FileConverted(const ObjectToFile& object, CDcmConv& conv, FilingOutcome& outcome)
+{
+    Placement placement;
+    bool placed = false;
+    QString headFailure;
+    platform::PoolTask head([&] {
+        placed = Place(object, placement, outcome);
+        QByteArray bytes;
+        if (placed && !(EncodeDicomFile(object.meta, object.dataset, bytes)
+                        && platform::writeAll(placement.file.get(), bytes)))
+            headFailure = WriteFailure(false, placement.folder.Path());
+    });
+    head.Queue();
+    const bool compressed = conv.CompressFrames();
+    head.Finish();
+    if (!placed)
+        return;
+    QString failure = headFailure;
+    if (failure.isEmpty() && !compressed)
+        failure = QStringLiteral("A frame could not be compressed");
+    if (failure.isEmpty() && !conv.WritePayload(placement.file.get()))
+        failure = WriteFailure(false, placement.folder.Path());
+    Complete(placement, failure, outcome);
+}
+
+QByteArray UidText(DcmDataset& dataset, const DcmTagKey& tag)
+{
+    OFString value;
+    dataset.findAndGetOFString(tag, value);
+    return QByteArray(value.c_str());
+}
+
+}  // namespace
+
+QString IdentityMismatch(DcmDataset& dataset, const DicomCommand& command)
+{
+    const QByteArray sopClass = UidText(dataset, DCM_SOPClassUID);
+    const QByteArray sopInstance = UidText(dataset, DCM_SOPInstanceUID);
+    if (sopClass != command.affectedSopClassUid)
+        return QStringLiteral("SOP Class UID \"%1\" of the data set is not \"%2\" of the command")
+            .arg(QString::fromLatin1(sopClass), QString::fromLatin1(command.affectedSopClassUid));
+    if (sopInstance != command.affectedSopInstanceUid)
+        return QStringLiteral("SOP Instance UID \"%1\" of the data set is not \"%2\" of the command")
+            .arg(QString::fromLatin1(sopInstance), QString::fromLatin1(command.affectedSopInstanceUid));
+    return QString();
+}
+
+bool CompressesLosslessly(DcmDataset& dataset)
+{
+    Uint16 bitsAllocated = 0, bitsStored = 0, samplesPerPixel = 0, rows = 0, columns = 0;
+    Sint32 frames = 1;
+    dataset.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    dataset.findAndGetUint16(DCM_BitsStored, bitsStored);
+    dataset.findAndGetUint16(DCM_SamplesPerPixel, samplesPerPixel);
+    dataset.findAndGetUint16(DCM_Rows, rows);
+    dataset.findAndGetUint16(DCM_Columns, columns);
+    if (dataset.tagExists(DCM_NumberOfFrames) && dataset.findAndGetSint32(DCM_NumberOfFrames, frames).bad())
+        return false;
+    DcmElement* pixelData = nullptr;
+    if (dataset.findAndGetElement(DCM_PixelData, pixelData).bad() || !pixelData)
+        return false;
+    const quint64 expectedBytes = quint64(rows) * columns * quint64(frames > 0 ? frames : 0) * 2;
+    return bitsAllocated == 16 && bitsStored >= 1 && bitsStored <= 16 && samplesPerPixel == 1 && expectedBytes > 0
+        && pixelData->getLength() == expectedBytes;
+}
+
+ReceivedObjectFiler::ReceivedObjectFiler(FrameCompressor compress)
+    : m_compress(compress)
+{
+}
+
+FilingOutcome ReceivedObjectFiler::File(DicomMessage& message, int objectIndex, const QString& rootFolder)
+{
+    if (!message.dataset)
+        return Refused(kStoreCannotUnderstand, QStringLiteral("The C-STORE request carried no data set"));
+    DcmDataset& dataset = *message.dataset;
+    const QString mismatch = IdentityMismatch(dataset, message.command);
+    if (!mismatch.isEmpty())
+        return Refused(kStoreDataSetDoesNotMatchSopClass, mismatch);
+
+    FileMetaRecord meta;
+    ReceivedValues values = ReadReceivedValues(dataset);
+    AddModalityCode(dataset);
+    meta.transferSyntax = dataset.tagExists(DCM_PixelData) ? message.transferSyntax : EXS_Unknown;
+
+    const bool implicit = meta.transferSyntax == EXS_LittleEndianImplicit;
+    CDcmConv conv(m_compress);
+    bool compress = false;
+    if (implicit && !Convert(dataset, message.abstractSyntax, meta, values, conv, compress))
+        return Refused(kStoreCannotUnderstand, QStringLiteral("The object could not be converted"));
+    const ObjectToFile object{dataset, meta, values, implicit, objectIndex, rootFolder};
+    FilingOutcome outcome;
+    outcome.repertoire = values.repertoire;
+    if (compress)
+        FileConverted(object, conv, outcome);
+    else
+        FileAsItStands(object, outcome);
+    return outcome;
+}
+
+bool ReceivedObjectFiler::AnnounceStudy(const QString& rootFolder, const QString& study)
+{
+    AddItem item(rootFolder, study);
+    return item.Write();
+}
+
+bool ReceivedObjectFiler::Convert(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta,
+                                  ReceivedValues& values, CDcmConv& conv, bool& compress)
+{
+    // The numbers start from the first converted object of this receiver, so that a
+    // receiver whose first object came in another transfer syntax still counts from now.
+    m_sequence = m_sequenceStarted ? m_sequence + 1 : SecondsSince1998();
+    m_sequenceStarted = true;
+    if (m_generatedSeriesUid.isEmpty())
+        m_generatedSeriesUid = GenerateUid(1, values.repertoire->Decode(values.stationName), 0);
+    values.seriesUid = m_generatedSeriesUid;
+    if (sopClass != UID_CTImageStorage && sopClass != UID_DigitalXRayImageStorageForPresentation)
+        return true;
+    // Pixels the compressor would not give back unchanged are filed uncompressed.
+    compress = sopClass == UID_CTImageStorage && CompressesLosslessly(dataset);
+    if (!compress)
+        return conv.ConvertLittleEndian(m_generatedSeriesUid, dataset, meta, m_sequence) == 0;
+    if (conv.ConvertLittleEndianToLossless(m_generatedSeriesUid, dataset, meta, m_sequence) != 0)
+        return false;
+    conv.StartCompression();
+    return true;
+}
+
+}  // namespace fetchwell

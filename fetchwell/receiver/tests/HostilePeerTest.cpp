@@ -1,0 +1,167 @@
+// The receiver against peers that send what a careful sender would not: data sets
+// nested thousands of sequences deep, pixels the compressor cannot keep, empty data
+// sets, a series spread over two associations, connections that never speak, and a
+// filing that fails inside.
+
+#include "ReceiverFixture.h"
+#include "SampleObjects.h"
+#include "StorePeer.h"
+
+#include "fetchwell/receiver/ReceiverState.h"
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <QTcpSocket>
+
+#include <stdexcept>
+
+namespace fetchwell {
+
+namespace {
+
+// A data set in Explicit VR Little Endian holding its SOP UIDs and then (0008,1115)
+// nested `depth` sequences deep, made as bytes: building it with DCMTK would take the
+// writer as deep into the stack as the reader.
+QByteArray NestedDataSet(const QByteArray& sopInstance, int depth)
+{
+    const auto ui = [](quint16 element, QByteArray value) {
+        if (value.size() % 2)
+            value.append('\0');
+        return QByteArray::fromHex("0800") + char(element & 0xFF) + char(element >> 8) + "UI"
+            + char(value.size() & 0xFF) + char(value.size() >> 8) + value;
+    };
+    const QByteArray open = QByteArray::fromHex("08001511" "5351" "0000" "ffffffff" "feff00e0ffffffff");
+    const QByteArray close = QByteArray::fromHex("feff0de000000000" "feffdde000000000");
+    return ui(0x0016, UID_CTImageStorage) + ui(0x0018, sopInstance) + open.repeated(depth) + close.repeated(depth);
+}
+
+class HostilePeerTest : public ReceiverFixture {};
+
+TEST_F(HostilePeerTest, DeeplyNestedDataSetIsRefusedAndTheProcessGoesOn)
+{
+    const QByteArray sopInstance = "1.2.826.0.1.3680043.10.1321.9";
+    ASSERT_TRUE(StartReceiver().Ok());
+    {
+        StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax);
+        ASSERT_TRUE(peer.Associated());
+        EXPECT_EQ(peer.StoreBytes(NestedDataSet(sopInstance, 10000), sopInstance), -1);
+    }
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_TRUE(FiledFiles().isEmpty());
+    EXPECT_TRUE(LogHasInOrder({"Connection reset by server.",
+                               "Reason: Data set refused: sequences nested deeper than 100 levels"}));
+    // A new receiver takes the next association.
+    ASSERT_TRUE(StartReceiver().Ok());
+    EXPECT_EQ(Echo("FETCHWELL"), 0);
+    ASSERT_TRUE(WaitForReceiver());
+}
+
+TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)
+{
+    SampleObject wide;  // 32 bits allocated, three frames: twice the words of 16 bits
+    wide.rows *= 6;
+    std::unique_ptr<DcmDataset> thirtyTwoBits = MakeSampleDataset(wide);
+    thirtyTwoBits->putAndInsertUint16(DCM_Rows, Uint16(wide.rows / 6));
+    thirtyTwoBits->putAndInsertString(DCM_NumberOfFrames, "3");
+    thirtyTwoBits->putAndInsertUint16(DCM_BitsAllocated, 32);
+    thirtyTwoBits->putAndInsertUint16(DCM_BitsStored, 32);
+    thirtyTwoBits->putAndInsertUint16(DCM_HighBit, 31);
+
+    ASSERT_TRUE(StartReceiver().Ok());
+    StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianImplicitTransferSyntax);
+    ASSERT_TRUE(peer.Associated());
+    EXPECT_EQ(peer.StoreBytes(QByteArray(), "1.2.826.0.1.3680043.10.1321.5"), 0xA900);  // an empty data set
+    EXPECT_EQ(peer.Store(thirtyTwoBits.get(), QString(), wide.sopInstanceUid), 0x0000);
+    EXPECT_TRUE(peer.Release());
+    ASSERT_TRUE(WaitForReceiver());
+
+    const QStringList files = FiledFiles();
+    ASSERT_EQ(files.size(), 1) << files.join(" ").toStdString();
+    EXPECT_TRUE(files[0].endsWith("/1.dcm"));  // the refused one counted as object 0
+    const QString path = root + "/" + files[0];
+    EXPECT_EQ(ReadTransferSyntax(path), EXS_LittleEndianExplicit);
+    EXPECT_EQ(ReadValue(path, 0x0028, 0x0100), "32");
+    EXPECT_EQ(ReadPixels(path), SamplePixels(wide));
+    EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Dataset refused with status 0xa900: SOP Class UID \"\" of the "
+                               "data set is not \"1.2.840.10008.5.1.4.1.1.2\" of the command",
+                               "Received Image 1"}));
+    EXPECT_FALSE(receiver->StoreFailed());
+    EXPECT_EQ(StudyStateEntries().size(), 1);
+}
+
+TEST_F(HostilePeerTest, ASeriesOverTwoAssociationsKeepsEveryObject)
+{
+    QStringList first, second;
+    std::vector<SampleObject> sent;
+    for (int i = 0; i < 4; ++i) {
+        SampleObject slice;
+        slice.sopInstanceUid += QByteArray::number(i);
+        slice.seed = 20 + i;
+        sent.push_back(slice);
+        const QString file = Sample(QStringLiteral("s%1.dcm").arg(i));
+        WriteSampleObject(file, slice, EXS_LittleEndianExplicit);
+        (i < 2 ? first : second) << file;
+    }
+    for (const QStringList& files : {first, second}) {
+        ASSERT_TRUE(StartReceiver().Ok());
+        ASSERT_EQ(Store({"-xe"}, files), 0);
+        ASSERT_TRUE(WaitForReceiver());
+    }
+    const QString series = "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/";
+    EXPECT_EQ(FiledFiles(), (QStringList{series + "0.dcm", series + "1.dcm", series + "2.dcm", series + "3.dcm"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadPixels(root + "/" + series + QString::number(i) + ".dcm"), SamplePixels(sent[std::size_t(i)]));
+}
+
+TEST_F(HostilePeerTest, SilentConnectionsDoNotHoldUpASender)
+{
+    WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
+    parameters.acceptWaitSeconds = 15;
+    ASSERT_TRUE(StartReceiver().Ok());
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 3; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost("127.0.0.1", quint16(port));
+        ASSERT_TRUE(silent.back()->waitForConnected(5000));
+    }
+    // Behind one silent connection a sender used to wait the whole accept wait; its
+    // association answer must come within five seconds now.
+    EXPECT_EQ(Store({"-ta", "5"}, {Sample("ct.dcm")}), 0);
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_EQ(FiledFiles().size(), 1);
+}
+
+// A filing that throws, as DCMTK or a full memory might inside it.
+class ThrowingFiling : public ObjectFiling {
+public:
+    FilingOutcome File(DicomMessage&, int, const QString&) override { throw std::runtime_error("no memory left"); }
+    bool AnnounceStudy(const QString&, const QString&) override { return true; }
+};
+
+TEST_F(HostilePeerTest, AFilingThatThrowsAbortsTheAssociationAndKeepsTheProcess)
+{
+    WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
+    receiver = std::make_unique<CStoreSCP>();
+    receiver->SetSettings(settings);
+    receiver->SetLog(&log);
+    receiver->SetAssociationParameters(parameters);
+    receiver->SetFiling(std::make_unique<ThrowingFiling>());
+    ASSERT_TRUE(receiver->Start().Ok());
+    port = receiver->ListeningPort();
+    EXPECT_NE(Store({}, {Sample("ct.dcm")}), 0);
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_TRUE(receiver->StoreFailed());
+    EXPECT_TRUE(FiledFiles().isEmpty());
+    EXPECT_TRUE(LogHasInOrder({"Received Image 0",
+                               "Unable to store the retrieved dataset in Image Root. This may be because Image Root "
+                               "is not accessible. Association aborted.",
+                               "Reason: Filing failed: no memory left"}));
+}
+
+}  // namespace
+
+}  // namespace fetchwell

@@ -1,0 +1,20 @@
+#include "fetchwell/settings/WorkstationImageRoot.h"
+
+#include "common/RegistryHelpers.h"
+#include "fetchwell/stations/DicomNode.h"
+
+#include <QDir>
+
+namespace fetchwell {
+
+QString GetWorkstationImageRoot()
+{
+    QString root;
+    if (ReadRegistryString(QStringLiteral("Image Root Folder"), root, FamilyKeyPath() + QStringLiteral("\\Defaults"))
+            != 0
+        || root.isEmpty())
+        return QDir::homePath() + QStringLiteral("/ImageRoot");
+    return root;
+}
+
+}  // namespace fetchwell
