@@ -12,6 +12,11 @@ const std::map<unsigned, const char*>& englishTexts()
 {
     static const std::map<unsigned, const char*> texts = {
         {101, "&About Lumivol..."},
+        {102, "VR Parameters for Type:  "},
+        {103, "The CT Numbers must be within the range of CT Numbers contained in the dataset"},
+        {104, "Error"},
+        {105, "This will reset ALL VR parameters to their default values! Are you sure?"},
+        {106, "WARNING!"},
         {108, "Lumivol Error"},
         {118, "AP"},
         {119, "PA"},

@@ -197,7 +197,8 @@ void CLumivolDlg::onCommand(int id)
         setWindowTimer(kTimerViewType, 100);
         break;
     default:
-        RenderedMenuCommand(id);
+        if (!RenderedMenuCommand(id))
+            PresetEditorCommand(id);
         break;
     }
 }

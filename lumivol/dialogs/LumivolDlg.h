@@ -28,6 +28,7 @@ class CRenderWorker;
 namespace lumivol {
 
 class CFullPrismoView;
+class CThresholdDlg;
 class CProgressWindow;
 class CWorkerThreads;
 
@@ -108,6 +109,13 @@ public:
     CFullPrismoView* FullScreen() const;
     // The rendered picture as the full-screen view's exports take it.
     void SetRenderedExportSource();
+
+    // The preset editor (LumivolDlgPresetEditor.cpp): "Prismo Params" opens it for the
+    // View Type or closes it; "Identify" opens it on slot 0 in Identify mode or ends it.
+    void OnPrismoParams();
+    void OnIdentify();
+    void ClosePresetEditor();
+    CThresholdDlg* PresetEditor() const;
     CPrismoClass* RenderEngine() const;
     // Waits for a running render job (serving its sends) and deletes the worker.
     void DeleteRenderWorker();
@@ -221,6 +229,10 @@ private:
     int m_startPanX = 0, m_startPanY = 0;
     int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
     QPointer<CFullPrismoView> m_fullScreen;
+    QPointer<CThresholdDlg> m_editor;
+    bool PresetEditorCommand(int id);
+    void RefreshPresetEditor();
+    void MarkEditorRanges(const int16_t* values, size_t count, uint8_t* target);
     // Last: the zoom workers go first, before the pictures they read and write.
     std::unique_ptr<CZoomWorkers> m_zooms;
 };

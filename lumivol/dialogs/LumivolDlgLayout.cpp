@@ -53,6 +53,8 @@ void CLumivolDlg::OnViewVolume()
     for (int id : {IDC_PAGING, IDC_ROI, IDC_IDENTIFY})
         enableControl(id, false);
     enableControl(IDC_WINDOW_LEVEL, true);
+    if (m_view.IdentifyMode)
+        OnIdentify();  // the volume layout ends the identification
     setCheck(IDC_IDENTIFY, false);
     ChooseTool(IDC_WINDOW_LEVEL);
     for (int id : {1049, 1050, 1041, 1044, 1046, 1048, 1009, 1010, 1059, 1071, 1074, 1093, 1096, 1095, 1097, 1069})

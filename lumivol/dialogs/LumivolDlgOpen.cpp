@@ -210,6 +210,8 @@ void CLumivolDlg::SliceToDisplay()
         return;
     const GreyWindow window{m_view.Windows.WindowLevels[size_t(k)], m_view.Windows.WindowWidths[size_t(k)], 32766};
     windowToRgb(source, count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target);
+    if (view == 0)
+        MarkEditorRanges(source, count, target);
     OnPaint();
 }
 

@@ -279,6 +279,7 @@ void CLumivolDlg::OnRenderTimer(int id)
     case kTimerViewType:
         if (!RenderEngine() || RenderEngineIdle()) {
             killWindowTimer(id);
+            RefreshPresetEditor();
             platform::WaitCursor wait;
             StartRendering(true);
         }
