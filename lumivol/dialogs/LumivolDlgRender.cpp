@@ -303,13 +303,16 @@ void CLumivolDlg::OnZoom()
     setCheck(IDC_ZOOM, tools.zoom);
 }
 
-// The picture is copied again from the engine, so only an idle engine is asked.
+// The picture is copied again from the engine when it is idle; a busy engine is left
+// alone and the window's own copy is zoomed.
 void CLumivolDlg::OnResetPanZoom()
 {
     m_zooms->Cancel(ZoomKind::Rendering);
     ResetPanZoom(m_view, m_pictures);
     if (CPrismoClass* engine = RenderEngine(); engine && RenderEngineIdle() && engine->Picture)
         OnRenderDone(*engine);
+    else if (m_pictures.HasRenderedPicture)
+        ZoomRenderedPicture();
     m_view.PaintMode = 2;
     OnPaint();
 }

@@ -21,6 +21,12 @@ constexpr int kDatasetMax = 1999;  // the host volume's values run from -1000 to
 
 class PresetEditor : public DialogFixture {
 protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        loadImageLibrary();
+    }
+
     // The built-in presets reach 3500: the test volume's slots are kept within its
     // values, as a loaded dataset keeps the stored ones.
     static void keepPresetsWithinTheDataset()
@@ -228,7 +234,7 @@ TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)
     // A burst of slider events renders once, at the latest position.
     for (int position = 300; position < 800; position += 100)
         slide(range1.highSlider, position, platform::Trackbar::kThumbTrack);
-    QTRY_COMPARE_WITH_TIMEOUT(editor()->PreviewCount(), 2, 5000);
+    WAIT_UNTIL(editor()->PreviewCount() == 2, 5000);
     QTest::qWait(50);
     EXPECT_EQ(editor()->PreviewCount(), 2);
     EXPECT_EQ(editor()->LastPreviewStep(), 4);

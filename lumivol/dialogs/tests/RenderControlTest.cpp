@@ -24,6 +24,12 @@ constexpr int kSide = 32;
 
 class RenderControl : public DialogFixture {
 protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        loadImageLibrary();
+    }
+
     // A head of soft tissue with a bony core and a marker off the centre, in air;
     // without smoothing (no image library here) each value lies inside the ranges that
     // should show it, and every preset shows part of the marker.
@@ -61,7 +67,7 @@ protected:
     void renderAndWait()
     {
         dialog->sendCommand(IDC_CALCULATE_PRISMO);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+        WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     }
 
     bool zoomedReady() const { return dialog->Pictures().ZoomedReady; }
@@ -104,7 +110,7 @@ TEST_F(RenderControl, CalculateRendersTheCurrentPresetWithProgressIntoTheRendere
 {
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(qobject_cast<QProgressBar*>(dialog->control(IDC_PROGRESS))->value(), 100);
     EXPECT_EQ(dialog->controlText(IDC_PROGRESS_TEXT), QStringLiteral("100 %"));
@@ -136,11 +142,11 @@ TEST_F(RenderControl, EveryBuiltInPresetRendersFromEveryDirection)
     openHead();
     for (int type = 0; type < 6; ++type) {
         choose(IDC_VIEW_TYPE, type);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+        WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
         std::vector<uint8_t> previous;
         for (int direction = 0; direction < 6; ++direction) {
             choose(IDC_VIEW_DIRECTION, direction);
-            QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+            WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
             EXPECT_GT(litPixels(), 50) << "preset " << type << ", direction " << direction;
             EXPECT_NE(dialog->Pictures().DisplayPicture, previous) << "preset " << type << ", direction " << direction;
             previous = dialog->Pictures().DisplayPicture;
@@ -155,10 +161,10 @@ TEST_F(RenderControl, ARenderingDoesNotSurviveNewProjections)
 {
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     dialog->sendCommand(IDC_MIP);
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    WAIT_UNTIL(!dialog->HasProjectionWorkers() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
     QTest::qWait(50);  // the repaint after the projections
     const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
     for (int y = 0; y < shown.height(); ++y)
@@ -194,18 +200,19 @@ TEST_F(RenderControl, TheRenderedViewShowsThePictureZoomedAtItsZoomAndPan)
 {
     openHead();
     renderAndWait();
-    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    WAIT_UNTIL(zoomedReady(), 5000);
     const ViewState& view = dialog->View();
-    EXPECT_EQ(view.PictureSide, 32);
-    EXPECT_EQ(view.ZoomedWidth, 32);
+    const int side = (std::max(view.Box.width, view.Box.depth) + 3) / 4 * 4;
+    EXPECT_EQ(view.PictureSide, side) << "the box's side";
+    EXPECT_EQ(view.ZoomedWidth, side);
     EXPECT_TRUE(viewShowsZoomedPicture());
 
     dialog->sendCommand(IDC_ZOOM);
     const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
     drag(frame.center(), frame.center() + QPoint(0, 45));
     EXPECT_EQ(view.ZoomFactor, 2.0) << "45 pixels down: two steps";
-    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
-    EXPECT_EQ(view.ZoomedWidth, 64);
+    WAIT_UNTIL(zoomedReady(), 5000);
+    EXPECT_EQ(view.ZoomedWidth, 2 * side);
     EXPECT_TRUE(viewShowsZoomedPicture());
 
     dialog->sendCommand(IDC_PAN);
@@ -218,8 +225,8 @@ TEST_F(RenderControl, TheRenderedViewShowsThePictureZoomedAtItsZoomAndPan)
     dialog->sendCommand(IDC_RESET_PAN_ZOOM);
     EXPECT_EQ(view.ZoomFactor, 1.0);
     EXPECT_EQ(view.PanX, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
-    EXPECT_EQ(view.ZoomedWidth, 32);
+    WAIT_UNTIL(zoomedReady(), 5000);
+    EXPECT_EQ(view.ZoomedWidth, side);
     EXPECT_TRUE(viewShowsZoomedPicture());
 }
 
@@ -284,7 +291,7 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         QTest::qWait(100);
         EXPECT_TRUE(dialog->hasWindowTimer(108)) << "waits while the engine is busy";
         engine->Busy = false;
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->hasWindowTimer(108), 5000);
+        WAIT_UNTIL(!dialog->hasWindowTimer(108), 5000);
         const ViewDirection& direction = ViewDirectionAt(index);
         EXPECT_EQ(engine->ViewAngleX, direction.angleX);
         EXPECT_EQ(engine->ViewAngleY, direction.angleY);
@@ -297,7 +304,7 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
 {
     publishHostVolume(64, 48, 8);
     openHostVolume();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
     QTest::qWait(20);  // the repaint after the zoom
     const ViewState& view = dialog->View();
     const QImage canvas = dialog->picture(IDC_AXIAL_VIEW)->canvas();
@@ -310,7 +317,7 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
         }
     dialog->GoToSlice(3);
     EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
 }
 
 }  // namespace
@@ -348,7 +355,7 @@ TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
     dialog->sendCommand(IDC_ZOOM);
     const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
     drag(frame.center(), frame.center() + QPoint(0, 60));
-    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    WAIT_UNTIL(zoomedReady(), 5000);
     CFullPrismoView* view = openView();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("Current Zoomfactor=2.5"))) << view->windowTitle().toStdString();
@@ -377,7 +384,7 @@ TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
     EXPECT_EQ(view->MenuPosition(QPoint(-1, -1)), view->mapToGlobal(QPoint(5, 5)));
     EXPECT_EQ(view->MenuPosition(QPoint(300, 200)), QPoint(300, 200));
     dialog->sendCommand(32777);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->FullScreen(), 2000);
+    WAIT_UNTIL(!dialog->FullScreen(), 2000);
 }
 
 TEST_F(FullScreen, APresetChosenThereShowsABarUntilTheRenderingEnds)
@@ -390,7 +397,7 @@ TEST_F(FullScreen, APresetChosenThereShowsABarUntilTheRenderingEnds)
     ASSERT_TRUE(view->ProgressBar());
     EXPECT_EQ(view->ProgressBar()->size(), QSize(400, 30));
     EXPECT_EQ(qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->currentIndex(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->ProgressBar(), 20000);
+    WAIT_UNTIL(!view->ProgressBar(), 20000);
     EXPECT_TRUE(renderIdle());
     EXPECT_TRUE(view->LoadMenu()->isItemChecked(32804));
 }
@@ -407,7 +414,7 @@ TEST_F(FullScreen, CloseAndTheCloseBoxDeleteTheView)
         else
             view->sendCommand(32784);
         EXPECT_FALSE(dialog->FullScreen());
-        QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 2000);
+        WAIT_UNTIL(view.isNull(), 2000);
     }
 }
 
@@ -420,10 +427,10 @@ TEST_F(FullScreen, ExportCommandsReachTheMainWindow)
     auto* main = new RecordingMainWindow(lumivolApp());
     dialog.reset(main);
     dialog->show();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    WAIT_UNTIL(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
     dialog->sendCommand(IDC_VIEW_VOLUME);
     renderAndWait();
-    QTRY_VERIFY_WITH_TIMEOUT(zoomedReady(), 5000);
+    WAIT_UNTIL(zoomedReady(), 5000);
     CFullPrismoView* view = openView();
     ASSERT_TRUE(view);
     dialog->SetRenderedExportSource();
