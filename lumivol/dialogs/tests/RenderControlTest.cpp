@@ -442,3 +442,35 @@ TEST_F(FullScreen, ExportCommandsReachTheMainWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// A volume wider than 511 columns renders at step 2: every user of the picture takes
+// its recorded size (run under the sanitizers in CI).
+TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
+{
+    publishHostVolume(601, 24, 20);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    dialog->setCheck(IDC_BOX, false);
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle() && zoomedReady(), 30000);
+    const ViewState& view = dialog->View();
+    EXPECT_EQ(view.SamplingStep, 2.0);
+    EXPECT_EQ(view.PictureSide, 604);
+    EXPECT_EQ(size_t(view.RenderedWidth) * size_t(view.RenderedHeight) * size_t(view.BytesPerPixel == 4 ? 4 : 3),
+              dialog->Pictures().DisplayPicture.size());
+    EXPECT_TRUE(viewShowsZoomedPicture());
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 200));
+    WAIT_UNTIL(zoomedReady(), 10000);
+    EXPECT_EQ(view.ZoomFactor, 5.5);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+    dialog->sendCommand(32777);
+    ASSERT_TRUE(dialog->FullScreen());
+    dialog->SetRenderedExportSource();
+    EXPECT_EQ(view.Export.width, view.ZoomedWidth);
+}
+
+}  // namespace
