@@ -25,7 +25,7 @@ void addRange(std::vector<ControlTemplate>& out, int k)
     const QString name = QStringLiteral("Range %1").arg(k + 1);
     out.push_back({c.group, ControlKind::GroupBox, name, QRect(4, y, 252, kGroupHeight - 2)});
     out.push_back({c.use, ControlKind::CheckBox, "Use Range", QRect(10, y + 10, 52, 10)});
-    out.push_back({c.fromLabel, ControlKind::Static, "CT# from", QRect(64, y + 11, 30, 8)});
+    out.push_back({c.fromLabel, ControlKind::Static, "CT# from", QRect(62, y + 11, 32, 8)});
     out.push_back({c.low, ControlKind::Edit, "", QRect(96, y + 9, 34, 12)});
     out.push_back({c.toLabel, ControlKind::Static, "CT# to", QRect(134, y + 11, 22, 8)});
     out.push_back({c.high, ControlKind::Edit, "", QRect(158, y + 9, 34, 12)});
@@ -47,10 +47,10 @@ std::vector<ControlTemplate> buildControls()
     for (int k = 0; k < 4; ++k)
         addRange(controls, k);
     const int y = 4 + 4 * kGroupHeight;
-    controls.push_back({0, ControlKind::Static, "CT Number range in Dataset", QRect(6, y + 2, 96, 8)});
-    controls.push_back({IDC_DATASET_MIN, ControlKind::Static, "", QRect(104, y + 2, 30, 8)});
-    controls.push_back({0, ControlKind::Static, "through", QRect(136, y + 2, 28, 8)});
-    controls.push_back({IDC_DATASET_MAX, ControlKind::Static, "", QRect(166, y + 2, 30, 8)});
+    controls.push_back({0, ControlKind::Static, "CT Number range in Dataset", QRect(6, y + 2, 104, 8)});
+    controls.push_back({IDC_DATASET_MIN, ControlKind::Static, "", QRect(114, y + 2, 30, 8)});
+    controls.push_back({0, ControlKind::Static, "through", QRect(146, y + 2, 28, 8)});
+    controls.push_back({IDC_DATASET_MAX, ControlKind::Static, "", QRect(176, y + 2, 30, 8)});
     controls.push_back({IDC_APPLY, ControlKind::PushButton, "Apply", QRect(4, y + 14, 40, 14)});
     controls.push_back({IDC_RESET_DEFAULTS, ControlKind::PushButton, "Reset To Defaults", QRect(48, y + 14, 66, 14)});
     controls.push_back({IDC_REMOVE_OBJECT, ControlKind::CheckBox, "Remove Object", QRect(10, y + 14, 70, 12)});
