@@ -11,6 +11,7 @@
 #include "platform/widgets/Trackbar.h"
 #include "testsupport/RecordingColorPicker.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 using namespace lumivol;
@@ -258,6 +259,30 @@ TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
     EXPECT_EQ(editor()->picture(IDC_PREVIEW_PICTURE)->canvas(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A new View Type shows its slot in the open editor; the volume layout ends Identify.
+TEST_F(PresetEditor, FollowsTheViewTypeAndTheLayoutEndsIdentify)
+{
+    ASSERT_TRUE(openEditor());
+    qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->setCurrentIndex(2);
+    dialog->sendCommand(IDC_VIEW_TYPE);
+    WAIT_UNTIL(editor() && editor()->Slot() == 3, 20000);
+    EXPECT_TRUE(editor()->windowTitle().endsWith("Skin"));
+    dialog->sendCommand(IDC_PRISMO_PARAMS);
+    EXPECT_FALSE(editor()) << "a second press closes it";
+
+    dialog->sendCommand(IDC_VIEW_AXIALS);
+    dialog->sendCommand(IDC_IDENTIFY);
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(editor()->IdentifyMode());
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    EXPECT_FALSE(editor());
+    EXPECT_FALSE(dialog->View().IdentifyMode);
 }
 
 }  // namespace
