@@ -12,6 +12,11 @@ const std::map<unsigned, const char*>& englishTexts()
 {
     static const std::map<unsigned, const char*> texts = {
         {101, "&About Lumivol..."},
+        {102, "VR Parameters for Type:  "},
+        {103, "The CT Numbers must be within the range of CT Numbers contained in the dataset"},
+        {104, "Error"},
+        {105, "This will reset ALL VR parameters to their default values! Are you sure?"},
+        {106, "WARNING!"},
         {108, "Lumivol Error"},
         {118, "AP"},
         {119, "PA"},
@@ -27,6 +32,7 @@ const std::map<unsigned, const char*>& englishTexts()
         {147, "Transparent Skin"},
         {148, "Not enough Memory to load the dataset"},
         {150, "Decoding Image Data..."},
+        {157, "Lumivol Full Prismo Window          Current Zoomfactor=%2.1f"},
         {166, "Please Select Image Data Folder"},
         {167, "Image Data could not be loaded"},
         {168, "Error Loading Dataset"},

@@ -8,11 +8,17 @@ namespace lumivol {
 
 enum DialogStringId : unsigned {
     IDS_ABOUT_MENU = 101,
+    IDS_VR_PARAMETERS_FOR_TYPE = 102,
+    IDS_CT_OUTSIDE_DATASET = 103,
+    IDS_ERROR = 104,
+    IDS_RESET_ALL_PRESETS = 105,
+    IDS_WARNING = 106,
     IDS_LUMIVOL_ERROR = 108,
     IDS_DIRECTION_AP = 118,  // 118 to 123: the six view directions
     IDS_PRESET_BONE_TEETH = 124,  // 124 to 127, then 146 and 147: the six presets
     IDS_PRESET_TMJ = 146,
     IDS_PRESET_TRANSPARENT_SKIN = 147,
+    IDS_FULL_PRISMO_TITLE = 157,
     IDS_NO_MEMORY_FOR_DATASET = 148,
     IDS_DECODING = 150,
     IDS_SELECT_FOLDER = 166,

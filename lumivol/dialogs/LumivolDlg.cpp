@@ -50,7 +50,8 @@ platform::Profile& profile()
 }  // namespace
 
 CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
-    : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app)
+    : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app),
+      m_zooms(std::make_unique<CZoomWorkers>([this](const ZoomCompletion& done) { OnZoomDone(done); }))
 {
     m_view.Windows.LoadWindowLevels();
     m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
@@ -60,6 +61,7 @@ CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
 CLumivolDlg::~CLumivolDlg()
 {
     // Whatever way the window went, no worker may outlive the buffers it writes.
+    m_zooms->CancelAll();
     JoinProjectionWorkers();
     DeleteRenderWorker();
     if (m_hostLink && m_hostLink->isMapped()) {
@@ -235,6 +237,8 @@ void CLumivolDlg::onCommand(int id)
         OnOpenLastSaveFolder();
         break;
     default:
+        if (!RenderedMenuCommand(id))
+            PresetEditorCommand(id);
         break;
     }
 }
@@ -273,6 +277,8 @@ void CLumivolDlg::onTimer(int id)
         OnHostTimer();
         break;
     case kTimerRenderDone:
+    case kTimerCalculate:
+    case kTimerPendingAngles:
     case kTimerViewDirection:
     case kTimerViewType:
         OnRenderTimer(id);
@@ -336,6 +342,7 @@ void CLumivolDlg::CloseDataset()
     setCheck(IDC_CALC_RM, false);
     m_view.LayoutDone = false;
     // The workers write the pictures (the render job through its sends): they end first.
+    m_zooms->CancelAll();
     JoinProjectionWorkers();
     DeleteRenderWorker();
     // The freehand outline and the measurements belong to the dataset.

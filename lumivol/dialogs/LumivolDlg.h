@@ -13,7 +13,10 @@
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
+#include "lumivol/zoom/ZoomWorkers.h"
 #include "platform/widgets/TemplateDialog.h"
+
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -28,6 +31,8 @@ namespace lumivol {
 
 class CLumivolApp;
 class CPrismoClass;
+class CFullPrismoView;
+class CThresholdDlg;
 class CProgressWindow;
 class CRenderHandOver;
 class CRenderWorker;
@@ -109,6 +114,38 @@ public:
     void OnRenderDone(CPrismoClass& engine);
     void OnViewDirectionChosen();
     void SetViewDirection(int index);
+    // Applies the View Direction selection (timers 109 and 102).
+    void ApplyViewDirection();
+    void OnPan();
+    void OnZoom();
+    void OnResetPanZoom();
+    // Starts the zoom of the rendered picture for the rendered view.
+    void ZoomRenderedPicture();
+    // The rendered view's mouse, shared by the full-screen view: a press at `screen`
+    // (screen coordinates), a move over a view frame of `frame` pixels (`aboutZ`: the
+    // rotation's modifier key is held), the release.
+    void RenderedMouseDown(const QPoint& screen);
+    void RenderedMouseMove(const QPoint& screen, const QSize& frame, bool aboutZ);
+    void RenderedMouseUp();
+    bool RenderedDragActive() const { return m_renderDrag != RenderDrag::None; }
+    // Picks a view direction or a preset (0 to 5) as the combos and menus do.
+    void ChooseViewDirection(int index);
+    void ChooseViewType(int index);
+    // A full rendering is asked for or running.
+    bool RenderingAhead() const;
+    // The full-screen view: "View Full Screen" opens it or, when open, closes it.
+    void OnViewFullScreen();
+    void CloseFullScreen();
+    CFullPrismoView* FullScreen() const;
+    // The rendered picture as the full-screen view's exports take it.
+    void SetRenderedExportSource();
+
+    // The preset editor (LumivolDlgPresetEditor.cpp): "Prismo Params" opens it for the
+    // View Type or closes it; "Identify" opens it on slot 0 in Identify mode or ends it.
+    void OnPrismoParams();
+    void OnIdentify();
+    void ClosePresetEditor();
+    CThresholdDlg* PresetEditor() const;
     CPrismoClass* RenderEngine() const;
     // Waits for a running render job (serving its sends) and deletes the worker.
     void DeleteRenderWorker();
@@ -160,6 +197,8 @@ public:
     bool HasProjectionWorkers() const;
     bool HasRenderWorker() const { return bool(RenderWorker); }
     bool RenderJobRunning() const;
+    // The zoom workers of the axial copy and the rendered view.
+    const CZoomWorkers& Zooms() const { return *m_zooms; }
     // The loaded volume as its readers take it.
     SliceVolume StoreVolume() const;
 
@@ -193,8 +232,21 @@ private:
     void PaintProjection(int index);
     void PaintRendered();
     void OpenStartFolderOnceShown(int stepsLeft);
-    enum RenderTimer { kTimerRenderDone = 102, kTimerViewDirection = 109, kTimerViewType = 110 };
+    enum RenderTimer {
+        kTimerRenderDone = 102,
+        kTimerCalculate = 107,
+        kTimerPendingAngles = 108,
+        kTimerViewDirection = 109,
+        kTimerViewType = 110,
+    };
     void OnRenderTimer(int id);
+    void OnRenderDoneTimer();
+    void OnPendingAnglesTimer();
+    void OnZoomDone(const ZoomCompletion& completion);
+    void StartAxialZoom();
+    void DropAxialCopy();
+    bool RenderedMenuCommand(int id);
+    void EnableRenderedTools();
     void CreateRenderHandOver();
     bool RenderEngineIdle() const;
     int ComboSelection(int id) const;
@@ -272,6 +324,20 @@ private:
         int distanceView = 0;
         QPoint distanceStart, distanceEnd;
     } m_measure;
+    // The rendered view's drag: what it does and where it started.
+    enum class RenderDrag { None, Zoom, Pan, Rotate };
+    RenderDrag m_renderDrag = RenderDrag::None;
+    QPoint m_renderDragStart;
+    int m_startZoomStep = 0;
+    int m_startPanX = 0, m_startPanY = 0;
+    int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
+    QPointer<CFullPrismoView> m_fullScreen;
+    QPointer<CThresholdDlg> m_editor;
+    bool PresetEditorCommand(int id);
+    void RefreshPresetEditor();
+    void MarkEditorRanges(const int16_t* values, size_t count, uint8_t* target);
+    // Last: the zoom workers go first, before the pictures they read and write.
+    std::unique_ptr<CZoomWorkers> m_zooms;
 };
 
 // The one main window while it exists (the preset editor reaches it through this).

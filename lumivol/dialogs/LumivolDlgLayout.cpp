@@ -54,6 +54,8 @@ void CLumivolDlg::OnViewVolume()
     for (int id : {IDC_PAGING, IDC_ROI, IDC_IDENTIFY})
         enableControl(id, false);
     enableControl(IDC_WINDOW_LEVEL, true);
+    if (m_view.IdentifyMode)
+        OnIdentify();  // the volume layout ends the identification
     setCheck(IDC_IDENTIFY, false);
     ChooseTool(IDC_WINDOW_LEVEL);
     for (int id : {1049, 1050, 1041, 1044, 1046, 1048, 1009, 1010, 1059, 1071, 1074, 1093, 1096, 1095, 1097, 1069})
@@ -151,11 +153,19 @@ void CLumivolDlg::PaintAxial()
         }
         return;
     }
-    const QImage slice =
-        displayImage(m_pictures.AxialPicture.data(), m_view.VolumeColumns, m_view.VolumeRows, m_view.BytesPerPixel);
+    if (!m_pictures.AxialCopyValid)
+        StartAxialZoom();
     QPainter p(&canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight), slice);
+    if (m_zooms->Ready(ZoomKind::Painting)) {
+        p.drawImage(0, 0, displayImage(m_pictures.AxialCopy.data(), m_view.DisplayWidth, m_view.DisplayHeight,
+                                       m_view.BytesPerPixel));
+    } else {
+        // Until the zoom has written the whole copy, the slice itself is stretched.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight),
+                    displayImage(m_pictures.AxialPicture.data(), m_view.VolumeColumns, m_view.VolumeRows,
+                                 m_view.BytesPerPixel));
+    }
     DrawMeasurements(p, kViewAxial);
     p.end();
     view->repaintNow();

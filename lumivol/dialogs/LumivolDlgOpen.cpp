@@ -1,6 +1,7 @@
 // Opening a dataset and turning the current slice into its grey picture.
 
 #include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/view/RenderedView.h"
 
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/dialogs/DialogStrings.h"
@@ -57,6 +58,7 @@ void CLumivolDlg::OpenDataset(bool browse)
             CloseDataset();
         setCheck(IDC_ZOOM, false);
         setCheck(IDC_PAN, false);
+        ResetPanZoom(m_view, m_pictures);
         m_view.AxialMode = true;
         RequestPaint();
         const bool ok = m_app.HostMode || LoadDataset();
@@ -176,6 +178,7 @@ void CLumivolDlg::SliceToDisplay()
         Layout();
     if (m_view.BytesPerPixel == 0)
         CheckColorDepth();
+    DropAxialCopy();
     if (!EnsureBuffer(m_pictures.AxialPicture, size_t(m_view.BytesPerPixel) * size_t(m_view.SlicePixels))) {
         showError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
@@ -207,6 +210,8 @@ void CLumivolDlg::SliceToDisplay()
         return;
     const GreyWindow window{m_view.Windows.WindowLevels[size_t(k)], m_view.Windows.WindowWidths[size_t(k)], 32766};
     windowToRgb(source, count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target);
+    if (view == 0)
+        MarkEditorRanges(source, count, target);
     OnPaint();
 }
 

@@ -3,19 +3,21 @@
 // view directions re-render from the engine the worker left behind.
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/dialogs/RenderedPicturePainter.h"
 #include "lumivol/render/RenderStrings.h"
 #include "lumivol/render/ViewDirections.h"
 #include "lumivol/renderworker/RenderHandOver.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "lumivol/view/RenderedView.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/WaitCursor.h"
 #include "platform/widgets/WorkerWait.h"
 
 #include <QComboBox>
-#include <QPainter>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -71,9 +73,12 @@ void CLumivolDlg::OnCalculatePrismo()
 {
     if (m_view.Initialising)
         return;
-    // A rendering under way is not interrupted: the request is dropped.
-    if (RenderWorker && RenderWorker->isRunning())
+    // A rendering under way is not interrupted: the request waits for the job's end
+    // and is dropped when the engine is still busy then.
+    if (RenderWorker && RenderWorker->isRunning()) {
+        setWindowTimer(kTimerCalculate, 20);
         return;
+    }
     StartRendering(true);
 }
 
@@ -92,6 +97,8 @@ void CLumivolDlg::StartRendering(bool start)
     showControl(IDC_PROGRESS, true);
     showControl(IDC_PROGRESS_TEXT, true);
     DeleteRenderWorker();
+    // The rendering zoom reads the picture that the new rendering replaces.
+    m_zooms->Cancel(ZoomKind::Rendering);
     if (!RenderHandOver)
         CreateRenderHandOver();
 
@@ -111,6 +118,7 @@ void CLumivolDlg::StartRendering(bool start)
     job.Listener = RenderHandOver.get();
     m_view.SamplingStep = job.SampleStep;
     m_view.Rendering = true;
+    BeginRenderedPicture(m_view, m_pictures);
     if (!worker->start()) {
         m_view.Rendering = false;
         return;
@@ -133,6 +141,10 @@ void CLumivolDlg::CreateRenderHandOver()
 
 void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
 {
+    if (RenderEngine() != &engine)
+        return;
+    // The rendering zoom reads the display picture: it ends before the copy.
+    m_zooms->Cancel(ZoomKind::Rendering);
     const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
     m_view.RenderedWidth = engine.PictureWidth;
     m_view.RenderedHeight = engine.PictureHeight;
@@ -140,11 +152,37 @@ void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
     m_pictures.DisplayPicture.assign(pixels * bytesPerPixel, 0);
     const std::uint8_t* source = engine.Picture;
     std::uint8_t* target = m_pictures.DisplayPicture.data();
-    for (size_t n = 0; n < pixels; ++n, source += 3, target += bytesPerPixel)
+    for (size_t n = 0; source && n < pixels; ++n, source += 3, target += bytesPerPixel)
         std::memcpy(target, source, 3);
-    m_pictures.HasRenderedPicture = true;
-    PaintRendered();
+    const bool colour = engine.ImageIsColour;
+    if (colour) {
+        m_pictures.ZoomedReady = false;
+        m_pictures.HasRenderedPicture = true;
+        EnableRenderedTools();
+    }
+    m_view.PaintMode = 2;
+    OnPaint();
     engine.Busy = false;
+    if (colour && !m_pictures.ZoomedReady)
+        ZoomRenderedPicture();
+}
+
+void CLumivolDlg::EnableRenderedTools()
+{
+    for (int id : {IDC_PAN, IDC_ZOOM, IDC_VIEW_DIRECTION, IDC_VIEW_DIRECTION_LABEL, IDC_VIEW_TYPE, IDC_VIEW_TYPE_LABEL})
+        enableControl(id, true);
+}
+
+void CLumivolDlg::ChooseViewDirection(int index)
+{
+    qobject_cast<QComboBox*>(control(IDC_VIEW_DIRECTION))->setCurrentIndex(index);
+    OnViewDirectionChosen();
+}
+
+void CLumivolDlg::ChooseViewType(int index)
+{
+    qobject_cast<QComboBox*>(control(IDC_VIEW_TYPE))->setCurrentIndex(index);
+    setWindowTimer(kTimerViewType, 100);
 }
 
 void CLumivolDlg::OnViewDirectionChosen()
@@ -156,6 +194,13 @@ void CLumivolDlg::OnViewDirectionChosen()
     setWindowTimer(kTimerViewDirection, 100);
 }
 
+void CLumivolDlg::ApplyViewDirection()
+{
+    SetViewDirection(ComboSelection(IDC_VIEW_DIRECTION));
+}
+
+// One table of angles for both paths: a direction chosen while the engine is busy
+// renders exactly as one chosen while it is idle.
 void CLumivolDlg::SetViewDirection(int index)
 {
     CPrismoClass* engine = RenderEngine();
@@ -165,32 +210,81 @@ void CLumivolDlg::SetViewDirection(int index)
     engine->ViewAngleX = view.angleX;
     engine->ViewAngleY = view.angleY;
     engine->ViewAngleZ = view.angleZ;
-    engine->RenderView();
-    engine->Busy = false;
+    m_view.ViewChangePending = true;
+    if (!engine->Busy && !RenderWorker->isRunning()) {
+        if (!engine->RenderView())
+            engine->Busy = false;  // abandoned: the failure has been shown
+        return;
+    }
+    m_pendingAngleX = view.angleX;
+    m_pendingAngleY = view.angleY;
+    m_pendingAngleZ = view.angleZ;
+    setWindowTimer(kTimerPendingAngles, 30);
+}
+
+void CLumivolDlg::OnPendingAnglesTimer()
+{
+    CPrismoClass* engine = RenderEngine();
+    if (!engine) {
+        killWindowTimer(kTimerPendingAngles);
+        return;
+    }
+    if (!RenderEngineIdle())
+        return;
+    killWindowTimer(kTimerPendingAngles);
+    engine->ViewAngleX = m_pendingAngleX;
+    engine->ViewAngleY = m_pendingAngleY;
+    engine->ViewAngleZ = m_pendingAngleZ;
+    if (!engine->RenderView())
+        engine->Busy = false;
+}
+
+void CLumivolDlg::OnRenderDoneTimer()
+{
+    if (!RenderWorker) {
+        killWindowTimer(kTimerRenderDone);
+        return;
+    }
+    if (!RenderWorker->join(10))
+        return;
+    killWindowTimer(kTimerRenderDone);
+    m_view.Rendering = false;
+    showControl(IDC_PROGRESS, false);
+    showControl(IDC_PROGRESS_TEXT, false);
+    if (m_view.ViewChangePending) {
+        m_view.ViewChangePending = false;
+        if (RenderEngineIdle())
+            ApplyViewDirection();
+        RequestPaint();
+    }
 }
 
 void CLumivolDlg::OnRenderTimer(int id)
 {
     switch (id) {
     case kTimerRenderDone:
-        if (!RenderWorker) {
+        OnRenderDoneTimer();
+        break;
+    case kTimerCalculate:
+        if (RenderEngine() && !RenderWorker->isRunning()) {
             killWindowTimer(id);
-        } else if (RenderWorker->join(10)) {
-            killWindowTimer(id);
-            m_view.Rendering = false;
-            showControl(IDC_PROGRESS, false);
-            showControl(IDC_PROGRESS_TEXT, false);
+            if (!RenderEngine()->Busy)
+                StartRendering(true);
         }
+        break;
+    case kTimerPendingAngles:
+        OnPendingAnglesTimer();
         break;
     case kTimerViewDirection:
         if (RenderEngineIdle()) {
             killWindowTimer(id);
-            SetViewDirection(ComboSelection(IDC_VIEW_DIRECTION));
+            ApplyViewDirection();
         }
         break;
     case kTimerViewType:
         if (!RenderEngine() || RenderEngineIdle()) {
             killWindowTimer(id);
+            RefreshPresetEditor();
             platform::WaitCursor wait;
             StartRendering(true);
         }
@@ -200,21 +294,43 @@ void CLumivolDlg::OnRenderTimer(int id)
     }
 }
 
+void CLumivolDlg::OnPan()
+{
+    const PanZoomTools tools = ChoosePan({isChecked(IDC_PAN), isChecked(IDC_ZOOM)});
+    setCheck(IDC_PAN, tools.pan);
+    setCheck(IDC_ZOOM, tools.zoom);
+}
+
+void CLumivolDlg::OnZoom()
+{
+    const PanZoomTools tools = ChooseZoom({isChecked(IDC_PAN), isChecked(IDC_ZOOM)});
+    setCheck(IDC_PAN, tools.pan);
+    setCheck(IDC_ZOOM, tools.zoom);
+}
+
+// The picture is copied again from the engine when it is idle; a busy engine is left
+// alone and the window's own copy is zoomed.
+void CLumivolDlg::OnResetPanZoom()
+{
+    m_zooms->Cancel(ZoomKind::Rendering);
+    ResetPanZoom(m_view, m_pictures);
+    if (CPrismoClass* engine = RenderEngine(); engine && RenderEngineIdle() && engine->Picture)
+        OnRenderDone(*engine);
+    else if (m_pictures.HasRenderedPicture)
+        ZoomRenderedPicture();
+    m_view.PaintMode = 2;
+    OnPaint();
+}
+
 void CLumivolDlg::PaintRendered()
 {
     platform::PictureControl* view = picture(IDC_RENDERED_VIEW);
     QImage& canvas = view->canvas();
-    canvas.fill(Qt::black);
-    if (m_pictures.HasRenderedPicture && !m_pictures.DisplayPicture.empty()) {
-        const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
-        const int width = m_view.RenderedWidth, height = m_view.RenderedHeight;
-        const QImage picture(m_pictures.DisplayPicture.data(), width, height, width * bytesPerPixel,
-                             bytesPerPixel == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
-        const QImage scaled = picture.scaled(canvas.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPainter p(&canvas);
-        p.drawImage((canvas.width() - scaled.width()) / 2, (canvas.height() - scaled.height()) / 2, scaled);
-    }
+    DrawRenderedPicture(canvas, RenderedPictureCorner(RenderedCanvasSize(canvas.size()), m_view), m_view, m_pictures);
     view->repaintNow();
+    // Every change of the picture, its zoom or its pan shows in both views.
+    if (m_fullScreen && m_fullScreen->isVisible())
+        m_fullScreen->PaintPicture();
 }
 
 }  // namespace lumivol

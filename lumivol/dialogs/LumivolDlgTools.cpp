@@ -1,4 +1,5 @@
-// The mouse tools of the slice and projection views: paging and window/level.
+// The mouse tools of the slice and projection views: paging and window/level; the
+// rendered view's drags are handed to its render control.
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
@@ -7,6 +8,8 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/settings/CombinedWindowSettings.h"
 #include "platform/TextFormat.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -57,13 +60,17 @@ void CLumivolDlg::onLButtonDown(const QPoint& client)
 {
     if (!m_app.Slices || m_view.VolumeSlices < 1)
         return;
-    if (ViewHitTest(client) < 0 || m_view.ViewType == 2)
+    if (ViewHitTest(client) < 0)
         return;
     if (m_view.ViewType == kViewAxial) {
         if (const std::optional<RemovalRange> removal = PendingRemoval()) {
             RemoveObjectAt(client, *removal);
             return;
         }
+    }
+    if (m_view.ViewType == kViewRendered) {
+        RenderedMouseDown(mapToGlobal(client));
+        return;
     }
     if (!m_view.AxialMode && StartVolumeEditDrag(client))
         return;
@@ -104,7 +111,10 @@ void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
 {
     if (!leftButton)
         return;
-    if (m_pagingDrag)
+    if (RenderedDragActive())
+        RenderedMouseMove(mapToGlobal(client), controlRect(IDC_RENDERED_VIEW).size(),
+                          QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    else if (m_pagingDrag)
         PagingDrag(client);
     else if (m_windowDrag)
         WindowLevelDrag(client);
@@ -118,6 +128,7 @@ void CLumivolDlg::onLButtonUp(const QPoint& client)
     m_windowDrag = false;
     EndMeasureDrag();
     EndVolumeEditDrag(client);
+    RenderedMouseUp();
 }
 
 // Moving up pages forward, one slice every 3 pixels.

@@ -78,6 +78,13 @@ struct ViewState {
     int ZoomedWidth = 0, ZoomedHeight = 0;
     // The full-screen view is open: its exports keep the rendered picture whole.
     bool FullScreenOpen = false;
+    // The rendered view's zoom (one of the zoom steps after mouse zooming) and pan in
+    // volume pixels, and the full-resolution side of the rendered picture.
+    double ZoomFactor = 1.0;
+    int PanX = 0, PanY = 0;
+    int PictureSide = 0;
+    // The preset editor identifies the CT values of the slice: it shows in colour.
+    bool IdentifyMode = false;
 };
 
 // The main window's pictures: the slice copy, and the pictures in the display format
@@ -85,6 +92,10 @@ struct ViewState {
 struct ViewPictures {
     std::vector<int16_t> SliceCopy;
     std::vector<uint8_t> AxialPicture;
+    // The axial picture zoomed to the display, and whether its zoom has been started
+    // for the current axial picture.
+    std::vector<uint8_t> AxialCopy;
+    bool AxialCopyValid = false;
     std::vector<uint8_t> GreyTable;
     std::array<std::vector<int16_t>, kProjectionCount> Projections;
     std::array<std::vector<uint8_t>, kProjectionCount> ProjectionPictures;

@@ -8,6 +8,7 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/host/HostVolumeWriter.h"
 #include "lumivol/host/tests/HostTestLock.h"
+#include "lumivol/imaging/ImageLibrary.h"
 #include "platform/widgets/FolderPicker.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/ScreenInfo.h"
@@ -20,6 +21,11 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+// Waits until `condition` holds, serving events; a time-out fails the test. (QTest's
+// QTRY macros only return from the function on a time-out, which gtest never sees.)
+#define WAIT_UNTIL(condition, timeoutMs) \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs)) << #condition
 
 namespace lumivol {
 
@@ -78,7 +84,7 @@ protected:
         lumivolApp().AutoStart = true;
         dialog = std::make_unique<lumivol::CLumivolDlg>(lumivolApp());
         dialog->show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(lumivol::IDC_VIEW_VOLUME), 10000);
+        WAIT_UNTIL(dialog->isControlEnabled(lumivol::IDC_VIEW_VOLUME), 10000);
     }
 
     // Drags the left button from `from` to `to` (client coordinates).
@@ -100,6 +106,11 @@ protected:
 
     QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }
 
+    // The image library that the zooms call, loaded as the program loads it.
+    void loadImageLibrary() { ASSERT_TRUE(imageLibrary.Load(NORVANE_IMAGE_LIBRARY_DIR)) << imageLibrary.error().toStdString(); }
+
+    // Before the window: it goes after the window that zooms with it.
+    ImageLibraryModules imageLibrary;
     std::unique_ptr<HostTestLock> lock;
     testsupport::RecordingMessageBoxService boxes;
     platform::RecordingFolderPicker picker;

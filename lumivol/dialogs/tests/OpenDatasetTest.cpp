@@ -72,7 +72,7 @@ TEST_P(OpenDatasetFormats, APickedSeriesShowsItsFirstSliceThroughTheAxialWindow)
         for (int b = 0; b < 3; ++b)
             ASSERT_EQ(dialog->Pictures().AxialPicture[k * size_t(bytes) + size_t(b)], expectedGrey(slice[k], 80, 3000))
                 << "value " << slice[k];
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    WAIT_UNTIL(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelFormats, OpenDatasetFormats, ::testing::Values(24, 32));
@@ -204,7 +204,7 @@ TEST_F(OpenDataset, TheWindowShowsBeforeTheLoadAndTheProgressDuringEveryLoad)
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     LoadWatcher watcher(*dialog);
     dialog->show();
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->View().VolumeSlices, 12, 10000);
+    WAIT_UNTIL(dialog->View().VolumeSlices == 12, 10000);
     ASSERT_FALSE(watcher.seen.empty());
     EXPECT_TRUE(watcher.seen.front().windowExposed);
     EXPECT_TRUE(watcher.seen.front().displayBlack);
@@ -224,7 +224,7 @@ TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)
     lumivolApp().StartFolder = folder;
     lumivolApp().AutoStart = true;
     startWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->View().VolumeSlices, 12, 10000);
+    WAIT_UNTIL(dialog->View().VolumeSlices == 12, 10000);
     EXPECT_FALSE(lumivolApp().AutoStart);
     EXPECT_TRUE(picker.requests().empty());
     EXPECT_EQ(dialog->View().DataFolder, folder);

@@ -99,7 +99,7 @@ TEST_F(Shell, TheFrameIsPlacedAndStoredWithItsTitleBarOnTheScreen)
         profile.writeInt("Default WindowPositions", "DlgTop", c.stored.y());
         dialog = std::make_unique<CLumivolDlg>(lumivolApp());
         dialog->show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->windowHandle()->isExposed(), 5000);
+        WAIT_UNTIL(dialog->windowHandle()->isExposed(), 5000);
         ASSERT_GT(dialog->geometry().top(), dialog->frameGeometry().top()) << "the platform shows a frame";
         EXPECT_EQ(dialog->frameGeometry().topLeft(), c.frame) << c.name;
         QTest::mouseClick(dialog->control(IDC_EXIT), Qt::LeftButton);

@@ -4,10 +4,16 @@
 
 #include "DialogFixture.h"
 
+#include "lumivol/dialogs/FullPrismoView.h"
+#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
+#include "lumivol/render/ViewDirections.h"
+#include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "platform/widgets/PopupMenu.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QProgressBar>
 
 using namespace lumivol;
@@ -18,6 +24,12 @@ constexpr int kSide = 32;
 
 class RenderControl : public DialogFixture {
 protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        loadImageLibrary();
+    }
+
     // A head of soft tissue with a bony core and a marker off the centre, in air;
     // without smoothing (no image library here) each value lies inside the ranges that
     // should show it, and every preset shows part of the marker.
@@ -52,6 +64,37 @@ protected:
                !dialog->hasWindowTimer(109) && !dialog->hasWindowTimer(110);
     }
 
+    void renderAndWait()
+    {
+        dialog->sendCommand(IDC_CALCULATE_PRISMO);
+        WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    }
+
+    bool zoomedReady() const { return dialog->Pictures().ZoomedReady; }
+
+    // The rendered view's canvas at the zoomed picture's place, against that picture.
+    bool viewShowsZoomedPicture() const
+    {
+        const ViewState& view = dialog->View();
+        const QImage canvas = dialog->picture(IDC_RENDERED_VIEW)->canvas();
+        const int bytes = view.BytesPerPixel == 4 ? 4 : 3;
+        const QPoint corner(view.PanX + (canvas.width() + 3) / 4 * 4 / 2 - view.ZoomedWidth / 2,
+                            view.PanY + (canvas.height() + 3) / 4 * 4 / 2 - view.ZoomedHeight / 2);
+        const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
+        int compared = 0;
+        for (int y = 0; y < view.ZoomedHeight; y += 3)
+            for (int x = 0; x < view.ZoomedWidth; x += 3) {
+                const QPoint at = corner + QPoint(x, y);
+                if (!canvas.rect().contains(at))
+                    continue;
+                const uint8_t* p = zoomed + (size_t(y) * size_t(view.ZoomedWidth) + size_t(x)) * size_t(bytes);
+                if (canvas.pixel(at) != qRgb(p[2], p[1], p[0]))
+                    return false;
+                ++compared;
+            }
+        return compared > 0;
+    }
+
     int litPixels() const
     {
         const int bytes = dialog->View().BytesPerPixel == 4 ? 4 : 3;
@@ -67,7 +110,7 @@ TEST_F(RenderControl, CalculateRendersTheCurrentPresetWithProgressIntoTheRendere
 {
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(qobject_cast<QProgressBar*>(dialog->control(IDC_PROGRESS))->value(), 100);
     EXPECT_EQ(dialog->controlText(IDC_PROGRESS_TEXT), QStringLiteral("100 %"));
@@ -99,11 +142,11 @@ TEST_F(RenderControl, EveryBuiltInPresetRendersFromEveryDirection)
     openHead();
     for (int type = 0; type < 6; ++type) {
         choose(IDC_VIEW_TYPE, type);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+        WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
         std::vector<uint8_t> previous;
         for (int direction = 0; direction < 6; ++direction) {
             choose(IDC_VIEW_DIRECTION, direction);
-            QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+            WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
             EXPECT_GT(litPixels(), 50) << "preset " << type << ", direction " << direction;
             EXPECT_NE(dialog->Pictures().DisplayPicture, previous) << "preset " << type << ", direction " << direction;
             previous = dialog->Pictures().DisplayPicture;
@@ -118,10 +161,10 @@ TEST_F(RenderControl, ARenderingDoesNotSurviveNewProjections)
 {
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
+    WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     dialog->sendCommand(IDC_MIP);
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    WAIT_UNTIL(!dialog->HasProjectionWorkers() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
     QTest::qWait(50);  // the repaint after the projections
     const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
     for (int y = 0; y < shown.height(); ++y)
@@ -149,6 +192,285 @@ TEST_F(RenderControl, ClosingTheDatasetWhileRenderingEndsCleanly)
     dialog->CloseDataset();
     EXPECT_FALSE(dialog->HasRenderWorker());
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
+}
+
+// Each picture comes zoomed for the view at the view's zoom, from the picture's own
+// recorded size, and the view shows it at its place.
+TEST_F(RenderControl, TheRenderedViewShowsThePictureZoomedAtItsZoomAndPan)
+{
+    openHead();
+    renderAndWait();
+    WAIT_UNTIL(zoomedReady(), 5000);
+    const ViewState& view = dialog->View();
+    const int side = (std::max(view.Box.width, view.Box.depth) + 3) / 4 * 4;
+    EXPECT_EQ(view.PictureSide, side) << "the box's side";
+    EXPECT_EQ(view.ZoomedWidth, side);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 45));
+    EXPECT_EQ(view.ZoomFactor, 2.0) << "45 pixels down: two steps";
+    WAIT_UNTIL(zoomedReady(), 5000);
+    EXPECT_EQ(view.ZoomedWidth, 2 * side);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+
+    dialog->sendCommand(IDC_PAN);
+    EXPECT_FALSE(dialog->isChecked(IDC_ZOOM));
+    drag(frame.center(), frame.center() + QPoint(35, -14));
+    EXPECT_EQ(view.PanX, int(35 / view.DisplayScale));
+    EXPECT_EQ(view.PanY, int(-14 / view.DisplayScale));
+    EXPECT_TRUE(viewShowsZoomedPicture());
+
+    dialog->sendCommand(IDC_RESET_PAN_ZOOM);
+    EXPECT_EQ(view.ZoomFactor, 1.0);
+    EXPECT_EQ(view.PanX, 0);
+    WAIT_UNTIL(zoomedReady(), 5000);
+    EXPECT_EQ(view.ZoomedWidth, side);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+}
+
+TEST_F(RenderControl, PanAndZoomAreExclusiveByButtonAndMenu)
+{
+    openHead();
+    struct Step {
+        int command;
+        bool pan, zoom;
+    } steps[] = {
+        {IDC_PAN, true, false}, {32809, false, true}, {IDC_ZOOM, false, false},
+        {32810, true, false},   {IDC_ZOOM, false, true}, {32810, true, false}, {32810, false, false},
+    };
+    for (const Step& step : steps) {
+        dialog->sendCommand(step.command);
+        EXPECT_EQ(dialog->isChecked(IDC_PAN), step.pan) << step.command;
+        EXPECT_EQ(dialog->isChecked(IDC_ZOOM), step.zoom) << step.command;
+    }
+}
+
+// A drag across the whole view turns it by a full turn; the angles stay on release.
+TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
+{
+    openHead();
+    renderAndWait();
+    CPrismoClass* engine = dialog->RenderEngine();
+    const QSize frame = dialog->controlRect(IDC_RENDERED_VIEW).size();
+    const QPoint start(100, 100);
+    struct Case {
+        bool shift;
+        int y, z;
+    } cases[] = {{false, 360, 0}, {true, 360, -360}};
+    for (const Case& c : cases) {
+        dialog->RenderedMouseDown(start);
+        const std::vector<uint8_t> before = dialog->Pictures().DisplayPicture;
+        dialog->RenderedMouseMove(start + QPoint(frame.width() / 2, 0), frame, c.shift);
+        EXPECT_NE(dialog->Pictures().DisplayPicture, before) << "each step of the drag is rendered at once";
+        dialog->RenderedMouseMove(start + QPoint(frame.width(), 0), frame, c.shift);
+        EXPECT_EQ(DragAngleY.load(), c.y);
+        EXPECT_EQ(DragAngleZ.load(), c.z);
+        dialog->RenderedMouseUp();
+        EXPECT_EQ(engine->ViewAngleY, c.y);
+        EXPECT_EQ(engine->ViewAngleZ, c.z);
+        EXPECT_FALSE(engine->Busy);
+    }
+}
+
+// A direction chosen while the engine makes a picture waits for it and renders after;
+// "Down" makes the same picture on both paths.
+TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
+{
+    openHead();
+    renderAndWait();
+    CPrismoClass* engine = dialog->RenderEngine();
+    dialog->SetViewDirection(5);
+    const std::vector<uint8_t> downAtOnce = dialog->Pictures().DisplayPicture;
+    for (int index : {1, 5}) {
+        dialog->SetViewDirection(0);
+        engine->Busy = true;  // a picture is being made
+        dialog->SetViewDirection(index);
+        EXPECT_TRUE(dialog->hasWindowTimer(108));
+        QTest::qWait(100);
+        EXPECT_TRUE(dialog->hasWindowTimer(108)) << "waits while the engine is busy";
+        engine->Busy = false;
+        WAIT_UNTIL(!dialog->hasWindowTimer(108), 5000);
+        const ViewDirection& direction = ViewDirectionAt(index);
+        EXPECT_EQ(engine->ViewAngleX, direction.angleX);
+        EXPECT_EQ(engine->ViewAngleY, direction.angleY);
+    }
+    EXPECT_EQ(dialog->Pictures().DisplayPicture, downAtOnce);
+}
+
+// The axial display shows the slice zoomed by the painting zoom once it is complete.
+TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
+{
+    publishHostVolume(64, 48, 8);
+    openHostVolume();
+    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+    QTest::qWait(20);  // the repaint after the zoom
+    const ViewState& view = dialog->View();
+    const QImage canvas = dialog->picture(IDC_AXIAL_VIEW)->canvas();
+    const uint8_t* copy = dialog->Pictures().AxialCopy.data();
+    const int bytes = view.BytesPerPixel;
+    for (int y = 0; y < view.DisplayHeight; y += 7)
+        for (int x = 0; x < view.DisplayWidth; x += 7) {
+            const uint8_t* p = copy + (size_t(y) * size_t(view.DisplayWidth) + size_t(x)) * size_t(bytes);
+            ASSERT_EQ(canvas.pixel(x, y), qRgb(p[2], p[1], p[0])) << x << ", " << y;
+        }
+    dialog->GoToSlice(3);
+    EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
+    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+}
+
+}  // namespace
+
+namespace {
+
+// A main window that records the commands it is sent.
+class RecordingMainWindow : public CLumivolDlg {
+public:
+    using CLumivolDlg::CLumivolDlg;
+    std::vector<int> commands;
+
+protected:
+    void onCommand(int id) override
+    {
+        commands.push_back(id);
+        CLumivolDlg::onCommand(id);
+    }
+};
+
+class FullScreen : public RenderControl {
+protected:
+    CFullPrismoView* openView()
+    {
+        dialog->sendCommand(32777);
+        CFullPrismoView* view = dialog->FullScreen();
+        return QTest::qWaitFor([view] { return !view || view->isVisible(); }, 2000) ? view : nullptr;
+    }
+};
+
+TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
+{
+    openHead();
+    renderAndWait();
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 60));
+    WAIT_UNTIL(zoomedReady(), 5000);
+    CFullPrismoView* view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("Current Zoomfactor=2.5"))) << view->windowTitle().toStdString();
+    EXPECT_TRUE(view->isMaximized() || view->windowState().testFlag(Qt::WindowMaximized));
+
+    const ViewState& state = dialog->View();
+    const QImage canvas = view->picture(1000)->canvas();
+    const QPoint corner(canvas.width() / 2 + state.PanX - state.ZoomedWidth / 2,
+                        state.PanY + canvas.height() / 2 - state.ZoomedHeight / 2);
+    const int bytes = state.BytesPerPixel == 4 ? 4 : 3;
+    const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
+    for (int y = 0; y < state.ZoomedHeight; y += 5)
+        for (int x = 0; x < state.ZoomedWidth; x += 5) {
+            const uint8_t* p = zoomed + (size_t(y) * size_t(state.ZoomedWidth) + size_t(x)) * size_t(bytes);
+            ASSERT_EQ(canvas.pixel(corner + QPoint(x, y)), qRgb(p[2], p[1], p[0])) << x << ", " << y;
+        }
+    EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 0));
+
+    // Its menu shows the main window's tools and preset; from the keyboard it opens
+    // 5 pixels into the client area.
+    dialog->sendCommand(IDC_PAN);
+    std::unique_ptr<platform::PopupMenu> menu = view->LoadMenu();
+    EXPECT_TRUE(menu->isItemChecked(32783));
+    EXPECT_FALSE(menu->isItemChecked(32782));
+    EXPECT_TRUE(menu->isItemChecked(32803)) << "Bone/Teeth";
+    EXPECT_EQ(view->MenuPosition(QPoint(-1, -1)), view->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(view->MenuPosition(QPoint(300, 200)), QPoint(300, 200));
+    dialog->sendCommand(32777);
+    WAIT_UNTIL(!dialog->FullScreen(), 2000);
+}
+
+TEST_F(FullScreen, APresetChosenThereShowsABarUntilTheRenderingEnds)
+{
+    openHead();
+    renderAndWait();
+    CFullPrismoView* view = openView();
+    ASSERT_TRUE(view);
+    view->sendCommand(32804);  // "Bone"
+    ASSERT_TRUE(view->ProgressBar());
+    EXPECT_EQ(view->ProgressBar()->size(), QSize(400, 30));
+    EXPECT_EQ(qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->currentIndex(), 1);
+    WAIT_UNTIL(!view->ProgressBar(), 20000);
+    EXPECT_TRUE(renderIdle());
+    EXPECT_TRUE(view->LoadMenu()->isItemChecked(32804));
+}
+
+TEST_F(FullScreen, CloseAndTheCloseBoxDeleteTheView)
+{
+    openHead();
+    renderAndWait();
+    for (bool closeBox : {false, true}) {
+        QPointer<CFullPrismoView> view = openView();
+        ASSERT_TRUE(view);
+        if (closeBox)
+            view->close();
+        else
+            view->sendCommand(32784);
+        EXPECT_FALSE(dialog->FullScreen());
+        WAIT_UNTIL(view.isNull(), 2000);
+    }
+}
+
+// The export items reach the main window with the rendered picture as its source.
+TEST_F(FullScreen, ExportCommandsReachTheMainWindow)
+{
+    publishHostVolume(kSide, kSide, kSide);
+    lumivolApp().HostMode = true;
+    lumivolApp().AutoStart = true;
+    auto* main = new RecordingMainWindow(lumivolApp());
+    dialog.reset(main);
+    dialog->show();
+    WAIT_UNTIL(dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    renderAndWait();
+    WAIT_UNTIL(zoomedReady(), 5000);
+    CFullPrismoView* view = openView();
+    ASSERT_TRUE(view);
+    dialog->SetRenderedExportSource();
+    EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ZoomedPicture.data());
+    main->commands.clear();
+    for (int id : {32773, 32808, 32828})
+        view->sendCommand(id);
+    EXPECT_EQ(main->commands, (std::vector<int>{32773, 32808, 32828}));
+}
+
+}  // namespace
+
+namespace {
+
+// A volume wider than 511 columns renders at step 2: every user of the picture takes
+// its recorded size (run under the sanitizers in CI).
+TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
+{
+    publishHostVolume(601, 24, 20);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    dialog->setCheck(IDC_BOX, false);
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle() && zoomedReady(), 30000);
+    const ViewState& view = dialog->View();
+    EXPECT_EQ(view.SamplingStep, 2.0);
+    EXPECT_EQ(view.PictureSide, 604);
+    EXPECT_EQ(size_t(view.RenderedWidth) * size_t(view.RenderedHeight) * size_t(view.BytesPerPixel == 4 ? 4 : 3),
+              dialog->Pictures().DisplayPicture.size());
+    EXPECT_TRUE(viewShowsZoomedPicture());
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 200));
+    WAIT_UNTIL(zoomedReady(), 10000);
+    EXPECT_EQ(view.ZoomFactor, 5.5);
+    EXPECT_TRUE(viewShowsZoomedPicture());
+    dialog->sendCommand(32777);
+    ASSERT_TRUE(dialog->FullScreen());
+    dialog->SetRenderedExportSource();
+    EXPECT_EQ(view.Export.width, view.ZoomedWidth);
 }
 
 }  // namespace

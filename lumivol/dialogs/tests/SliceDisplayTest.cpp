@@ -147,7 +147,7 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     EXPECT_GT(dialog->View().ViewWidth, dialog->View().ViewHeight);  // more columns than rows
     for (int mip : {0, 1}) {
         dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
+        WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
         const int viewTypes[] = {1, 3, 4};
         for (int p = 0; p < 3; ++p) {
             const std::vector<int16_t> expected = expectedProjection(p, mip, lumivolApp().Slices, 24, 20, 8);

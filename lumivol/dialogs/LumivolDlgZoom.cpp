@@ -1,0 +1,94 @@
+// The main window's zooms: the axial picture scaled to the display copy for painting,
+// and the rendered picture zoomed for the rendered view after each picture. A zoom
+// reads and writes the window's pictures on its own thread; before the window touches
+// either picture again it cancels and joins that zoom, and only a completed zoom of
+// the current worker marks its picture ready.
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/view/RenderedView.h"
+
+namespace lumivol {
+
+namespace {
+
+CFilterZoomJob ZoomJob(const std::vector<uint8_t>& source, QSize sourceSize, std::vector<uint8_t>& target,
+                       QSize targetSize, int bytesPerPixel)
+{
+    CFilterZoomJob job;
+    job.Source = source.data();
+    job.SourceWidth = sourceSize.width();
+    job.SourceHeight = sourceSize.height();
+    job.Target = target.data();
+    job.TargetWidth = targetSize.width();
+    job.TargetHeight = targetSize.height();
+    job.BytesPerPixel = bytesPerPixel;
+    return job;
+}
+
+size_t PictureBytes(QSize size, int bytesPerPixel)
+{
+    return size_t(std::max(0, size.width())) * size_t(std::max(0, size.height())) * size_t(bytesPerPixel);
+}
+
+}  // namespace
+
+// The axial picture is about to change: its zoom ends and the copy no longer matches.
+void CLumivolDlg::DropAxialCopy()
+{
+    m_zooms->Cancel(ZoomKind::Painting);
+    m_pictures.AxialCopyValid = false;
+}
+
+void CLumivolDlg::StartAxialZoom()
+{
+    const int bytesPerPixel = m_view.BytesPerPixel;
+    const QSize source(m_view.VolumeColumns, m_view.VolumeRows), target(m_view.DisplayWidth, m_view.DisplayHeight);
+    if (m_pictures.AxialPicture.size() < PictureBytes(source, bytesPerPixel) || target.isEmpty())
+        return;
+    m_zooms->Cancel(ZoomKind::Painting);
+    if (!EnsureBuffer(m_pictures.AxialCopy, PictureBytes(target, bytesPerPixel)))
+        return;
+    CFilterZoomJob job = ZoomJob(m_pictures.AxialPicture, source, m_pictures.AxialCopy, target, bytesPerPixel);
+    job.Smooth = false;
+    // The slice of the preset editor's identification is in colour: every channel counts.
+    job.Grey = !m_view.IdentifyMode;
+    job.UseLibraryResize = m_app.UseLibraryResize;
+    m_zooms->Start(ZoomKind::Painting, job);
+    m_pictures.AxialCopyValid = true;
+}
+
+void CLumivolDlg::ZoomRenderedPicture()
+{
+    const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
+    const QSize source(m_view.RenderedWidth, m_view.RenderedHeight);
+    const QSize target = ZoomTargetSize(m_view);
+    if (target.isEmpty() || source.isEmpty() || m_pictures.DisplayPicture.size() < PictureBytes(source, bytesPerPixel))
+        return;
+    m_zooms->Cancel(ZoomKind::Rendering);
+    m_pictures.ZoomedReady = false;
+    if (!EnsureBuffer(m_pictures.ZoomedPicture, PictureBytes(target, bytesPerPixel)))
+        return;
+    m_view.ZoomedWidth = target.width();
+    m_view.ZoomedHeight = target.height();
+    CFilterZoomJob job = ZoomJob(m_pictures.DisplayPicture, source, m_pictures.ZoomedPicture, target, bytesPerPixel);
+    job.Smooth = true;
+    job.Grey = !m_view.IdentifyMode;
+    job.UseLibraryResize = m_app.UseLibraryResize;
+    m_zooms->Start(ZoomKind::Rendering, job);
+}
+
+void CLumivolDlg::OnZoomDone(const ZoomCompletion& completion)
+{
+    if (completion.kind == ZoomKind::Rendering) {
+        m_pictures.ZoomedReady = m_zooms->Ready(ZoomKind::Rendering);
+        if (m_view.AxialMode)
+            return;
+        m_view.PaintMode = 2;
+        OnPaint();
+    } else if (completion.kind == ZoomKind::Painting) {
+        RequestPaint();
+    }
+}
+
+}  // namespace lumivol

@@ -1,0 +1,163 @@
+// Times the rendered view in the real main window on the 512x512x400 sample jaw:
+// with the default box (step 1) and without a box (step 2), a 50-step rotation drag at
+// zoom 1.0 and 2.0, each step from the mouse event to the zoomed picture on the
+// canvas, against one RenderView of the same engine in the same run; then a step-4
+// preview of the preset editor. Run by hand (offscreen is fine):
+//     QT_QPA_PLATFORM=offscreen build/lumivol/dialogs/bench/lumivol_render_drag_bench [--size CxRxS]
+
+#include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/dialogs/ThresholdDlg.h"
+#include "lumivol/dialogs/ThresholdDlgTemplate.h"
+#include "lumivol/host/HostVolumeWriter.h"
+#include "lumivol/imaging/ImageLibrary.h"
+#include "lumivol/render/PrismoClass.h"
+#include "lumivol/render/StageClock.h"
+#include "platform/widgets/Trackbar.h"
+#include "tools/samplect/JawPhantom.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace lumivol;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+bool RenderIdle(const CLumivolDlg& dialog)
+{
+    const CPrismoClass* engine = dialog.RenderEngine();
+    return dialog.Pictures().HasRenderedPicture && !dialog.View().Rendering && engine && !engine->Busy &&
+           !dialog.RenderJobRunning();
+}
+
+// The zoom factor by a zoom drag, as the user sets it.
+void SetZoom(CLumivolDlg& dialog, double zoom)
+{
+    dialog.sendCommand(IDC_ZOOM);
+    const QPoint start(500, 500);
+    dialog.RenderedMouseDown(start);
+    dialog.RenderedMouseMove(start + QPoint(0, zoom > 1.5 ? 45 : 0), QSize(400, 400), false);
+    dialog.RenderedMouseUp();
+    dialog.sendCommand(IDC_ZOOM);
+}
+
+// Median milliseconds of one drag step, from the move to the zoomed picture painted.
+double DragSteps(CLumivolDlg& dialog, int steps)
+{
+    const QSize frame = dialog.controlRect(IDC_RENDERED_VIEW).size();
+    const QPoint start(500, 500);
+    std::vector<double> times;
+    dialog.RenderedMouseDown(start);
+    for (int i = 1; i <= steps; ++i) {
+        StageClock clock;
+        dialog.RenderedMouseMove(start + QPoint(i * frame.width() / (2 * steps), i), frame, false);
+        WaitFor([&] { return dialog.Pictures().ZoomedReady; }, 60000);
+        times.push_back(clock.lap());
+    }
+    dialog.RenderedMouseUp();
+    return Median(times);
+}
+
+double OneRenderView(CLumivolDlg& dialog)
+{
+    CPrismoClass* engine = dialog.RenderEngine();
+    StageClock clock;
+    engine->RenderView();
+    const double ms = clock.lap();
+    engine->Busy = false;
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    samplect::VolumeSize size{512, 512, 400};
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLatin1(argv[i]) == "--size")
+            samplect::parseVolumeSize(QString::fromLatin1(argv[++i]), size);
+    ImageLibraryModules modules;
+    if (!modules.Load(NORVANE_IMAGE_LIBRARY_DIR)) {
+        std::fprintf(stderr, "%s\n", qPrintable(modules.error()));
+        return 1;
+    }
+    std::vector<std::vector<int16_t>> volume;
+    std::vector<const int16_t*> table;
+    for (int z = 0; z < size.slices; ++z)
+        volume.push_back(samplect::makeLoadedJawSlice(size, z));
+    for (const auto& slice : volume)
+        table.push_back(slice.data());
+    host::HostVolumeWriter host;
+    if (!host.publish({size.slices, 0.2, 0.2, 0.2, -1000, 3000, size.columns, size.rows}, table, size.slices)) {
+        std::fprintf(stderr, "cannot publish the volume\n");
+        return 1;
+    }
+    CLumivolApp& app = lumivolApp();
+    app.HostMode = true;
+    app.AutoStart = true;
+    CLumivolDlg dialog(app);
+    dialog.show();
+    if (!WaitFor([&] { return dialog.isControlEnabled(IDC_VIEW_VOLUME); }, 120000))
+        return 1;
+    dialog.sendCommand(IDC_VIEW_VOLUME);
+    std::printf("Rotation drag in the rendered view, %dx%dx%d, median of 50 steps (mouse event to zoomed picture "
+                "on the canvas); (xN) = against one RenderView of the same engine\n",
+                size.columns, size.rows, size.slices);
+    for (bool box : {true, false}) {
+        dialog.setCheck(IDC_BOX, box);
+        dialog.sendCommand(IDC_CALCULATE_PRISMO);
+        if (!WaitFor([&] { return RenderIdle(dialog); }, 600000))
+            return 1;
+        const double renderView = OneRenderView(dialog);
+        for (double zoom : {1.0, 2.0}) {
+            SetZoom(dialog, zoom);
+            const double step = DragSteps(dialog, 50);
+            std::printf("  %s, step %.0f, zoom %.1f: %7.1f ms a step (x%.2f); RenderView %7.1f ms\n",
+                        box ? "default box" : "no box     ", dialog.View().SamplingStep, dialog.View().ZoomFactor,
+                        step, step / renderView, renderView);
+        }
+        dialog.sendCommand(IDC_RESET_PAN_ZOOM);
+    }
+    dialog.sendCommand(IDC_PRISMO_PARAMS);
+    CThresholdDlg* editor = dialog.PresetEditor();
+    if (!editor)
+        return 1;
+    std::vector<double> previews;
+    platform::Trackbar* slider = editor->trackbar(kRangeControls[3].brightnessSlider);
+    for (int i = 0; i < 5; ++i) {
+        const int before = editor->PreviewCount();
+        StageClock clock;
+        slider->setPosition(60 + i);
+        slider->onScroll(platform::Trackbar::kThumbTrack, 60 + i);
+        WaitFor([&] { return editor->PreviewCount() > before; }, 60000);
+        previews.push_back(clock.lap());
+    }
+    std::printf("Preset editor preview at step %d: %.1f ms (median of 5)\n", editor->LastPreviewStep(),
+                Median(previews));
+    return 0;
+}

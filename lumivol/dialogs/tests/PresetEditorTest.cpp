@@ -1,0 +1,288 @@
+// The preset editor over the main window: its ranges kept apart when typed or
+// dragged, applied and saved at once, its Identify mode marking the slice, and its
+// preview.
+
+#include "DialogFixture.h"
+
+#include "lumivol/dialogs/ThresholdDlg.h"
+#include "lumivol/dialogs/ThresholdDlgTemplate.h"
+#include "lumivol/presets/PresetStore.h"
+#include "platform/Profile.h"
+#include "platform/widgets/Trackbar.h"
+#include "testsupport/RecordingColorPicker.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace lumivol;
+
+namespace {
+
+constexpr int kDatasetMax = 1999;  // the host volume's values run from -1000 to 1999
+
+class PresetEditor : public DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        loadImageLibrary();
+    }
+
+    // The built-in presets reach 3500: the test volume's slots are kept within its
+    // values, as a loaded dataset keeps the stored ones.
+    static void keepPresetsWithinTheDataset()
+    {
+        PresetStore store;
+        for (int slot = 0; slot < kPresetSlotCount; ++slot) {
+            store.CurrentSlot = slot;
+            store.SetDefaultPreset(slot);
+            PresetEditorValues values;
+            for (int r = 1; r <= 4; ++r) {
+                const PrismoSettings& preset = store.Slots[slot];
+                values.use[r] = preset.use[r];
+                values.low[r] = std::clamp<int>(preset.low[r], -1000, kDatasetMax - 100);
+                values.high[r] = std::clamp<int>(preset.high[r], values.low[r] + 100, kDatasetMax);
+                values.transparency[r] = preset.transparency[r];
+                values.brightness[r] = preset.brightness[r];
+            }
+            store.SavePreset(values);
+        }
+    }
+
+    CThresholdDlg* openEditor()
+    {
+        keepPresetsWithinTheDataset();
+        publishHostVolume(32, 32, 32);
+        openHostVolume();
+        dialog->sendCommand(IDC_VIEW_VOLUME);
+        dialog->sendCommand(IDC_PRISMO_PARAMS);
+        return dialog->PresetEditor();
+    }
+
+    // Types `text` into an edit as the user does, one key at a time.
+    void type(int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor()->control(id));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Puts a whole number into an edit in one user change, as pasting over it does
+    // (typed key by key, every prefix would be applied on its way).
+    void paste(int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor()->control(id));
+        edit->selectAll();
+        edit->insert(text);
+    }
+
+    // A user change of a slider: it already stands at the new position when told.
+    void slide(int id, int position, int code)
+    {
+        platform::Trackbar* slider = editor()->trackbar(id);
+        slider->setPosition(position);
+        slider->onScroll(code, position);
+    }
+
+    int stored(const char* key, int range) const
+    {
+        return platform::applicationProfile().getInt(PresetStore::SectionName(editor()->Slot()),
+                                                     QString::fromLatin1(key).arg(range), -99999);
+    }
+
+    int sliderAt(int id) const { return editor()->trackbar(id)->position(); }
+    CThresholdDlg* editor() const { return dialog->PresetEditor(); }
+    const RangeControls& range1 = kRangeControls[0];
+};
+
+TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAtOnce)
+{
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(editor()->Slot(), 1);
+    EXPECT_TRUE(editor()->windowTitle().startsWith("VR Parameters for Type:  Bone/Teeth"));
+    EXPECT_FALSE(editor()->isControlVisible(IDC_REMOVE_OBJECT));
+    struct Step {
+        const char* name;
+        int control;
+        const char* text;  // typed; null: slid to `position` with code 8
+        int position;
+        int low, high;
+    } steps[] = {
+        {"low", range1.low, "200", 0, 200, -1},
+        {"high", range1.high, "900", 0, 200, 900},
+        {"low typed near high pushes it", range1.low, "850", 0, 850, 950},
+        {"high typed near low pulls it", range1.high, "870", 0, 770, 870},
+        {"low slid near high stops 50 short", range1.lowSlider, nullptr, 860, 820, 870},
+        {"5000 is the dataset maximum", range1.high, "5000", 0, 820, kDatasetMax},
+        {"40000 is above the maximum, not wrapped", range1.low, "40000", 0, kDatasetMax - 100, kDatasetMax},
+        {"a lone minus applies nothing", range1.low, "-", 0, kDatasetMax - 100, kDatasetMax},
+        {"high slid below low stops 50 short", range1.highSlider, nullptr, -900, kDatasetMax - 100,
+         kDatasetMax - 50},
+    };
+    for (const Step& s : steps) {
+        if (s.text && s.text[0] == '-')
+            type(s.control, QString::fromLatin1(s.text));
+        else if (s.text)
+            paste(s.control, QString::fromLatin1(s.text));
+        else
+            slide(s.control, s.position, platform::Trackbar::kEndTrack);
+        EXPECT_EQ(sliderAt(range1.lowSlider), s.low) << s.name;
+        EXPECT_EQ(stored("RangeLow%1", 1), s.low) << s.name;
+        if (s.high >= 0) {
+            EXPECT_EQ(sliderAt(range1.highSlider), s.high) << s.name;
+            EXPECT_EQ(stored("RangeHigh%1", 1), s.high) << s.name;
+            EXPECT_EQ(editor()->controlText(range1.high), QString::number(s.high)) << s.name;
+        }
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(PresetEditor, ANumberOutsideTheDatasetKeepsOkOpenAndOkSavesThePosition)
+{
+    ASSERT_TRUE(openEditor());
+    editor()->setControlText(range1.low, "-5000");  // not typed: nothing clamps it
+    editor()->sendCommand(IDC_EDITOR_OK);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("The CT Numbers must be within the range of CT Numbers contained in the dataset"));
+    EXPECT_TRUE(editor()) << "still open";
+    EXPECT_NE(stored("RangeLow%1", 1), -5000);
+    editor()->setControlText(range1.low, "100");
+    editor()->setControlText(range1.transparency, "140");
+    editor()->sendCommand(IDC_EDITOR_OK);
+    EXPECT_FALSE(editor());
+    platform::Profile& profile = platform::applicationProfile();
+    for (const char* key : {"ThreshLeft", "ThreshTop", "ThreshRight", "ThreshBottom"})
+        EXPECT_NE(profile.getInt("Default WindowPositions", key, -99999), -99999) << key;
+    EXPECT_EQ(profile.getString(PresetStore::SectionName(1), "Range1Transp", ""), QStringLiteral("100.00"))
+        << "a transparency above 100 would drop the slot at the next load";
+}
+
+TEST_F(PresetEditor, ResetAsksAndColourCancelChangesNothing)
+{
+    ASSERT_TRUE(openEditor());
+    type(range1.low, "300");
+    boxes.planAnswer(platform::kIdNo);
+    editor()->sendCommand(IDC_RESET_DEFAULTS);
+    EXPECT_EQ(stored("RangeLow%1", 1), 300);
+    boxes.planAnswer(platform::kIdYes);
+    editor()->sendCommand(IDC_RESET_DEFAULTS);
+    EXPECT_EQ(stored("RangeLow%1", 1), BuiltInPreset(1).low[1]);
+    for (int slot = 0; slot < kPresetSlotCount; ++slot)
+        EXPECT_EQ(platform::applicationProfile().getString(PresetStore::SectionName(slot), "Range2Slope", ""),
+                  QStringLiteral("0.1"))
+            << slot;
+
+    testsupport::RecordingColorPicker picker;
+    const ColorRef before = editor()->Store().CurrentColours[1];
+    picker.planCancel();
+    editor()->sendCommand(range1.colour);
+    ASSERT_EQ(picker.requests().size(), 1u);
+    EXPECT_EQ(picker.requests()[0], QColor(RedOf(before), GreenOf(before), BlueOf(before)));
+    EXPECT_EQ(editor()->Store().CurrentColours[1], before);
+    picker.planChoice(QColor(10, 20, 30));
+    editor()->sendCommand(range1.colour);
+    EXPECT_EQ(stored("Range%1Color", 1), int(RgbColor(10, 20, 30)));
+    EXPECT_EQ(picker.requests()[1], QColor(RedOf(before), GreenOf(before), BlueOf(before)));
+}
+
+TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
+{
+    keepPresetsWithinTheDataset();
+    publishHostVolume(32, 32, 4);
+    openHostVolume();
+    dialog->sendCommand(IDC_IDENTIFY);
+    CThresholdDlg* identify = editor();
+    ASSERT_TRUE(identify);
+    EXPECT_TRUE(identify->IdentifyMode());
+    EXPECT_EQ(identify->Slot(), 0);
+    for (int id : {range1.use, range1.low, int(IDC_EDITOR_OK), int(IDC_PREVIEW_PICTURE), kRangeControls[3].colour})
+        EXPECT_FALSE(identify->isControlVisible(id)) << id;
+    EXPECT_TRUE(identify->isControlVisible(kRangeControls[3].low));
+    EXPECT_TRUE(identify->isControlVisible(IDC_REMOVE_OBJECT));
+    EXPECT_FALSE(identify->isControlEnabled(kRangeControls[3].use));
+
+    for (int k = 0; k < 4; ++k)
+        identify->setCheck(kRangeControls[size_t(k)].use, k == 3);
+    type(kRangeControls[3].high, "1999");
+    type(kRangeControls[3].low, "-1000");  // every value of the slice
+    const std::vector<uint8_t>& axial = dialog->Pictures().AxialPicture;
+    const int bytes = dialog->View().BytesPerPixel;
+    for (size_t i = 0; i + 2 < axial.size(); i += size_t(bytes) * 37)
+        ASSERT_EQ((std::array<int, 3>{axial[i], axial[i + 1], axial[i + 2]}), (std::array<int, 3>{255, 0, 0})) << i;
+
+    identify->sendCommand(IDC_EDITOR_CANCEL);  // through the main window's Identify button
+    EXPECT_FALSE(editor());
+    EXPECT_FALSE(dialog->isChecked(IDC_IDENTIFY));
+    EXPECT_FALSE(dialog->View().IdentifyMode);
+}
+
+TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)
+{
+    ASSERT_TRUE(openEditor());
+    editor()->moveControl(IDC_PREVIEW_PICTURE, QRect(editor()->controlRect(IDC_PREVIEW_PICTURE).topLeft(), QSize(203, 150)));
+    editor()->sendCommand(IDC_PREVIEW);
+    ASSERT_EQ(editor()->PreviewCount(), 1);
+    EXPECT_EQ(editor()->LastPreviewStep(), 2);
+    EXPECT_EQ(editor()->PictureRect(), QSize(148, 148));
+    const QImage first = editor()->picture(IDC_PREVIEW_PICTURE)->canvas();
+    int lit = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            lit += first.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(lit, 50);
+
+    // A burst of slider events renders once, at the latest position.
+    for (int position = 300; position < 800; position += 100)
+        slide(range1.highSlider, position, platform::Trackbar::kThumbTrack);
+    WAIT_UNTIL(editor()->PreviewCount() == 2, 5000);
+    QTest::qWait(50);
+    EXPECT_EQ(editor()->PreviewCount(), 2);
+    EXPECT_EQ(editor()->LastPreviewStep(), 4);
+
+    // Press and release on the free area: steps 4 and 2.
+    const QPoint free(editor()->width() - 5, editor()->height() - 5);
+    QTest::mousePress(editor()->windowHandle(), Qt::LeftButton, {}, free);
+    EXPECT_EQ(editor()->PreviewCount(), 3);
+    EXPECT_EQ(editor()->LastPreviewStep(), 4);
+    QTest::mouseRelease(editor()->windowHandle(), Qt::LeftButton, {}, free);
+    EXPECT_EQ(editor()->PreviewCount(), 4);
+    EXPECT_EQ(editor()->LastPreviewStep(), 2);
+    EXPECT_EQ(boxes.count(), 0);
+
+    // Without a range in use the picture stays.
+    const QImage before = editor()->picture(IDC_PREVIEW_PICTURE)->canvas();
+    for (const RangeControls& c : kRangeControls)
+        editor()->setCheck(c.use, false);
+    editor()->sendCommand(IDC_APPLY);
+    editor()->sendCommand(IDC_PREVIEW);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("No CT# ranges selected. Go to Prismo Params and select range(s)."));
+    EXPECT_EQ(editor()->picture(IDC_PREVIEW_PICTURE)->canvas(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A new View Type shows its slot in the open editor; the volume layout ends Identify.
+TEST_F(PresetEditor, FollowsTheViewTypeAndTheLayoutEndsIdentify)
+{
+    ASSERT_TRUE(openEditor());
+    qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->setCurrentIndex(2);
+    dialog->sendCommand(IDC_VIEW_TYPE);
+    WAIT_UNTIL(editor() && editor()->Slot() == 3, 20000);
+    EXPECT_TRUE(editor()->windowTitle().endsWith("Skin"));
+    dialog->sendCommand(IDC_PRISMO_PARAMS);
+    EXPECT_FALSE(editor()) << "a second press closes it";
+
+    dialog->sendCommand(IDC_VIEW_AXIALS);
+    dialog->sendCommand(IDC_IDENTIFY);
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(editor()->IdentifyMode());
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    EXPECT_FALSE(editor());
+    EXPECT_FALSE(dialog->View().IdentifyMode);
+}
+
+}  // namespace

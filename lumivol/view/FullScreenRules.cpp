@@ -1,0 +1,38 @@
+#include "lumivol/view/FullScreenRules.h"
+
+#include "platform/TextFormat.h"
+
+namespace lumivol {
+
+QString FullScreenTitle(const QString& format, double zoomFactor, const QLocale& locale)
+{
+    QString number = platform::formatText("%2.1f", zoomFactor);
+    number.replace(QLatin1Char('.'), locale.decimalPoint());
+    QString title = format;
+    return title.replace(QStringLiteral("%2.1f"), number);
+}
+
+QPoint FullScreenPictureCorner(const QSize& client, const ViewState& view)
+{
+    return {client.width() / 2 + view.PanX - view.ZoomedWidth / 2,
+            view.PanY + client.height() / 2 - view.ZoomedHeight / 2};
+}
+
+ExportSource RenderedExportSource(const ViewState& view, const ViewPictures& pictures)
+{
+    if (pictures.ZoomedReady && !pictures.ZoomedPicture.empty())
+        return {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo"};
+    if (pictures.DisplayPicture.empty())
+        return {0, 0, nullptr, "Prismo"};
+    return {view.RenderedWidth, view.RenderedHeight, pictures.DisplayPicture.data(), "Prismo"};
+}
+
+ProgressMirrorStep MirrorProgress(bool mainBarShown, int position, bool renderingAhead)
+{
+    if (mainBarShown)
+        return {true, position >= 99};
+    // The rendering has ended, or never started (a preset without ranges).
+    return {false, !renderingAhead};
+}
+
+}  // namespace lumivol

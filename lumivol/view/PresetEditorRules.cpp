@@ -1,0 +1,95 @@
+#include "lumivol/view/PresetEditorRules.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+std::optional<int> ReadCtText(const QString& text, int minimum, int maximum)
+{
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    long long value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        digits = true;
+        value = std::min(value * 10 + (text[i].unicode() - '0'), 1LL << 40);  // saturates, never wraps
+    }
+    if (!digits)
+        return std::nullopt;
+    return int(std::clamp<long long>(negative ? -value : value, minimum, maximum));
+}
+
+CtRange AfterLowTyped(CtRange range, int low)
+{
+    range.low = low;
+    if (range.high < range.low + kTypedGap)
+        range.high = range.low + kTypedGap;
+    return range;
+}
+
+CtRange AfterHighTyped(CtRange range, int high)
+{
+    range.high = high;
+    if (range.high - kTypedGap < range.low)
+        range.low = range.high - kTypedGap;
+    return range;
+}
+
+CtRange AfterLowDragged(CtRange range, int low)
+{
+    range.low = low;
+    if (range.high < range.low + kDraggedGap)
+        range.low = range.high - kDraggedGap;
+    return range;
+}
+
+CtRange AfterHighDragged(CtRange range, int high)
+{
+    range.high = high;
+    if (range.high < range.low + kDraggedGap)
+        range.high = range.low + kDraggedGap;
+    return range;
+}
+
+double ClampTransparency(double percent)
+{
+    return std::clamp(percent, 0.0, 100.0);
+}
+
+QSize PreviewPictureSize(const QSize& client)
+{
+    const int side = std::max(0, std::min(client.width(), client.height())) / 4 * 4;
+    return {side, side};
+}
+
+int PreviewStepForSliderCode(int code)
+{
+    constexpr int kThumbTrack = 5, kEndTrack = 8;
+    return code == kThumbTrack ? 4 : code == kEndTrack ? 2 : 0;
+}
+
+bool RangeMarks::MarkOf(int v, uint8_t bgr[3]) const
+{
+    static constexpr uint8_t kColours[4][3] = {{0, 0, 255}, {0, 255, 0}, {0, 255, 255}, {255, 0, 0}};
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const Mark& mark = ranges[k];
+        if (mark.use && mark.low <= v && v <= mark.high) {
+            std::copy(kColours[k], kColours[k] + 3, bgr);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PaintRangeMarks(const int16_t* values, size_t count, const RangeMarks& marks, uint8_t* target,
+                     int bytesPerPixel)
+{
+    for (size_t i = 0; i < count; ++i, target += bytesPerPixel)
+        marks.MarkOf(values[i], target);
+}
+
+}  // namespace lumivol

@@ -1,0 +1,65 @@
+#include "lumivol/view/RenderedView.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+namespace {
+
+int RaiseToFour(int value)
+{
+    return (value + 3) / 4 * 4;
+}
+
+}  // namespace
+
+int FullPictureSide(const VolumeBox& box)
+{
+    return RaiseToFour(std::max(box.width, box.depth));
+}
+
+void BeginRenderedPicture(ViewState& view, ViewPictures& pictures)
+{
+    pictures.HasRenderedPicture = false;
+    pictures.ZoomedReady = false;
+    view.PictureSide = FullPictureSide(view.Box);
+    view.ZoomedWidth = view.ZoomedHeight = RaiseToFour(int(view.PictureSide * view.ZoomFactor));
+}
+
+QSize ZoomTargetSize(const ViewState& view)
+{
+    if (view.PictureSide < 1)
+        return {};
+    const int side = std::max(1, int(view.PictureSide * view.ZoomFactor));
+    return {side, side};
+}
+
+QSize RenderedCanvasSize(const QSize& client)
+{
+    return {RaiseToFour(std::max(0, client.width())), RaiseToFour(std::max(0, client.height()))};
+}
+
+QPoint RenderedPictureCorner(const QSize& canvas, const ViewState& view)
+{
+    return {view.PanX + canvas.width() / 2 - view.ZoomedWidth / 2,
+            view.PanY + canvas.height() / 2 - view.ZoomedHeight / 2};
+}
+
+void ResetPanZoom(ViewState& view, ViewPictures& pictures)
+{
+    view.ZoomFactor = 1.0;
+    view.PanX = view.PanY = 0;
+    pictures.ZoomedReady = false;
+}
+
+PanZoomTools ChoosePan(PanZoomTools tools)
+{
+    return tools.pan ? PanZoomTools{false, tools.zoom} : PanZoomTools{true, false};
+}
+
+PanZoomTools ChooseZoom(PanZoomTools tools)
+{
+    return tools.zoom ? PanZoomTools{tools.pan, false} : PanZoomTools{false, true};
+}
+
+}  // namespace lumivol
