@@ -5,6 +5,13 @@
 #include <QStringList>
 #include <functional>
 
+#include <QtCore/qtestsupport_core.h>
+
+// Waits until `condition` holds, serving events; a time-out fails the test. (QTest's
+// QTRY macros only return from the function on a time-out, which gtest never sees.)
+#define WAIT_UNTIL(condition, timeoutMs) \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs)) << #condition
+
 namespace testsupport {
 
 // The per-process sandbox folder; XDG_CONFIG_HOME, TMP and TMPDIR point inside it.

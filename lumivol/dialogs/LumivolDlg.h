@@ -256,6 +256,7 @@ private:
     void AdoptHostVolume(const host::HostVolume& volume);
     bool ExportSourceStillShown(ExportSourceView& source) const;
     std::optional<RemovalRange> PendingRemoval() const;
+    std::optional<RemovalRange> IdentifyRemovalRange() const;
     void InstallAboutCommands();
     // "Slabs" and "Auto Calc" (LumivolDlgSlabs.cpp).
     void OnSlabs();

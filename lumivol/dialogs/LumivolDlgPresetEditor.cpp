@@ -47,12 +47,23 @@ void CLumivolDlg::OnIdentify()
         ClosePresetEditor();
         m_editor = new CThresholdDlg(*this, 0, m_view.DatasetMin, m_view.DatasetMax, CThresholdDlg::Mode::Identify);
         m_editor->show();
+        SetRemovalSource([this] { return IdentifyRemovalRange(); });
     } else if (m_editor) {
         m_editor->SaveThreshWindowPos();
         ClosePresetEditor();
     }
     if (m_view.AxialMode)
         SliceToDisplay();
+}
+
+// While the Identify editor offers "Remove Object" checked, a click on the slice cuts
+// out the object in its range 4; the dataset's lowest value replaces it.
+std::optional<RemovalRange> CLumivolDlg::IdentifyRemovalRange() const
+{
+    if (!m_editor || !m_editor->IdentifyMode() || !m_editor->RemoveObjectChecked())
+        return std::nullopt;
+    const PrismoSettings& identify = m_editor->Store().Slots[0];
+    return RemovalRange{identify.low[4], identify.high[4], m_view.DatasetMin};
 }
 
 // The editor may be in one of its own handlers: it goes once that has returned.

@@ -1,5 +1,7 @@
 #include "platform/widgets/SendQueue.h"
 
+#include "testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -26,7 +28,7 @@ TEST(SendQueue, AWorkersSendRunsOnTheGuiThreadFromTheEventLoop)
     std::thread worker([&] {
         sent = SendQueue::instance().send(&target, [&] { ranOn = std::this_thread::get_id(); });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(sent.load(), 5000);
+    WAIT_UNTIL(sent.load(), 5000);
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
@@ -57,7 +59,7 @@ TEST(SendQueue, ASendToATargetThatIsGoneDoesNotRun)
     });
     QTest::qSleep(50);  // the entry waits in the queue now
     delete target;
-    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 5000);
+    WAIT_UNTIL(done.load(), 5000);
     worker.join();
     EXPECT_FALSE(result);
     EXPECT_EQ(calls.load(), 0);

@@ -1,6 +1,8 @@
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/TemplateDialog.h"
 
+#include "testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -129,7 +131,7 @@ TEST(TemplateDialog, TimersArriveByIdAndStopWhenKilled)
     dialog.setWindowTimer(105, 5);
     dialog.setWindowTimer(300, 1);
     EXPECT_TRUE(dialog.hasWindowTimer(105));
-    QTRY_COMPARE(dialog.timers.size(), size_t(2));
+    WAIT_UNTIL(dialog.timers.size() == size_t(2), 5000);
     EXPECT_EQ(dialog.timers, (std::vector<int>{300, 105}));
     EXPECT_FALSE(dialog.hasWindowTimer(105));
     QTest::qWait(30);

@@ -13,6 +13,7 @@
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-// Waits until `condition` holds, serving events; a time-out fails the test. (QTest's
-// QTRY macros only return from the function on a time-out, which gtest never sees.)
-#define WAIT_UNTIL(condition, timeoutMs) \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs)) << #condition
 
 namespace lumivol {
 
@@ -60,6 +56,15 @@ protected:
         app.HostMode = false;
         app.AutoStart = false;
         app.FreeSlices();
+    }
+
+    // A view point (client coordinates) over the middle of slice voxel (column, row).
+    QPoint overVoxel(int column, int row) const
+    {
+        const QRect view = dialog->controlRect(lumivol::IDC_AXIAL_VIEW);
+        const double sx = double(dialog->View().DisplayWidth) / dialog->View().VolumeColumns;
+        const double sy = double(dialog->View().DisplayHeight) / dialog->View().VolumeRows;
+        return view.topLeft() + QPoint(int((column + 0.5) * sx), int((row + 0.5) * sy));
     }
 
     // A volume whose values tell slice and position apart, published by the host.

@@ -217,6 +217,44 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
     EXPECT_FALSE(dialog->View().IdentifyMode);
 }
 
+// "Remove Object" in the Identify editor: a click on the slice cuts the connected
+// object in range 4 out of the volume (the host's memory too); the other stays.
+TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
+{
+    keepPresetsWithinTheDataset();
+    publishHostVolume(16, 16, 8);
+    auto inCube = [](int column, int row, int slice, int from, int to) {
+        return column >= from && column <= to && row >= from && row <= to && slice >= 2 && slice <= 5;
+    };
+    for (int s = 0; s < 8; ++s)
+        for (int k = 0; k < 256; ++k)
+            host.slice(s)[k] = int16_t(inCube(k % 16, k / 16, s, 4, 7) || inCube(k % 16, k / 16, s, 9, 11) ? 1000 : -1000);
+    openHostVolume();
+    const int shown = dialog->View().CurrentSlice;
+    ASSERT_TRUE(shown >= 3 && shown <= 6) << shown;
+    dialog->sendCommand(IDC_IDENTIFY);
+    CThresholdDlg* identify = editor();
+    ASSERT_TRUE(identify);
+    type(kRangeControls[3].high, "1999");
+    type(kRangeControls[3].low, "500");
+
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, overVoxel(5, 5));
+    EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], 1000) << "not checked: a click removes nothing";
+
+    QTest::mouseClick(identify->control(IDC_REMOVE_OBJECT), Qt::LeftButton);
+    ASSERT_TRUE(identify->RemoveObjectChecked());
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, overVoxel(5, 5));
+    int first = 0, second = 0;
+    for (int s = 0; s < 8; ++s)
+        for (int k = 0; k < 256; ++k)
+            if (host.slice(s)[k] == 1000)
+                ((k % 16) < 8 ? first : second) += 1;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 3 * 3 * 4);
+    EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], -1000) << "the dataset's lowest value";
+    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
+}
+
 TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)
 {
     ASSERT_TRUE(openEditor());

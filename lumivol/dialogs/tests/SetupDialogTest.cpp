@@ -88,7 +88,7 @@ TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
     EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), -24);
     EXPECT_EQ(dialog->View().HuOffset, -24);
     // The window is gone; the next press opens a fresh one with the new range.
-    QTRY_VERIFY(setup.isNull());
+    WAIT_UNTIL(setup.isNull(), 5000);
     EXPECT_EQ(dialog->SetupDialog(), nullptr);
     setup = openSetup();
     EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));

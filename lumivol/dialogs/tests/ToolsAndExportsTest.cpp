@@ -16,17 +16,7 @@ using namespace lumivol;
 
 namespace {
 
-class ToolsAndExports : public DialogFixture {
-protected:
-    // A view point (client coordinates) over the middle of slice voxel (column, row).
-    QPoint overVoxel(int column, int row) const
-    {
-        const QRect view = dialog->controlRect(IDC_AXIAL_VIEW);
-        const double sx = double(dialog->View().DisplayWidth) / dialog->View().VolumeColumns;
-        const double sy = double(dialog->View().DisplayHeight) / dialog->View().VolumeRows;
-        return view.topLeft() + QPoint(int((column + 0.5) * sx), int((row + 0.5) * sy));
-    }
-};
+class ToolsAndExports : public DialogFixture {};
 
 class RecordingDesktop : public platform::DesktopService {
 public:
@@ -125,7 +115,7 @@ TEST_F(ToolsAndExports, RemovalCutsTheObjectUnderTheClickOutOfTheHostsVolume)
                 ((k % 16) < 8 ? first : second) += 1;
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 36);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
+    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
     EXPECT_EQ(objectPixels(), 9);
 }
 

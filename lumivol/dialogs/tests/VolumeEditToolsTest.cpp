@@ -101,6 +101,6 @@ TEST_F(VolumeEditTools, AutoCalcCyclesItsSettingAndLabel)
         EXPECT_EQ(dialog->controlText(IDC_AUTO_CALC), s.label);
         EXPECT_EQ(dialog->isChecked(IDC_AUTO_CALC), s.checked);
         EXPECT_EQ(dialog->HasProjectionWorkers() || dialog->hasWindowTimer(105), s.setting != 0) << s.label;
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers(), 10000);
+        WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
     }
 }
