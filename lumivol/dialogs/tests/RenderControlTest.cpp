@@ -398,7 +398,10 @@ TEST_F(FullScreen, APresetChosenThereShowsABarUntilTheRenderingEnds)
     EXPECT_EQ(view->ProgressBar()->size(), QSize(400, 30));
     EXPECT_EQ(qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->currentIndex(), 1);
     WAIT_UNTIL(!view->ProgressBar(), 20000);
-    EXPECT_TRUE(renderIdle());
+    // The bar goes with the main window's; the rendering's last steps (the zoom of its
+    // picture) may still follow, and bring no second bar.
+    WAIT_UNTIL(renderIdle(), 20000);
+    EXPECT_FALSE(view->ProgressBar());
     EXPECT_TRUE(view->LoadMenu()->isItemChecked(32804));
 }
 
