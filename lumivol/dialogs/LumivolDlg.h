@@ -254,7 +254,7 @@ private:
     void PagingDrag(const QPoint& client);
     void WindowLevelDrag(const QPoint& client);
     void AdoptHostVolume(const host::HostVolume& volume);
-    bool ExportSourceStillShown(ExportSourceView& source) const;
+    bool ExportSourceStillShown(ExportSourceView& source);
     std::optional<RemovalRange> PendingRemoval() const;
     std::optional<RemovalRange> IdentifyRemovalRange() const;
     void InstallAboutCommands();

@@ -14,16 +14,21 @@ namespace lumivol {
 
 // The picture the context menu named, or false when there is none to save: a
 // rendered picture replaced since the menu opened is not the one the user chose.
-bool CLumivolDlg::ExportSourceStillShown(ExportSourceView& source) const
+bool CLumivolDlg::ExportSourceStillShown(ExportSourceView& source)
 {
     const ExportSource& chosen = m_view.Export;
     if (!chosen.picture || chosen.width < 1 || chosen.height < 1)
         return false;
-    if (m_view.ViewType == kViewRendered && chosen.generation != m_pictures.ZoomedGeneration)
-        return false;
+    if (m_view.ViewType == kViewRendered) {
+        if (chosen.generation != m_pictures.ZoomedGeneration)
+            return false;
+        // The zoomed picture is read only once its zoom worker has ended.
+        if (!m_zooms->Finish(ZoomKind::Rendering))
+            return false;
+    }
     source.picture = {chosen.picture, chosen.width, chosen.height, m_view.BytesPerPixel == 4 ? 4 : 3};
     source.viewType = m_view.ViewType;
-    source.fullScreenOpen = m_view.FullScreenOpen;
+    source.fullScreenOpen = !m_fullScreen.isNull();
     return true;
 }
 

@@ -76,8 +76,6 @@ struct ViewState {
     double PictureScale = 1.0;
     // The rendered picture zoomed for its view.
     int ZoomedWidth = 0, ZoomedHeight = 0;
-    // The full-screen view is open: its exports keep the rendered picture whole.
-    bool FullScreenOpen = false;
     // The rendered view's zoom (one of the zoom steps after mouse zooming) and pan in
     // volume pixels, and the full-resolution side of the rendered picture.
     double ZoomFactor = 1.0;
