@@ -286,6 +286,7 @@ private:
         QPoint start;
         SlabLines startLines;
     } m_slab;
+    bool m_slabWaiting = false;  // a slab tool showed the wait cursor
     struct MeasureState {
         bool roiDrag = false, roiShown = false, roiDone = false;
         QPoint roiStart, roiEnd;

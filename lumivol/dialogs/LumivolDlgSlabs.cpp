@@ -77,6 +77,7 @@ void CLumivolDlg::SetSlabLines(const SlabLines& lines)
 bool CLumivolDlg::StartSlabDrag(LeftDrag drag, const QPoint& client)
 {
     if (drag == LeftDrag::WaitForProjections) {
+        m_slabWaiting = true;
         setCursor(Qt::WaitCursor);
         return true;
     }
@@ -127,10 +128,15 @@ bool CLumivolDlg::EndSlabDrag()
     return true;
 }
 
-// Timer 105 found every projection done: the wait cursor of the slab tools goes.
+// Timer 105 found every projection done: the wait cursor of the slab tools goes (also
+// when "Slabs" was unchecked meanwhile; the cursor of a drag begun since stays).
 void CLumivolDlg::OnSlabProjectionsDone()
 {
-    if (isChecked(IDC_SLABS) && !m_slab.handle && m_slab.line == kNoSlabLine)
+    if (!m_slabWaiting)
+        return;
+    m_slabWaiting = false;
+    const bool dragging = m_slab.handle || m_slab.line != kNoSlabLine || m_edit.boxEdge != kNoBoxEdge;
+    if (!dragging)
         unsetCursor();
 }
 
