@@ -127,6 +127,82 @@ void DragSlabHandle(SlabLines& lines, const SlabLines& start, int viewType, QPoi
               start.Line(pairs.horizontal + 1), movement.y(), picture.height());
 }
 
+namespace {
+
+int LineToVoxel(int line, double displayScale, int count)
+{
+    if (count < 1)
+        return 0;
+    const double voxel = displayScale > 0 ? (line + 0.5) / displayScale : 0.0;
+    return std::clamp(int(std::clamp(voxel, -1.0, double(count))), 0, count - 1);
+}
+
+const SlabRgb kColumnColour{150, 150, 255};
+const SlabRgb kRowColour{0, 255, 0};
+const SlabRgb kSliceColour{255, 255, 0};
+
+SlabRgb ColourOf(int code)
+{
+    return code <= kSlabX1 ? kColumnColour : code <= kSlabY1 ? kRowColour : kSliceColour;
+}
+
+// The pen colours of each view's handles: the lower one's left and right rectangle,
+// then the right one's.
+struct HandleColours {
+    SlabRgb lowerLeft, lowerRight, rightLeft, rightRight;
+};
+
+HandleColours HandleColoursOf(int viewType)
+{
+    switch (viewType) {
+    case kViewCC:
+        return {kRowColour, {15, 150, 255}, kRowColour, kColumnColour};
+    case kViewAP:
+        return {kSliceColour, kColumnColour, kSliceColour, kColumnColour};
+    default:
+        return {kSliceColour, kRowColour, kSliceColour, kRowColour};
+    }
+}
+
+void AddHandle(SlabMarks& marks, QPoint at, SlabRgb left, SlabRgb right)
+{
+    marks.handles.push_back({QRect(QPoint(at.x() - 3, at.y() - 3), QPoint(at.x() - 1, at.y() + 3)), left});
+    marks.handles.push_back({QRect(QPoint(at.x() + 1, at.y() - 3), QPoint(at.x() + 3, at.y() + 3)), right});
+}
+
+}  // namespace
+
+SlabVoxels SlabLinesToVoxels(const SlabLines& lines, double displayScale, int columns, int rows, int slices)
+{
+    SlabVoxels v;
+    v.x0 = LineToVoxel(lines.x0, displayScale, columns);
+    v.x1 = LineToVoxel(lines.x1, displayScale, columns);
+    v.y0 = LineToVoxel(lines.y0, displayScale, rows);
+    v.y1 = LineToVoxel(lines.y1, displayScale, rows);
+    v.z0 = LineToVoxel(lines.z0, displayScale, slices);
+    v.z1 = LineToVoxel(lines.z1, displayScale, slices);
+    return v;
+}
+
+SlabMarks SlabMarksOf(const SlabLines& lines, int viewType)
+{
+    const ViewPairs pairs = PairsOf(viewType);
+    SlabMarks marks;
+    if (pairs.vertical == kNoSlabLine)
+        return marks;
+    const int left = lines.Line(pairs.vertical), right = lines.Line(pairs.vertical + 1);
+    const int top = lines.Line(pairs.horizontal), bottom = lines.Line(pairs.horizontal + 1);
+    for (int code : {pairs.horizontal, pairs.horizontal + 1})
+        marks.lines.push_back({QPoint(left, lines.Line(code)), QPoint(right, lines.Line(code)), ColourOf(code)});
+    for (int code : {pairs.vertical, pairs.vertical + 1})
+        marks.lines.push_back({QPoint(lines.Line(code), top), QPoint(lines.Line(code), bottom), ColourOf(code)});
+    const SlabHandles handles = SlabHandlePoints(lines, viewType);
+    const HandleColours colours = HandleColoursOf(viewType);
+    AddHandle(marks, handles.lower, colours.lowerLeft, colours.lowerRight);
+    AddHandle(marks, handles.right, colours.rightLeft, colours.rightRight);
+    return marks;
+}
+
 int NextAutoSlabs(int autoSlabs)
 {
     return autoSlabs == 0 ? 1 : autoSlabs == 1 ? 2 : 0;

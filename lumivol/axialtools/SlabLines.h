@@ -9,7 +9,10 @@
 #include "lumivol/view/ViewTypes.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
+
+#include <vector>
 
 namespace lumivol {
 
@@ -56,6 +59,35 @@ void DragSlabLine(SlabLines& lines, int code, int viewType, QPoint point);
 // button went down (`start` holds the lines then), keeping their distances and each
 // pair within [0, picture size - 1].
 void DragSlabHandle(SlabLines& lines, const SlabLines& start, int viewType, QPoint movement, QSize picture);
+
+// The slab box in voxel indices (slices in display order) that the lines stand for: a
+// line at view pixel p marks voxel trunc((p + 0.5) / displayScale), as the box edges
+// do, each clamped to [0, count - 1].
+struct SlabVoxels {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
+};
+SlabVoxels SlabLinesToVoxels(const SlabLines& lines, double displayScale, int columns, int rows, int slices);
+
+// What the painting draws of a view's slabs, in view pixels: the two pairs of lines
+// (column bounds in (150, 150, 255), row bounds in (0, 255, 0), slice bounds in
+// (255, 255, 0), each between the other pair) and the two handles, each two small
+// rectangles with a pen 2 pixels wide in the view's colours.
+struct SlabRgb {
+    int r = 0, g = 0, b = 0;
+};
+struct SlabLineMark {
+    QPoint from, to;
+    SlabRgb colour;
+};
+struct SlabHandleMark {
+    QRect rect;  // corners inclusive
+    SlabRgb colour;
+};
+struct SlabMarks {
+    std::vector<SlabLineMark> lines;
+    std::vector<SlabHandleMark> handles;
+};
+SlabMarks SlabMarksOf(const SlabLines& lines, int viewType);
 
 // "AutoSlabs" cycles 0 -> 1 -> 2 -> 0; the label shows strings 192 to 194.
 int NextAutoSlabs(int autoSlabs);

@@ -314,6 +314,7 @@ void CLumivolDlg::OnProjectionsDoneTimer()
     enableControl(IDC_VIEW_VOLUME, true);
     m_pictures.ScaledValid.fill(false);
     RequestPaint();
+    OnSlabProjectionsDone();
 }
 
 void CLumivolDlg::OnHostTimer()

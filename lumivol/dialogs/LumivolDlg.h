@@ -7,6 +7,8 @@
 // pictures (const) and call the operations below.
 
 #include "lumivol/axialtools/FreehandOutline.h"
+#include "lumivol/axialtools/SlabLines.h"
+#include "lumivol/axialtools/ToolChoice.h"
 #include "lumivol/axialtools/VolumeEditBoxes.h"
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
@@ -261,6 +263,17 @@ private:
     // "Slabs" and "Auto Calc" (LumivolDlgSlabs.cpp).
     void OnSlabs();
     void OnAutoCalc();
+    // The slab lines: drawn on the projection views, dragged by their lines and
+    // handles, and limiting the projections while "Slabs" is checked.
+    SlabLines CurrentSlabLines() const;
+    void SetSlabLines(const SlabLines& lines);
+    bool StartSlabDrag(LeftDrag drag, const QPoint& client);
+    bool SlabDragMove(const QPoint& client);
+    bool EndSlabDrag();
+    void RecomputeForSlabs();
+    void OnSlabProjectionsDone();
+    void FillSlabBox(CWorkerThreads& worker) const;
+    void DrawSlabMarks(QPainter& p, int viewType) const;
     // The volume-edit tools (LumivolDlgVolumeEdit.cpp).
     void ChooseVolumeEdit(int id);
     VolumeEditBoxes EditBoxes() const;
@@ -318,6 +331,15 @@ private:
         int view = 0;
         bool freehand = false;
     } m_edit;
+    struct SlabDragState {
+        int line = kNoSlabLine;
+        bool handle = false;
+        int view = 0;
+        int autoSlabs = 0;
+        QPoint start;
+        SlabLines startLines;
+    } m_slab;
+    bool m_slabWaiting = false;  // a slab tool showed the wait cursor
     struct MeasureState {
         bool roiDrag = false, roiShown = false, roiDone = false;
         QPoint roiStart, roiEnd;

@@ -222,6 +222,7 @@ void CLumivolDlg::PaintProjection(int index)
     if (index == kCC)
         DrawFreehandOutline(p);
     DrawMeasurements(p, kProjectionViewTypes[index]);
+    DrawSlabMarks(p, kProjectionViewTypes[index]);
     p.end();
     view->canvas() = composed;
     view->repaintNow();

@@ -99,13 +99,7 @@ void CLumivolDlg::StartProjections()
         const size_t k = size_t(spec.window + (mean ? 4 : 0));
         worker->WindowLevel = m_view.Windows.WindowLevels[k];
         worker->WindowWidth = m_view.Windows.WindowWidths[k];
-        worker->SlabX0 = 0;
-        worker->SlabX1 = m_view.VolumeColumns - 1;
-        worker->SlabY0 = 0;
-        worker->SlabY1 = m_view.VolumeRows - 1;
-        worker->SlabZ0 = 0;
-        worker->SlabZ1 = m_view.VolumeSlices - 1;
-        worker->SlabMode = -1;
+        FillSlabBox(*worker);
         worker->DatasetMin = m_view.DatasetMin;
         worker->DatasetMax = m_view.DatasetMax;
         if (!worker->start())

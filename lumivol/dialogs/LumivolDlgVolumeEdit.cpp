@@ -78,17 +78,29 @@ int CLumivolDlg::BoxEdgeAt(const QPoint& client) const
     return BoxHitTest(EditBoxes(), type, PointInView(client, type));
 }
 
-// The drags of the volume layout's projection views; false when the button-down
-// starts none of them.
+// The drags of the volume layout's projection views (slab handles and lines, box
+// edges, the freehand outline); false when the button-down starts none of them.
 bool CLumivolDlg::StartVolumeEditDrag(const QPoint& client)
 {
     ButtonDownState state;
     state.datasetLoaded = true;
     state.viewType = m_view.ViewType;
+    state.slabsOn = isChecked(IDC_SLABS);
+    state.projectionsRunning = HasProjectionWorkers();
+    if (state.slabsOn) {
+        const QPoint point = PointInView(client, m_view.ViewType);
+        state.onSlabHandle = SlabHandleHitTest(CurrentSlabLines(), m_view.ViewType, point);
+        state.slabLine = SlabLineHitTest(CurrentSlabLines(), m_view.ViewType, point);
+    }
     state.freehandChecked = isChecked(IDC_FREEHAND);
     state.boxEdge = BoxEdgeAt(client);
     state.toolIndex = ToolIndex();
-    switch (ChooseLeftDrag(state)) {
+    const LeftDrag drag = ChooseLeftDrag(state);
+    switch (drag) {
+    case LeftDrag::SlabHandle:
+    case LeftDrag::SlabLine:
+    case LeftDrag::WaitForProjections:
+        return StartSlabDrag(drag, client);
     case LeftDrag::BoxEdge:
         m_edit.boxEdge = state.boxEdge;
         m_edit.view = m_view.ViewType;
@@ -107,6 +119,8 @@ bool CLumivolDlg::StartVolumeEditDrag(const QPoint& client)
 
 bool CLumivolDlg::VolumeEditDrag(const QPoint& client)
 {
+    if (SlabDragMove(client))
+        return true;
     if (m_edit.boxEdge != kNoBoxEdge) {
         VolumeEditBoxes boxes = EditBoxes();
         DragBoxEdge(boxes, m_edit.view, m_edit.boxEdge, PointInView(client, m_edit.view), m_view.DisplayScale,
@@ -137,12 +151,16 @@ void CLumivolDlg::AppendFreehandPoint(const QPoint& client)
 
 void CLumivolDlg::EndVolumeEditDrag(const QPoint& client)
 {
+    const bool slab = EndSlabDrag();
     if (m_edit.freehand)
         AppendFreehandPoint(client);
-    if (m_edit.freehand || m_edit.boxEdge != kNoBoxEdge)
+    const bool edit = m_edit.freehand || m_edit.boxEdge != kNoBoxEdge;
+    if (edit)
         RequestPaint();
     m_edit = EditDrag();
-    unsetCursor();
+    // A slab tool's wait cursor stays until the projections are done.
+    if (edit || slab)
+        unsetCursor();
 }
 
 // The outline in red on the "CC" view, its voxel points scaled to the view.

@@ -68,13 +68,16 @@ void SetViewBoxesAndSlabs(ViewState& view)
     view.BoxCC = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
     view.BoxAP = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
     view.BoxLL = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
-    view.SlabZ0 = int(0.15 * s);
-    view.SlabZ1 = int(0.85 * s);
+    // Every slab line, the slice bounds too, lies in view pixels: the lines are drawn,
+    // dragged and read back as voxels in one unit, so they start where they limit.
     const double scale = view.DisplayScale;
-    view.SlabX0 = int((int(0.15 * c) + 0.5) * scale);
-    view.SlabX1 = int((int(0.85 * c) + 0.5) * scale);
-    view.SlabY0 = int((int(0.15 * r) + 0.5) * scale);
-    view.SlabY1 = int((int(0.85 * r) + 0.5) * scale);
+    auto line = [scale](double fraction, int count) { return int((int(fraction * count) + 0.5) * scale); };
+    view.SlabX0 = line(0.15, c);
+    view.SlabX1 = line(0.85, c);
+    view.SlabY0 = line(0.15, r);
+    view.SlabY1 = line(0.85, r);
+    view.SlabZ0 = line(0.15, s);
+    view.SlabZ1 = line(0.85, s);
 }
 
 int WindowIndex(int viewType, bool meanProjection)

@@ -38,7 +38,7 @@ int64_t BytesToShow(int columns, int rows, int slices);
 void SetValueRange(ViewState& view, int minimum, int maximum);
 
 // The boxes of the three projection views (10 % to 90 % of each axis, in voxels) and
-// the slab bounds (15 % to 85 %; columns and rows in view pixels).
+// the slab bounds (15 % to 85 % of the columns, rows and slices, in view pixels).
 void SetViewBoxesAndSlabs(ViewState& view);
 
 // The index of the window (0 to 8) that the view type takes: the view type, plus 4 for

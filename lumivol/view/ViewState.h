@@ -60,7 +60,7 @@ struct ViewState {
 
     // Boxes of the projection views in voxels: left, top, right, bottom.
     std::array<int, 4> BoxCC{}, BoxAP{}, BoxLL{};
-    // Slab bounds: columns and rows in view pixels, slices in voxels.
+    // Slab bounds in view pixels: columns, rows and slices.
     int SlabX0 = 0, SlabX1 = 0, SlabY0 = 0, SlabY1 = 0, SlabZ0 = 0, SlabZ1 = 0;
     // The volume's horizontal offset in the "CC" and "AP" pictures, in view pixels.
     int ProjectionOffset = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -92,6 +93,27 @@ TEST(SlabLines, AHandleMovesBothPairsAndStopsAtThePictureEdges)
     EXPECT_EQ(lines.y1, 179);
     EXPECT_EQ(lines.y0, 59);
     EXPECT_EQ(lines.z0, 20);  // the slice bounds are not in this view
+}
+
+// A line at view pixel p limits voxel trunc((p + 0.5) / scale), within the volume.
+TEST(SlabLines, LinesBecomeVoxelIndicesWithinTheVolume)
+{
+    struct Case {
+        const char* name;
+        SlabLines lines;
+        double scale;
+        std::array<int, 6> voxels;  // x0, x1, y0, y1, z0, z1
+    };
+    const Case cases[] = {
+        {"inside, scale 2", {31, 171, 25, 137, 15, 85}, 2.0, {15, 85, 12, 68, 7, 42}},
+        {"a fraction rounds down", {0, 1, 2, 3, 4, 5}, 0.35, {1, 4, 7, 10, 12, 15}},
+        {"past the edges clamp", {-40, 900, -1, 400, -3, 250}, 2.0, {0, 99, 0, 79, 0, 49}},
+        {"no scale keeps the first voxel", {10, 20, 10, 20, 10, 20}, 0.0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const SlabVoxels v = SlabLinesToVoxels(c.lines, c.scale, 100, 80, 50);
+        EXPECT_EQ((std::array<int, 6>{v.x0, v.x1, v.y0, v.y1, v.z0, v.z1}), c.voxels) << c.name;
+    }
 }
 
 TEST(SlabLines, AutoSlabsCyclesThroughItsThreeStates)

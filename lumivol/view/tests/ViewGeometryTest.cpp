@@ -73,13 +73,13 @@ TEST(ViewGeometry, BoxesTakeTenToNinetyPercentAndSlabsFifteenToEightyFive)
         int columns, rows, slices;
         double displayScale;
         std::array<int, 4> cc, ap, ll;
-        std::array<int, 6> slabs;  // X0, X1, Y0, Y1 in view pixels, Z0, Z1 in slices
+        std::array<int, 6> slabs;  // X0, X1, Y0, Y1, Z0, Z1 in view pixels
     };
     const Case cases[] = {
-        // columns: 15 and 85 voxels, (15.5, 85.5) x 2; rows 12 and 68; slices 7.5 and 42.5
-        {"even", 100, 80, 50, 2.0, {10, 8, 90, 72}, {10, 5, 90, 45}, {8, 5, 72, 45}, {31, 171, 25, 137, 7, 42}},
-        // 3.3, 2.7, 29.7, 24.3 truncate; columns 4 and 28 voxels at 0.5; rows 4 and 22
-        {"odd", 33, 27, 7, 0.5, {3, 2, 29, 24}, {3, 0, 29, 6}, {2, 0, 24, 6}, {2, 14, 2, 11, 1, 5}},
+        // columns: 15 and 85 voxels, (15.5, 85.5) x 2; rows 12 and 68; slices 7 and 42
+        {"even", 100, 80, 50, 2.0, {10, 8, 90, 72}, {10, 5, 90, 45}, {8, 5, 72, 45}, {31, 171, 25, 137, 15, 85}},
+        // 3.3, 2.7, 29.7, 24.3 truncate; columns 4 and 28 voxels at 0.5; rows 4 and 22; slices 1 and 5
+        {"odd", 33, 27, 7, 0.5, {3, 2, 29, 24}, {3, 0, 29, 6}, {2, 0, 24, 6}, {2, 14, 2, 11, 0, 2}},
     };
     for (const Case& c : cases) {
         ViewState view;
