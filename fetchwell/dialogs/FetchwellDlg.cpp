@@ -2,6 +2,7 @@
 
 #include "common/CharacterRepertoireRegistry.h"
 #include "common/DicomSettings.h"
+#include "fetchwell/dialogs/AboutDlg.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
 #include "fetchwell/receiver/ReceiverState.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/WaitCursor.h"
 
 #include <QDir>
+#include <QIcon>
 
 #include <algorithm>
 
@@ -36,6 +38,7 @@ CFetchwellDlg::~CFetchwellDlg()
 
 void CFetchwellDlg::OnInitDialog()
 {
+    setWindowIcon(QIcon(LoadProgramIcon()));
     // Without a repertoire of the configured character set the dialog uses that of
     // "ISO_IR 100", as new DICOM text does.
     m_repertoire = GetDefaultCharacterRepertoire();

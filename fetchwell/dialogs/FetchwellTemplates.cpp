@@ -70,6 +70,7 @@ platform::DialogTemplate AboutDlgTemplate()
     return {"About Fetchwell",
             QSize(235, 55),
             {
+                label(IDC_ABOUT_ICON, "", 11, 10, 21, 20, 0),
                 label(IDC_STATIC, "Norvane DICOM Query/Retrive Module", 40, 10, 188, 8, 0),
                 label(IDC_VERSION, "", 40, 24, 188, 8, 0),
                 control(IDOK, K::PushButton, "OK", 178, 36, 50, 14, kStyleDefault),

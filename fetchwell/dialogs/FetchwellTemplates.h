@@ -29,8 +29,10 @@ enum DialogControlId : int {
     IDC_STATUS = 20032,
     IDC_STUDY_ID = 20033,
     IDC_VIEW_LOG = 20035,
-    // About box 20036.
+    // About box 20036. Its icon is a static without a number of its own there; it gets
+    // one here so that the box can put the picture in.
     IDC_VERSION = 20100,
+    IDC_ABOUT_ICON = 20110,
     // Options 20037.
     IDC_AUTO_CLOSE = 20003,
     IDC_BROWSE = 20004,

@@ -4,6 +4,12 @@
 #include "common/dicomtext/PersonNameStrings.h"
 #include "platform/ResourceModule.h"
 
+// Placed by ProgramIcon.S, which includes the icon's PNG file.
+extern "C" {
+extern const char fetchwellProgramIconBegin[];
+extern const char fetchwellProgramIconEnd[];
+}
+
 namespace fetchwell {
 
 namespace {
@@ -129,6 +135,11 @@ QString FetchwellTitle()
 {
     const QString name = platform::ResourceModule::versionString(QStringLiteral("ProductName"));
     return name.isEmpty() ? QStringLiteral("Fetchwell") : name;
+}
+
+QByteArray FetchwellProgramIcon()
+{
+    return QByteArray::fromRawData(fetchwellProgramIconBegin, int(fetchwellProgramIconEnd - fetchwellProgramIconBegin));
 }
 
 }  // namespace fetchwell

@@ -1,9 +1,10 @@
 #pragma once
-// Fetchwell's own version block and string table, and its strings as the program shows
-// them.
+// Fetchwell's own version block and string table, its strings as the program shows
+// them, and its program icon.
 
 #include "platform/ResourceTable.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace fetchwell {
@@ -17,5 +18,8 @@ QString LoadFetchwellString(unsigned id);
 
 // The program's title: the box caption of its own messages.
 QString FetchwellTitle();
+
+// The program icon (icon 133) the program carries: the bytes of a PNG, not copied.
+QByteArray FetchwellProgramIcon();
 
 }  // namespace fetchwell

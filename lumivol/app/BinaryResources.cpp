@@ -5,7 +5,7 @@
 #include <cstring>
 
 // Placed by EmbeddedLibraries.S, which includes the built "ipl.dll" and "iplpx.dll"
-// and the splash picture.
+// and the splash picture and program icon.
 extern "C" {
 extern const unsigned char lumivolIplDllBegin[];
 extern const unsigned char lumivolIplDllEnd[];
@@ -13,6 +13,8 @@ extern const unsigned char lumivolIplpxDllBegin[];
 extern const unsigned char lumivolIplpxDllEnd[];
 extern const unsigned char lumivolSplashBegin[];
 extern const unsigned char lumivolSplashEnd[];
+extern const unsigned char lumivolProgramIconBegin[];
+extern const unsigned char lumivolProgramIconEnd[];
 }
 
 namespace lumivol {
@@ -30,6 +32,7 @@ const Entry kEntries[] = {
     {IDR_IMAGE_LIBRARY_INTERFACE, "DLL", lumivolIplDllBegin, lumivolIplDllEnd},
     {IDR_IMAGE_LIBRARY_KERNELS, "DLL", lumivolIplpxDllBegin, lumivolIplpxDllEnd},
     {IDB_SPLASH, "BITMAP", lumivolSplashBegin, lumivolSplashEnd},
+    {IDI_PROGRAM, "ICON", lumivolProgramIconBegin, lumivolProgramIconEnd},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ struct BinaryResource {
     std::size_t size = 0;
 };
 
-// Resource `number` of `type` ("DLL", "BITMAP": a PNG); false when the program carries none.
+// Resource `number` of `type` ("DLL"; "BITMAP" and "ICON": a PNG); false when the program carries none.
 bool FindBinaryResource(int number, const char* type, BinaryResource& resource);
 
 }  // namespace lumivol

@@ -28,9 +28,10 @@ enum LumivolStringId : unsigned {
     IDS_INCOMPATIBLE_LANGUAGE_DLL = 206,
 };
 
-// The two image-library files carried in the program, of resource type "DLL", and the
-// splash picture, of type "BITMAP".
+// The two image-library files carried in the program, of resource type "DLL", the
+// splash picture, of type "BITMAP", and the program icon, of type "ICON".
 enum LumivolBinaryResourceId : int {
+    IDI_PROGRAM = 133,
     IDB_SPLASH = 142,
     IDR_IMAGE_LIBRARY_INTERFACE = 144,  // "ipl.dll"
     IDR_IMAGE_LIBRARY_KERNELS = 145,    // "iplpx.dll"

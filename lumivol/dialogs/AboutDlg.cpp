@@ -20,12 +20,26 @@ const platform::DialogTemplate& aboutTemplate()
 
 }  // namespace
 
-QImage LoadSplashPicture()
+namespace {
+
+QImage loadCarriedPicture(int number, const char* type)
 {
     BinaryResource resource;
-    if (!FindBinaryResource(IDB_SPLASH, "BITMAP", resource))
+    if (!FindBinaryResource(number, type, resource))
         return QImage();
     return QImage::fromData(resource.data, int(resource.size), "PNG");
+}
+
+}  // namespace
+
+QImage LoadSplashPicture()
+{
+    return loadCarriedPicture(IDB_SPLASH, "BITMAP");
+}
+
+QImage LoadProgramIcon()
+{
+    return loadCarriedPicture(IDI_PROGRAM, "ICON");
 }
 
 void CAboutDlg::SetCloseDelay(int milliseconds)

@@ -11,6 +11,8 @@ namespace lumivol {
 
 // The splash picture the program carries (bitmap 142); null when it cannot be read.
 QImage LoadSplashPicture();
+// The program icon it carries (icon 133), for the main window; null when it cannot be read.
+QImage LoadProgramIcon();
 
 class CAboutDlg : public platform::TemplateDialog {
 public:

@@ -2,6 +2,7 @@
 
 #include "lumivol/app/LumivolApp.h"
 #include "lumivol/axialtools/SlabLines.h"
+#include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
@@ -16,6 +17,8 @@
 #include "platform/widgets/WorkerWait.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 namespace lumivol {
@@ -75,6 +78,7 @@ CLumivolDlg::~CLumivolDlg()
 void CLumivolDlg::OnInitDialog()
 {
     MainDialog = this;
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadProgramIcon())));  // big and small alike: Qt scales
     ShowSplash();
     InstallAboutCommands();
     PlaceWindow();

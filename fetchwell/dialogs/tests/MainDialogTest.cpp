@@ -1,10 +1,12 @@
 // The main dialog: what it shows and keeps with no settings, the column-width clamps,
-// the station choice, the date presets, the log buttons, About and Close.
+// the station choice, the date presets, the log buttons, About and Close, and the
+// program icon on the dialog and in About.
 
 #include "DialogFixture.h"
 
 #include "common/RegistryHelpers.h"
 #include "fetchwell/dialogs/AboutDlg.h"
+#include "fetchwell/resources/FetchwellResources.h"
 #include "platform/widgets/ReportList.h"
 
 #include <QComboBox>
@@ -37,6 +39,10 @@ TEST_F(MainDialogTest, NothingStoredOpensWithTheDefaults)
     EXPECT_FALSE(dialog->isControlEnabled(IDC_DATE_RANGE));
     EXPECT_TRUE(dialog->isControlEnabled(IDC_FROM_DATE));
     EXPECT_EQ(dialog->windowTitle(), QString("DICOM Query/Retrieve Module"));
+    const QImage carried = QImage::fromData(FetchwellProgramIcon(), "PNG");
+    ASSERT_FALSE(carried.isNull());
+    ASSERT_FALSE(dialog->windowIcon().isNull());
+    EXPECT_EQ(dialog->windowIcon().pixmap(carried.size()).toImage().convertToFormat(carried.format()), carried);
 
     platform::ReportList* list = dialog->reportList(IDC_RESULT_LIST);
     const char* titles[] = {"ID", "Accession #", "Last Name", "First Name", "Modality", "Study Date", "Study ID"};
@@ -179,6 +185,17 @@ TEST_F(MainDialogTest, AboutThroughF1AndTheContextMenu)
     for (const QLabel* label : about.findChildren<QLabel*>())
         titleShown = titleShown || label->text() == "Norvane DICOM Query/Retrive Module";
     EXPECT_TRUE(titleShown);
+    // The program icon, whole, in its place at the left.
+    const auto* icon = qobject_cast<const QLabel*>(about.control(IDC_ABOUT_ICON));
+    ASSERT_NE(icon, nullptr);
+    const QPixmap shown = icon->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(QRect(QPoint(), icon->size()).contains(QRect(QPoint(), shown.size())));
+    EXPECT_GE(std::min(shown.width(), shown.height()), 16);
+    const QImage carried = QImage::fromData(FetchwellProgramIcon(), "PNG");
+    const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    EXPECT_EQ(shown.toImage().convertToFormat(format),
+              carried.convertToFormat(format).scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     // The context menu's only item, with the text of string 20047.
     title.clear();

@@ -1,4 +1,5 @@
-// The about box: the program's splash picture, closed by its timer or by Esc.
+// The pictures the program carries: the about box's splash, closed by its timer or by
+// Esc, and the main window's icon.
 
 #include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/dialogs/tests/DialogFixture.h"
@@ -57,4 +58,15 @@ TEST_F(AboutBox, F1OpensItAndEscClosesIt)
 
     CAboutDlg empty(nullptr, QImage());
     EXPECT_FALSE(empty.HasCloseTimer());
+}
+
+TEST_F(AboutBox, TheMainWindowWearsTheProgramIcon)
+{
+    const QImage carried = LoadProgramIcon();
+    ASSERT_FALSE(carried.isNull());
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    const QIcon icon = dialog->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(carried.size()).toImage().convertToFormat(carried.format());
+    EXPECT_EQ(shown, carried);
 }
