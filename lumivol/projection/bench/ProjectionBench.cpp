@@ -151,14 +151,11 @@ double best(int repeats, F f)
 
 int main(int argc, char** argv)
 {
-    const int columns = argc > 3 ? std::atoi(argv[1]) : 512;
-    const int rows = argc > 3 ? std::atoi(argv[2]) : 512;
-    const int slices = argc > 3 ? std::atoi(argv[3]) : 400;
-    const int repeats = argc > 4 ? std::atoi(argv[4]) : 5;
-    if (columns < 2 || rows < 2 || slices < 2 || repeats < 1) {
-        std::fprintf(stderr, "usage: %s [columns rows slices [repeats]]\n", argv[0]);
+    samplect::VolumeSize size;
+    int repeats = 0;
+    if (!samplect::parseBenchArguments(argc, argv, size, repeats))
         return 2;
-    }
+    const int columns = size.columns, rows = size.rows, slices = size.slices;
     std::printf("volume %dx%dx%d (%.0f MB), best of %d, %u hardware threads\n", columns, rows, slices,
                 double(columns) * rows * slices * 2 / 1e6, repeats, std::thread::hardware_concurrency());
     const Volume v = makeSample(columns, rows, slices);

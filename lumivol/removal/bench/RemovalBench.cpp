@@ -80,14 +80,11 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 
 int main(int argc, char** argv)
 {
-    const int columns = argc > 3 ? std::atoi(argv[1]) : 512;
-    const int rows = argc > 3 ? std::atoi(argv[2]) : 512;
-    const int slices = argc > 3 ? std::atoi(argv[3]) : 400;
-    const int repeats = argc > 4 ? std::atoi(argv[4]) : 5;
-    if (columns < 2 || rows < 2 || slices < 2 || repeats < 1) {
-        std::fprintf(stderr, "usage: %s [columns rows slices [repeats]]\n", argv[0]);
+    samplect::VolumeSize size;
+    int repeats = 0;
+    if (!samplect::parseBenchArguments(argc, argv, size, repeats))
         return 2;
-    }
+    const int columns = size.columns, rows = size.rows, slices = size.slices;
     const Volume original = MakeSample(columns, rows, slices);
     const double voxels = double(columns) * rows * slices;
     std::printf("volume %dx%dx%d (%.0f MB), one thread, best of %d\n", columns, rows, slices, voxels * 2 / 1e6,
