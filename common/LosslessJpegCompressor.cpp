@@ -17,7 +17,7 @@ void ConditionFrameSamples(quint16* samples, std::size_t count, int divisor, int
 quint32 CompressFrameJpeg(const quint16* frame, std::vector<quint8>& out, int columns, int rows, int mode)
 {
     out.clear();
-    if (!frame || columns <= 0 || rows <= 0 || columns > 0xFFFF || rows > 0xFFFF)
+    if (!frame || !JpegFrameSizeFits(columns, rows))
         return 0;
 
     bool ok = false;

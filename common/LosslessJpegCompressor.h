@@ -18,12 +18,20 @@ enum JpegFrameMode {
     kJpegLossyQuality80 = 2,      // 12-bit lossy at quality 80 of the samples + 1024, clamped to 4095
 };
 
+// The longest frame side the JPEG decoders here read (libjpeg's limit): a stream may
+// state up to 65535, but a wider or higher frame could never be decoded again.
+constexpr int kJpegFrameSideLimit = 65500;
+inline bool JpegFrameSizeFits(int columns, int rows)
+{
+    return columns > 0 && rows > 0 && columns <= kJpegFrameSideLimit && rows <= kJpegFrameSideLimit;
+}
+
 // Compresses `rows` x `columns` samples (row by row, no padding) into `out`, which is
 // resized to the stream's length. Any mode other than 1 and 2 is mode 0, whose stream
 // states a sample precision of 16 bits whatever the object's Bits Stored. Returns the
 // number of bytes written (always even: an odd stream gets a zero byte behind its end
-// marker), 0 when nothing was written: an empty frame, a size beyond 65535, or an error
-// inside the encoder (which never ends the program).
+// marker), 0 when nothing was written: an empty frame, a side beyond
+// kJpegFrameSideLimit, or an error inside the encoder (which never ends the program).
 quint32 CompressFrameJpeg(const quint16* frame, std::vector<quint8>& out, int columns, int rows, int mode);
 
 // A frame compressor of CompressFrameJpeg's shape; the converter takes another one

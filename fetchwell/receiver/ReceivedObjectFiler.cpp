@@ -211,7 +211,7 @@ bool CompressesLosslessly(DcmDataset& dataset)
         return false;
     const quint64 expectedBytes = quint64(rows) * columns * quint64(frames > 0 ? frames : 0) * 2;
     return bitsAllocated == 16 && bitsStored >= 1 && bitsStored <= 16 && samplesPerPixel == 1 && expectedBytes > 0
-        && pixelData->getLength() == expectedBytes;
+        && pixelData->getLength() == expectedBytes && JpegFrameSizeFits(columns, rows);
 }
 
 ReceivedObjectFiler::ReceivedObjectFiler(FrameCompressor compress)

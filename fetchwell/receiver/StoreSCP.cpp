@@ -7,6 +7,8 @@
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StudyFolders.h"
 
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 namespace fetchwell {
@@ -97,10 +99,18 @@ void CStoreSCP::SetLastSeriesFolder(const QString& folder)
     m_strLastSeriesFolder = folder;
 }
 
+void CStoreSCP::ExpectSeries(const QString& seriesInstanceUid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strExpectedSeries = seriesInstanceUid.trimmed();
+}
+
 void CStoreSCP::Stop()
 {
     m_bStop.store(true);
-    m_acceptor->Stop();
+    std::lock_guard<std::mutex> lock(m_acceptorMutex);
+    if (m_acceptor)
+        m_acceptor->Stop();
 }
 
 // A line is kept until the message it belongs to has been answered: the sender waits
@@ -135,6 +145,9 @@ void CStoreSCP::run()
 
 DicomResult CStoreSCP::Start()
 {
+    // The earlier receiver has been deleted, and so joined, by now: a signal it gave at
+    // its end must not read as this one's failure to listen.
+    ReceiverEvent.reset();
     const DicomResult listening = ListenWithSettings();
     if (!listening.Ok()) {
         EndWithoutListening(listening);
@@ -151,7 +164,8 @@ DicomResult CStoreSCP::Start()
 
 int CStoreSCP::ListeningPort() const
 {
-    return m_acceptor->ListeningPort();
+    std::lock_guard<std::mutex> lock(m_acceptorMutex);
+    return m_acceptor ? m_acceptor->ListeningPort() : 0;
 }
 
 DicomResult CStoreSCP::ListenWithSettings()
@@ -166,31 +180,85 @@ void CStoreSCP::EndWithoutListening(const DicomResult& result)
 {
     Log("Unable to start C-Store SCP to recieve dataset.");
     LogReason(result);
-    FlushLog();
+    EndThread();
+}
+
+void CStoreSCP::EndThread()
+{
     ReceiverRunning.store(0);
+    std::unique_ptr<DicomAcceptor> closing;
+    {
+        std::lock_guard<std::mutex> lock(m_acceptorMutex);
+        closing = std::move(m_acceptor);
+    }
+    closing.reset();  // the port is free again
+    try {
+        FlushLog();
+    } catch (...) {
+        m_pendingLog.clear();
+    }
     ReceiverEvent.set();
+}
+
+template <typename Step>
+bool CStoreSCP::Guarded(const Step& step)
+{
+    QString failure;
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown exception");
+    }
+    // Memory may be short here: nothing below may end the thread before EndThread().
+    try {
+        Log("C-Store SCP ended by an error: %s", failure);
+        LogError("CStoreSCP::StartThread: %s", failure);
+        FlushLog();
+    } catch (...) {
+        m_pendingLog.clear();
+    }
+    try {
+        std::lock_guard<std::mutex> lock(m_acceptorMutex);
+        if (m_acceptor)
+            m_acceptor->Abort();
+    } catch (...) {
+    }
+    return false;
 }
 
 int CStoreSCP::StartThread()
 {
     ReceiverRunning.store(1);
-    // A new filing for every thread: the generated series UID starts empty.
-    if (!m_filing)
-        m_filing = std::make_unique<ReceivedObjectFiler>();
     m_bStoreFailed.store(false);
-    QString seriesFolder;
-    RegisterPrivateTags();
-
-    // A receiver that its owner started with Start() listens already.
-    if (ListeningPort() == 0) {
-        const DicomResult listening = ListenWithSettings();
-        if (!listening.Ok()) {
-            EndWithoutListening(listening);
-            return 1;
-        }
+    DicomResult listening = kDicomOk;
+    const bool prepared = Guarded([&] {
+        // A new filing for every thread: the generated series UID starts empty.
+        if (!m_filing)
+            m_filing = std::make_unique<ReceivedObjectFiler>();
+        RegisterPrivateTags();
+        // A receiver that its owner started with Start() listens already.
+        if (ListeningPort() == 0)
+            listening = ListenWithSettings();
+    });
+    if (!prepared || !listening.Ok()) {
+        EndWithoutListening(prepared ? listening : DicomResult(kDicomListenFailed));
+        return 1;
     }
 
     int objectIndex = 0;  // counts data messages over the whole thread
+    QString seriesFolder;
+    Guarded([&] { ReceiveAssociation(objectIndex, seriesFolder); });
+    ReceiverRunning.store(0);
+    Guarded([&] { WriteStudyState(seriesFolder, objectIndex); });
+    EndThread();
+    return 0;
+}
+
+void CStoreSCP::ReceiveAssociation(int& objectIndex, QString& seriesFolder)
+{
     bool leave = false;
     while (!leave) {
         QByteArray sopClass;
@@ -200,10 +268,6 @@ int CStoreSCP::StartThread()
         leave = leave || ReceiverRunning.load() != 1 || m_bStop.load();
         FlushLog();
     }
-    ReceiverRunning.store(0);
-    WriteStudyState(seriesFolder, objectIndex);
-    ReceiverEvent.set();
-    return 0;
 }
 
 bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass,
@@ -298,6 +362,9 @@ DicomResult CStoreSCP::Listen(const QString& localAeTitle, int port)
     const AcceptorTable table = {{UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}},
                                  {UID_CTImageStorage, transferSyntaxes},
                                  {UID_DigitalXRayImageStorageForPresentation, transferSyntaxes}};
+    std::lock_guard<std::mutex> lock(m_acceptorMutex);
+    if (!m_acceptor)
+        m_acceptor = std::make_unique<DicomAcceptor>();
     return m_acceptor->Listen(localAeTitle.toLocal8Bit(), port, table, m_parameters);
 }
 
@@ -327,6 +394,11 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
                             QString& seriesFolder)
 {
     message.abstractSyntax = sopClass;
+    const QString unrequested = UnrequestedSeries(message);
+    if (!unrequested.isEmpty()) {
+        Log("Dataset refused with status 0x%04x: %s", kStoreNotRequested, unrequested);
+        return int(m_acceptor->SendStoreResponse(message, kStoreNotRequested).Code());
+    }
     const FilingOutcome outcome = FileSafely(message, objectIndex);
     if (!outcome.seriesFolder.isEmpty()) {
         seriesFolder = outcome.seriesFolder;
@@ -336,6 +408,7 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
         m_pRepertoire = outcome.repertoire;
     switch (outcome.kind) {
     case FilingOutcome::kFiled:
+        ++m_filedObjects;
         return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
     case FilingOutcome::kRefused:
         Log("Dataset refused with status 0x%04x: %s", outcome.status, outcome.reason);
@@ -345,6 +418,23 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
     }
     m_strNotFiledReason = outcome.reason;
     return kNotFiled;
+}
+
+QString CStoreSCP::UnrequestedSeries(const DicomMessage& message) const
+{
+    QString expected;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        expected = m_strExpectedSeries;
+    }
+    if (expected.isEmpty() || !message.dataset)
+        return QString();
+    OFString value;
+    message.dataset->findAndGetOFString(DCM_SeriesInstanceUID, value);
+    const QString received = QString::fromLatin1(value.c_str()).trimmed();
+    if (received == expected)
+        return QString();
+    return QStringLiteral("Series Instance UID \"%1\" is not the series being retrieved").arg(received);
 }
 
 // A failure inside the filing (an exception from the toolkit, memory running out)

@@ -15,6 +15,13 @@
 // free port (ListeningPort()). To end it, the owner calls Stop() (a waiting read ends
 // within a fraction of a second) and deletes it; the destructor stops and joins the
 // thread first, so the object never goes while its thread runs.
+//
+// However the thread ends (an exception such as std::bad_alloc included), it clears
+// ReceiverRunning, closes its port and signals ReceiverEvent, so that the next
+// retrieval can start a receiver of its own.
+//
+// A retrieval names its series (ExpectSeries): objects of any other series are
+// answered with a failure status and not filed.
 
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/net/AcceptorTable.h"
@@ -49,6 +56,9 @@ class CStoreSCP : public platform::WorkerThread {
 public:
     // Result of StoreDataset for an object that was not filed.
     static constexpr int kNotFiled = 272;
+    // C-STORE status of an object of another series than the retrieval's: Refused, Not
+    // Authorized.
+    static constexpr quint16 kStoreNotRequested = 0x0124;
 
     CStoreSCP();
     ~CStoreSCP() override;
@@ -62,10 +72,11 @@ public:
     // The association's limits (the defaults are the receiver's own).
     void SetAssociationParameters(const AssociationParameters& parameters) { m_parameters = parameters; }
 
-    // Owner's thread: listens (the listen lines reach the program log at once) and
-    // starts the receiving thread. On failure the log says why (with DCMTK's reason),
-    // ReceiverEvent is signalled, ReceiverRunning stays 0, no thread runs, and the
-    // result carries the cause.
+    // Owner's thread, after any earlier receiver has been deleted: forgets the signal of
+    // that receiver (ReceiverEvent is reset), listens (the listen lines reach the program
+    // log at once) and starts the receiving thread. On failure the log says why (with
+    // DCMTK's reason), ReceiverEvent is signalled, ReceiverRunning stays 0, no thread
+    // runs, and the result carries the cause.
     DicomResult Start();
     // The port listened on (the bound one when the setting is 0); 0 when not listening.
     int ListeningPort() const;
@@ -86,6 +97,12 @@ public:
     // them below the root folder of the settings).
     void SetFiling(std::unique_ptr<ObjectFiling> filing) { m_filing = std::move(filing); }
 
+    // Any thread: from the next object on, only objects of this Series Instance UID are
+    // filed (empty: any series); others are refused with kStoreNotRequested.
+    void ExpectSeries(const QString& seriesInstanceUid);
+    // The objects filed since the thread started.
+    int FiledObjects() const { return m_filedObjects.load(); }
+
     QString GetLastSeriesFolder() const;
     bool StoreFailed() const { return m_bStoreFailed.load(); }
     void Stop();
@@ -102,6 +119,15 @@ private:
     void LogNegotiatedContexts();
     DicomResult ListenWithSettings();
     void EndWithoutListening(const DicomResult& result);
+    void ReceiveAssociation(int& objectIndex, QString& seriesFolder);
+    // Runs one step of the thread; an exception that leaves it is logged and ends the
+    // association. false when it did.
+    template <typename Step>
+    bool Guarded(const Step& step);
+    // The thread's last steps, whatever ended it: flag cleared, port closed, event set.
+    void EndThread();
+    // Refuses an object of a series nobody asked for; empty when it may be filed.
+    QString UnrequestedSeries(const DicomMessage& message) const;
     // Acts on one result of the read loop; true when the loop ends.
     bool ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass, int& objectIndex,
                QString& seriesFolder);
@@ -110,10 +136,13 @@ private:
     FilingOutcome FileSafely(DicomMessage& message, int objectIndex);
     void SetLastSeriesFolder(const QString& folder);
 
-    mutable std::mutex m_mutex;  // guards the settings and the last series folder
+    mutable std::mutex m_mutex;  // guards the settings, the expected series, the last series folder
     ReceiverSettings m_settings;
+    QString m_strExpectedSeries;
     QString m_strLastSeriesFolder;
 
+    // Closed (reset) when the thread ends; other threads reach it only under the lock.
+    mutable std::mutex m_acceptorMutex;
     std::unique_ptr<DicomAcceptor> m_acceptor;
     AssociationParameters m_parameters;
     CSysLog* m_pLog = nullptr;
@@ -122,6 +151,7 @@ private:
     std::unique_ptr<ObjectFiling> m_filing;
     QString m_strNotFiledReason;  // why the last object that aborted the association was not filed
     std::atomic<bool> m_bStoreFailed{false};
+    std::atomic<int> m_filedObjects{0};
     std::atomic<bool> m_bStop{false};
 };
 

@@ -8,7 +8,8 @@
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
 
-#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fetchwell {
 
@@ -29,7 +30,10 @@ public:
 private:
     bool Connect();
     void Move();
-    void WaitForReceiver();
+    bool DeliveredNothing() const;
+    // true when the receiver ended within the wait.
+    bool WaitForReceiver();
+    void EndReceiver();
     void LeaveMarker();
     bool Closing() const { return m_context.closing.load(); }
     void Status(const QString& text, bool evenWhileClosing = false)
@@ -54,6 +58,7 @@ private:
     const RetrieveRequest& m_request;
     const RetrieveWorkerContext& m_context;
     bool m_complete = false;
+    int m_filedBefore = 0;  // the receiver's count of filed objects before the C-MOVE
 };
 
 void RetrieveRun::Run()
@@ -61,13 +66,20 @@ void RetrieveRun::Run()
     m_context.client.StartRetrieval();
     m_context.client.SetRepertoire(m_request.repertoire);
     Log("Starting retrieval process.");
+    if (m_request.receiver) {
+        m_request.receiver->ExpectSeries(m_request.seriesInstanceUid);
+        m_filedBefore = m_request.receiver->FiledObjects();
+    }
+    bool receiverEnded = false;
     if (!m_request.station.found) {
         Status(IDS_NO_STATION_CONFIGURATION, true);
         m_context.reports.EnableButton(WorkerButton::Close, true);
     } else if (Connect()) {
         Move();
-        WaitForReceiver();
+        receiverEnded = WaitForReceiver();
     }
+    if (!receiverEnded)
+        EndReceiver();
     if (!Closing()) {
         m_context.reports.EnableButton(WorkerButton::Options, true);
         m_context.reports.EnableButton(WorkerButton::Retrieve, true);
@@ -102,6 +114,13 @@ void RetrieveRun::Move()
     Log("Sending retrieval request for Study-%s, Series-%s", m_request.studyInstanceUid, m_request.seriesInstanceUid);
     const DicomResult result =
         m_context.client.MoveSeries(m_request.studyInstanceUid, m_request.seriesInstanceUid, m_request.localAe);
+    if (result.Ok() && DeliveredNothing()) {
+        // An archive answers Success for a series it no longer holds.
+        Status(IDS_NOT_ALL_RETRIEVED);
+        Log("Unable to retrieve all files.");
+        Log("Reason: No object of the series was received.");
+        return;
+    }
     if (result.Ok()) {
         Status(IDS_RETRIEVED);
         LeaveMarker();
@@ -121,6 +140,13 @@ void RetrieveRun::Move()
     LogReason(result);
 }
 
+bool RetrieveRun::DeliveredNothing() const
+{
+    return m_request.receiver && m_request.receiver->FiledObjects() == m_filedBefore;
+}
+
+// Created as the filed objects are: exclusively and never through a link, so a link
+// planted under the marker's name is left as it is. A marker already there stays.
 void RetrieveRun::LeaveMarker()
 {
     if (!m_request.receiver)
@@ -128,12 +154,13 @@ void RetrieveRun::LeaveMarker()
     const QString folder = m_request.receiver->GetLastSeriesFolder();
     if (folder.isEmpty())
         return;
-    QFile marker(folder + QLatin1Char('/') + QLatin1String(kRetrievalMarker));
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        marker.close();
+    const QByteArray path = (folder + QLatin1Char('/') + QLatin1String(kRetrievalMarker)).toUtf8();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        ::close(fd);
 }
 
-void RetrieveRun::WaitForReceiver()
+bool RetrieveRun::WaitForReceiver()
 {
     // In slices, so that an abort at close does not wait for a receiver that is
     // being stopped anyway.
@@ -141,11 +168,23 @@ void RetrieveRun::WaitForReceiver()
         if (ReceiverEvent.wait(kWaitSliceMs)) {
             if (m_request.receiver && m_request.receiver->StoreFailed())
                 Status(IDS_CANNOT_SAVE_DATASET, true);
-            return;
+            return true;
         }
         if (m_context.client.AbortRequested())
-            return;
+            return false;
     }
+    return false;
+}
+
+// The receiver belongs to this retrieval: once the retrieval has ended, a delivery
+// still open is idle (or stalled), and a receiver still waiting would file whatever
+// the next sender brings. Ending it frees the port for the next Retrieve.
+void RetrieveRun::EndReceiver()
+{
+    if (!m_request.receiver)
+        return;
+    m_request.receiver->Stop();
+    WaitForReceiver();
 }
 
 }  // namespace

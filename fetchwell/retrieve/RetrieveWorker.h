@@ -5,6 +5,11 @@
 // ReceiverEvent) and reports objects it could not store (string 20100). After a
 // success it leaves the empty marker "ZuduzEzu7.bin" in the series folder that the
 // receiver filed into during this retrieval (none when nothing was filed).
+//
+// The receiver serves this retrieval only: it files objects of the requested series
+// alone, a Success under which it filed nothing is reported as a retrieval that did
+// not get all files (20063), and a receiver still running when the retrieval has
+// ended (an idle delivery, or none at all) is stopped.
 
 #include "fetchwell/query/QueryRequest.h"
 

@@ -12,7 +12,12 @@ namespace fetchwell {
 void ReceiverFixture::SetUp()
 {
     qputenv("TCP_NODELAY", "1");
-    sandbox = testsupport::sandboxDir();
+    // A folder of its own for every test: the program runs its tests in one process
+    // and in any order, so nothing one test files or logs may meet another.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    sandbox = testsupport::sandboxDir() + QStringLiteral("/%1.%2").arg(test->test_suite_name(), test->name());
+    QDir(sandbox).removeRecursively();
+    QDir().mkpath(sandbox);
     root = sandbox + QStringLiteral("/ImageRoot");
     // The workstation owns the study-state folder; it exists below every image root.
     QDir().mkpath(root + QStringLiteral("/(ServerStatus)"));
@@ -33,9 +38,11 @@ void ReceiverFixture::TearDown()
     ReceiverRunning.store(0);
 }
 
-DicomResult ReceiverFixture::StartReceiver()
+DicomResult ReceiverFixture::StartReceiver(std::unique_ptr<ObjectFiling> filing)
 {
     receiver = std::make_unique<CStoreSCP>();
+    if (filing)
+        receiver->SetFiling(std::move(filing));
     receiver->SetSettings(settings);
     receiver->SetLog(&log);
     receiver->SetAssociationParameters(parameters);

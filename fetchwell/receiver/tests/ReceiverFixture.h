@@ -19,8 +19,8 @@ protected:
     void TearDown() override;
 
     // Starts the receiver with `settings` (root, AE title and port 0 filled in here
-    // unless set); `port` then holds the port it listens on.
-    DicomResult StartReceiver();
+    // unless set) and the filing (null: its own); `port` then holds the port it listens on.
+    DicomResult StartReceiver(std::unique_ptr<ObjectFiling> filing = nullptr);
     // Waits for the receiver's end (ReceiverEvent); false when it did not end in time.
     bool WaitForReceiver(int timeoutMs = 20000);
 

@@ -15,6 +15,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace fetchwell {
@@ -155,10 +156,12 @@ TEST_F(ArchiveTest, RetrievalFilesTheSeriesLeavesTheMarkerAndAsksToClose)
         ASSERT_EQ(filed.filter(QStringLiteral(".dcm")).size(), 3 * (round + 1)) << filed.join(" ").toStdString();
         const QString seriesFolder = receiver->GetLastSeriesFolder();
         ASSERT_FALSE(seriesFolder.isEmpty());
-        const QFileInfo marker(seriesFolder + QStringLiteral("/ZuduzEzu7.bin"));
-        EXPECT_TRUE(marker.exists());
-        EXPECT_EQ(marker.size(), 0);
+        const QString marker = seriesFolder + QStringLiteral("/ZuduzEzu7.bin");
+        EXPECT_TRUE(QFileInfo::exists(marker)) << round;
+        EXPECT_EQ(QFileInfo(marker).size(), 0);
         EXPECT_EQ(StudyStateEntries().size(), round + 1);
+        // The next round must leave a marker of its own.
+        ASSERT_TRUE(QFile::remove(marker));
     }
     EXPECT_TRUE(LogHasInOrder({"Starting retrieval process.", "Connecting to server.",
                                QStringLiteral("Sending retrieval request for Study-%1, Series-%2")

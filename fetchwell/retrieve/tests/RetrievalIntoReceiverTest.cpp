@@ -1,0 +1,188 @@
+// The retrieve worker with its own receiver, against a scripted archive that delivers
+// on a store association of its own while the C-MOVE runs: what the receiver files,
+// what the status line says, where the marker goes, and that the receiver is over when
+// the retrieval is.
+
+#include "fetchwell/query/tests/RecordingReports.h"
+#include "fetchwell/query/tests/ScriptedPeer.h"
+#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/receiver/tests/ReceiverFixture.h"
+#include "fetchwell/receiver/tests/SampleObjects.h"
+#include "fetchwell/receiver/tests/StorePeer.h"
+#include "fetchwell/retrieve/RetrieveClient.h"
+#include "fetchwell/retrieve/RetrieveWorker.h"
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace fetchwell {
+
+namespace {
+
+using namespace testpeer;
+
+// A CT object of the series asked for, and one of another patient's series.
+SampleObject AskedObject()
+{
+    return SampleObject();
+}
+
+SampleObject StrangersObject()
+{
+    SampleObject object;
+    object.patientId = "STRANGER";
+    object.patientName = "Other^Patient";
+    object.seriesUid = "1.2.826.0.1.3680043.10.1321.8";
+    object.sopInstanceUid = "1.2.826.0.1.3680043.10.1321.8.1";
+    return object;
+}
+
+class RetrievalIntoReceiverTest : public ReceiverFixture {
+protected:
+    void SetUp() override
+    {
+        ReceiverFixture::SetUp();
+        settings.acceptImplicitLittleEndian = false;
+    }
+
+    // The archive's store association: each object in turn, then `whileOpen` runs, then
+    // the association is released unless `keepOpen` (then the peer stays in `held`).
+    // No objects and not kept open: no association at all.
+    struct Delivery {
+        std::vector<SampleObject> objects;
+        std::function<void()> whileOpen;
+        bool keepOpen = false;
+    };
+
+    // Runs one retrieval of the asked series; the archive delivers during the C-MOVE
+    // and then answers Success.
+    void Retrieve(const Delivery& delivery)
+    {
+        ScriptedPeer archive([&](const RecordedRequest&) {
+            if (delivery.objects.empty() && !delivery.keepOpen)
+                return std::vector<PeerResponse>{Final()};  // no sub-operation at all
+            held = std::make_unique<StorePeer>(port, "FETCHWELL", UID_CTImageStorage,
+                                               UID_LittleEndianExplicitTransferSyntax);
+            for (const SampleObject& object : delivery.objects)
+                statuses.push_back(held->Store(MakeSampleDataset(object).get(), QString(), object.sopInstanceUid));
+            if (delivery.whileOpen)
+                delivery.whileOpen();
+            if (!delivery.keepOpen) {
+                held->Release();
+                held.reset();
+            }
+            return std::vector<PeerResponse>{Final()};
+        });
+        RetrieveRequest request;
+        request.station.found = true;
+        request.station.node.IPAddress = QStringLiteral("127.0.0.1");
+        request.station.node.AETitle = QStringLiteral("SCRIPTED");
+        request.station.node.Port = QString::number(archive.port());
+        request.localAe = QStringLiteral("FETCHWELL");
+        request.studyInstanceUid = QStringLiteral("1.2.826.0.1.3680043.10.1321.6");
+        request.seriesInstanceUid = QString::fromLatin1(AskedObject().seriesUid);
+        request.autoClose = true;
+        request.receiver = receiver.get();
+        CRetrieveClient client;
+        RunRetrieval(request, {client, &log, reports, closing});
+    }
+
+    QString SeriesFolder(const SampleObject& object) const
+    {
+        return root + "/" + object.patientId + "/" + object.studyDate + "/" + object.seriesUid;
+    }
+
+    // The receiver is over: its thread has ended and its port takes a new receiver.
+    void ExpectTheReceiverOver()
+    {
+        EXPECT_TRUE(receiver->join(2000));
+        EXPECT_EQ(ReceiverRunning.load(), 0);
+        const int oldPort = port;
+        settings.port = oldPort;
+        auto old = std::move(receiver);
+        EXPECT_TRUE(StartReceiver().Ok());
+        EXPECT_EQ(port, oldPort);
+    }
+
+    std::atomic<bool> closing{false};
+    RecordingReports reports;
+    std::vector<int> statuses;
+    std::unique_ptr<StorePeer> held;
+};
+
+TEST_F(RetrievalIntoReceiverTest, OnlyTheAskedSeriesIsFiledOthersAreRefused)
+{
+    ASSERT_TRUE(StartReceiver().Ok());
+    Retrieve({{AskedObject(), StrangersObject()}, nullptr, false});
+    EXPECT_EQ(statuses, (std::vector<int>{0x0000, CStoreSCP::kStoreNotRequested}));
+    const QString asked = QDir(root).relativeFilePath(SeriesFolder(AskedObject()));
+    EXPECT_EQ(FiledFiles(), (QStringList{asked + "/0.dcm", asked + "/ZuduzEzu7.bin"}));
+    EXPECT_EQ(reports.lastStatus().toStdString(), "Study was retrieved successfully.");
+    EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Received Image 1",
+                               "Dataset refused with status 0x0124: Series Instance UID "
+                               "\"1.2.826.0.1.3680043.10.1321.8\" is not the series being retrieved",
+                               "Study was retrieved successfully."}));
+    EXPECT_EQ(StudyStateEntries(), QStringList{asked});
+}
+
+// An archive answers Success with no sub-operation for a series it no longer holds.
+TEST_F(RetrievalIntoReceiverTest, ASuccessThatDeliversNothingIsNotARetrievalAndEndsTheReceiver)
+{
+    ASSERT_TRUE(StartReceiver().Ok());
+    Retrieve({{}, nullptr, false});
+    EXPECT_EQ(reports.lastStatus().toStdString(), "Unable to retrieve all files for the study.");
+    EXPECT_FALSE(reports.postClose);
+    EXPECT_TRUE(LogHasInOrder({"Unable to retrieve all files.", "Reason: No object of the series was received."}));
+    EXPECT_TRUE(FiledFiles().isEmpty());
+    ExpectTheReceiverOver();
+}
+
+TEST_F(RetrievalIntoReceiverTest, AnIdleDeliveryEndsWithItsRetrieval)
+{
+    ASSERT_TRUE(StartReceiver().Ok());
+    Retrieve({{AskedObject()}, nullptr, true});
+    EXPECT_EQ(reports.lastStatus().toStdString(), "Study was retrieved successfully.");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Store(MakeSampleDataset(AskedObject()).get(), QString(), "1.2.3.4.5"), -1);  // aborted
+    ExpectTheReceiverOver();
+    EXPECT_EQ(FiledFiles().filter(".dcm").size(), 1);
+}
+
+TEST_F(RetrievalIntoReceiverTest, TheMarkerIsNeverWrittenThroughAPlantedLink)
+{
+    const QString victim = sandbox + "/victim.txt";
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    ASSERT_TRUE(StartReceiver().Ok());
+    const QString marker = SeriesFolder(AskedObject()) + "/ZuduzEzu7.bin";
+    Retrieve({{AskedObject()}, [&] { QFile::link(victim, marker); }, false});
+    EXPECT_EQ(reports.lastStatus().toStdString(), "Study was retrieved successfully.");
+    EXPECT_TRUE(QFileInfo(marker).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep me");
+}
+
+TEST_F(RetrievalIntoReceiverTest, AnObjectTheReceiverCouldNotStoreIsReported)
+{
+    QFile blocker(sandbox + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    settings.rootFolder = sandbox + "/blocker/ImageRoot";
+    ASSERT_TRUE(StartReceiver().Ok());
+    Retrieve({{AskedObject()}, nullptr, false});
+    EXPECT_EQ(statuses, std::vector<int>{-1});  // aborted, never answered as stored
+    EXPECT_EQ(reports.lastStatus(),
+              "Unable to save dataset. This may be because the Image Root Folder is not accessible. ");
+    EXPECT_FALSE(reports.postClose);
+}
+
+}  // namespace
+
+}  // namespace fetchwell
