@@ -10,7 +10,6 @@
 // The engine owns no window: progress and pictures leave through `Listener`.
 
 #include "lumivol/render/Material.h"
-#include "lumivol/render/PictureSide.h"
 #include "lumivol/render/RawBuffer.h"
 #include "lumivol/slices/SliceVolume.h"
 

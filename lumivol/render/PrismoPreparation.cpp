@@ -4,6 +4,7 @@
 #include "lumivol/render/PrismoClass.h"
 
 #include "lumivol/render/ParallelSlices.h"
+#include "lumivol/render/PictureSide.h"
 #include "lumivol/render/PrismoNormalsThread.h"
 #include "lumivol/render/StageClock.h"
 #include "lumivol/imaging/ImageLibrary.h"

@@ -6,6 +6,7 @@
 
 #include "RenderTestSupport.h"
 
+#include "lumivol/render/PictureSide.h"
 #include "lumivol/render/ViewDirections.h"
 
 #include <gtest/gtest.h>
