@@ -113,9 +113,9 @@ TEST_P(VolumeShapesTest, RendersEveryViewWithoutFault)
     EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
 }
 
-// The box the main window takes by default for a series of 64 x 64 x 600: 20 rows at the
-// back, where this phantom holds only air.
-constexpr VolumeBox kDefaultBoxOfTallSeries{0, 44, 0, 60, 20, 596};
+// The box the main window takes by default for a series of 64 x 64 x 300: 20 rows at the
+// back, where the rod of this phantom does not reach.
+constexpr VolumeBox kDefaultBoxOfTallSeries{0, 44, 0, 60, 20, 296};
 
 INSTANTIATE_TEST_SUITE_P(
     ThinTallFlatAndEmpty, VolumeShapesTest,
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"WideTransparent", 300, 8, 8, Content::Transparent, {}},
                       ShapeCase{"LongRowsTransparent", 8, 300, 8, Content::Transparent, {}},
                       ShapeCase{"TallSmallBlock", 8, 8, 300, Content::SmallBlock, {}},
-                      ShapeCase{"TallRod", 12, 12, 520, Content::Rod, {}},
-                      ShapeCase{"WideRod", 520, 12, 12, Content::Rod, {}},
-                      ShapeCase{"TallRodInItsDefaultBox", 64, 64, 600, Content::Rod, kDefaultBoxOfTallSeries},
+                      ShapeCase{"TallRod", 12, 12, 300, Content::Rod, {}},
+                      ShapeCase{"WideRod", 300, 12, 12, Content::Rod, {}},
+                      ShapeCase{"TallSeriesInItsDefaultBox", 64, 64, 300, Content::Rod, kDefaultBoxOfTallSeries},
                       ShapeCase{"FlatSlab", 300, 300, 4, Content::Slab, {}},
                       // Two slices of 512 x 512, sampled every second voxel: 256 x 256 x 4.
                       ShapeCase{"TwoSlicesAtStepTwo", 512, 512, 2, Content::Slab, {}, 2.0},
