@@ -118,6 +118,7 @@ bool CPrismoClass::ClassifyVolume()
         return false;
     }
     StageClock clock;
+    ClassifiedEmpty = !AnyVoxelVisible();
     const vpResult result = vpClassifyVolume(Context);
     StageTimes.classify = clock.lap();
     if (result != VP_OK) {

@@ -32,12 +32,6 @@ struct PrismoStageTimes {
     double octree = 0, classify = 0, shade = 0, render = 0;
 };
 
-// The side of the square picture of a volume of width x height x depth voxels: its
-// longest side, raised to a multiple of 4. VolPack's compositing reads past a picture
-// that is shorter than the volume along any of its axes (an oblique view is clipped
-// at the picture's edges, which VolPack does safely).
-int PictureSide(int width, int height, int depth);
-
 class CPrismoClass {
 public:
     static constexpr int kMaterialCount = 4;
@@ -73,6 +67,8 @@ public:
     void UpdateClassification();
     // Builds VolPack's run-length classified volume; false after a reported failure.
     bool ClassifyVolume();
+    // Whether any raw voxel classifies as visible with the current tables.
+    bool AnyVoxelVisible() const;
     // Drops the raw voxels once the classified volume exists.
     void FreeRawVoxels();
     // Switches one of the four lights (0 to 3) on or off.
@@ -92,6 +88,11 @@ public:
     int VolumeWidth = 512, VolumeHeight = 512, VolumeDepth = 512;
     int ImageHeight = 512, ImageWidth = 512;
     int RenderClassified = 0;
+    // The classified volume holds no visible voxel. VolPack encodes such a volume with
+    // each scanline as one run whose length it keeps in a byte, so a scanline longer
+    // than 255 voxels sends its compositing past its buffers: the engine draws the
+    // empty picture itself instead.
+    bool ClassifiedEmpty = false;
     bool ColourMode = false;
     // The volume in the slice store and the box of it to render.
     SliceVolume Store;

@@ -9,6 +9,7 @@
 #include <volpack.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace lumivol {
 
@@ -121,6 +122,26 @@ bool CPrismoClass::SetShading(bool setDefaultView)
         vpWindow(Context, VP_PARALLEL, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5);
     }
     return true;
+}
+
+bool CPrismoClass::AnyVoxelVisible() const
+{
+    // VolPack keeps a voxel whose opacity, the product of its value's and its gradient's
+    // table entries in floats, exceeds the minimum. The margin leaves a voxel at the very
+    // threshold on the side of "none": showing nothing then is right either way.
+    const float threshold = MinVoxelOpacity + 1e-6f;
+    std::vector<std::uint8_t> visible(static_cast<size_t>(kOpacityEntries) * kGradientEntries);
+    for (int v = 0; v < kOpacityEntries; ++v)
+        for (int g = 0; g < kGradientEntries; ++g)
+            visible[static_cast<size_t>(v) * kGradientEntries + g] = OpacityTable[v] * GradientOpacityTable[g] > threshold;
+    const std::uint8_t* voxel = Voxels.data();
+    const std::uint8_t* const end = voxel + Voxels.size();
+    for (; voxel && voxel < end; voxel += kVoxelBytes) {
+        const int gradient = std::min<int>(voxel[3], kGradientEntries - 1);
+        if (visible[static_cast<size_t>(voxel[2]) * kGradientEntries + gradient])
+            return true;
+    }
+    return false;
 }
 
 void CPrismoClass::SetMaterials(int number, float red, float green, float blue)

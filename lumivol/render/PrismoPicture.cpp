@@ -4,6 +4,7 @@
 #include "lumivol/render/PrismoClass.h"
 
 #include "lumivol/render/DragAngles.h"
+#include "lumivol/render/PictureSide.h"
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderStrings.h"
 #include "lumivol/render/StageClock.h"
@@ -20,11 +21,6 @@ namespace lumivol {
 
 namespace {
 
-int RaiseToMultipleOf4(int value)
-{
-    return (value + 3) / 4 * 4;
-}
-
 // VolPack writes red, green, blue; the display and every picture consumer take blue
 // first. This is the one place where the order changes.
 void FlipToDisplayOrder(std::uint8_t* pixels, int width, int height, int rowBytes)
@@ -40,11 +36,6 @@ void FlipToDisplayOrder(std::uint8_t* pixels, int width, int height, int rowByte
 }
 
 }  // namespace
-
-int PictureSide(int width, int height, int depth)
-{
-    return std::max({RaiseToMultipleOf4(width), RaiseToMultipleOf4(height), RaiseToMultipleOf4(depth)});
-}
 
 int CPrismoClass::ImageRowBytes() const
 {
@@ -95,6 +86,13 @@ bool CPrismoClass::RenderImage()
     }
     const int side = PictureSide(VolumeWidth, VolumeHeight, VolumeDepth);
     std::uint8_t* pixels = CreateImage(side, side, ColourMode);
+    if (RenderClassified == 1 && ClassifiedEmpty) {
+        std::fill(Image.begin(), Image.end(), std::uint8_t{0});
+        StageTimes.shade = StageTimes.render = 0;
+        ReportProgress(1.0, 100);
+        NotifyRendered(pixels, side, side);
+        return true;
+    }
     vpSetImage(Context, pixels, side, side, ImageRowBytes(), ColourMode ? VP_RGB : VP_LUMINANCE);
     StageClock clock;
     vpResult result = vpShadeTable(Context);

@@ -4,6 +4,7 @@
 #include "lumivol/render/PrismoClass.h"
 
 #include "lumivol/render/ParallelSlices.h"
+#include "lumivol/render/PictureSide.h"
 #include "lumivol/render/PrismoNormalsThread.h"
 #include "lumivol/render/StageClock.h"
 #include "lumivol/imaging/ImageLibrary.h"
@@ -22,18 +23,12 @@ namespace {
 
 constexpr int kSubVoxel = 1024;  // the sampler's grid: 1/1024 voxel
 
-int RaiseToMultipleOf4(int value)
-{
-    return (value + 3) / 4 * 4;
-}
-
 }  // namespace
 
 bool CPrismoClass::LoadVolume()
 {
     ReportProgress(0, 70);
     FreeRawVoxels();
-    const int step = std::max(1, static_cast<int>(SampleStep));
     // The sampler stays inside the store: its last column, row and slice.
     SampleLimitX = SampleLimitY = SampleLimitZ = 0;
     if (SampleStep != 1.0) {
@@ -41,9 +36,9 @@ bool CPrismoClass::LoadVolume()
         SampleLimitY = (Store.Rows - 1) * kSubVoxel;
         SampleLimitZ = (Store.SliceCount - 1) * kSubVoxel;
     }
-    VolumeWidth = RaiseToMultipleOf4(static_cast<int>(Crop.width / static_cast<double>(step)));
-    VolumeHeight = RaiseToMultipleOf4(static_cast<int>(Crop.height / static_cast<double>(step)));
-    VolumeDepth = RaiseToMultipleOf4(static_cast<int>(Crop.depth / static_cast<double>(step)));
+    VolumeWidth = SampledExtent(Crop.width, SampleStep);
+    VolumeHeight = SampledExtent(Crop.height, SampleStep);
+    VolumeDepth = SampledExtent(Crop.depth, SampleStep);
     if (!CreateContext())
         return false;
     // VolPack renders past its buffers on longer scanlines instead of failing.
@@ -83,7 +78,7 @@ void CPrismoClass::ResampleSlices(std::uint8_t* cube)
     const double scale = width > 0 && Store.Slices ? 256.0 / width : 0.0;
     // Progress is told from this thread only, as its own blocks finish.
     const std::thread::id caller = std::this_thread::get_id();
-    const int step = std::max(1, static_cast<int>(SampleStep));
+    const int step = WholeSampleStep(SampleStep);
     std::atomic<int> done{0};
     ForEachSliceBlock(VolumeDepth, [&](int first, int last) {
         for (int k = first; k < last; ++k)
@@ -97,7 +92,7 @@ void CPrismoClass::ResampleSlices(std::uint8_t* cube)
 
 void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
 {
-    const int step = std::max(1, static_cast<int>(SampleStep));
+    const int step = WholeSampleStep(SampleStep);
     const int s = Crop.z + step * k;
     std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
     // Rows past the crop, and slices outside it, stay 0.
@@ -110,7 +105,7 @@ void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
 
 void CPrismoClass::ResampleRow(std::uint8_t* out, int j, int s, double scale) const
 {
-    const int step = std::max(1, static_cast<int>(SampleStep));
+    const int step = WholeSampleStep(SampleStep);
     const bool useMask = UseMask && Mask;
     const int r = Crop.y + step * j;
     for (int i = 0; i < VolumeWidth; ++i) {

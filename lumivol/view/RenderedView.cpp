@@ -1,5 +1,7 @@
 #include "lumivol/view/RenderedView.h"
 
+#include "lumivol/render/PictureSide.h"
+
 #include <algorithm>
 
 namespace lumivol {
@@ -13,16 +15,16 @@ int RaiseToFour(int value)
 
 }  // namespace
 
-int FullPictureSide(const VolumeBox& box)
+int FullPictureSide(const VolumeBox& box, double sampleStep)
 {
-    return RaiseToFour(std::max(box.width, box.depth));
+    return RenderedPictureSide(box, sampleStep) * WholeSampleStep(sampleStep);
 }
 
 void BeginRenderedPicture(ViewState& view, ViewPictures& pictures)
 {
     pictures.HasRenderedPicture = false;
     pictures.ZoomedReady = false;
-    view.PictureSide = FullPictureSide(view.Box);
+    view.PictureSide = FullPictureSide(view.Box, view.SamplingStep);
     view.ZoomedWidth = view.ZoomedHeight = RaiseToFour(int(view.PictureSide * view.ZoomFactor));
 }
 

@@ -10,12 +10,14 @@
 
 namespace lumivol {
 
-// The side of the rendered picture at full resolution: the box's column count or its
-// slice count, whichever is larger, raised to a multiple of 4.
-int FullPictureSide(const VolumeBox& box);
+// The side of the rendered picture at full resolution: the side of the picture that the
+// engine makes of the box at `sampleStep` (its longest side of columns, rows and
+// slices), times the step.
+int FullPictureSide(const VolumeBox& box, double sampleStep);
 
-// A full rendering starts: the picture side, and the zoomed size at the view's zoom
-// (each truncated and raised to a multiple of 4); no picture is shown until it comes.
+// A full rendering starts: the picture side of the view's box at its sampling step, and
+// the zoomed size at the view's zoom (truncated and raised to a multiple of 4); no
+// picture is shown until it comes.
 void BeginRenderedPicture(ViewState& view, ViewPictures& pictures);
 
 // The size the rendering zoom writes: the picture side at the view's zoom, truncated

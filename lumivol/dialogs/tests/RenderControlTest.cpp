@@ -460,7 +460,7 @@ TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
     WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle() && zoomedReady(), 30000);
     const ViewState& view = dialog->View();
     EXPECT_EQ(view.SamplingStep, 2.0);
-    EXPECT_EQ(view.PictureSide, 604);
+    EXPECT_EQ(view.PictureSide, 600);  // the engine's 300 samples a side, at step 2
     EXPECT_EQ(size_t(view.RenderedWidth) * size_t(view.RenderedHeight) * size_t(view.BytesPerPixel == 4 ? 4 : 3),
               dialog->Pictures().DisplayPicture.size());
     EXPECT_TRUE(viewShowsZoomedPicture());

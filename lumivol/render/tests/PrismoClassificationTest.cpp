@@ -97,6 +97,7 @@ TEST(Material, StoredTextRoundTripsAndFallsBackToTheBuiltInRow)
 {
     SaveRangeParams(1, QStringLiteral("1\n0.500000\n0.300000\n0.300000\n0.167500\n0.335000\n1.000000"));
     SaveRangeParams(2, QStringLiteral("1\n0.25\n0.5"));  // cut short
+    SaveRangeParams(3, QString());                       // none: every engine of another test stores one
     {
         material stored(1);
         EXPECT_EQ(stored.Active, 1);

@@ -1,5 +1,7 @@
 #include "lumivol/view/RenderedView.h"
 
+#include "lumivol/render/PictureSide.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumivol;
@@ -7,25 +9,33 @@ using namespace lumivol;
 TEST(RenderedView, APictureSideAndItsZoomedSizes)
 {
     struct Case {
-        int columns, slices;
-        double zoom;
+        int columns, rows, slices;
+        double step, zoom;
         int side, zoomedStart, target;  // zoomed size at the start (raised), then written
     } cases[] = {
-        {601, 400, 1.0, 604, 604, 604},  // the columns, raised to a multiple of 4
-        {200, 398, 1.0, 400, 400, 400},  // the slices win
-        {602, 100, 0.95, 604, 576, 573},  // 573.8: truncated, then raised at the start
-        {64, 64, 5.5, 64, 352, 352},
-        {20, 21, 0.6, 24, 16, 14},  // 14.4
+        {601, 20, 400, 1.0, 1.0, 604, 604, 604},  // the columns, raised to a multiple of 4
+        {200, 20, 398, 1.0, 1.0, 400, 400, 400},  // the slices win
+        {32, 64, 32, 1.0, 1.0, 64, 64, 64},       // the rows win
+        {602, 20, 100, 1.0, 0.95, 604, 576, 573},  // 573.8: truncated, then raised at the start
+        {64, 64, 64, 1.0, 5.5, 64, 352, 352},
+        {20, 20, 21, 1.0, 0.6, 24, 16, 14},  // 14.4
+        // At step 2 the engine's picture has 300 samples a side (601 / 2, truncated).
+        {601, 24, 20, 2.0, 1.0, 600, 600, 600},
+        {100, 602, 40, 2.0, 1.0, 608, 608, 608},  // 301 samples, raised to 304
     };
     for (const Case& c : cases) {
         ViewState view;
         ViewPictures pictures;
         pictures.HasRenderedPicture = pictures.ZoomedReady = true;
         view.Box.width = c.columns;
+        view.Box.height = c.rows;
         view.Box.depth = c.slices;
+        view.SamplingStep = c.step;
         view.ZoomFactor = c.zoom;
         BeginRenderedPicture(view, pictures);
         EXPECT_EQ(view.PictureSide, c.side) << c.columns;
+        // The engine's picture of the same box, shown at full resolution, is as large.
+        EXPECT_EQ(view.PictureSide, RenderedPictureSide(view.Box, c.step) * int(c.step)) << c.columns;
         EXPECT_EQ(view.ZoomedWidth, c.zoomedStart) << c.columns;
         EXPECT_EQ(view.ZoomedHeight, c.zoomedStart) << c.columns;
         EXPECT_EQ(ZoomTargetSize(view), QSize(c.target, c.target)) << c.columns;

@@ -1,0 +1,37 @@
+#include "lumivol/render/PictureSide.h"
+
+#include <algorithm>
+
+namespace lumivol {
+
+namespace {
+
+int RaiseToMultipleOf4(int value)
+{
+    return (value + 3) / 4 * 4;
+}
+
+}  // namespace
+
+int WholeSampleStep(double sampleStep)
+{
+    return std::max(1, static_cast<int>(sampleStep));
+}
+
+int SampledExtent(int extent, double sampleStep)
+{
+    return RaiseToMultipleOf4(static_cast<int>(extent / static_cast<double>(WholeSampleStep(sampleStep))));
+}
+
+int PictureSide(int width, int height, int depth)
+{
+    return std::max({RaiseToMultipleOf4(width), RaiseToMultipleOf4(height), RaiseToMultipleOf4(depth)});
+}
+
+int RenderedPictureSide(const VolumeBox& box, double sampleStep)
+{
+    return PictureSide(SampledExtent(box.width, sampleStep), SampledExtent(box.height, sampleStep),
+                       SampledExtent(box.depth, sampleStep));
+}
+
+}  // namespace lumivol
