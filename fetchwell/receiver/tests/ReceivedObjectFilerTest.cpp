@@ -4,6 +4,7 @@
 #include "SampleObjects.h"
 
 #include "common/PrivateDictionary.h"
+#include "fetchwell/receiver/DicomFileWriter.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/SeriesFolder.h"
 #include "testsupport/TestSupport.h"
@@ -11,11 +12,13 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -30,8 +33,9 @@ protected:
     void SetUp() override
     {
         RegisterPrivateTags();
+        // The sandbox is the process's: a root left by an earlier test starts over.
         root = testsupport::sandboxDir() + QStringLiteral("/ImageRoot");
-        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir(root).removeRecursively() && QDir().mkpath(root));
     }
 
     // The data set as the receiver hands it over: the command announces the data set's
@@ -70,6 +74,16 @@ std::unique_ptr<DcmDataset> Loaded(const QString& path)
     DcmFileFormat file;
     EXPECT_TRUE(file.loadFile(path.toUtf8().constData()).good()) << path.toStdString();
     return std::make_unique<DcmDataset>(*file.getDataset());
+}
+
+// An element of a file's meta information; empty when absent.
+std::string MetaValue(const QString& path, const DcmTagKey& tag)
+{
+    DcmFileFormat file;
+    OFString value;
+    if (file.loadFile(path.toUtf8().constData()).good())
+        file.getMetaInfo()->findAndGetOFString(tag, value);
+    return value.c_str();
 }
 
 SampleObject Dx()
@@ -226,6 +240,9 @@ TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
         EXPECT_EQ(outcome.path, root + "/" + files[0]);
         EXPECT_EQ(outcome.seriesFolder, root + "/" + files[0].section('/', 0, 2));
         EXPECT_EQ(ReadTransferSyntax(outcome.path), c.filed);
+        // The file names this receiver as its writer, whichever way it was written.
+        EXPECT_EQ(MetaValue(outcome.path, DCM_ImplementationClassUID), ImplementationClassUid());
+        EXPECT_EQ(MetaValue(outcome.path, DCM_ImplementationVersionName), ImplementationVersionName());
         if (c.samePixels) {
             EXPECT_EQ(ReadPixels(outcome.path), sent);
         }
@@ -271,6 +288,59 @@ TEST_F(ReceivedObjectFilerTest, PlantedLinksAreNeitherFollowedNorReplaced)
     EXPECT_EQ(refused.kind, FilingOutcome::kNotFiled);
     EXPECT_TRUE(refused.reason.contains("is not a folder")) << refused.reason.toStdString();
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// A series retrieved again: each object that is filed already takes the place of its
+// file, whatever number it arrives as; a new object never takes another's file.
+TEST_F(ReceivedObjectFilerTest, AnObjectFiledAgainReplacesItsFileANewOneTakesTheNextNumber)
+{
+    const QString series = root + "/PID7/20100315/1.2.826.0.1.3680043.10.1321.7";
+    auto object = [](const char* instance, int seed) {
+        SampleObject o;
+        o.sopInstanceUid = QByteArray("1.2.826.0.1.3680043.10.1321.7.") + instance;
+        o.seed = seed;
+        return o;
+    };
+    auto file = [this](ReceivedObjectFiler& filer, const SampleObject& o, int index) {
+        DicomMessage message = Received(MakeSampleDataset(o), EXS_LittleEndianExplicit);
+        const FilingOutcome outcome = filer.File(message, index, root);
+        EXPECT_EQ(outcome.kind, FilingOutcome::kFiled) << outcome.reason.toStdString();
+        return QFileInfo(outcome.path).fileName();
+    };
+    {
+        ReceivedObjectFiler first;
+        EXPECT_EQ(file(first, object("1", 1), 0), "0.dcm");
+        EXPECT_EQ(file(first, object("2", 2), 1), "1.dcm");
+        EXPECT_EQ(file(first, object("2", 3), 2), "1.dcm");  // sent twice in one association
+    }
+    // A file of the same instance that is only reached through a link is not replaced.
+    const QString outside = testsupport::sandboxDir() + "/outside.dcm";
+    WriteSampleObject(outside, object("3", 9), EXS_LittleEndianExplicit);
+    ASSERT_TRUE(QFile::link(outside, series + "/7.dcm"));
+    {
+        QFile junk(series + "/5.dcm");
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not DICOM");
+    }
+
+    ReceivedObjectFiler second;
+    EXPECT_EQ(file(second, object("2", 4), 0), "1.dcm");
+    EXPECT_EQ(file(second, object("1", 5), 1), "0.dcm");
+    EXPECT_EQ(file(second, object("4", 6), 0), "2.dcm");
+    EXPECT_EQ(file(second, object("3", 7), 5), "6.dcm");
+
+    EXPECT_EQ(FiledFiles(), QStringList({"PID7/20100315/1.2.826.0.1.3680043.10.1321.7/0.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/1.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/2.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/5.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/6.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/7.dcm"}));
+    EXPECT_EQ(ReadPixels(series + "/0.dcm"), SamplePixels(object("1", 5)));
+    EXPECT_EQ(ReadPixels(series + "/1.dcm"), SamplePixels(object("2", 4)));
+    EXPECT_EQ(ReadPixels(series + "/2.dcm"), SamplePixels(object("4", 6)));
+    EXPECT_EQ(ReadPixels(series + "/6.dcm"), SamplePixels(object("3", 7)));
+    EXPECT_TRUE(QFileInfo(series + "/7.dcm").isSymLink());
+    EXPECT_EQ(ReadPixels(outside), SamplePixels(object("3", 9)));
 }
 
 TEST(SeriesFolderNames, ATakenNameMovesOnToTheNextFreeOne)
