@@ -24,7 +24,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -103,23 +102,10 @@ protected:
     // its move destination FETCHWELL is the receiver's port.
     void StartArchive(const QStringList& files)
     {
-        const QString storage = work + QStringLiteral("/archive");
-        ASSERT_TRUE(QDir().mkpath(storage));
-        archivePort = testsupport::freeTcpPort();
-        const QString config = work + QStringLiteral("/dcmqrscp.cfg");
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("NetworkTCPPort = %1\nMaxPDUSize = 16384\nMaxAssociations = 4\n"
-                                  "HostTable BEGIN\nfetchwell = (%2, 127.0.0.1, %3)\nHostTable END\n"
-                                  "VendorTable BEGIN\nVendorTable END\n"
-                                  "AETable BEGIN\n%4 %5 RW (100, 64mb) ANY\nAETable END\n")
-                       .arg(archivePort)
-                       .arg(settings.localAeTitle)
-                       .arg(settings.port)
-                       .arg(QString::fromLatin1(kArchiveAe), storage)
-                       .toUtf8());
-        file.close();
-        ASSERT_TRUE(archive.start(QStringLiteral("dcmqrscp"), {QStringLiteral("-c"), config}, archivePort));
+        ASSERT_TRUE(testsupport::startDcmqrscp(archive, work + QStringLiteral("/archive"),
+                                               QString::fromLatin1(kArchiveAe),
+                                               {{settings.localAeTitle, settings.port}}));
+        archivePort = archive.port();
         ASSERT_EQ(testsupport::runProgram(QStringLiteral("storescu"),
                                           QStringList{QStringLiteral("-xi"), QStringLiteral("-aec"),
                                                       QString::fromLatin1(kArchiveAe), QStringLiteral("127.0.0.1"),
