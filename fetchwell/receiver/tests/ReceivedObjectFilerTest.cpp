@@ -5,6 +5,7 @@
 
 #include "common/PrivateDictionary.h"
 #include "fetchwell/receiver/DicomFileWriter.h"
+#include "fetchwell/receiver/FiledInstances.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/SeriesFolder.h"
 #include "testsupport/TestSupport.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <fcntl.h>
 
 namespace fetchwell {
 
@@ -341,6 +344,38 @@ TEST_F(ReceivedObjectFilerTest, AnObjectFiledAgainReplacesItsFileANewOneTakesThe
     EXPECT_EQ(ReadPixels(series + "/6.dcm"), SamplePixels(object("3", 7)));
     EXPECT_TRUE(QFileInfo(series + "/7.dcm").isSymLink());
     EXPECT_EQ(ReadPixels(outside), SamplePixels(object("3", 9)));
+}
+
+// The instance a filed file holds is read from its meta information alone; a cut or
+// foreign file holds none.
+TEST(FiledInstanceUid, ReadFromTheMetaInformationOrNone)
+{
+    const QString path = testsupport::sandboxDir() + "/instance.dcm";
+    const SampleObject object;
+    WriteSampleObject(path, object, EXS_LittleEndianImplicit);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const qsizetype uidEnd = whole.indexOf(object.sopInstanceUid) + object.sopInstanceUid.size();
+    const QByteArray longLength = whole.left(132) + QByteArray::fromHex("020003005549ffff") + "1.2";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"whole file", whole},
+        {"meta information only", whole.left(uidEnd + 1)},
+        {"cut in the UID", whole.left(uidEnd - 1)},
+        {"no DICM", QByteArray(whole).replace(128, 4, "DICN")},
+        {"length past the end", longLength},
+        {"empty", {}},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const QString cut = testsupport::sandboxDir() + "/cut.dcm";
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const platform::FileDescriptor fd(::open(QFile::encodeName(cut).constData(), O_RDONLY | O_CLOEXEC));
+        const bool holdsIt = bytes.size() > uidEnd && bytes.mid(128, 4) == "DICM";
+        EXPECT_EQ(ReadFiledInstanceUid(fd.get()), holdsIt ? object.sopInstanceUid : QByteArray()) << what;
+    }
 }
 
 TEST(SeriesFolderNames, ATakenNameMovesOnToTheNextFreeOne)
