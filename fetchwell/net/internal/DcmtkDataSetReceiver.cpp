@@ -47,6 +47,11 @@ public:
     }
 };
 
+OFCondition Refusal(const std::string& text)
+{
+    return OFCondition(OFM_dcmdata, 0xFF01, OF_error, text.c_str());
+}
+
 }  // namespace
 
 OFCondition ReceiveDataSetBytes(T_ASC_Association* association, int timeoutSeconds,
@@ -62,10 +67,14 @@ OFCondition ParseDataSet(const std::vector<unsigned char>& bytes, E_TransferSynt
                          std::unique_ptr<DcmDataset>& dataset)
 {
     const bool explicitVr = DcmXfer(transferSyntax).isExplicitVR();
-    if (NestedDeeperThan(bytes.data(), bytes.size(), explicitVr, kMaxSequenceNesting)) {
-        const std::string text =
-            "Data set refused: sequences nested deeper than " + std::to_string(kMaxSequenceNesting) + " levels";
-        return OFCondition(OFM_dcmdata, 0xFF01, OF_error, text.c_str());
+    switch (ScanNesting(bytes.data(), bytes.size(), explicitVr, kMaxSequenceNesting)) {
+    case NestingScan::kWithinLimit:
+        break;
+    case NestingScan::kTooDeep:
+        return Refusal("Data set refused: sequences nested deeper than " + std::to_string(kMaxSequenceNesting)
+                       + " levels");
+    case NestingScan::kUnreadable:
+        return Refusal("Data set refused: its encoding cannot be followed");
     }
     DcmInputBufferStream input;
     input.setBuffer(bytes.data(), offile_off_t(bytes.size()));

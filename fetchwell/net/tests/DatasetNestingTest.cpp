@@ -1,6 +1,9 @@
 // The scan that keeps data sets nested too deep away from DCMTK's parser.
 
 #include "DatasetNesting.h"
+#include "DcmtkDataSetReceiver.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
 
 #include <QByteArray>
 
@@ -41,33 +44,75 @@ QByteArray ImplicitDefined(int depth)
     return inner;
 }
 
-bool TooDeep(const QByteArray& bytes, bool explicitVr, int limit)
+// A private element whose VR no edition knows: DCMTK reads a four-byte length after
+// two reserved bytes for it. Its value looks like the start of a short element.
+QByteArray UnknownVrElement()
 {
-    return NestedDeeperThan(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
-                            explicitVr, limit);
+    return QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(6) + QByteArray::fromHex("0800" "5a5a" "0000");
 }
 
-TEST(DatasetNesting, CountsSequencesWhateverTheirEncoding)
+NestingScan Scan(const QByteArray& bytes, bool explicitVr, int limit)
+{
+    return ScanNesting(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
+                       explicitVr, limit);
+}
+
+TEST(DatasetNesting, CountsSequencesWhateverTheirEncodingAndRefusesWhatItCannotFollow)
 {
     // Encapsulated pixel data: fragments whose bytes look like nested items.
     const QByteArray fragment = kItemOpen.left(4) + Le32(16) + (kItemOpen + kItemOpen);
     const QByteArray pixels = QByteArray::fromHex("e07f1000" "4f42" "0000" "ffffffff") + kItemOpen.left(4) + Le32(0)
         + fragment.repeated(50) + kSequenceClose;
-    struct Case { const char* name; QByteArray bytes; bool explicitVr; int limit; bool tooDeep; };
+    constexpr NestingScan kFine = NestingScan::kWithinLimit;
+    constexpr NestingScan kDeep = NestingScan::kTooDeep;
+    constexpr NestingScan kUnreadable = NestingScan::kUnreadable;
+    struct Case { const char* name; QByteArray bytes; bool explicitVr; int limit; NestingScan result; };
     const Case cases[] = {
-        {"flat", kModality, true, 0, false},
-        {"undefined lengths at the limit", Undefined(5), true, 5, false},
-        {"undefined lengths past the limit", Undefined(6), true, 5, true},
-        {"ten thousand deep", Undefined(10000), true, 100, true},
-        {"implicit, defined lengths at the limit", ImplicitDefined(5), false, 5, false},
-        {"implicit, defined lengths past the limit", ImplicitDefined(6), false, 5, true},
-        {"fragments are not looked into", kModality + pixels, true, 0, false},
-        {"truncated: the scan stops", Undefined(3).left(30), true, 5, false},
-        {"a length beyond the end", QByteArray::fromHex("08006000") + Le32(1000000), false, 0, false},
-        {"empty", QByteArray(), true, 0, false},
+        {"flat", kModality, true, 0, kFine},
+        {"undefined lengths at the limit", Undefined(5), true, 5, kFine},
+        {"undefined lengths past the limit", Undefined(6), true, 5, kDeep},
+        {"ten thousand deep", Undefined(10000), true, 100, kDeep},
+        {"implicit, defined lengths at the limit", ImplicitDefined(5), false, 5, kFine},
+        {"implicit, defined lengths past the limit", ImplicitDefined(6), false, 5, kDeep},
+        {"fragments are not looked into", kModality + pixels, true, 0, kFine},
+        {"an unknown VR has a four-byte length", UnknownVrElement() + kModality, true, 0, kFine},
+        {"ten thousand deep after an unknown VR", UnknownVrElement() + Undefined(10000), true, 100, kDeep},
+        {"five thousand deep after an unknown VR", UnknownVrElement() + Undefined(5000), true, 100, kDeep},
+        {"a VR that DCMTK reads by its own rules", QByteArray::fromHex("09001010" "7a7a" "0200") + "AB", true, 0,
+         kUnreadable},
+        {"truncated", Undefined(3).left(30), true, 5, kUnreadable},
+        {"a length beyond the end", QByteArray::fromHex("08006000") + Le32(1000000), false, 0, kUnreadable},
+        {"a stray sequence delimiter", kModality + kSequenceClose + Undefined(200), true, 100, kUnreadable},
+        {"an item outside a sequence", kItemOpen + kModality + kItemClose, true, 0, kUnreadable},
+        {"empty", QByteArray(), true, 0, kFine},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TooDeep(c.bytes, c.explicitVr, c.limit), c.tooDeep) << c.name;
+        EXPECT_EQ(Scan(c.bytes, c.explicitVr, c.limit), c.result) << c.name;
+}
+
+// What DCMTK's parser would follow thousands of calls deep never reaches it.
+TEST(DatasetNesting, ParsingRefusesWhatIsTooDeepOrCannotBeFollowed)
+{
+    struct Case { const char* name; QByteArray bytes; const char* refusal; };
+    const Case cases[] = {
+        {"ten thousand deep after an unknown VR", UnknownVrElement() + Undefined(10000), "nested deeper than 100"},
+        {"five thousand deep after an unknown VR", UnknownVrElement() + Undefined(5000), "nested deeper than 100"},
+        {"a VR that DCMTK reads by its own rules",
+         QByteArray::fromHex("09001010" "3f3f" "0000") + Le32(6) + Undefined(10000), "cannot be followed"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
+        std::unique_ptr<DcmDataset> dataset;
+        const OFCondition result = ParseDataSet(bytes, EXS_LittleEndianExplicit, dataset);
+        EXPECT_TRUE(result.bad()) << c.name;
+        EXPECT_NE(std::string(result.text()).find(c.refusal), std::string::npos) << c.name << ": " << result.text();
+        EXPECT_FALSE(dataset) << c.name;
+    }
+    const QByteArray flat = UnknownVrElement() + kModality + Undefined(3);
+    std::unique_ptr<DcmDataset> dataset;
+    EXPECT_TRUE(ParseDataSet(std::vector<unsigned char>(flat.begin(), flat.end()), EXS_LittleEndianExplicit, dataset)
+                    .good());
+    EXPECT_TRUE(dataset);
 }
 
 }  // namespace
