@@ -16,8 +16,10 @@ struct DicomAcceptor::Private {
     AcceptorTable table;
     AssociationParameters parameters;
     std::atomic<bool> stop{false};
+    ReadInterrupter interrupter;  // ends a read on the association at Stop()
 
     DicomResult AcceptNext();
+    DicomResult ReadOnAssociation(DicomMessage& message);
 };
 
 DicomAcceptor::DicomAcceptor()
@@ -68,7 +70,7 @@ DicomResult DicomAcceptor::Private::AcceptNext()
         return kDicomConnectionReset;
     }
     contexts = NegotiatedContextResults(request);
-    association = std::make_unique<DcmtkAssociation>(request, parameters);
+    association = std::make_unique<DcmtkAssociation>(request, parameters, interrupter);
     return kDicomAssociationRequest;
 }
 
@@ -87,9 +89,20 @@ DicomResult DicomAcceptor::Read(DicomMessage& message)
             result = d->AcceptNext();
         return result;
     }
-    if (d->association->DataSetPending())
-        return d->association->ReceiveDataSet(message);
-    return d->association->ReceiveCommand(d->stop, message);
+    return d->ReadOnAssociation(message);
+}
+
+DicomResult DicomAcceptor::Private::ReadOnAssociation(DicomMessage& message)
+{
+    const DicomResult result =
+        association->DataSetPending() ? association->ReceiveDataSet(message) : association->ReceiveCommand(message);
+    if (!interrupter.Interrupted())
+        return result;
+    // A stop in the middle of an object: the part that came is not handed on.
+    association->Abort();
+    association.reset();
+    message = DicomMessage();
+    return kDicomStopped;
 }
 
 QList<PresentationContextResult> DicomAcceptor::NegotiatedContexts() const
@@ -123,6 +136,7 @@ void DicomAcceptor::Abort()
 void DicomAcceptor::Stop()
 {
     d->stop.store(true);
+    d->interrupter.Interrupt();
 }
 
 }  // namespace fetchwell

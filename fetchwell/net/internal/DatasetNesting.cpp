@@ -1,5 +1,6 @@
 #include "DatasetNesting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,6 +50,37 @@ bool IsStandardLongVr(const unsigned char* vr)
     return false;
 }
 
+// Reads the bytes at increasing positions of a data set held in blocks.
+class BlockCursor {
+public:
+    explicit BlockCursor(const std::vector<ByteBlock>& blocks) : m_blocks(blocks) {}
+
+    // Copies `count` bytes from `position` on into `out` (the caller checked the size).
+    void Copy(std::size_t position, std::size_t count, unsigned char* out)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            while (position + i >= m_blockStart + m_blocks[m_block].size) {
+                m_blockStart += m_blocks[m_block].size;
+                ++m_block;
+            }
+            out[i] = m_blocks[m_block].data[position + i - m_blockStart];
+        }
+    }
+
+private:
+    const std::vector<ByteBlock>& m_blocks;
+    std::size_t m_block = 0;
+    std::size_t m_blockStart = 0;
+};
+
+std::size_t TotalSize(const std::vector<ByteBlock>& blocks)
+{
+    std::size_t size = 0;
+    for (const ByteBlock& block : blocks)
+        size += block.size;
+    return size;
+}
+
 // A sequence, an item, or the fragments of encapsulated pixel data being walked.
 struct Container {
     bool sequence;         // else an item
@@ -60,8 +92,8 @@ struct Container {
 
 class Scan {
 public:
-    Scan(const unsigned char* data, std::size_t size, bool explicitVr, int limit)
-        : m_data(data), m_size(size), m_implicitVr(!explicitVr), m_limit(limit)
+    Scan(const std::vector<ByteBlock>& blocks, bool explicitVr, int limit)
+        : m_cursor(blocks), m_size(TotalSize(blocks)), m_implicitVr(!explicitVr), m_limit(limit)
     {
     }
 
@@ -105,7 +137,8 @@ private:
     // One element, item or delimiter; false when the encoding cannot be followed.
     bool Step()
     {
-        const unsigned char* at = m_data + m_position;
+        m_cursor.Copy(m_position, std::min<std::size_t>(sizeof m_header, m_size - m_position), m_header);
+        const unsigned char* at = m_header;
         if (Read16(at) == 0xFFFE)
             return ItemTag(Read16(at + 2), Read32(at + 4));
         const bool inFragments = !m_open.empty() && m_open.back().fragments;
@@ -133,7 +166,7 @@ private:
 
     bool Element(std::uint16_t group, std::uint16_t element)
     {
-        const unsigned char* at = m_data + m_position;
+        const unsigned char* at = m_header;
         const bool implicitVr = ImplicitHere();
         std::uint32_t length = 0;
         bool unknownVr = implicitVr;
@@ -172,10 +205,13 @@ private:
         return Skip(length);
     }
 
-    bool StartsWithItem(std::uint32_t length) const
+    bool StartsWithItem(std::uint32_t length)
     {
-        const unsigned char* at = m_data + m_position;
-        return length >= 8 && Read16(at) == 0xFFFE && Read16(at + 2) == 0xE000;
+        if (length < 8)
+            return false;
+        unsigned char tag[4];
+        m_cursor.Copy(m_position, sizeof tag, tag);
+        return Read16(tag) == 0xFFFE && Read16(tag + 2) == 0xE000;
     }
 
     bool Skip(std::uint32_t length)
@@ -186,8 +222,9 @@ private:
         return true;
     }
 
-    const unsigned char* m_data;
+    BlockCursor m_cursor;
     std::size_t m_size;
+    unsigned char m_header[12] = {};  // of the element, item or delimiter at m_position
     bool m_implicitVr;
     int m_limit;
     std::size_t m_position = 0;
@@ -197,9 +234,9 @@ private:
 
 }  // namespace
 
-NestingScan ScanNesting(const unsigned char* data, std::size_t size, bool explicitVr, int limit)
+NestingScan ScanNesting(const std::vector<ByteBlock>& blocks, bool explicitVr, int limit)
 {
-    return Scan(data, size, explicitVr, limit).Result();
+    return Scan(blocks, explicitVr, limit).Result();
 }
 
 }  // namespace fetchwell

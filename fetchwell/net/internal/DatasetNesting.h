@@ -5,6 +5,7 @@
 // with a stack of its own and never reads past the bytes.
 
 #include <cstddef>
+#include <vector>
 
 namespace fetchwell {
 
@@ -24,6 +25,11 @@ enum class NestingScan {
 // encapsulated pixel data are not looked into. A VR that DCMTK reads by rules of its
 // own, a value past the end, a stray item or delimiter, or a truncated encoding is
 // unreadable.
-NestingScan ScanNesting(const unsigned char* data, std::size_t size, bool explicitVr, int limit);
+// The data set is given as its bytes in order, in blocks of any size.
+struct ByteBlock {
+    const unsigned char* data;
+    std::size_t size;
+};
+NestingScan ScanNesting(const std::vector<ByteBlock>& blocks, bool explicitVr, int limit);
 
 }  // namespace fetchwell

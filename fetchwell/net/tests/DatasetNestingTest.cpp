@@ -3,9 +3,13 @@
 #include "DatasetNesting.h"
 #include "DcmtkDataSetReceiver.h"
 
+#include "fetchwell/net/AcceptorTable.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 
 #include <QByteArray>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -51,10 +55,27 @@ QByteArray UnknownVrElement()
     return QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(6) + QByteArray::fromHex("0800" "5a5a" "0000");
 }
 
-NestingScan Scan(const QByteArray& bytes, bool explicitVr, int limit)
+// The bytes as received, in blocks of `blockSize` bytes.
+std::vector<ByteBlock> Blocks(const QByteArray& bytes, int blockSize)
 {
-    return ScanNesting(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
-                       explicitVr, limit);
+    std::vector<ByteBlock> blocks;
+    for (int offset = 0; offset < bytes.size(); offset += blockSize)
+        blocks.push_back({reinterpret_cast<const unsigned char*>(bytes.constData()) + offset,
+                          std::size_t(std::min(blockSize, int(bytes.size()) - offset))});
+    return blocks;
+}
+
+NestingScan Scan(const QByteArray& bytes, bool explicitVr, int limit, int blockSize)
+{
+    return ScanNesting(Blocks(bytes, blockSize), explicitVr, limit);
+}
+
+ReceivedBytes Received(const QByteArray& bytes)
+{
+    ReceivedBytes received;
+    received.Start(kMaxReceivedObjectBytes);
+    received.Append(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()));
+    return received;
 }
 
 TEST(DatasetNesting, CountsSequencesWhateverTheirEncodingAndRefusesWhatItCannotFollow)
@@ -86,8 +107,10 @@ TEST(DatasetNesting, CountsSequencesWhateverTheirEncodingAndRefusesWhatItCannotF
         {"an item outside a sequence", kItemOpen + kModality + kItemClose, true, 0, kUnreadable},
         {"empty", QByteArray(), true, 0, kFine},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Scan(c.bytes, c.explicitVr, c.limit), c.result) << c.name;
+    // However the bytes came in blocks: one, or many that cut every header apart.
+    for (int blockSize : {1 << 30, 5})
+        for (const Case& c : cases)
+            EXPECT_EQ(Scan(c.bytes, c.explicitVr, c.limit, blockSize), c.result) << c.name << ", blocks of " << blockSize;
 }
 
 // What DCMTK's parser would follow thousands of calls deep never reaches it.
@@ -101,18 +124,37 @@ TEST(DatasetNesting, ParsingRefusesWhatIsTooDeepOrCannotBeFollowed)
          QByteArray::fromHex("09001010" "3f3f" "0000") + Le32(6) + Undefined(10000), "cannot be followed"},
     };
     for (const Case& c : cases) {
-        const std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
+        ReceivedBytes bytes = Received(c.bytes);
         std::unique_ptr<DcmDataset> dataset;
         const OFCondition result = ParseDataSet(bytes, EXS_LittleEndianExplicit, dataset);
         EXPECT_TRUE(result.bad()) << c.name;
         EXPECT_NE(std::string(result.text()).find(c.refusal), std::string::npos) << c.name << ": " << result.text();
         EXPECT_FALSE(dataset) << c.name;
     }
-    const QByteArray flat = UnknownVrElement() + kModality + Undefined(3);
+    ReceivedBytes flat = Received(UnknownVrElement() + kModality + Undefined(3));
     std::unique_ptr<DcmDataset> dataset;
-    EXPECT_TRUE(ParseDataSet(std::vector<unsigned char>(flat.begin(), flat.end()), EXS_LittleEndianExplicit, dataset)
-                    .good());
+    EXPECT_TRUE(ParseDataSet(flat, EXS_LittleEndianExplicit, dataset).good());
     EXPECT_TRUE(dataset);
+}
+
+// The parser takes the blocks one after another; values and headers that cross from
+// one block into the next come out whole.
+TEST(DatasetNesting, ADataSetOfManyBlocksParsesWhole)
+{
+    QByteArray pixels(int(ReceivedBytes::kBlockBytes * 2 + 6), '\0');
+    for (int i = 0; i < pixels.size(); ++i)
+        pixels[i] = char(i * 7);
+    const QByteArray bytes = kModality + QByteArray::fromHex("e07f1000" "4f42" "0000") + Le32(quint32(pixels.size()))
+        + pixels + QByteArray::fromHex("e17f1000" "4c4f" "0200") + "ok";
+    ReceivedBytes received = Received(bytes);
+    std::unique_ptr<DcmDataset> dataset;
+    ASSERT_TRUE(ParseDataSet(received, EXS_LittleEndianExplicit, dataset).good());
+    const Uint8* read = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(dataset->findAndGetUint8Array(DcmTagKey(0x7FE0, 0x0010), read, &count).good());
+    ASSERT_EQ(count, static_cast<unsigned long>(pixels.size()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read), pixels.size()), pixels);
+    EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
 }
 
 }  // namespace
