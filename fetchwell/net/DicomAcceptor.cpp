@@ -71,6 +71,7 @@ DicomResult DicomAcceptor::Private::AcceptNext()
     }
     contexts = NegotiatedContextResults(request);
     association = std::make_unique<DcmtkAssociation>(request, parameters, interrupter);
+    listener.BeginServing();
     return kDicomAssociationRequest;
 }
 
@@ -82,6 +83,7 @@ DicomResult DicomAcceptor::Read(DicomMessage& message)
         return kDicomStopped;
     if (!d->association || !d->association->Handle()) {
         d->association.reset();
+        d->listener.EndServing();
         // A connection that never made a valid request is dropped quietly: the
         // acceptor waits on for the association it is there for.
         DicomResult result = kDicomConnectionReset;

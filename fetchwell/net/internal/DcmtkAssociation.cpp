@@ -122,6 +122,11 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 
 DicomResult DcmtkAssociation::EndWith(OFCondition condition)
 {
+    if (m_interrupter.Interrupted()) {
+        // A stop cut the read short; DCMTK takes that for the peer's abort.
+        Abort();
+        return kDicomStopped;
+    }
     if (condition == DUL_PEERREQUESTEDRELEASE)
         return kDicomReleaseRequest;
     if (condition == DUL_PEERABORTEDASSOCIATION) {
@@ -166,6 +171,7 @@ void DcmtkAssociation::Abort()
 {
     if (!m_association)
         return;
+    m_interrupter.AbortIfInterrupted();
     AbortWithoutWaiting(m_association);
     Destroy();
 }

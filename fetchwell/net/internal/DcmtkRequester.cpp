@@ -308,6 +308,7 @@ void DcmtkRequester::Abort()
 {
     if (!m_association)
         return;
+    m_stop.AbortIfInterrupted();
     AbortWithoutWaiting(m_association);
     Drop();
 }

@@ -5,7 +5,9 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace fetchwell {
 
@@ -58,9 +60,21 @@ void AbortWithoutWaiting(T_ASC_Association* association)
 void ReadInterrupter::Watch(int socket)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_socket = socket;
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = socket >= 0 ? ::fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1;
     if (m_socket >= 0 && m_interrupted.load())
         ::shutdown(m_socket, SHUT_RD);
+}
+
+void ReadInterrupter::AbortIfInterrupted()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_socket < 0 || !m_interrupted.load())
+        return;
+    // A-ABORT (PS3.8 9.3.8): by the service user, no reason given.
+    static const unsigned char kAbort[] = {0x07, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00};
+    ::send(m_socket, kAbort, sizeof kAbort, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void ReadInterrupter::Interrupt()

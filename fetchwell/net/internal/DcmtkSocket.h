@@ -23,13 +23,22 @@ void AbortWithoutWaiting(T_ASC_Association* association);
 
 // A stop request that also reaches a thread blocked in DCMTK's read of the socket being
 // watched: its reading side is shut down, so the read returns at once whatever DCMTK
-// was waiting for (the next PDU, the rest of one). Writes (an A-ABORT) still go out.
+// was waiting for (the next PDU, the rest of one). DCMTK takes that for the peer's
+// abort and closes its socket; the interrupter keeps a duplicate of it, so that the
+// connection stays open for the A-ABORT until the owner forgets it.
 class ReadInterrupter {
 public:
+    ReadInterrupter() = default;
+    ~ReadInterrupter() { Forget(); }
+    ReadInterrupter(const ReadInterrupter&) = delete;
+    ReadInterrupter& operator=(const ReadInterrupter&) = delete;
+
     // The owner's thread: reads on this socket are to be interrupted (-1: none).
     void Watch(int socket);
-    // The owner's thread, before the watched socket is closed.
+    // The owner's thread, when the association is done with: closes the duplicate.
     void Forget() { Watch(-1); }
+    // The owner's thread: after an interrupted read, tells the peer with A-ABORT.
+    void AbortIfInterrupted();
     // Any thread.
     void Interrupt();
     bool Interrupted() const { return m_interrupted.load(); }
