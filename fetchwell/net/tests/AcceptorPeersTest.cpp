@@ -25,19 +25,13 @@ namespace fetchwell {
 
 namespace {
 
+using testpeer::Le32;
+
 using testpeer::RawAssociation;
 
 const QByteArray kCalled = "RECEIVER";
 const QByteArray kCtImageStorage = UID_CTImageStorage;
 const QByteArray kExplicit = UID_LittleEndianExplicitTransferSyntax;
-
-QByteArray Le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
 
 // A data set in Explicit VR: its SOP Class and a text of `textBytes` bytes.
 QByteArray DataSetOf(int textBytes)

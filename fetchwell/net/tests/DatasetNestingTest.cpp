@@ -1,6 +1,7 @@
 // The scan that keeps data sets nested too deep away from DCMTK's parser.
 
 #include "DatasetNesting.h"
+#include "RawAssociation.h"
 #include "DcmtkDataSetReceiver.h"
 
 #include "fetchwell/net/AcceptorTable.h"
@@ -17,19 +18,13 @@ namespace fetchwell {
 
 namespace {
 
+using testpeer::Le32;
+
 const QByteArray kSequenceOpen = QByteArray::fromHex("08001511" "5351" "0000" "ffffffff");
 const QByteArray kItemOpen = QByteArray::fromHex("feff00e0ffffffff");
 const QByteArray kItemClose = QByteArray::fromHex("feff0de000000000");
 const QByteArray kSequenceClose = QByteArray::fromHex("feffdde000000000");
 const QByteArray kModality = QByteArray::fromHex("08006000" "4353" "0200") + "CT";
-
-QByteArray Le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
 
 // `depth` sequences of undefined length, one item each, around one element.
 QByteArray Undefined(int depth)

@@ -4,6 +4,7 @@
 // against a scripted peer: responses nested too deep or too large, and a C-MOVE that
 // is never answered.
 
+#include "RawAssociation.h"
 #include "RawResponder.h"
 
 #include "fetchwell/net/DicomRequester.h"
@@ -24,6 +25,8 @@
 namespace fetchwell {
 
 namespace {
+
+using testpeer::Le32;
 
 constexpr char kArchive[] = "ARCHIVE";
 
@@ -151,14 +154,6 @@ TEST_F(RequesterTest, AStopEndsAWaitingRead)
     EXPECT_LT(timer.elapsed(), 3000);
     requester.Abort();
     EXPECT_FALSE(requester.HasAssociation());
-}
-
-QByteArray Le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    return bytes;
 }
 
 // The request of the service with a small identifier.

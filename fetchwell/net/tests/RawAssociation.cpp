@@ -18,6 +18,13 @@ QByteArray BigEndian32(quint32 value)
     return BigEndian16(int(value >> 16)) + BigEndian16(int(value & 0xFFFF));
 }
 
+QByteArray Item(char type, const QByteArray& content)
+{
+    return QByteArray(1, type) + '\0' + BigEndian16(int(content.size())) + content;
+}
+
+}  // namespace
+
 QByteArray Le16(quint16 value)
 {
     return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
@@ -28,20 +35,17 @@ QByteArray Le32(quint32 value)
     return Le16(quint16(value & 0xFFFF)) + Le16(quint16(value >> 16));
 }
 
-QByteArray Item(char type, const QByteArray& content)
-{
-    return QByteArray(1, type) + '\0' + BigEndian16(int(content.size())) + content;
-}
-
-// One element of a command in Implicit VR Little Endian.
-void AppendElement(QByteArray& out, quint16 element, QByteArray value)
+QByteArray CommandElement(quint16 element, QByteArray value)
 {
     if (value.size() % 2)
         value.append('\0');
-    out += Le16(0x0000) + Le16(element) + Le32(quint32(value.size())) + value;
+    return Le16(0x0000) + Le16(element) + Le32(quint32(value.size())) + value;
 }
 
-}  // namespace
+QByteArray Command(const QByteArray& elements)
+{
+    return CommandElement(0x0000, Le32(quint32(elements.size()))) + elements;
+}
 
 QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
                             const QByteArray& transferSyntax)
@@ -84,16 +88,11 @@ bool RawAssociation::SendPdv(bool command, bool last, const QByteArray& bytes)
 
 bool RawAssociation::SendStoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance)
 {
-    QByteArray elements;
-    AppendElement(elements, 0x0002, sopClass);
-    AppendElement(elements, 0x0100, Le16(0x0001));  // C-STORE-RQ
-    AppendElement(elements, 0x0110, Le16(7));
-    AppendElement(elements, 0x0700, Le16(0x0000));
-    AppendElement(elements, 0x0800, Le16(0x0000));  // a data set follows
-    AppendElement(elements, 0x1000, sopInstance);
-    QByteArray command;
-    AppendElement(command, 0x0000, Le32(quint32(elements.size())));
-    return SendPdv(true, true, command + elements);
+    const QByteArray elements = CommandElement(0x0002, sopClass) + CommandElement(0x0100, Le16(0x0001))  // C-STORE-RQ
+        + CommandElement(0x0110, Le16(7)) + CommandElement(0x0700, Le16(0x0000))
+        + CommandElement(0x0800, Le16(0x0000))  // a data set follows
+        + CommandElement(0x1000, sopInstance);
+    return SendPdv(true, true, Command(elements));
 }
 
 bool RawAssociation::ReadExactly(qsizetype count, QByteArray& out, int timeoutMs)

@@ -41,4 +41,11 @@ private:
 // The Status (0000,0900) of the command in a P-DATA-TF PDU; -1 when there is none.
 int StatusInPdu(const QByteArray& pdu);
 
+QByteArray Le16(quint16 value);
+QByteArray Le32(quint32 value);
+// One element of a command in Implicit VR Little Endian, its value padded to even length.
+QByteArray CommandElement(quint16 element, QByteArray value);
+// A command of these elements, behind its group length.
+QByteArray Command(const QByteArray& elements);
+
 }  // namespace fetchwell::testpeer

@@ -1,4 +1,5 @@
 #include "RawResponder.h"
+#include "RawAssociation.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -13,27 +14,6 @@
 
 namespace fetchwell::testpeer {
 
-namespace {
-
-QByteArray Le16(quint16 value)
-{
-    return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
-}
-
-QByteArray Le32(quint32 value)
-{
-    return Le16(quint16(value & 0xFFFF)) + Le16(quint16(value >> 16));
-}
-
-// One element of a command in Implicit VR Little Endian.
-void AppendElement(QByteArray& out, quint16 element, QByteArray value)
-{
-    if (value.size() % 2)
-        value.append('\0');
-    out += Le16(0x0000) + Le16(element) + Le32(quint32(value.size())) + value;
-}
-
-}  // namespace
 
 struct RawResponder::Private {
     T_ASC_Network* network = nullptr;
@@ -143,16 +123,10 @@ quint16 RawResponder::ReadRequest()
 
 bool RawResponder::Respond(quint16 commandField, quint16 status, const QByteArray* dataSet)
 {
-    QByteArray elements;
-    AppendElement(elements, 0x0002, d->sopClass);
-    AppendElement(elements, 0x0100, Le16(commandField));
-    AppendElement(elements, 0x0120, Le16(d->messageId));
-    AppendElement(elements, 0x0800, Le16(dataSet ? 0x0000 : 0x0101));
-    AppendElement(elements, 0x0900, Le16(status));
-    QByteArray command;
-    AppendElement(command, 0x0000, Le32(quint32(elements.size())));
-    command += elements;
-    return d->WritePdv(command, true) && (!dataSet || d->WritePdv(*dataSet, false));
+    const QByteArray elements = CommandElement(0x0002, d->sopClass) + CommandElement(0x0100, Le16(commandField))
+        + CommandElement(0x0120, Le16(d->messageId)) + CommandElement(0x0800, Le16(dataSet ? 0x0000 : 0x0101))
+        + CommandElement(0x0900, Le16(status));
+    return d->WritePdv(Command(elements), true) && (!dataSet || d->WritePdv(*dataSet, false));
 }
 
 void RawResponder::Stall()
