@@ -3,6 +3,7 @@
 // association is served, and an object larger than the acceptor takes.
 
 #include "RawAssociation.h"
+#include "RawResponder.h"
 
 #include "fetchwell/net/DicomAcceptor.h"
 
@@ -196,6 +197,28 @@ TEST_F(AcceptorPeersTest, AnObjectLargerThanTheLimitIsRefusedAndTheAssociationGo
     const std::vector<quint32> results = Results();
     ASSERT_GE(results.size(), 3u);
     EXPECT_EQ(results[2], quint32(kDicomDataSetRefused));
+}
+
+// An element of a VR no edition knows (DCMTK reads a four-byte length for it) in front
+// of sequences nested thousands deep: at 10,000 DCMTK's parser overflowed the stack,
+// at 5,000 the object was handed on as if it were sound.
+TEST_F(AcceptorPeersTest, ObjectsNestedTooDeepBehindAnUnknownVrEndTheAssociation)
+{
+    Listen();
+    const QByteArray unknownVr = QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(2) + "AB";
+    for (int depth : {10000, 5000}) {
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << depth;
+        ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.80"));
+        ASSERT_TRUE(peer.SendPdv(false, true, DataSetOf(2) + testpeer::NestedIdentifier(depth, unknownVr)));
+        const QByteArray answer = peer.ReadPdu(5000);
+        ASSERT_FALSE(answer.isEmpty()) << depth;
+        EXPECT_EQ(answer[0], testpeer::kAbort) << depth;
+        EXPECT_TRUE(peer.WaitForClose(2000)) << depth;
+    }
+    EXPECT_EQ(dataSets, 0);
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset,
+                                               kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset}));
 }
 
 }  // namespace
