@@ -10,13 +10,13 @@ namespace fetchwell {
 
 struct DicomAcceptor::Private {
     DcmtkListener listener;
+    ReadInterrupter interrupter;  // ends a read on the association at Stop(); outlives it
     std::unique_ptr<DcmtkAssociation> association;
     QList<PresentationContextResult> contexts;
     QByteArray aeTitle;
     AcceptorTable table;
     AssociationParameters parameters;
     std::atomic<bool> stop{false};
-    ReadInterrupter interrupter;  // ends a read on the association at Stop()
 
     DicomResult AcceptNext();
     DicomResult ReadOnAssociation(DicomMessage& message);
