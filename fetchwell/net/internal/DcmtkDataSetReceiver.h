@@ -34,7 +34,6 @@ public:
     // false once the data set would pass its limit; nothing more is kept then.
     bool Append(const unsigned char* data, std::size_t size);
     bool Overflowed() const { return m_overflowed; }
-    std::uint64_t Size() const { return m_size; }
     std::uint64_t Limit() const { return m_limit; }
 
     // Reads the blocks in order into `dataset` (encoded in `transferSyntax`), freeing
