@@ -64,6 +64,15 @@ QByteArray ErrorCommentOf(DcmDataset* statusDetail)
     return QByteArray();
 }
 
+// The fields every request of the service carries.
+template <typename Request>
+void FillRequest(Request& request, DIC_US messageId, const char* sopClass, bool withDataSet)
+{
+    request.MessageID = messageId;
+    OFStandard::strlcpy(request.AffectedSOPClassUID, sopClass, sizeof request.AffectedSOPClassUID);
+    request.DataSetType = withDataSet ? DIMSE_DATASET_PRESENT : DIMSE_DATASET_NULL;
+}
+
 template <typename Response>
 ResponseFields FieldsOfResponse(const Response& response)
 {
@@ -174,26 +183,17 @@ DicomResult DcmtkRequester::Send(const DicomRequest& request)
     switch (request.kind) {
     case DicomRequest::Kind::Echo:
         dimse.CommandField = DIMSE_C_ECHO_RQ;
-        dimse.msg.CEchoRQ.MessageID = messageId;
-        OFStandard::strlcpy(dimse.msg.CEchoRQ.AffectedSOPClassUID, sopClass,
-                            sizeof dimse.msg.CEchoRQ.AffectedSOPClassUID);
-        dimse.msg.CEchoRQ.DataSetType = DIMSE_DATASET_NULL;
+        FillRequest(dimse.msg.CEchoRQ, messageId, sopClass, false);
         break;
     case DicomRequest::Kind::Find:
         dimse.CommandField = DIMSE_C_FIND_RQ;
-        dimse.msg.CFindRQ.MessageID = messageId;
-        OFStandard::strlcpy(dimse.msg.CFindRQ.AffectedSOPClassUID, sopClass,
-                            sizeof dimse.msg.CFindRQ.AffectedSOPClassUID);
+        FillRequest(dimse.msg.CFindRQ, messageId, sopClass, true);
         dimse.msg.CFindRQ.Priority = DIMSE_PRIORITY_MEDIUM;
-        dimse.msg.CFindRQ.DataSetType = DIMSE_DATASET_PRESENT;
         break;
     case DicomRequest::Kind::Move:
         dimse.CommandField = DIMSE_C_MOVE_RQ;
-        dimse.msg.CMoveRQ.MessageID = messageId;
-        OFStandard::strlcpy(dimse.msg.CMoveRQ.AffectedSOPClassUID, sopClass,
-                            sizeof dimse.msg.CMoveRQ.AffectedSOPClassUID);
+        FillRequest(dimse.msg.CMoveRQ, messageId, sopClass, true);
         dimse.msg.CMoveRQ.Priority = DIMSE_PRIORITY_MEDIUM;
-        dimse.msg.CMoveRQ.DataSetType = DIMSE_DATASET_PRESENT;
         OFStandard::strlcpy(dimse.msg.CMoveRQ.MoveDestination, request.moveDestination.constData(),
                             sizeof dimse.msg.CMoveRQ.MoveDestination);
         break;
