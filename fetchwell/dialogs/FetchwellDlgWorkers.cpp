@@ -70,11 +70,8 @@ bool WaitAndForget(std::unique_ptr<platform::WorkerThread>& worker, int timeoutM
 
 StationChoice CFetchwellDlg::ChosenStation() const
 {
-    StationChoice station;
     const int selection = comboSelection(IDC_STATION);
-    if (selection >= 0)
-        station.found = GetNodeByStation(m_stationList, comboItemText(IDC_STATION, selection), station.node);
-    return station;
+    return selection < 0 ? StationChoice() : ChooseStation(m_stationList, comboItemText(IDC_STATION, selection));
 }
 
 QueryRequest CFetchwellDlg::BuildQueryRequest() const

@@ -78,7 +78,7 @@ bool QueryRun::Connect()
     Log("=== Start Querying ===");
     Log("Connecting to server");
     const DicomResult result =
-        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, station.Port.toInt());
+        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, m_request.station.port);
     if (result.Ok()) {
         Enable(WorkerButton::Close);
         return true;

@@ -48,14 +48,14 @@ std::string Value(const RecordedRequest& request, const DcmTagKey& tag)
 
 class QueryWorkerTest : public ReceiverFixture {
 protected:
-    QueryRequest RequestTo(int peerPort) const
+    // The station as the dialog chooses it from a stored list.
+    QueryRequest RequestTo(int peerPort, const QString& storedPortSuffix = QString()) const
     {
         QueryRequest request;
-        request.station.found = true;
-        request.station.node.StationName = QStringLiteral("Peer");
-        request.station.node.IPAddress = QStringLiteral("127.0.0.1");
-        request.station.node.AETitle = QStringLiteral("SCRIPTED");
-        request.station.node.Port = QString::number(peerPort);
+        const CDicomNodeList stations{CDicomNode(QStringLiteral("Peer"), QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral(" SCRIPTED "),
+                                                 QString::number(peerPort) + storedPortSuffix)};
+        request.station = ChooseStation(stations, QStringLiteral("peer"));
         request.localAe = QStringLiteral("FETCHWELL");
         request.repertoire = FindCharacterRepertoire("ISO_IR 100");
         request.criteria.from = QDate(2024, 3, 1);
@@ -125,6 +125,40 @@ TEST_F(QueryWorkerTest, SendsTheCriteriaThenAsksForTheSeriesOfEachStudyOnOneAsso
     EXPECT_EQ(reports.lastButtonState(WorkerButton::Close), 1);
     EXPECT_TRUE(LogHasInOrder({"=== Start Querying ===", "Connecting to server", "Requesting study level.",
                                "Requesting series level.", "Querying succeed."}));
+}
+
+TEST(ChooseStation, TheStoredPortIsReadOnceAndNeverWrapped)
+{
+    const CDicomNodeList stations{CDicomNode("Main", "10.0.0.5", " ARCHIVE ", "104x"),
+                                  CDicomNode("Old", "10.0.0.6", "OLD", "70000"),
+                                  CDicomNode("Minus", "10.0.0.7", "MINUS", "-1")};
+    const StationChoice main = ChooseStation(stations, "MAIN");
+    ASSERT_TRUE(main.found);
+    EXPECT_EQ(main.port, 104);
+    EXPECT_EQ(main.node.AETitle, QString("ARCHIVE"));
+    EXPECT_EQ(main.node.StationName, QString("Main"));
+    for (const char* refused : {"Old", "Minus", "Missing"}) {
+        const StationChoice choice = ChooseStation(stations, refused);
+        EXPECT_FALSE(choice.found) << refused;
+        EXPECT_EQ(choice.port, 0) << refused;
+    }
+}
+
+TEST_F(QueryWorkerTest, AStoredPortWithTrailingLettersReachesThePeerAndAnOutOfRangeOneIsRefused)
+{
+    ScriptedPeer peer(TwoStudies);
+    CQueryClient client;
+    RecordingReports reports;
+    Run(RequestTo(peer.port(), "x"), client, reports);
+    EXPECT_EQ(peer.requests().size(), 3u);
+    EXPECT_EQ(reports.results.studies.size(), 2u);
+
+    RecordingReports refused;
+    QueryRequest request = RequestTo(peer.port() + 65536);  // would wrap to the peer's port
+    Run(request, client, refused);
+    EXPECT_EQ(refused.lastStatus(), "Cannot find network configuration for selected server.");
+    EXPECT_EQ(refused.lastButtonState(WorkerButton::Query), 1);
+    EXPECT_EQ(peer.associations(), 1);
 }
 
 TEST_F(QueryWorkerTest, NameKeysFollowTheNameQueryValue)
@@ -281,7 +315,7 @@ TEST_F(QueryWorkerTest, ConnectFailuresAndAMissingStationShowTheirTexts)
     {
         RecordingReports reports;
         QueryRequest request = RequestTo(1);
-        request.station.found = false;
+        request.station = StationChoice();
         closing = true;  // shown even while closing
         Run(request, client, reports);
         EXPECT_EQ(reports.lastStatus(), "Cannot find network configuration for selected server.");
