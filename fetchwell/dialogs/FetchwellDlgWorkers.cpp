@@ -56,6 +56,29 @@ int NameGroupFor(const CDicomCharacterRepertoire* repertoire)
     return order[0];
 }
 
+// Disables controls for its lifetime and then gives each its earlier state back.
+class ControlsHeld {
+public:
+    ControlsHeld(platform::TemplateDialog& dialog, std::initializer_list<int> ids) : m_dialog(dialog)
+    {
+        for (const int id : ids) {
+            m_states.emplace_back(id, dialog.isControlEnabled(id));
+            dialog.enableControl(id, false);
+        }
+    }
+    ~ControlsHeld()
+    {
+        for (const auto& [id, enabled] : m_states)
+            m_dialog.enableControl(id, enabled);
+    }
+    ControlsHeld(const ControlsHeld&) = delete;
+    ControlsHeld& operator=(const ControlsHeld&) = delete;
+
+private:
+    platform::TemplateDialog& m_dialog;
+    std::vector<std::pair<int, bool>> m_states;
+};
+
 bool WaitAndForget(std::unique_ptr<platform::WorkerThread>& worker, int timeoutMs)
 {
     if (!worker)
@@ -98,7 +121,6 @@ RetrieveRequest CFetchwellDlg::BuildRetrieveRequest() const
     request.studyInstanceUid = m_selectedStudy.StudyInstanceUID;
     request.seriesInstanceUid = m_selectedSeries.SeriesInstanceUID;
     request.autoClose = m_settings.autoClose != 0;
-    request.receiver = m_receiver.get();
     return request;
 }
 
@@ -121,7 +143,7 @@ void CFetchwellDlg::OnBnClickedQuery()
     Querying = true;
     m_queryCursor = std::make_unique<platform::WaitCursor>();
     m_queryWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunQuery(request, {*m_queryClient, &m_log, *m_queuedReports, Closing}); });
+        [this, request] { RunQuery(request, {*m_queryClient, &m_log, *m_queuedReports, m_stopping}); });
     m_queryWorker->start();
 }
 
@@ -157,6 +179,13 @@ void CFetchwellDlg::OnBnClickedRetrieve()
         buttonsBack();
         return;
     }
+    // The request is the station and series chosen now: the receiver's start wait
+    // serves events, and nothing the user does meanwhile may change it. The station
+    // list and the form stay disabled until the command has started or failed.
+    RetrieveRequest request = BuildRetrieveRequest();
+    const ControlsHeld held(*this, {IDC_STATION, IDC_CONFIG, IDC_PATIENT_ID, IDC_ACCESSION_NUMBER, IDC_LAST_NAME,
+                                    IDC_FIRST_NAME, IDC_FROM_DATE, IDC_TO_DATE, IDC_FIXED_RANGE, IDC_DATE_RANGE,
+                                    IDC_STUDY_ID});
     SetStatus(LoadFetchwellString(IDS_BEGIN_RETRIEVAL));
     Retrieving = true;
     ReceiverEvent.reset();
@@ -171,10 +200,10 @@ void CFetchwellDlg::OnBnClickedRetrieve()
         Retrieving = false;
         return;
     }
-    const RetrieveRequest request = BuildRetrieveRequest();
+    request.receiver = m_receiver.get();
     m_retrieveCursor = std::make_unique<platform::WaitCursor>();
     m_retrieveWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, Closing}); });
+        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping}); });
     m_retrieveWorker->start();
 }
 
@@ -211,7 +240,7 @@ void CFetchwellDlg::EnableButton(WorkerButton button, bool enable)
     enableControl(ButtonId(button), enable);
 }
 
-void CFetchwellDlg::QueryDone(QueryResults results, bool fillList, quint64 listGeneration)
+void CFetchwellDlg::QueryDone(QueryOutcome outcome)
 {
     if (m_queryWorker) {
         m_queryWorker->join(-1);  // its last step was this report
@@ -219,11 +248,13 @@ void CFetchwellDlg::QueryDone(QueryResults results, bool fillList, quint64 listG
     }
     Querying = false;
     m_queryCursor.reset();
-    // Results of a query whose list was cleared meanwhile are dropped.
-    if (!fillList || Closing || listGeneration != m_listGeneration)
+    // Results of a query whose list was cleared meanwhile are dropped, and with them
+    // their success text.
+    if (!outcome.fillList || Closing || outcome.listGeneration != m_listGeneration)
         return;
-    m_resultList.SetResults(std::move(results));
+    m_resultList.SetResults(std::move(outcome.results));
     FillResultList();
+    SetStatus(outcome.listStatus);
 }
 
 void CFetchwellDlg::RetrieveDone(bool postClose)
@@ -244,15 +275,21 @@ void CFetchwellDlg::OnBnClickedClose()
     Closing = true;
     enableControl(IDCANCEL, false);
     if (Querying || Retrieving) {
+        // Work that goes on or ends while the question is open reports once it is
+        // answered: on No as if nothing had been asked.
+        m_heldReports->Hold();
         const int answer = platform::messageBoxes().show(LoadFetchwellString(IDS_STOP_ACTION_QUESTION),
                                                          LoadFetchwellString(IDS_CANCEL_OPERATION),
                                                          platform::kMbYesNo);
         if (answer == platform::kIdNo) {
             Closing = false;
             enableControl(IDCANCEL, true);
+            m_heldReports->Release();
             return;
         }
+        m_heldReports->Discard();
     }
+    m_stopping = true;
     SetStatus(LoadFetchwellString(IDS_CLOSING));
     // The workers that own the associations send the C-CANCEL and read on.
     if (Querying)

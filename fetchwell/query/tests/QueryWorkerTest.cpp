@@ -120,7 +120,7 @@ TEST_F(QueryWorkerTest, SendsTheCriteriaThenAsksForTheSeriesOfEachStudyOnOneAsso
     ASSERT_EQ(reports.results.series.size(), 2u);
     EXPECT_EQ(reports.results.series[1].StudyInstanceUID, "1.2.3.2");
     EXPECT_EQ(reports.results.series[1].SeriesInstanceUID, "1.2.3.2.1");
-    EXPECT_EQ(reports.lastStatus(), "Study list was queried successfully.");
+    EXPECT_EQ(reports.listStatus, "Study list was queried successfully.");
     EXPECT_EQ(reports.lastButtonState(WorkerButton::Query), 1);
     EXPECT_EQ(reports.lastButtonState(WorkerButton::Close), 1);
     EXPECT_TRUE(LogHasInOrder({"=== Start Querying ===", "Connecting to server", "Requesting study level.",
@@ -179,7 +179,7 @@ TEST_F(QueryWorkerTest, NameKeysFollowTheNameQueryValue)
         Run(request, client, reports);
         ASSERT_EQ(peer.requests().size(), 1u) << c.last << "^" << c.first;
         EXPECT_EQ(Value(peer.requests()[0], DCM_PatientName), c.sent) << c.last << "^" << c.first;
-        EXPECT_EQ(reports.lastStatus(), "No data found against the request");
+        EXPECT_EQ(reports.listStatus, "No data found against the request");
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(QueryWorkerTest, StudyWithoutUidIsSkippedAndTheLaterStudiesAreAsked)
     EXPECT_EQ(reports.results.studies.size(), 3u);
     EXPECT_EQ(reports.results.series.size(), 2u);
     EXPECT_TRUE(reports.fillList);
-    EXPECT_EQ(reports.lastStatus(), "Study list was queried successfully.");
+    EXPECT_EQ(reports.listStatus, "Study list was queried successfully.");
 }
 
 TEST_F(QueryWorkerTest, FinalFailureKeepsTheAssociationForTheNextQueryToTheSameStation)
@@ -256,7 +256,7 @@ TEST_F(QueryWorkerTest, FinalFailureKeepsTheAssociationForTheNextQueryToTheSameS
 
     RecordingReports second;
     Run(RequestTo(peer.port()), client, second);
-    EXPECT_EQ(second.lastStatus(), "Study list was queried successfully.");
+    EXPECT_EQ(second.listStatus, "Study list was queried successfully.");
     EXPECT_EQ(second.results.studies.size(), 2u);
     EXPECT_EQ(peer.associations(), 1);
 }
