@@ -13,6 +13,11 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <csignal>
 #include <thread>
 
 namespace fetchwell {
@@ -321,6 +326,60 @@ TEST_F(QueryWorkerTest, ConnectFailuresAndAMissingStationShowTheirTexts)
         EXPECT_EQ(reports.lastStatus(), "Cannot find network configuration for selected server.");
         EXPECT_FALSE(reports.fillList);
     }
+}
+
+TEST_F(QueryWorkerTest, AResponseOfAnotherCommandIsAnInvalidCommand)
+{
+    ScriptedPeer peer([](const RecordedRequest&) {
+        PeerResponse wrong = Final(0x0000);
+        wrong.asMoveResponse = true;
+        return std::vector<PeerResponse>{wrong};
+    });
+    CQueryClient client;
+    RecordingReports reports;
+    Run(RequestTo(peer.port()), client, reports);
+    EXPECT_EQ(reports.lastStatus(), "Invalid command received from server. Please try again.");
+    EXPECT_EQ(reports.lastButtonState(WorkerButton::Query), 1);
+    EXPECT_FALSE(reports.fillList);
+    EXPECT_FALSE(client.HasAssociation());  // dropped: nothing later reads its answers
+    EXPECT_TRUE(LogHasInOrder({"Requesting study level.", "Invalid command received from server."}));
+}
+
+// Ends the sending side of this process's connections to `port`: their next write
+// fails, as on a connection the network has lost.
+void ShutDownSendingTo(int port)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in remote{};
+        socklen_t length = sizeof remote;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 && remote.sin_family == AF_INET
+            && ntohs(remote.sin_port) == port)
+            ::shutdown(fd, SHUT_WR);
+    }
+}
+
+TEST_F(QueryWorkerTest, ARequestThatCannotBeSentSaysSo)
+{
+    // The first query ends with a failure and keeps its association, whose connection
+    // is then lost for sending; the next query to the same station cannot send on it.
+    ScriptedPeer peer([](const RecordedRequest&) { return std::vector<PeerResponse>{Final(0xA700)}; });
+    CQueryClient client;
+    RecordingReports first;
+    Run(RequestTo(peer.port()), client, first);
+    ASSERT_TRUE(client.HasAssociation());
+    ShutDownSendingTo(peer.port());
+
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);  // the failed write's signal
+    RecordingReports second;
+    Run(RequestTo(peer.port()), client, second);
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(second.lastStatus(), "Unable to send request to server. Please try again.");
+    EXPECT_EQ(second.lastButtonState(WorkerButton::Query), 1);
+    EXPECT_FALSE(second.fillList);
+    EXPECT_FALSE(client.HasAssociation());
+    EXPECT_EQ(peer.requests().size(), 1u);
+    EXPECT_TRUE(LogHasInOrder({"Requesting study level.", "Unable to send request to server."}));
+    EXPECT_TRUE(LogMessages().filter("Reason: DIMSE Failed to send message").size() == 1);
 }
 
 // Runs the query on a thread of its own until the peer has its first request.
