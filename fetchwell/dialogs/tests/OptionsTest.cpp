@@ -57,13 +57,15 @@ TEST_F(OptionsTest, RefusalsKeepTheDialogOpenAndWriteNothing)
         {IDC_LOCAL_AE, "", "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
         {IDC_LOCAL_AE, "SEVENTEEN_CHARSAE",
          "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
+        {IDC_LOCAL_AE, "CALL\xc3\x89",
+         "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
         {IDC_ROOT_FOLDER, "", "Please choose an Image Root folder."},
         {IDC_ROOT_FOLDER, "images", "Please choose an Image Root folder."},
     };
     for (const Case& c : cases) {
         COptions d(values());
         d.show();
-        d.setControlText(c.field, c.text);
+        d.setControlText(c.field, QString::fromUtf8(c.text));
         boxes.clear();
         d.sendCommand(IDOK);
         ASSERT_EQ(boxes.count(), 1) << c.text;
@@ -198,12 +200,12 @@ TEST_F(OptionsTest, BrowseStartsAtTheNearestFolderThatExists)
 
 TEST_F(OptionsTest, SaveReachesAReceiverThatExists)
 {
-    platform::applicationProfile().writeInt("Settings", "RecievePort", 0);
+    platform::applicationProfile().writeInt("Settings", "RecievePort", testsupport::freeTcpPort());
     openMain();
     ASSERT_TRUE(dialog->StartStoreScp().Ok());
     onNextModal<COptions>([](COptions& d) {
-        d.setControlText(IDC_RECEIVE_PORT, "11112");  // 0 (any free port) is no port to keep
-        d.setControlText(IDC_LOCAL_AE, "NEW_AE");
+        d.setControlText(IDC_RECEIVE_PORT, "11112");
+        d.setControlText(IDC_LOCAL_AE, " NEW_AE ");  // saved as DICOM reads it
         d.setCheck(IDC_IMPLICIT_VR, true);
         d.sendCommand(IDOK);
     });

@@ -52,6 +52,12 @@ std::vector<PeerResponse> ThreeStudies(const RecordedRequest& request, bool slow
     return studies;
 }
 
+// ThreeStudies for the queries, `moves` for a C-MOVE.
+PeerScript ThreeStudiesThenMove(std::vector<PeerResponse> moves)
+{
+    return [moves](const RecordedRequest& r) { return r.commandField == 0x0021 ? moves : ThreeStudies(r, false); };
+}
+
 PeerResponse SlowPendingMove()
 {
     PeerResponse response;
@@ -306,11 +312,7 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringAQueryAnsweredNoLetsItFinishAndYesCan
 
 TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesCancelsTheMoveAndStopsTheReceiver)
 {
-    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) {
-        if (r.commandField != 0x0021)
-            return ThreeStudies(r, false);
-        return std::vector<PeerResponse>(50, SlowPendingMove());
-    });
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove(std::vector<PeerResponse>(50, SlowPendingMove())));
     openWithStation(peer.port());
     dialog->sendCommand(IDC_QUERY);
     ASSERT_TRUE(waitForQueryEnd());
@@ -383,11 +385,7 @@ TEST_F(QueryRetrieveDialogTest, AQueryThatEndsWhileTheStopQuestionIsOpenShowsIts
 
 TEST_F(QueryRetrieveDialogTest, ARetrievalThatEndsWhileTheStopQuestionIsOpenGivesItsButtonsBackAfterANo)
 {
-    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) {
-        if (r.commandField != 0x0021)
-            return ThreeStudies(r, false);
-        return std::vector<PeerResponse>{SlowPendingMove(), Final()};
-    });
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({SlowPendingMove(), Final()}));
     openWithStation(peer.port());
     dialog->sendCommand(IDC_QUERY);
     ASSERT_TRUE(waitForQueryEnd());
@@ -410,11 +408,7 @@ TEST_F(QueryRetrieveDialogTest, TheRetrieveRequestIsFixedWhenRetrieveIsPressed)
 {
     // The chosen station's port is stored with a trailing letter: Query and Retrieve
     // read it as the connection test does.
-    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) {
-        if (r.commandField != 0x0021)
-            return ThreeStudies(r, false);
-        return std::vector<PeerResponse>{Final()};
-    });
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Final()}));
     ScriptedPeer other([](const RecordedRequest& r) { return ThreeStudies(r, false); });
     openWithStations({{"Peer", QString::number(peer.port()) + "x"}, {"Other", QString::number(other.port())}});
     dialog->sendCommand(IDC_QUERY);
