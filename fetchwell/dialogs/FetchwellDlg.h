@@ -101,9 +101,11 @@ private:
     void SetSortHeaderImage();
     void ClearResults();
     void FillResultList();
-    QueryRequest BuildQueryRequest() const;
-    RetrieveRequest BuildRetrieveRequest() const;
-    StationChoice ChosenStation() const;
+    QueryRequest BuildQueryRequest();
+    RetrieveRequest BuildRetrieveRequest();
+    // The station the combo shows, as the workers connect to it; a stored station
+    // that cannot be used leaves its reason in the program log.
+    StationChoice ChosenStation();
     bool WaitForReceiverStart();
     // Aborts and joins every worker still running.
     void StopWorkers();

@@ -91,13 +91,22 @@ bool WaitAndForget(std::unique_ptr<platform::WorkerThread>& worker, int timeoutM
 
 }  // namespace
 
-StationChoice CFetchwellDlg::ChosenStation() const
+StationChoice CFetchwellDlg::ChosenStation()
 {
     const int selection = comboSelection(IDC_STATION);
-    return selection < 0 ? StationChoice() : ChooseStation(m_stationList, comboItemText(IDC_STATION, selection));
+    if (selection < 0)
+        return StationChoice();
+    const QString name = comboItemText(IDC_STATION, selection);
+    const StationChoice choice = ChooseStation(m_stationList, name);
+    CDicomNode stored;
+    // The worker says the station cannot be used; the log keeps why.
+    if (!choice.found && GetNodeByStation(m_stationList, name, stored))
+        m_log.Write(QStringLiteral("Station %s: the port \"%s\" is not a number from 1 to 65535."), name,
+                    stored.Port);
+    return choice;
 }
 
-QueryRequest CFetchwellDlg::BuildQueryRequest() const
+QueryRequest CFetchwellDlg::BuildQueryRequest()
 {
     QueryRequest request;
     request.criteria = m_criteria;
@@ -112,7 +121,7 @@ QueryRequest CFetchwellDlg::BuildQueryRequest() const
     return request;
 }
 
-RetrieveRequest CFetchwellDlg::BuildRetrieveRequest() const
+RetrieveRequest CFetchwellDlg::BuildRetrieveRequest()
 {
     RetrieveRequest request;
     request.station = ChosenStation();

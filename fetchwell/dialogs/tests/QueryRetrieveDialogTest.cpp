@@ -404,6 +404,18 @@ TEST_F(QueryRetrieveDialogTest, ARetrievalThatEndsWhileTheStopQuestionIsOpenGive
     EXPECT_TRUE(dialog->isVisible());
 }
 
+TEST_F(QueryRetrieveDialogTest, AStoredPortOutOfRangeIsRefusedNeverWrapped)
+{
+    // 70000 would wrap to 4464 on its way to DCMTK.
+    openWithStations({{"Old", "70000"}});
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(dialog->Status(), QString("Cannot find network configuration for selected server."));
+    QFile log(dialog->Log().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Station Old: the port \"70000\" is not a number from 1 to 65535."));
+}
+
 TEST_F(QueryRetrieveDialogTest, TheRetrieveRequestIsFixedWhenRetrieveIsPressed)
 {
     // The chosen station's port is stored with a trailing letter: Query and Retrieve
