@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 
 #include <tiffio.h>
 
@@ -507,6 +508,10 @@ TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("Current Zoomfactor=2.5"))) << view->windowTitle().toStdString();
     EXPECT_TRUE(view->isMaximized() || view->windowState().testFlag(Qt::WindowMaximized));
+    // It fills the work area and may be resized: no fixed size for the window manager.
+    EXPECT_TRUE(view->frameGeometry().contains(view->screen()->availableGeometry()));
+    EXPECT_NE(view->minimumSize(), view->maximumSize());
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     const ViewState& state = dialog->View();
     const QImage canvas = view->picture(1000)->canvas();
