@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +47,9 @@ protected:
 
     void SetUp() override
     {
+        // Each test starts from a fresh profile: presets, windows and folders that
+        // another test stored are not its own.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Norvane/registry.reg"));
         platform::setScreenOverride(32, kWorkArea);
         platform::setFolderPickerService(&picker);
         // Every window starts with the splash: it closes at once here.
