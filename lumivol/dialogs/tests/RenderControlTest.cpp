@@ -8,7 +8,6 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
-#include "lumivol/render/ViewDirections.h"
 #include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
 #include "platform/SaveFilePicker.h"
@@ -324,6 +323,33 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
     }
 }
 
+// The six view directions of the View Direction list, with their angles (x, y, z).
+struct DirectionAngles {
+    const char* name;
+    int x, y, z;
+};
+const DirectionAngles kDirections[] = {
+    {"AP", 0, 0, 0}, {"PA", 0, 180, 0}, {"LL", 0, -90, 0}, {"RL", 0, 90, 0}, {"Up", -90, 0, 0}, {"Down", -90, 180, 0},
+};
+
+// Each direction chosen in the list renders at its angles.
+TEST_F(RenderControl, EachViewDirectionRendersAtItsAngles)
+{
+    openHead();
+    renderAndWait();
+    auto* list = qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_DIRECTION));
+    for (int index = 0; index < 6; ++index) {
+        const DirectionAngles& d = kDirections[index];
+        EXPECT_EQ(list->itemText(index), QString::fromLatin1(d.name));
+        choose(IDC_VIEW_DIRECTION, index);
+        WAIT_UNTIL(renderIdle(), 20000);
+        CPrismoClass* engine = dialog->RenderEngine();
+        EXPECT_EQ(engine->ViewAngleX, d.x) << d.name;
+        EXPECT_EQ(engine->ViewAngleY, d.y) << d.name;
+        EXPECT_EQ(engine->ViewAngleZ, d.z) << d.name;
+    }
+}
+
 // A direction chosen while the engine makes a picture waits for it and renders after;
 // "Down" makes the same picture on both paths.
 TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
@@ -342,9 +368,8 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         EXPECT_TRUE(dialog->hasWindowTimer(108)) << "waits while the engine is busy";
         engine->Busy = false;
         WAIT_UNTIL(!dialog->hasWindowTimer(108), 5000);
-        const ViewDirection& direction = ViewDirectionAt(index);
-        EXPECT_EQ(engine->ViewAngleX, direction.angleX);
-        EXPECT_EQ(engine->ViewAngleY, direction.angleY);
+        EXPECT_EQ(engine->ViewAngleX, kDirections[index].x);
+        EXPECT_EQ(engine->ViewAngleY, kDirections[index].y);
     }
     EXPECT_EQ(dialog->Pictures().DisplayPicture, downAtOnce);
 }
