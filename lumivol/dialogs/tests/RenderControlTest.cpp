@@ -512,6 +512,7 @@ TEST_F(FullScreen, APictureReplacedWhileTheMenuIsOpenIsNotSaved)
         for (int command : {int(ID_SAVE_JPG), int(ID_SAVE_TIFF)}) {
             const MenuPlace menu = renderedMenu(fullScreen);
             ASSERT_TRUE(menu.window);
+            WAIT_UNTIL(renderIdle() && zoomedReady(), 20000);
             const std::vector<uint8_t> before = dialog->Pictures().DisplayPicture;
             ASSERT_TRUE(chooseFromContextMenu(menu.window, menu.at, command, [&] {
                 choose(IDC_VIEW_DIRECTION, ++direction);

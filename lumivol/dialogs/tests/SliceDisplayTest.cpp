@@ -203,13 +203,7 @@ TEST_F(Tools, TheContextMenuNamesThePictureToExport)
     EXPECT_EQ(boxes.boxes()[0].text, "3D Image Filtering not finished. Please try again");
 
     // On the "AP" view the menu opens (closed here at once) and names the picture.
-    QTimer::singleShot(50, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    const QPoint ap = dialog->control(IDC_AP_VIEW)->geometry().center();
-    QContextMenuEvent onAp(QContextMenuEvent::Mouse, ap, dialog->mapToGlobal(ap));
-    QApplication::sendEvent(dialog.get(), &onAp);
+    chooseFromContextMenu(dialog.get(), dialog->control(IDC_AP_VIEW)->geometry().center(), kNoCommand);
     EXPECT_EQ(dialog->View().ViewType, 3);
     EXPECT_EQ(dialog->View().Export.name, "AP");
     EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ProjectionPictures[1].data());
