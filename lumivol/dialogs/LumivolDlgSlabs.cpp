@@ -140,10 +140,10 @@ void CLumivolDlg::OnSlabProjectionsDone()
         unsetCursor();
 }
 
-// The Parts of the window never say which slab mode the window uses. Mode 1 limits each
-// projection along its own axis only, by the bounds the other two views' lines set:
+// The window uses slab mode 1: it limits each projection along its own axis only, by
+// the bounds the other two views' lines set, so each view shows a thick slab:
 // the "CC" projection takes the slices between the slice lines, "AP" the rows between
-// the row lines, "LL" the columns between the column lines (a thick slab each).
+// the row lines, "LL" the columns between the column lines.
 void CLumivolDlg::FillSlabBox(CWorkerThreads& worker) const
 {
     if (!isChecked(IDC_SLABS)) {
