@@ -215,7 +215,7 @@ void CLumivolDlg::SliceToDisplay()
     OnPaint();
 }
 
-void CLumivolDlg::ApplyHuOffsetChange(int16_t difference)
+void CLumivolDlg::ApplyHuOffsetChange(int difference)
 {
     if (!m_app.Slices)
         return;
@@ -228,7 +228,7 @@ void CLumivolDlg::ApplyHuOffsetChange(int16_t difference)
     for (int s = 0; s < m_view.VolumeSlices; ++s) {
         int16_t* slice = m_app.Slices[s];
         for (int64_t k = 0; k < m_view.SlicePixels; ++k) {
-            const int v = std::clamp(int(slice[k]) + int(difference), -32768, 32767);
+            const int v = std::clamp(int(slice[k]) + difference, -32768, 32767);
             slice[k] = int16_t(v);
             lowest = std::min(lowest, v);
             highest = std::max(highest, v);
