@@ -13,6 +13,12 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lumivol;
 
 namespace {
@@ -20,12 +26,15 @@ namespace {
 class SetupWindow : public DialogFixture {
 protected:
     // A series of 32 x 24 x 6 opened in the window; the slices' values before any change.
-    void openSeries(const QString& name)
+    // `prepare` runs on the folder before it is opened.
+    void openSeries(const QString& name, const std::function<void()>& prepare = {})
     {
         folder = testsupport::sandboxDir() + "/" + name;
         samplect::SeriesOptions options;
         options.size = {32, 24, 6};
         ASSERT_EQ(samplect::writeSampleSeries(folder, options), QString());
+        if (prepare)
+            prepare();
         platform::applicationProfile().writeInt("Default Settings", "HUOffset", 0);
         dialog = std::make_unique<CLumivolDlg>(lumivolApp());
         dialog->show();
@@ -196,4 +205,20 @@ TEST_F(SetupWindow, ARefusedOffsetAppliesNothing)
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
         EXPECT_EQ(dialog->View().HuOffset, 0);
     }
+}
+
+// A named pipe called "_Offset.txt" is no offset file: it is never opened, so a pipe
+// without a writer cannot block the window, and what one holds is not applied.
+TEST_F(SetupWindow, ANamedPipeIsNoOffsetFile)
+{
+    int writer = -1;
+    openSeries("pipe", [&] {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(offsetFile()).constData(), 0600), 0);
+        writer = ::open(QFile::encodeName(offsetFile()).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "25\n", 3), 3);
+    });
+    ::close(writer);
+    EXPECT_EQ(dialog->View().HuOffset, 0);
+    EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
 }
