@@ -17,7 +17,7 @@ bool CSliceStore::AllocateSlices(int count, int columns, int rows)
     if (!Slices)
         return false;
     for (int i = 0; i < count; ++i) {
-        Slices[i] = new (std::nothrow) qint16[static_cast<size_t>(values)];
+        Slices[i] = new (std::nothrow) qint16[static_cast<size_t>(values)]();
         if (!Slices[i]) {
             FreeSlices();
             return false;
