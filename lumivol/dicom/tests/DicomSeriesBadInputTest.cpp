@@ -339,6 +339,15 @@ TEST_F(BadSeriesInput, SeriesWithoutOneDecodableSliceIsRefused)
         EXPECT_EQ(loaded->store.Slices, nullptr);
         EXPECT_EQ(boxes.count(), 0);
     }
+    const QString multi = dicomtest::newFolder(QStringLiteral("multi"));
+    dicomtest::writeSeries(multi, SeriesForm::MultiNative, {16, 16, 4});
+    compressJpegLs(multi + QStringLiteral("/CT_MULTI.dcm"));
+    folder = multi;
+    const auto loaded = loadUnchanged();
+    EXPECT_EQ(loaded->series->Count, 4);
+    EXPECT_FALSE(loaded->loaded);
+    EXPECT_EQ(loaded->store.Slices, nullptr);
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 // One flipped byte makes a file's image far larger than its pixel data (Columns 25984
