@@ -252,6 +252,28 @@ TEST_F(BadSeriesInput, FileGoneBeforePixelPassStopsIt)
     }
 }
 
+// A file that stops being DICOM between the passes stops the pixel pass; the slices
+// from there on are blank, and the user is told.
+TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
+{
+    CDicomSeries series(folder);
+    ASSERT_EQ(series.Count, kSize.slices);
+    QFile spoiled(seriesFile(folder, 4));
+    ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    spoiled.write(QByteArray(4096, '\0'));
+    spoiled.close();
+    CSliceStore store;
+    EXPECT_TRUE(series.LoadSlices(store));
+    EXPECT_EQ(series.FilledSlices, 3);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error."));
+    EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
+    const std::size_t values = std::size_t(kSize.columns) * kSize.rows;
+    for (int k = 3; k < kSize.slices; ++k)
+        EXPECT_EQ(std::vector<qint16>(store.Slices[k], store.Slices[k] + values), std::vector<qint16>(values, 0)) << k;
+    store.FreeSlices();
+}
+
 // A frame whose compressed data is broken stops the multi-frame pass with the
 // decompression message; the frames before it are in their slices.
 TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
