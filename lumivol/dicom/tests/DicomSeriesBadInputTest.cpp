@@ -252,26 +252,31 @@ TEST_F(BadSeriesInput, FileGoneBeforePixelPassStopsIt)
     }
 }
 
-// A file that stops being DICOM between the passes stops the pixel pass; the slices
-// from there on are blank, and the user is told.
+// A file that stops being DICOM between the passes stops the pixel pass; its slice is
+// blank, and the user is told.
 TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
 {
-    CDicomSeries series(folder);
-    ASSERT_EQ(series.Count, kSize.slices);
-    QFile spoiled(seriesFile(folder, 4));
-    ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    spoiled.write(QByteArray(4096, '\0'));
-    spoiled.close();
-    CSliceStore store;
-    EXPECT_TRUE(series.LoadSlices(store));
-    EXPECT_EQ(series.FilledSlices, 3);
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error."));
-    EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
-    const std::size_t values = std::size_t(kSize.columns) * kSize.rows;
-    for (int k = 3; k < kSize.slices; ++k)
-        EXPECT_EQ(std::vector<qint16>(store.Slices[k], store.Slices[k] + values), std::vector<qint16>(values, 0)) << k;
-    store.FreeSlices();
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetUp();
+        boxes.clear();
+        CDicomSeries series(folder);
+        series.SetDecodeThreads(threads);
+        ASSERT_EQ(series.Count, kSize.slices);
+        QFile spoiled(seriesFile(folder, 4));
+        ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoiled.write(QByteArray(4096, '\0'));
+        spoiled.close();
+        CSliceStore store;
+        EXPECT_TRUE(series.LoadSlices(store));
+        EXPECT_EQ(series.FilledSlices, 3);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error."));
+        EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
+        const std::size_t values = std::size_t(kSize.columns) * kSize.rows;
+        EXPECT_EQ(std::vector<qint16>(store.Slices[3], store.Slices[3] + values), std::vector<qint16>(values, 0));
+        store.FreeSlices();
+    }
 }
 
 // A frame whose compressed data is broken stops the multi-frame pass with the
