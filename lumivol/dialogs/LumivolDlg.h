@@ -82,7 +82,7 @@ public:
     void ShowSlice();
     void SliceToDisplay();
     void CreateGreyTable();
-    void ApplyHuOffsetChange(int16_t difference);
+    void ApplyHuOffsetChange(int difference);
 
     // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
     // itself through SetupDialogEnded and changes the voxel size and offset in force.
