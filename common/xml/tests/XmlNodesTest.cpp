@@ -46,7 +46,7 @@ TEST(XmlNodes, ElementsAreIndentedByOneTabWithNothingBeforeEndTags)
     QDomElement inner = AddXmlTextElement(context, QStringLiteral("Inner"), nullptr, record);
     AddXmlUIntElement(context, QStringLiteral("Count"), 4294967295u, inner);
     AddXmlDateElement(context, QStringLiteral("Date"),
-                      DateTimeValue::valid(QDateTime(QDate(2010, 3, 15), QTime(14, 30))), inner);
+                      DateTimeValue::valid(QDate(2010, 3, 15), QTime(14, 30)), inner);
     AddXmlDateElement(context, QStringLiteral("NoDate"), DateTimeValue::null(), inner);
     AddXmlTextElement(context, QStringLiteral("Empty"), QString(), record);
     EXPECT_EQ(context.document.toString(-1),
