@@ -3,6 +3,7 @@
 
 #include "RecordXml.h"
 
+#include "common/ExceptionEx.h"
 #include "common/records/DataPatient.h"
 #include "testsupport/TestSupport.h"
 
@@ -225,5 +226,20 @@ TEST(DataPatient, DatesOnADaylightSavingChangeDayAreKept)
         EXPECT_TRUE(saved.contains(QStringLiteral("<BirthDate>11/04/2018</BirthDate>"))) << saved.toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("<StartDate>11/04/2018</StartDate>"))) << saved.toStdString();
         EXPECT_TRUE(saved.contains(QStringLiteral("<RecordDate>10/15/2017</RecordDate>"))) << saved.toStdString();
+    }
+}
+
+// A value that XML cannot hold (a control character) fails the save with E_INVALIDARG
+// instead of being written as an empty element.
+TEST(DataPatient, AValueXmlCannotHoldFailsTheSave)
+{
+    CDataPatient patient;
+    patient.Remarks = QStringLiteral("line") + QChar(0x1B) + QStringLiteral("[0m");
+    try {
+        savedUnder("Root", patient);
+        ADD_FAILURE() << "saved";
+    } catch (CExceptionEx* e) {
+        EXPECT_TRUE(e->message().endsWith(QStringLiteral("(HRESULT: 80070057)"))) << e->message().toStdString();
+        e->Delete();
     }
 }
