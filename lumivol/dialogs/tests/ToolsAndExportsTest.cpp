@@ -3,8 +3,8 @@
 #include "lumivol/axialtools/RoiStatistics.h"
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
-#include "platform/DesktopService.h"
-#include "platform/SaveFilePicker.h"
+#include "testsupport/RecordingDesktopService.h"
+#include "testsupport/RecordingSaveFilePicker.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
@@ -17,18 +17,6 @@ using namespace lumivol;
 namespace {
 
 class ToolsAndExports : public DialogFixture {};
-
-class RecordingDesktop : public platform::DesktopService {
-public:
-    RecordingDesktop() { platform::setDesktopService(this); }
-    ~RecordingDesktop() override { platform::setDesktopService(nullptr); }
-    bool openInViewer(const QString& path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
 
 }  // namespace
 
@@ -124,8 +112,8 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
 {
     publishHostVolume(16, 12, 6);
     openHostVolume();
-    platform::RecordingSaveFilePicker files;
-    RecordingDesktop desktop;
+    testsupport::RecordingSaveFilePicker files;
+    testsupport::RecordingDesktopService desktop;
     const QString folder = testsupport::sandboxDir() + "/exports/";
     ASSERT_TRUE(QDir().mkpath(folder));
     files.planChoice(folder + "slice.png");
@@ -151,7 +139,7 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
 // A rendered picture replaced after the menu chose it is not saved.
 TEST_F(ToolsAndExports, NothingIsSavedWithoutAPictureFromTheMenu)
 {
-    platform::RecordingSaveFilePicker files;
+    testsupport::RecordingSaveFilePicker files;
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     dialog->sendCommand(ID_SAVE_JPG);
     dialog->sendCommand(ID_SAVE_TIFF);

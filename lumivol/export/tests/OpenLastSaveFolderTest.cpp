@@ -1,6 +1,6 @@
 #include "lumivol/export/OpenLastSaveFolder.h"
-#include "platform/DesktopService.h"
 #include "platform/Profile.h"
+#include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
@@ -13,22 +13,10 @@ using namespace lumivol;
 
 namespace {
 
-class RecordingDesktop : public platform::DesktopService {
-public:
-    RecordingDesktop() { platform::setDesktopService(this); }
-    ~RecordingDesktop() override { platform::setDesktopService(nullptr); }
-    bool openInViewer(const QString& path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
-
 TEST(OpenLastSaveFolder, OpensTheLastFolderOrSaysItIsNotAvailable)
 {
     platform::Profile profile("Norvane", "Lumivol");
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktopService desktop;
     testsupport::RecordingMessageBoxService boxes;
 
     // Before any export: the temp folder.
