@@ -1,6 +1,7 @@
 # The layering of the code, checked over every #include (run by ctest as
 # "Layering.IncludesFollowTheCodeMap"; README.md's code map says the same in words):
-# - platform/ below common/, common/ below the programs and tools; lumivol/ and
+# - platform/ below common/, common/ below the programs and tools (its tests build CT
+#   objects with the one builder, tools/samplect/CtDataset.h); lumivol/ and
 #   fetchwell/ never include each other;
 # - cores have no widgets: the files directly in platform/, common/, fetchwell's net/, log/,
 #   receiver/, resources/, stations/ and settings/, and every lumivol/ folder but app/, dialogs/
@@ -25,7 +26,8 @@ macro(check_include file line)
     set(reason "internal to fetchwell/net")
   elseif(file MATCHES "^platform/" AND line MATCHES "${above_platform}")
     set(reason "platform/ is below the library and the programs")
-  elseif(file MATCHES "^common/" AND line MATCHES "${above_common}")
+  elseif(file MATCHES "^common/" AND line MATCHES "${above_common}"
+         AND NOT (file MATCHES "^common/(.+/)?tests/" AND line MATCHES "\"tools/samplect/CtDataset\\.h\""))
     set(reason "common/ is below the programs")
   elseif(file MATCHES "^fetchwell/" AND line MATCHES "\"lumivol/")
     set(reason "the programs do not include each other")

@@ -5,6 +5,7 @@
 #include "common/DcmConv.h"
 #include "common/RuntimeClass.h"
 #include "testsupport/TestSupport.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -39,25 +40,19 @@ std::vector<Uint16> Noise(std::size_t count)
 
 std::unique_ptr<DcmDataset> MakeObject(const char* modality, Uint16 columns, Uint16 rows, int frames)
 {
-    auto dataset = std::make_unique<DcmDataset>();
-    dataset->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    dataset->putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5");
-    dataset->putAndInsertString(DCM_SeriesInstanceUID, "1.2.3.4");
-    dataset->putAndInsertString(DCM_Modality, modality);
-    dataset->putAndInsertString(DCM_StationName, "ABCD");
+    samplect::CtFields fields;
+    fields.sopInstanceUid = "1.2.3.4.5";
+    fields.seriesUid = "1.2.3.4";
+    fields.modality = modality;
+    fields.stationName = "ABCD";
+    fields.columns = columns;
+    fields.rows = rows;
+    fields.bitsStored = 16;
+    const std::vector<Uint16> samples = Noise(std::size_t(columns) * rows * std::size_t(frames));
+    auto dataset = samplect::makeCtDataset(fields, samples.data(), samples.size());
     dataset->putAndInsertString(DCM_PatientOrientation, "L\\P");
-    dataset->putAndInsertUint16(DCM_Rows, rows);
-    dataset->putAndInsertUint16(DCM_Columns, columns);
-    dataset->putAndInsertUint16(DCM_BitsAllocated, 16);
-    dataset->putAndInsertUint16(DCM_BitsStored, 16);
-    dataset->putAndInsertUint16(DCM_HighBit, 15);
-    dataset->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    dataset->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    dataset->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
     if (frames > 1)
         dataset->putAndInsertString(DCM_NumberOfFrames, QByteArray::number(frames).constData());
-    const std::vector<Uint16> samples = Noise(std::size_t(columns) * rows * std::size_t(frames));
-    dataset->putAndInsertUint16Array(DCM_PixelData, samples.data(), samples.size());
     return dataset;
 }
 

@@ -31,6 +31,7 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/TestSupport.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -86,32 +87,24 @@ QByteArray StudyUid(int study)
 
 void WriteCt(const QString& path, const QByteArray& studyUid, const QByteArray& seriesUid, int instance, int size)
 {
-    DcmFileFormat file;
+    samplect::CtFields fields;
+    fields.sopInstanceUid = seriesUid + "." + QByteArray::number(instance + 1);
+    fields.studyUid = studyUid;
+    fields.seriesUid = seriesUid;
+    fields.patientName = "BENCH^PATIENT" + QByteArray::number(instance);
+    fields.patientId = "B" + studyUid.mid(int(strlen(kRoot)));
+    fields.studyDate = "20240315";
+    fields.columns = size;
+    fields.rows = size;
+    std::vector<Uint16> pixels(size_t(size) * size_t(size));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = Uint16((i * 7 + size_t(instance) * 13) & 0x0FFF);
+    DcmFileFormat file(samplect::makeCtDataset(fields, pixels.data(), pixels.size()).get());
     DcmDataset* d = file.getDataset();
-    d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    d->putAndInsertString(DCM_SOPInstanceUID, (seriesUid + "." + QByteArray::number(instance + 1)).constData());
-    d->putAndInsertString(DCM_StudyInstanceUID, studyUid.constData());
-    d->putAndInsertString(DCM_SeriesInstanceUID, seriesUid.constData());
-    d->putAndInsertString(DCM_Modality, "CT");
-    d->putAndInsertString(DCM_PatientName, ("BENCH^PATIENT" + QByteArray::number(instance)).constData());
-    d->putAndInsertString(DCM_PatientID, ("B" + studyUid.mid(int(strlen(kRoot)))).constData());
-    d->putAndInsertString(DCM_StudyDate, "20240315");
     d->putAndInsertString(DCM_StudyID, "1");
     d->putAndInsertString(DCM_AccessionNumber, "A1");
     d->putAndInsertString(DCM_SeriesNumber, "1");
     d->putAndInsertString(DCM_InstanceNumber, QByteArray::number(instance + 1).constData());
-    d->putAndInsertUint16(DCM_Rows, Uint16(size));
-    d->putAndInsertUint16(DCM_Columns, Uint16(size));
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 16);
-    d->putAndInsertUint16(DCM_BitsStored, 12);
-    d->putAndInsertUint16(DCM_HighBit, 11);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    std::vector<Uint16> pixels(size_t(size) * size_t(size));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = Uint16((i * 7 + size_t(instance) * 13) & 0x0FFF);
-    d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
     file.saveFile(path.toUtf8().constData(), EXS_LittleEndianExplicit);
 }
 
