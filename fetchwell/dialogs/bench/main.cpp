@@ -31,6 +31,7 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/TestSupport.h"
+#include "tools/bench/Median.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -157,12 +158,6 @@ private:
     qint64 m_second = 0;
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 double RunTool(const QString& program, const QStringList& arguments)
 {
     QElapsedTimer clock;
@@ -244,7 +239,7 @@ void QueryRounds(const QString& work, const char* archive, int port, const char*
         std::printf("query round %d: fetchwell %.3f s (%d rows), findscu %.3f s\n", round + 1, ours.back(),
                     dialog.reportList(IDC_RESULT_LIST)->itemCount(), tool.back());
     }
-    const double queryOurs = Median(ours), queryTool = Median(tool);
+    const double queryOurs = bench::median(ours), queryTool = bench::median(tool);
     std::printf("query (%s): %d studies, median fetchwell %.3f s (%.0f studies/s), findscu %.3f s (%.0f studies/s), "
                 "ratio %.2fx\n",
                 archive, studies, queryOurs, studies / queryOurs, queryTool, studies / queryTool,
@@ -383,7 +378,7 @@ int main(int argc, char** argv)
         std::printf("retrieve round %d: fetchwell %.3f s (%s), movescu %.3f s\n", round + 1, ours.back(),
                     qPrintable(reports.lastStatus()), tool.back());
     }
-    const double moveOurs = Median(ours), moveTool = Median(tool);
+    const double moveOurs = bench::median(ours), moveTool = bench::median(tool);
     std::printf("retrieve: %d slices, median fetchwell %.3f s (%.0f images/s), movescu %.3f s (%.0f images/s), "
                 "ratio %.2fx\n",
                 options.slices, moveOurs, options.slices / moveOurs, moveTool, options.slices / moveTool,
