@@ -39,8 +39,8 @@ QString DicomDateToDisplay(const QString& dicomDate)
 {
     if (dicomDate.isEmpty())
         return QString();
-    // scanf's field widths give the DICOM reading of "20100315" and also of looser
-    // texts that earlier software stored ("2010 3 15"), as the date was always read.
+    // scanf's field widths read "20100315" as DICOM writes it and also the looser texts
+    // ("2010 3 15") that some stations send, so that these still show a date.
     int year = 0, month = 0, day = 0;
     const QByteArray bytes = dicomDate.toUtf8();
     if (std::sscanf(bytes.constData(), "%4d%2d%2d", &year, &month, &day) != 3)
