@@ -4,8 +4,8 @@
 // force for its lifetime.
 
 #include "platform/SaveFilePicker.h"
+#include "testsupport/PlannedAnswers.h"
 
-#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -23,22 +23,18 @@ public:
     RecordingSaveFilePicker(const RecordingSaveFilePicker&) = delete;
     RecordingSaveFilePicker& operator=(const RecordingSaveFilePicker&) = delete;
 
-    void planChoice(const QString& path) { m_planned.push_back({true, path}); }
-    void planCancel() { m_planned.push_back({}); }
+    void planChoice(const QString& path) { m_answers.plan({true, path}); }
+    void planCancel() { m_answers.plan({}); }
     const std::vector<Request>& requests() const { return m_requests; }
 
     platform::SaveFileChoice pickSaveFile(const QString& title, const QString& folder, const QString& fileName) override
     {
         m_requests.push_back({title, folder, fileName});
-        if (m_planned.empty())
-            return {};
-        const platform::SaveFileChoice choice = m_planned.front();
-        m_planned.pop_front();
-        return choice;
+        return m_answers.next();
     }
 
 private:
-    std::deque<platform::SaveFileChoice> m_planned;
+    PlannedAnswers<platform::SaveFileChoice> m_answers;
     std::vector<Request> m_requests;
     platform::SaveFilePickerService* m_previous;
 };

@@ -4,8 +4,8 @@
 // for its lifetime.
 
 #include "platform/widgets/FolderPicker.h"
+#include "testsupport/PlannedAnswers.h"
 
-#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -22,22 +22,18 @@ public:
     RecordingFolderPicker(const RecordingFolderPicker&) = delete;
     RecordingFolderPicker& operator=(const RecordingFolderPicker&) = delete;
 
-    void planChoice(const QString& path) { m_planned.push_back({platform::FolderChoice::Outcome::Chosen, path}); }
-    void planCancel() { m_planned.push_back({platform::FolderChoice::Outcome::Cancelled, {}}); }
+    void planChoice(const QString& path) { m_answers.plan({platform::FolderChoice::Outcome::Chosen, path}); }
+    void planCancel() { m_answers.plan({platform::FolderChoice::Outcome::Cancelled, {}}); }
     const std::vector<Request>& requests() const { return m_requests; }
 
     platform::FolderChoice pickFolder(QWidget*, const QString& title, const QString& start) override
     {
         m_requests.push_back({title, start});
-        if (m_planned.empty())
-            return {};
-        const platform::FolderChoice choice = m_planned.front();
-        m_planned.pop_front();
-        return choice;
+        return m_answers.next();
     }
 
 private:
-    std::deque<platform::FolderChoice> m_planned;
+    PlannedAnswers<platform::FolderChoice> m_answers;
     std::vector<Request> m_requests;
 };
 
