@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -53,16 +54,47 @@ void restoreEnvironment(const Environment& wanted)
     }
 }
 
-void emptyFolder(const QString& path)
+QFileInfoList entriesOf(const QString& folder)
 {
-    QDir folder(path);
-    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(entry.absoluteFilePath());
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void remove(const QFileInfo& entry)
+{
+    if (entry.isDir() && !entry.isSymLink())
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    else
+        QFile::remove(entry.absoluteFilePath());
+}
+
+bool isStandingFolder(const QFileInfo& entry)
+{
+    const QByteArray name = entry.fileName().toUtf8();
+    return entry.isDir() && !entry.isSymLink()
+        && std::any_of(std::begin(kClearedFolders), std::end(kClearedFolders),
+                       [&](const char* folder) { return name == folder; });
+}
+
+// Empties the standing folders (a test may have taken their rights away) and removes
+// everything else but the lock folder.
+void clearSandbox()
+{
+    const QString root = sandboxDir();
+    if (root.isEmpty())
+        return;
+    for (const QFileInfo& entry : entriesOf(root)) {
+        if (entry.fileName() == QLatin1String(kLockFolder))
+            continue;
+        if (!isStandingFolder(entry)) {
+            remove(entry);
+            continue;
+        }
+        QFile::setPermissions(entry.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QFileInfo& inside : entriesOf(entry.absoluteFilePath()))
+            remove(inside);
     }
+    for (const char* folder : kClearedFolders)
+        QDir(root).mkpath(QLatin1String(folder));
 }
 
 class FreshTestState : public ::testing::EmptyTestEventListener {
@@ -97,32 +129,6 @@ private:
 };
 
 }  // namespace
-
-void clearSandbox()
-{
-    const QString root = sandboxDir();
-    if (root.isEmpty())
-        return;
-    const QFileInfoList entries = QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QByteArray name = entry.fileName().toUtf8();
-        if (name == kLockFolder)
-            continue;
-        bool standing = false;
-        for (const char* folder : kClearedFolders)
-            standing = standing || name == folder;
-        if (standing && entry.isDir() && !entry.isSymLink()) {
-            QFile::setPermissions(entry.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            emptyFolder(entry.absoluteFilePath());
-        } else if (entry.isDir() && !entry.isSymLink()) {
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        } else {
-            QFile::remove(entry.absoluteFilePath());
-        }
-    }
-    for (const char* folder : kClearedFolders)
-        QDir(root).mkpath(QLatin1String(folder));
-}
 
 void installFreshTestState(::testing::TestEventListeners& listeners)
 {

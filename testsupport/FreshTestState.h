@@ -14,8 +14,4 @@ namespace testsupport {
 // they were when it was installed.
 void installFreshTestState(::testing::TestEventListeners& listeners);
 
-// Empties the sandbox as that listener does; for a test that needs a fresh sandbox
-// half-way.
-void clearSandbox();
-
 }  // namespace testsupport
