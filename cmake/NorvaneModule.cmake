@@ -82,10 +82,13 @@ function(norvane_add_tests target)
   target_compile_definitions(${target} PRIVATE
     NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # One value per property: the discovered tests' properties are written as a list,
+  # in which a ";" inside one value would split it into two.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp")
 endfunction()
 
 # Adds every sub-folder that has a CMakeLists.txt.

@@ -203,7 +203,10 @@ void CApplicationLog::DeleteOldLogs(const QString& path)
         const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
         if (!date.isValid())
             continue;
-        const double seconds = static_cast<double>(QDateTime(date, QTime(0, 0)).secsTo(now));
+        // Counted on the wall clock: the local midnight of a day on which daylight-saving
+        // time starts at 00:00 does not exist.
+        const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
+        const double seconds = static_cast<double>(QDateTime(date, QTime(0, 0), Qt::UTC).secsTo(wallNow));
         const double age = std::trunc((seconds + (seconds < 0 ? -0.5 : 0.5)) / 86400.0);
         if (age > m_options.daysToKeep)
             QFile::remove(log.dir().filePath(name));

@@ -10,21 +10,9 @@
 
 namespace common {
 
-// File and root-element names of the configuration tree of the product family.
-inline constexpr QLatin1String kCalibrationData("Calibration_Data");
+// Root-element names of the configuration files that the system record tells apart.
 inline constexpr QLatin1String kKelpoSystem("KelpoSystem");
-inline constexpr QLatin1String kKelpoCalibration("KelpoCalibration");
-inline constexpr QLatin1String kKelpoProtocol("KelpoProtocol");
 inline constexpr QLatin1String kKelpoConfig("KelpoConfig");
-inline constexpr QLatin1String kKelpoDigests("KelpoDigests");
-inline constexpr QLatin1String kKelpoLanguage("KelpoLanguage");
-inline constexpr QLatin1String kKelpoEnglish("KelpoEnglish");
-inline constexpr QLatin1String kXmlExtension(".xml");
-inline constexpr QLatin1String kCustomSuffix("-Custom");
-
-inline constexpr QLatin1String kPatientXml("Patient.xml");
-inline constexpr QLatin1String kFactoryDefault("Factory Default");
-inline constexpr QLatin1String kDefault("Default");
 
 // The organisation's UID root: the prefix of every UID that the system makes.
 // REPLACE THIS VALUE with the root your organisation has registered (an OID prefix

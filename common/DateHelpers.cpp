@@ -39,8 +39,8 @@ QString DicomDateToDisplay(const QString& dicomDate)
 {
     if (dicomDate.isEmpty())
         return QString();
-    // scanf's field widths give the DICOM reading of "20100315" and also of looser
-    // texts that earlier software stored ("2010 3 15"), as the date was always read.
+    // scanf's field widths read "20100315" as DICOM writes it and also the looser texts
+    // ("2010 3 15") that some stations send, so that these still show a date.
     int year = 0, month = 0, day = 0;
     const QByteArray bytes = dicomDate.toUtf8();
     if (std::sscanf(bytes.constData(), "%4d%2d%2d", &year, &month, &day) != 3)
@@ -54,9 +54,9 @@ QString DicomDateToDisplay(const QString& dicomDate)
 
 QString FormatOleDate(const DateTimeValue& value)
 {
-    if (value.status != DateTimeValue::Status::Valid || !value.value.isValid())
+    if (value.status != DateTimeValue::Status::Valid || !value.date.isValid())
         return QString();
-    const QDate date = value.value.date();
+    const QDate& date = value.date;
     if (date.year() < kFirstYear || date.year() > kLastYear)
         return QString();
     QString text;
@@ -76,7 +76,7 @@ DateTimeValue ParseInvariantDate(const QString& text)
     const QTime time = parseTimeOfDay(match);
     if (!date.isValid() || !time.isValid() || date.year() < kFirstYear)
         return DateTimeValue::invalid();
-    return DateTimeValue::valid(QDateTime(date, time));
+    return DateTimeValue::valid(date, time);
 }
 
 DateTimeValue ParseUserDate(const QString& text)
@@ -87,13 +87,24 @@ DateTimeValue ParseUserDate(const QString& text)
     static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
     QString pattern = GetLocaleShortDateFormat();
     pattern.replace(twoDigitDay, QStringLiteral("d")).replace(twoDigitMonth, QStringLiteral("M"));
+    // The day and the time are read apart, so that no local time is ever formed.
+    static const QRegularExpression trailingTime(QStringLiteral(R"(^(.*\S)\s+([0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?)$)"));
     const QString trimmed = text.trimmed();
-    for (const char* time : {"", " H:mm", " H:mm:ss"}) {
-        const QDateTime parsed = QDateTime::fromString(trimmed, pattern + QLatin1String(time));
-        if (parsed.isValid() && parsed.date().year() >= kFirstYear)
-            return DateTimeValue::valid(parsed);
+    QString dayText = trimmed;
+    QTime time(0, 0);
+    if (!QDate::fromString(trimmed, pattern).isValid()) {
+        const QRegularExpressionMatch match = trailingTime.match(trimmed);
+        if (!match.hasMatch())
+            return DateTimeValue::invalid();
+        dayText = match.captured(1);
+        const QString timeText = match.captured(2);
+        time = QTime::fromString(timeText, timeText.count(QLatin1Char(':')) == 2 ? QStringLiteral("H:mm:ss")
+                                                                                 : QStringLiteral("H:mm"));
     }
-    return DateTimeValue::invalid();
+    const QDate date = QDate::fromString(dayText, pattern);
+    if (!date.isValid() || !time.isValid() || date.year() < kFirstYear)
+        return DateTimeValue::invalid();
+    return DateTimeValue::valid(date, time);
 }
 
 QString GetLocaleShortDateFormat()

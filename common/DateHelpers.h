@@ -2,21 +2,26 @@
 // Dates in the three forms the system meets: DICOM dates ("20100315"), the user's short
 // date, and the invariant short date ("03/15/2010") of the XML records.
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QString>
 #include <QtGlobal>
 
 // A date and time with a status: Null (no date set), Invalid (a failed parse or
-// conversion; the value is then unset) or Valid.
+// conversion; the value is then unset) or Valid. The day is a calendar date and the
+// time of day is kept beside it as written, never joined into a local time: a day
+// whose midnight the local zone skips (a daylight-saving change at 00:00) is still
+// that day.
 struct DateTimeValue {
     enum class Status { Valid, Invalid, Null };
 
     Status status = Status::Null;
-    QDateTime value;
+    QDate date;
+    QTime time;
 
-    static DateTimeValue valid(const QDateTime& value) { return {Status::Valid, value}; }
-    static DateTimeValue invalid() { return {Status::Invalid, QDateTime()}; }
-    static DateTimeValue null() { return {Status::Null, QDateTime()}; }
+    static DateTimeValue valid(const QDate& date, const QTime& time = QTime(0, 0)) { return {Status::Valid, date, time}; }
+    static DateTimeValue invalid() { return {Status::Invalid, QDate(), QTime()}; }
+    static DateTimeValue null() { return {Status::Null, QDate(), QTime()}; }
 };
 
 // The short date of the day in the invariant locale (`invariant`) or the user's;

@@ -13,7 +13,6 @@
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcvrds.h>
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,21 +54,6 @@ bool Insert(DcmDataset& dataset, const DcmTagKey& tag, const char* value, const 
         return true;
     LogInsertFailure(operation, element, tagSuffix);
     return false;
-}
-
-qint64 SecondsSince(int year)
-{
-    const QDateTime reference(QDate(year, 1, 1), QTime(0, 0), Qt::LocalTime);
-    return reference.secsTo(QDateTime::currentDateTime());
-}
-
-// "%d" of the number, with "9" in front until it has at least ten characters.
-QString PaddedNumber(qint32 number)
-{
-    QString text = QString::number(number);
-    if (text.size() < 10)
-        text.prepend(QString(10 - text.size(), QLatin1Char('9')));
-    return text;
 }
 
 void AppendItemHeader(QByteArray& out, quint16 element, quint32 length)
@@ -248,19 +232,12 @@ bool CDcmConv::WriteDataPayLoad(const QString& path)
     return WritePayload(file.get());
 }
 
-QString GenerateUid(int kind, const QString& seed, qint32 sequence)
+QString GenerateUid(int kind, const QString& seed, qint32 sequence, const UidClock& clock)
 {
-    QString uid = QString::fromLatin1(common::kUidRoot);
     int sum = 0;
     for (int i = 0; i < seed.size(); i += 2)
         sum += seed.at(i).unicode();
-    uid += QString::number(sum) + QLatin1Char('.');
-    uid += PaddedNumber(qint32(SecondsSince(2000)));
-    if (kind == 1)
-        uid += QLatin1Char('.') + PaddedNumber(qint32(SecondsSince(1999)));
-    else if (kind == 2)
-        uid += QLatin1Char('.') + PaddedNumber(sequence);
-    return uid;
+    return MakeUid(QString::number(sum), kind, quint32(sequence), clock);
 }
 
 QByteArray GenerateSopInstanceUid(const QString& seed, qint32 sequence)

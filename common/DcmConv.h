@@ -12,6 +12,7 @@
 #include "common/FileMetaRecord.h"
 #include "common/FrameArray.h"
 #include "common/LosslessJpegCompressor.h"
+#include "common/UidGenerator.h"
 
 #include <QByteArray>
 #include <QString>
@@ -82,10 +83,9 @@ private:
     FrameCompressor m_compress;
 };
 
-// A new UID: the UID root, the sum of the seed's UTF-16 units at even positions and
-// ".", then the seconds from 1 January 2000 (local time) to now padded on the left
-// with "9" to ten digits; kind 1 adds "." and the seconds from 1 January 1999, kind 2
-// adds "." and the sequence number, both padded the same way.
-QString GenerateUid(int kind, const QString& seed, qint32 sequence);
+// A new UID (UidGenerator.h) whose node is the sum of the seed's UTF-16 units at even
+// positions: kind 1 for a Series Instance UID, kind 2 with the object's sequence
+// number (its 32 bits read without sign) for a SOP Instance UID.
+QString GenerateUid(int kind, const QString& seed, qint32 sequence, const UidClock& clock = UidClock::system());
 // Kind 2 as 8-bit text of the default repertoire, for SOP Instance UIDs.
 QByteArray GenerateSopInstanceUid(const QString& seed, qint32 sequence);

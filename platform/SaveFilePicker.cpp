@@ -32,25 +32,4 @@ void setSaveFilePickerService(SaveFilePickerService* service)
     current.store(service);
 }
 
-RecordingSaveFilePicker::RecordingSaveFilePicker() : m_previous(current.load())
-{
-    setSaveFilePickerService(this);
-}
-
-RecordingSaveFilePicker::~RecordingSaveFilePicker()
-{
-    setSaveFilePickerService(m_previous);
-}
-
-SaveFileChoice RecordingSaveFilePicker::pickSaveFile(const QString& title, const QString& folder,
-                                                     const QString& fileName)
-{
-    m_requests.push_back({title, folder, fileName});
-    if (m_planned.empty())
-        return {};
-    SaveFileChoice c = m_planned.front();
-    m_planned.pop_front();
-    return c;
-}
-
 }  // namespace platform

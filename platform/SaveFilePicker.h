@@ -5,9 +5,6 @@
 
 #include <QString>
 
-#include <deque>
-#include <vector>
-
 namespace platform {
 
 struct SaveFileChoice {
@@ -26,32 +23,5 @@ public:
 // that answers Cancel. The caller keeps ownership of a service it sets.
 SaveFilePickerService& saveFilePicker();
 void setSaveFilePickerService(SaveFilePickerService* service);
-
-// A picker for tests: records every request and answers from a queue of planned
-// choices (Cancel when the queue is empty). Installs itself for its lifetime.
-class RecordingSaveFilePicker : public SaveFilePickerService {
-public:
-    struct Request {
-        QString title;
-        QString folder;
-        QString fileName;
-    };
-
-    RecordingSaveFilePicker();
-    ~RecordingSaveFilePicker() override;
-    RecordingSaveFilePicker(const RecordingSaveFilePicker&) = delete;
-    RecordingSaveFilePicker& operator=(const RecordingSaveFilePicker&) = delete;
-
-    void planChoice(const QString& path) { m_planned.push_back({true, path}); }
-    void planCancel() { m_planned.push_back({}); }
-    const std::vector<Request>& requests() const { return m_requests; }
-
-    SaveFileChoice pickSaveFile(const QString& title, const QString& folder, const QString& fileName) override;
-
-private:
-    std::deque<SaveFileChoice> m_planned;
-    std::vector<Request> m_requests;
-    SaveFilePickerService* m_previous;
-};
 
 }  // namespace platform

@@ -91,7 +91,9 @@ void SettingsStore::Private::forget()
 // over).
 bool SettingsStore::Private::reload()
 {
-    FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe in the file's place would wait for a
+    // writer for ever; the check for a regular file below then refuses it.
+    FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         const bool missing = errno == ENOENT;
         forget();

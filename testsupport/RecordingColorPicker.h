@@ -4,8 +4,8 @@
 // as the service in force for its lifetime. GUI thread only.
 
 #include "platform/widgets/ColorPicker.h"
+#include "testsupport/PlannedAnswers.h"
 
-#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -17,23 +17,19 @@ public:
     RecordingColorPicker(const RecordingColorPicker&) = delete;
     RecordingColorPicker& operator=(const RecordingColorPicker&) = delete;
 
-    void planChoice(const QColor& colour) { m_planned.push_back({platform::ColorChoice::Outcome::Chosen, colour}); }
-    void planCancel() { m_planned.push_back({}); }
+    void planChoice(const QColor& colour) { m_answers.plan({platform::ColorChoice::Outcome::Chosen, colour}); }
+    void planCancel() { m_answers.plan({}); }
     // The colours the requests started from, in order.
     const std::vector<QColor>& requests() const { return m_requests; }
 
     platform::ColorChoice pickColor(QWidget*, const QColor& initial) override
     {
         m_requests.push_back(initial);
-        if (m_planned.empty())
-            return {};
-        const platform::ColorChoice choice = m_planned.front();
-        m_planned.pop_front();
-        return choice;
+        return m_answers.next();
     }
 
 private:
-    std::deque<platform::ColorChoice> m_planned;
+    PlannedAnswers<platform::ColorChoice> m_answers;
     std::vector<QColor> m_requests;
     platform::ColorPickerService* m_previous;
 };

@@ -1,8 +1,11 @@
 // What the main of every test program does: gives the process a sandbox of its own
 // (settings store, data folder for logs, temp folder, runtime folder for lock files)
 // and its application object, then runs the tests or a registered child-process entry.
+// Each test starts from an empty sandbox and the process's starting environment, as
+// it would in a process of its own (FreshTestState.h).
 
 #include "testsupport/TestProgram.h"
+#include "testsupport/FreshTestState.h"
 #include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
@@ -56,6 +59,7 @@ int runTestProgram(int argc, char** argv, const ApplicationFactory& makeApplicat
     }
 
     ::testing::InitGoogleTest(&argc, argv);
+    installFreshTestState(::testing::UnitTest::GetInstance()->listeners());
     return RUN_ALL_TESTS();
 }
 

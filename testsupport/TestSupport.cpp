@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -81,6 +82,22 @@ bool waitUntilListening(int port, int timeoutMs)
         QThread::msleep(20);
     }
     return false;
+}
+
+TimeZoneScope::TimeZoneScope(const char* zone)
+    : m_previous(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", zone);
+    ::tzset();
+}
+
+TimeZoneScope::~TimeZoneScope()
+{
+    if (m_wasSet)
+        qputenv("TZ", m_previous);
+    else
+        qunsetenv("TZ");
+    ::tzset();
 }
 
 QString sourceDir()

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by all test programs.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,20 @@ int runProgram(const QString& program, const QStringList& args, int timeoutMs = 
 int freeTcpPort();
 // Waits until something listens on the TCP port (bounded); false when nothing did.
 bool waitUntilListening(int port, int timeoutMs = 5000);
+
+// Makes `zone` (an IANA name such as "America/Sao_Paulo") the process's local time zone
+// for the scope's duration.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone);
+    ~TimeZoneScope();
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_wasSet;
+};
 
 // The source and build folders of the project.
 QString sourceDir();

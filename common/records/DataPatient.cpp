@@ -50,7 +50,7 @@ const DateField kDateFields[] = {
 DateTimeValue dateOnly(DateTimeValue value)
 {
     if (value.status == DateTimeValue::Status::Valid)
-        value.value.setTime(QTime(0, 0));
+        value.time = QTime(0, 0);
     return value;
 }
 

@@ -174,6 +174,24 @@ TEST(ApplicationLog, CleanUpDeletesOnlyRotatedFilesOlderThanTheDaysToKeep)
         EXPECT_EQ(QFileInfo::exists(dir + name), kept) << name.toStdString();
 }
 
+// A rotated file dated on a day whose local midnight does not exist (Sao Paulo's
+// daylight-saving time began at 00:00 on 4 November 2018) ages like any other.
+TEST(ApplicationLog, CleanUpCountsDaysAcrossADaylightSavingChange)
+{
+    testsupport::TimeZoneScope zone("America/Sao_Paulo");
+    const QString old = logFolder() + "/NorvaneApplication_11042018-101010.log";
+    const QString recent = logFolder() + "/NorvaneApplication_10152018-101010.log";
+    makeFile(old, 10);
+    makeFile(recent, 10);
+    auto log = logAt(QDateTime(QDate(2019, 5, 3), QTime(12, 0)));  // 180 days after the change day
+    log->DeleteOldLogs(log->FilePath(CApplicationLog::kApplicationLog));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_FALSE(QFileInfo::exists(recent));
+    auto later = logAt(QDateTime(QDate(2019, 5, 4), QTime(12, 0)));
+    later->DeleteOldLogs(later->FilePath(CApplicationLog::kApplicationLog));
+    EXPECT_FALSE(QFileInfo::exists(old));
+}
+
 // ---- many processes, one log ----------------------------------------------------
 
 namespace {

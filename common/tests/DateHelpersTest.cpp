@@ -1,4 +1,5 @@
 #include "common/DateHelpers.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,18 @@ private:
     bool m_active = false;
 };
 
-// An invalid `expected` means the parse must fail.
-void expectParsed(const DateTimeValue& parsed, const QDateTime& expected)
+// A day and its time of day; no day means the parse must fail.
+struct DayAndTime {
+    QDate date;
+    QTime time;
+};
+
+void expectParsed(const DateTimeValue& parsed, const DayAndTime& expected)
 {
-    if (expected.isValid()) {
+    if (expected.date.isValid()) {
         EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
-        EXPECT_EQ(parsed.value, expected);
+        EXPECT_EQ(parsed.date, expected.date);
+        EXPECT_EQ(parsed.time, expected.time);
     } else {
         EXPECT_EQ(parsed.status, DateTimeValue::Status::Invalid);
     }
@@ -69,14 +76,14 @@ TEST(DateHelpers, DicomDateShowsInTheUsersShortDateForm)
 
 TEST(DateHelpers, RecordDatesUseTheInvariantFormWhateverTheLocale)
 {
-    const DateTimeValue afternoon = DateTimeValue::valid(QDateTime(QDate(2010, 3, 15), QTime(14, 30)));
+    const DateTimeValue afternoon = DateTimeValue::valid(QDate(2010, 3, 15), QTime(14, 30));
     for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(c.locale);
         UserLocale locale(c.locale);
         EXPECT_EQ(FormatOleDate(afternoon), QStringLiteral("03/15/2010"));
         EXPECT_TRUE(FormatOleDate(DateTimeValue::null()).isEmpty());
         EXPECT_TRUE(FormatOleDate(DateTimeValue::invalid()).isEmpty());
-        EXPECT_TRUE(FormatOleDate(DateTimeValue::valid(QDateTime(QDate(10000, 1, 1), QTime(0, 0)))).isEmpty());
+        EXPECT_TRUE(FormatOleDate(DateTimeValue::valid(QDate(10000, 1, 1))).isEmpty());
     }
 }
 
@@ -84,18 +91,18 @@ TEST(DateHelpers, InvariantDatesParseWithTheirTime)
 {
     struct Case {
         const char* text;
-        QDateTime expected;  // invalid: the parse fails
+        DayAndTime expected;  // no day: the parse fails
     };
     const Case cases[] = {
-        {"03/15/2010", QDateTime(QDate(2010, 3, 15), QTime(0, 0))},
-        {"3/5/2010 14:30", QDateTime(QDate(2010, 3, 5), QTime(14, 30))},
-        {" 03/15/2010 2:30:15 PM ", QDateTime(QDate(2010, 3, 15), QTime(14, 30, 15))},
-        {"12/31/1999 12:00:00 AM", QDateTime(QDate(1999, 12, 31), QTime(0, 0))},
-        {"", QDateTime()},
-        {"15.03.2010", QDateTime()},
-        {"02/30/2010", QDateTime()},
-        {"03/15/2010 25:00", QDateTime()},
-        {"03/15/2010 13:00 PM", QDateTime()},
+        {"03/15/2010", DayAndTime{QDate(2010, 3, 15), QTime(0, 0)}},
+        {"3/5/2010 14:30", DayAndTime{QDate(2010, 3, 5), QTime(14, 30)}},
+        {" 03/15/2010 2:30:15 PM ", DayAndTime{QDate(2010, 3, 15), QTime(14, 30, 15)}},
+        {"12/31/1999 12:00:00 AM", DayAndTime{QDate(1999, 12, 31), QTime(0, 0)}},
+        {"", DayAndTime{}},
+        {"15.03.2010", DayAndTime{}},
+        {"02/30/2010", DayAndTime{}},
+        {"03/15/2010 25:00", DayAndTime{}},
+        {"03/15/2010 13:00 PM", DayAndTime{}},
     };
     UserLocale locale("de_DE.UTF-8");
     for (const Case& c : cases) {
@@ -111,16 +118,16 @@ TEST(DateHelpers, UserDatesParseInTheUsersOrder)
     struct Case {
         const char* locale;
         const char* text;
-        QDateTime expected;  // invalid: the parse fails
+        DayAndTime expected;  // no day: the parse fails
     };
     const Case cases[] = {
-        {"en_US.UTF-8", "03/04/2010", QDateTime(QDate(2010, 3, 4), QTime(0, 0))},
-        {"en_US.UTF-8", "3/4/2010 14:30", QDateTime(QDate(2010, 3, 4), QTime(14, 30))},
-        {"de_DE.UTF-8", "04.03.2010", QDateTime(QDate(2010, 3, 4), QTime(0, 0))},
-        {"de_DE.UTF-8", " 4.3.2010 14:30:15 ", QDateTime(QDate(2010, 3, 4), QTime(14, 30, 15))},
-        {"de_DE.UTF-8", "03/04/2010", QDateTime()},
-        {"de_DE.UTF-8", "31.02.2010", QDateTime()},
-        {"en_US.UTF-8", "", QDateTime()},
+        {"en_US.UTF-8", "03/04/2010", DayAndTime{QDate(2010, 3, 4), QTime(0, 0)}},
+        {"en_US.UTF-8", "3/4/2010 14:30", DayAndTime{QDate(2010, 3, 4), QTime(14, 30)}},
+        {"de_DE.UTF-8", "04.03.2010", DayAndTime{QDate(2010, 3, 4), QTime(0, 0)}},
+        {"de_DE.UTF-8", " 4.3.2010 14:30:15 ", DayAndTime{QDate(2010, 3, 4), QTime(14, 30, 15)}},
+        {"de_DE.UTF-8", "03/04/2010", DayAndTime{}},
+        {"de_DE.UTF-8", "31.02.2010", DayAndTime{}},
+        {"en_US.UTF-8", "", DayAndTime{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.text);
@@ -131,3 +138,24 @@ TEST(DateHelpers, UserDatesParseInTheUsersOrder)
 }
 
 }  // namespace
+
+// Calendar dates do not depend on the clock: a day whose midnight does not exist in
+// the local zone (daylight-saving time began at 00:00 in Sao Paulo on 4 November 2018)
+// and days in a zone far east of UTC read and write as the days they are.
+TEST(DateHelpers, CalendarDatesSurviveEveryTimeZone)
+{
+    for (const char* zone : {"America/Sao_Paulo", "Pacific/Auckland", "UTC"}) {
+        SCOPED_TRACE(zone);
+        testsupport::TimeZoneScope scope(zone);
+        UserLocale locale("en_US.UTF-8");
+        for (const char* day : {"11/04/2018", "10/15/2017", "01/01/2000", "12/31/1999"}) {
+            SCOPED_TRACE(day);
+            const DateTimeValue parsed = ParseInvariantDate(QString::fromLatin1(day));
+            EXPECT_EQ(parsed.status, DateTimeValue::Status::Valid);
+            EXPECT_EQ(FormatOleDate(parsed), QString::fromLatin1(day));
+            EXPECT_EQ(FormatOleDate(ParseUserDate(QString::fromLatin1(day))), QString::fromLatin1(day));
+        }
+        EXPECT_EQ(FormatOleDate(ParseInvariantDate(QStringLiteral("11/04/2018 0:30"))), QStringLiteral("11/04/2018"));
+        EXPECT_EQ(DicomDateToDisplay(QStringLiteral("20181104")), QStringLiteral("11/04/2018"));
+    }
+}

@@ -5,6 +5,7 @@
 #include "common/DcmConv.h"
 #include "common/RuntimeClass.h"
 #include "testsupport/TestSupport.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -16,6 +17,7 @@
 #include <dcmtk/dcmjpeg/djdecode.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -38,25 +40,19 @@ std::vector<Uint16> Noise(std::size_t count)
 
 std::unique_ptr<DcmDataset> MakeObject(const char* modality, Uint16 columns, Uint16 rows, int frames)
 {
-    auto dataset = std::make_unique<DcmDataset>();
-    dataset->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    dataset->putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5");
-    dataset->putAndInsertString(DCM_SeriesInstanceUID, "1.2.3.4");
-    dataset->putAndInsertString(DCM_Modality, modality);
-    dataset->putAndInsertString(DCM_StationName, "ABCD");
+    samplect::CtFields fields;
+    fields.sopInstanceUid = "1.2.3.4.5";
+    fields.seriesUid = "1.2.3.4";
+    fields.modality = modality;
+    fields.stationName = "ABCD";
+    fields.columns = columns;
+    fields.rows = rows;
+    fields.bitsStored = 16;
+    const std::vector<Uint16> samples = Noise(std::size_t(columns) * rows * std::size_t(frames));
+    auto dataset = samplect::makeCtDataset(fields, samples.data(), samples.size());
     dataset->putAndInsertString(DCM_PatientOrientation, "L\\P");
-    dataset->putAndInsertUint16(DCM_Rows, rows);
-    dataset->putAndInsertUint16(DCM_Columns, columns);
-    dataset->putAndInsertUint16(DCM_BitsAllocated, 16);
-    dataset->putAndInsertUint16(DCM_BitsStored, 16);
-    dataset->putAndInsertUint16(DCM_HighBit, 15);
-    dataset->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    dataset->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    dataset->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
     if (frames > 1)
         dataset->putAndInsertString(DCM_NumberOfFrames, QByteArray::number(frames).constData());
-    const std::vector<Uint16> samples = Noise(std::size_t(columns) * rows * std::size_t(frames));
-    dataset->putAndInsertUint16Array(DCM_PixelData, samples.data(), samples.size());
     return dataset;
 }
 
@@ -86,6 +82,33 @@ TEST(GenerateUid, SumsEverySecondUnitAndPadsWithNines)
     EXPECT_LE(GenerateSopInstanceUid(QStringLiteral("STATION-NAME-16C"), 1 << 30).size(), 64);
 }
 
+// A clock before 2000 or after 2068 (past the signed 32-bit seconds) still gives
+// valid UIDs: digits only, at most 64 characters.
+TEST(GenerateUid, AnyClockGivesAValidUid)
+{
+    static const QRegularExpression grammar(QStringLiteral(R"(^(0|[1-9][0-9]*)(\.(0|[1-9][0-9]*))*$)"));
+    const QTimeZone utc(0);
+    const QDateTime moments[] = {
+        QDateTime(QDate(1998, 6, 1), QTime(12, 0), utc),
+        QDateTime(QDate(2069, 7, 1), QTime(12, 0), utc),
+        QDateTime(QDate(2200, 1, 1), QTime(0, 0), utc),
+    };
+    for (const QDateTime& moment : moments) {
+        SCOPED_TRACE(moment.toString(Qt::ISODate).toStdString());
+        const UidClock clock{[moment] { return moment; }, utc};
+        for (int kind : {1, 2}) {
+            const QString uid = GenerateUid(kind, QStringLiteral("STATION"), -5, clock);
+            EXPECT_TRUE(uid.size() <= 64 && grammar.match(uid).hasMatch()) << uid.toStdString();
+        }
+    }
+    const QDateTime in2069(QDate(2069, 7, 1), QTime(12, 0), utc);
+    const UidClock clock{[in2069] { return in2069; }, utc};
+    const qint64 since2000 = QDateTime(QDate(2000, 1, 1), QTime(0, 0), utc).secsTo(in2069);
+    const qint64 since1999 = QDateTime(QDate(1999, 1, 1), QTime(0, 0), utc).secsTo(in2069);
+    EXPECT_EQ(GenerateUid(1, QStringLiteral("AB"), 0, clock),
+              kRoot + "65." + QString::number(since2000) + "." + QString::number(since1999));
+}
+
 TEST(DcmConv, ImplicitDxBecomesExplicitWithNewUidsAndNoCtEdits)
 {
     auto dataset = MakeObject("DX", 4, 4, 1);
@@ -96,7 +119,9 @@ TEST(DcmConv, ImplicitDxBecomesExplicitWithNewUidsAndNoCtEdits)
     EXPECT_EQ(meta.transferSyntax, EXS_LittleEndianExplicit);
     EXPECT_EQ(Text(*dataset, DCM_SeriesInstanceUID), "1.2.9.9");
     const OFString sop = Text(*dataset, DCM_SOPInstanceUID);
-    EXPECT_EQ(sop, OFString(GenerateSopInstanceUid(QStringLiteral("ABCD"), 41).constData()));
+    // The station "ABCD" sums to 132; the sequence number 41 is padded with nines.
+    const QRegularExpression form(QRegularExpression::escape(kRoot) + QStringLiteral(R"(132\.[0-9]{10}\.9999999941$)"));
+    EXPECT_TRUE(form.match(QString::fromLatin1(sop.c_str())).hasMatch()) << sop;
     EXPECT_EQ(meta.mediaStorageSopInstanceUid, std::string(sop.c_str()));
     EXPECT_TRUE(dataset->tagExists(DCM_PatientOrientation));
     EXPECT_FALSE(dataset->tagExists(DCM_PatientPosition));

@@ -76,9 +76,11 @@ HRESULT SetXmlNodeText(QDomNode node, const QString& text)
 QDomElement AddXmlTextElement(XmlDocumentContext& context, const QString& name, const QString* text, QDomNode parent)
 {
     QDomElement element = CreateXmlElement(context, name);
+    // A text that XML cannot hold is refused like a bad name, before anything is
+    // appended: an empty element in its place would lose the value without a word.
+    if (text && SetXmlNodeText(element, *text) != kSOk)
+        throw new CExceptionEx(contextText(IDS_XML_APPEND_FAILED, name, *text), kEInvalidArg);
     AppendXmlIndent(context, parent);
-    if (text)
-        SetXmlNodeText(element, *text);
     const HRESULT appended = AppendXmlChild(parent, element);
     if (appended != kSOk)
         throw new CExceptionEx(contextText(IDS_XML_APPEND_FAILED, name, text ? *text : QString()), appended);

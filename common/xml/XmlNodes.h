@@ -38,7 +38,8 @@ HRESULT SetXmlNodeText(QDomNode node, const QString& text);
 
 // Creates the element, appends the indent and the element to `parent`, with `text`
 // as its content when given. Throws CExceptionEx when the element cannot be created
-// (E_INVALIDARG) or appended (E_FAIL).
+// or the text holds a character that XML cannot (E_INVALIDARG; nothing is appended
+// then), or when it cannot be appended (E_FAIL).
 QDomElement AddXmlTextElement(XmlDocumentContext& context, const QString& name, const QString* text, QDomNode parent);
 QDomElement AddXmlTextElement(XmlDocumentContext& context, const QString& name, const QString& text,
                               QDomNode parent);

@@ -68,7 +68,11 @@ TEST(NamedMutex, HeldInOneProcessIsExclusiveForAnother)
         longName,
         "Protokoll für Zoë",
     };
-    const QStringList before = QDir(lockFolder()).entryList(QDir::Files | QDir::Hidden);
+    // A lock folder of its own, so that the files counted below are this test's.
+    const QString runtime = testsupport::sandboxDir() + "/runtime-exclusive";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     for (const QString& name : names) {
         SCOPED_TRACE(name.left(60).toStdString());
         NamedMutex mutex(name);
@@ -79,7 +83,7 @@ TEST(NamedMutex, HeldInOneProcessIsExclusiveForAnother)
     }
     // Every lock file stayed in the lock folder.
     const QStringList files = QDir(lockFolder()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(files.size() - before.size(), int(std::size(names))) << files.join(", ").toStdString();
+    EXPECT_EQ(files.size(), int(std::size(names))) << files.join(", ").toStdString();
     EXPECT_FALSE(QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/Halden"));
 }
 

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -276,6 +282,35 @@ TEST_F(SettingsStoreTest, UnreadableOrUnwritableStoreFailsWithoutDamage)
     SettingsStore notAFile(folder);
     EXPECT_FALSE(notAFile.writeString(kKey, "Name", "value"));
     EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
+}
+
+// A named pipe in the store's place is no settings file: reads and writes fail at
+// once instead of waiting for a writer to the pipe, and the pipe stays.
+TEST_F(SettingsStoreTest, ANamedPipeInPlaceOfTheFileIsRefusedAtOnce)
+{
+    const QString path = testsupport::sandboxDir() + "/pipestore/registry.reg";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray nativePath = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(nativePath.constData(), 0600), 0);
+    SettingsStore store(path);
+    auto attempt = std::async(std::launch::async, [&store] {
+        QString value = "kept";
+        const bool read = store.readString(kKey, "Name", value);
+        const bool written = store.writeString(kKey, "Name", "value");
+        return !read && !written && value == "kept";
+    });
+    const bool ended = attempt.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    while (attempt.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        // Stuck in open(): a writer that comes and goes lets it return.
+        const int writer = ::open(nativePath.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_TRUE(ended) << "the store waited on the pipe";
+    EXPECT_TRUE(attempt.get());
+    struct stat st;
+    ASSERT_EQ(::stat(nativePath.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)

@@ -20,7 +20,7 @@ std::string cRuntime(const char* format, T value)
 }
 
 struct NumberCase {
-    const char* format;  // as written in the system's code (size prefixes included)
+    const char* format;  // as the programs pass it, with the size prefixes they use (%I64d, %hu)
     const char* cFormat; // the same for this platform's C runtime
     std::string expected;
     QString actual;

@@ -4,9 +4,6 @@
 
 #include <QString>
 
-#include <deque>
-#include <vector>
-
 class QWidget;
 
 namespace platform {
@@ -28,33 +25,5 @@ public:
 // The caller keeps ownership of a service it sets; null restores the default.
 FolderPickerService& folderPicker();
 void setFolderPickerService(FolderPickerService* service);
-
-// A picker for tests: records every request and answers from a queue of planned
-// choices (cancelled when the queue is empty).
-class RecordingFolderPicker : public FolderPickerService {
-public:
-    struct Request {
-        QString title;
-        QString start;
-    };
-
-    void planChoice(const QString& path) { m_planned.push_back({FolderChoice::Outcome::Chosen, path}); }
-    void planCancel() { m_planned.push_back({FolderChoice::Outcome::Cancelled, {}}); }
-    const std::vector<Request>& requests() const { return m_requests; }
-
-    FolderChoice pickFolder(QWidget*, const QString& title, const QString& start) override
-    {
-        m_requests.push_back({title, start});
-        if (m_planned.empty())
-            return {};
-        FolderChoice c = m_planned.front();
-        m_planned.pop_front();
-        return c;
-    }
-
-private:
-    std::deque<FolderChoice> m_planned;
-    std::vector<Request> m_requests;
-};
 
 }  // namespace platform

@@ -128,7 +128,7 @@ int showOnGuiThread(const QString& text, const QString& caption, unsigned flags)
 
 int QtMessageBoxService::show(const QString& text, const QString& givenCaption, unsigned flags)
 {
-    // As the framework's message box: a box without a caption carries the program's name.
+    // A box without a caption carries the program's name, so the user sees who asks.
     const QString caption = givenCaption.isEmpty() ? productName() : givenCaption;
     QCoreApplication* application = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(application))

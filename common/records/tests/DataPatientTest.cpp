@@ -3,7 +3,9 @@
 
 #include "RecordXml.h"
 
+#include "common/ExceptionEx.h"
 #include "common/records/DataPatient.h"
+#include "testsupport/TestSupport.h"
 
 #include <clocale>
 #include <string>
@@ -25,7 +27,7 @@ const char kFullPatient[] =
 
 DateTimeValue at(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    return DateTimeValue::valid(QDateTime(QDate(year, month, day), QTime(hour, minute)));
+    return DateTimeValue::valid(QDate(year, month, day), QTime(hour, minute));
 }
 
 CDataPatient fullPatient()
@@ -194,13 +196,50 @@ TEST(DataPatient, DatesReadBackTheSameInEveryLocale)
         patient.EndDate = at(2010, 3, 4, 16, 0);
         CDataPatient loaded;
         loadFrom(savedUnder("Root", patient), loaded);
-        EXPECT_EQ(loaded.StartDate.value, QDateTime(QDate(2010, 3, 15), QTime(0, 0)));
-        EXPECT_EQ(loaded.EndDate.value, QDateTime(QDate(2010, 3, 4), QTime(0, 0)));
+        EXPECT_EQ(loaded.StartDate.date, QDate(2010, 3, 15));
+        EXPECT_EQ(loaded.StartDate.time, QTime(0, 0));
+        EXPECT_EQ(loaded.EndDate.date, QDate(2010, 3, 4));
+        EXPECT_EQ(loaded.EndDate.time, QTime(0, 0));
     }
     // An "EndDate" in the user's own form, as older software wrote it.
     LocaleScope german("de_DE.UTF-8");
     CDataPatient loaded;
     loadFrom(patientXml("<EndDate>04.03.2010 16:00</EndDate><StartDate>04.03.2010</StartDate>"), loaded);
-    EXPECT_EQ(loaded.EndDate.value, QDateTime(QDate(2010, 3, 4), QTime(16, 0)));
+    EXPECT_EQ(loaded.EndDate.date, QDate(2010, 3, 4));
+    EXPECT_EQ(loaded.EndDate.time, QTime(16, 0));
     EXPECT_EQ(loaded.StartDate.status, DateTimeValue::Status::Invalid);
+}
+
+// A birth or study date on a day whose local midnight does not exist (Sao Paulo's
+// daylight-saving time began at 00:00 on 4 November 2018) is kept, as in a zone east
+// of UTC.
+TEST(DataPatient, DatesOnADaylightSavingChangeDayAreKept)
+{
+    for (const char* zone : {"America/Sao_Paulo", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zone);
+        testsupport::TimeZoneScope scope(zone);
+        CDataPatient loaded;
+        loadFrom(patientXml("<BirthDate>11/04/2018</BirthDate><StartDate>11/04/2018 00:30</StartDate>"
+                            "<RecordDate>10/15/2017</RecordDate>"),
+                 loaded);
+        const QString saved = savedUnder("Root", loaded);
+        EXPECT_TRUE(saved.contains(QStringLiteral("<BirthDate>11/04/2018</BirthDate>"))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("<StartDate>11/04/2018</StartDate>"))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("<RecordDate>10/15/2017</RecordDate>"))) << saved.toStdString();
+    }
+}
+
+// A value that XML cannot hold (a control character) fails the save with E_INVALIDARG
+// instead of being written as an empty element.
+TEST(DataPatient, AValueXmlCannotHoldFailsTheSave)
+{
+    CDataPatient patient;
+    patient.Remarks = QStringLiteral("line") + QChar(0x1B) + QStringLiteral("[0m");
+    try {
+        savedUnder("Root", patient);
+        ADD_FAILURE() << "saved";
+    } catch (CExceptionEx* e) {
+        EXPECT_TRUE(e->message().endsWith(QStringLiteral("(HRESULT: 80070057)"))) << e->message().toStdString();
+        e->Delete();
+    }
 }

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -157,9 +156,12 @@ TEST(DataSystem, DefaultsAndWhatTheyKeep)
     EXPECT_EQ(system.PrjNameFormat, "proj%04d.raw");
     EXPECT_EQ(system.SliceNameFormat, "%04i.slice");
     EXPECT_EQ(system.ImageDataClamped, 1);
-    EXPECT_FALSE(system.ComputerName.isEmpty());
-    EXPECT_EQ(system.ComputerName, QSysInfo::machineHostName().isEmpty() ? "Default" : QSysInfo::machineHostName());
-    EXPECT_FALSE(system.UserName.isEmpty());
+    // The names as the system's own tools give them.
+    QByteArray hostName, userName;
+    ASSERT_EQ(testsupport::runProgram("uname", {"-n"}, 10000, &hostName), 0);
+    ASSERT_EQ(testsupport::runProgram("id", {"-un"}, 10000, &userName), 0);
+    EXPECT_EQ(system.ComputerName, QString::fromLocal8Bit(hostName.trimmed()));
+    EXPECT_EQ(system.UserName, QString::fromLocal8Bit(userName.trimmed()));
 
     system.StudyUid = "1.2.3";
     system.KeyText = "key";

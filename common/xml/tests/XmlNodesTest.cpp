@@ -46,7 +46,7 @@ TEST(XmlNodes, ElementsAreIndentedByOneTabWithNothingBeforeEndTags)
     QDomElement inner = AddXmlTextElement(context, QStringLiteral("Inner"), nullptr, record);
     AddXmlUIntElement(context, QStringLiteral("Count"), 4294967295u, inner);
     AddXmlDateElement(context, QStringLiteral("Date"),
-                      DateTimeValue::valid(QDateTime(QDate(2010, 3, 15), QTime(14, 30))), inner);
+                      DateTimeValue::valid(QDate(2010, 3, 15), QTime(14, 30)), inner);
     AddXmlDateElement(context, QStringLiteral("NoDate"), DateTimeValue::null(), inner);
     AddXmlTextElement(context, QStringLiteral("Empty"), QString(), record);
     EXPECT_EQ(context.document.toString(-1),
@@ -102,6 +102,18 @@ TEST(XmlNodes, TextThatXmlCannotHoldIsRefused)
     EXPECT_EQ(SetXmlNodeText(element, QStringLiteral("a") + QChar(1)), kEInvalidArg);
     EXPECT_EQ(SetXmlNodeText(element, QStringLiteral("fine")), kSOk);
     EXPECT_EQ(GetXmlNodeText(element), QStringLiteral("fine"));
+
+    // A value element with such a text is refused as a bad name is: E_INVALIDARG, one
+    // log entry, and nothing appended (no empty element that would lose the value).
+    for (const QString& text : {QStringLiteral("a") + QChar(1), QStringLiteral("bell") + QChar(7) + QStringLiteral("!"),
+                                QString(QChar(0xFFFE))}) {
+        SCOPED_TRACE(text.toStdString());
+        const int errorsBefore = errorEntriesInLog();
+        const QString message = thrownMessage([&] { AddXmlTextElement(context, QStringLiteral("Value"), text, context.root); });
+        EXPECT_EQ(message, QStringLiteral("\nThe parameter is incorrect.\r\n (HRESULT: 80070057)"));
+        EXPECT_EQ(errorEntriesInLog() - errorsBefore, 3);
+        EXPECT_EQ(context.document.toString(-1), QStringLiteral("<Root/>"));
+    }
 }
 
 TEST(XmlValues, NumbersReadAsTheCLibraryReadsThemAndUnsignedTextsRoundTrip)

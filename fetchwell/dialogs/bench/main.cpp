@@ -32,6 +32,8 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/TestSupport.h"
+#include "tools/bench/Median.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -87,32 +89,24 @@ QByteArray StudyUid(int study)
 
 void WriteCt(const QString& path, const QByteArray& studyUid, const QByteArray& seriesUid, int instance, int size)
 {
-    DcmFileFormat file;
+    samplect::CtFields fields;
+    fields.sopInstanceUid = seriesUid + "." + QByteArray::number(instance + 1);
+    fields.studyUid = studyUid;
+    fields.seriesUid = seriesUid;
+    fields.patientName = "BENCH^PATIENT" + QByteArray::number(instance);
+    fields.patientId = "B" + studyUid.mid(int(strlen(kRoot)));
+    fields.studyDate = "20240315";
+    fields.columns = size;
+    fields.rows = size;
+    std::vector<Uint16> pixels(size_t(size) * size_t(size));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = Uint16((i * 7 + size_t(instance) * 13) & 0x0FFF);
+    DcmFileFormat file(samplect::makeCtDataset(fields, pixels.data(), pixels.size()).get());
     DcmDataset* d = file.getDataset();
-    d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    d->putAndInsertString(DCM_SOPInstanceUID, (seriesUid + "." + QByteArray::number(instance + 1)).constData());
-    d->putAndInsertString(DCM_StudyInstanceUID, studyUid.constData());
-    d->putAndInsertString(DCM_SeriesInstanceUID, seriesUid.constData());
-    d->putAndInsertString(DCM_Modality, "CT");
-    d->putAndInsertString(DCM_PatientName, ("BENCH^PATIENT" + QByteArray::number(instance)).constData());
-    d->putAndInsertString(DCM_PatientID, ("B" + studyUid.mid(int(strlen(kRoot)))).constData());
-    d->putAndInsertString(DCM_StudyDate, "20240315");
     d->putAndInsertString(DCM_StudyID, "1");
     d->putAndInsertString(DCM_AccessionNumber, "A1");
     d->putAndInsertString(DCM_SeriesNumber, "1");
     d->putAndInsertString(DCM_InstanceNumber, QByteArray::number(instance + 1).constData());
-    d->putAndInsertUint16(DCM_Rows, Uint16(size));
-    d->putAndInsertUint16(DCM_Columns, Uint16(size));
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 16);
-    d->putAndInsertUint16(DCM_BitsStored, 12);
-    d->putAndInsertUint16(DCM_HighBit, 11);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-    std::vector<Uint16> pixels(size_t(size) * size_t(size));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = Uint16((i * 7 + size_t(instance) * 13) & 0x0FFF);
-    d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
     file.saveFile(path.toUtf8().constData(), EXS_LittleEndianExplicit);
 }
 
@@ -164,12 +158,6 @@ private:
     qint64 m_worst = 0;
     qint64 m_second = 0;
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 double RunTool(const QString& program, const QStringList& arguments)
 {
@@ -252,7 +240,7 @@ void QueryRounds(const QString& work, const char* archive, int port, const char*
         std::printf("query round %d: fetchwell %.3f s (%d rows), findscu %.3f s\n", round + 1, ours.back(),
                     dialog.reportList(IDC_RESULT_LIST)->itemCount(), tool.back());
     }
-    const double queryOurs = Median(ours), queryTool = Median(tool);
+    const double queryOurs = bench::median(ours), queryTool = bench::median(tool);
     std::printf("query (%s): %d studies, median fetchwell %.3f s (%.0f studies/s), findscu %.3f s (%.0f studies/s), "
                 "ratio %.2fx\n",
                 archive, studies, queryOurs, studies / queryOurs, queryTool, studies / queryTool,
@@ -392,7 +380,7 @@ int main(int argc, char** argv)
         std::printf("retrieve round %d: fetchwell %.3f s (%s), movescu %.3f s\n", round + 1, ours.back(),
                     qPrintable(reports.lastStatus()), tool.back());
     }
-    const double moveOurs = Median(ours), moveTool = Median(tool);
+    const double moveOurs = bench::median(ours), moveTool = bench::median(tool);
     std::printf("retrieve: %d slices, median fetchwell %.3f s (%.0f images/s), movescu %.3f s (%.0f images/s), "
                 "ratio %.2fx\n",
                 options.slices, moveOurs, options.slices / moveOurs, moveTool, options.slices / moveTool,

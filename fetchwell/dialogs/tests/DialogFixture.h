@@ -9,12 +9,12 @@
 #include "fetchwell/settings/LocalAddresses.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
-#include "platform/widgets/FolderPicker.h"
 #include "testsupport/RecordingDesktopService.h"
-#include "testsupport/widgets/NextModal.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/SettingsStoreText.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/NextModal.h"
+#include "testsupport/widgets/RecordingFolderPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ protected:
     QStringList addresses;
     testsupport::RecordingMessageBoxService boxes;
     testsupport::RecordingDesktopService desktop;
-    platform::RecordingFolderPicker picker;
+    testsupport::RecordingFolderPicker picker;
     std::unique_ptr<CFetchwellDlg> dialog;
 };
 

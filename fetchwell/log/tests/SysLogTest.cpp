@@ -2,7 +2,7 @@
 // many threads and processes writing one file.
 
 #include "fetchwell/log/SysLog.h"
-#include "platform/DesktopService.h"
+#include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
@@ -50,19 +50,6 @@ void setSize(const QString& file, qint64 size)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(size));
 }
-
-class RecordingDesktop : public platform::DesktopService {
-public:
-    RecordingDesktop() { platform::setDesktopService(this); }
-    ~RecordingDesktop() override { platform::setDesktopService(nullptr); }
-    bool openInViewer(const QString& path) override
-    {
-        opened << path;
-        return answer;
-    }
-    QStringList opened;
-    bool answer = true;
-};
 
 }  // namespace
 
@@ -184,7 +171,7 @@ TEST(SysLog, LineAfterAnotherWriterReplacedTheFileGoesToTheCurrentLog)
 TEST(SysLog, ViewOpensTheLogInTheDesktopViewerOrSaysWhyNot)
 {
     testsupport::RecordingMessageBoxService boxes;
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktopService desktop;
     CSysLog log;
     openLog(log);
     ASSERT_TRUE(log.Write("first"));

@@ -17,6 +17,7 @@
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
+#include "tools/bench/Median.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -176,13 +177,6 @@ double RunCompressor(const std::vector<std::vector<Uint16>>& frames, int size, F
     return timer.nsecsElapsed() / 1e6 / double(frames.size());
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Our compressor against DCMTK's codec on the phantom's frames and on frames of 12-bit
 // noise, one after the other in each round.
 void CompareCompressors(const std::vector<std::vector<Uint16>>& phantom, const Options& options)
@@ -215,7 +209,7 @@ void CompareCompressors(const std::vector<std::vector<Uint16>>& phantom, const O
         }
         std::printf("%-13s median: ours %.3f ms, DCMTK %.3f ms a frame; DCMTK / ours %.2fx median of rounds "
                     "(goal >= 5x)\n",
-                    set.name, Median(ours), Median(dcmtk), Median(ratios));
+                    set.name, bench::median(ours), bench::median(dcmtk), bench::median(ratios));
     }
 }
 
@@ -233,7 +227,7 @@ double MedianRatio(const std::vector<Round>& rounds, double (Round::*ratio)() co
     std::vector<double> values;
     for (const Round& r : rounds)
         values.push_back((r.*ratio)());
-    return Median(values);
+    return bench::median(values);
 }
 
 void Report(const char* what, double seconds, int slices)

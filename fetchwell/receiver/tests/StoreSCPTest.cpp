@@ -5,6 +5,7 @@
 #include "SampleObjects.h"
 
 #include "common/ApplicationLog.h"
+#include "common/CommonConstants.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
@@ -86,7 +87,10 @@ TEST_F(StoreSCPTest, ImplicitCtIsConvertedToLosslessAndFiledUnderANewSeries)
     EXPECT_EQ(ReadValue(secondPath, 0x0009, 0x0100), RecomputeStampWithPydicom(secondPath));
     const QByteArray firstSop = ReadValue(firstPath, 0x0008, 0x0018);
     const QByteArray secondSop = ReadValue(secondPath, 0x0008, 0x0018);
-    EXPECT_EQ(firstSop.split('.').last().toLongLong() + 1, secondSop.split('.').last().toLongLong());
+    // The number after the root, the station's sum and the seconds is the object's
+    // sequence number (a counter may follow it in a UID made twice in one second).
+    const int sequenceAt = int(QByteArray(common::kUidRoot).count('.')) + 2;
+    EXPECT_EQ(firstSop.split('.').value(sequenceAt).toLongLong() + 1, secondSop.split('.').value(sequenceAt).toLongLong());
 
     // The DICOM toolkit's own decoder gives back every sample that was sent.
     const QString decoded = sandbox + "/decoded.dcm";

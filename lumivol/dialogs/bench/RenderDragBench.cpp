@@ -15,7 +15,8 @@
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/render/StageClock.h"
 #include "platform/widgets/Trackbar.h"
-#include "tools/samplect/JawPhantom.h"
+#include "tools/bench/Median.h"
+#include "tools/samplect/LoadedJawVolume.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,12 +40,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 bool RenderIdle(const CLumivolDlg& dialog)
@@ -79,7 +74,7 @@ double DragSteps(CLumivolDlg& dialog, int steps)
         times.push_back(clock.lap());
     }
     dialog.RenderedMouseUp();
-    return Median(times);
+    return bench::median(times);
 }
 
 double OneRenderView(CLumivolDlg& dialog)
@@ -106,14 +101,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(modules.error()));
         return 1;
     }
-    std::vector<std::vector<int16_t>> volume;
-    std::vector<const int16_t*> table;
-    for (int z = 0; z < size.slices; ++z)
-        volume.push_back(samplect::makeLoadedJawSlice(size, z));
-    for (const auto& slice : volume)
-        table.push_back(slice.data());
+    const samplect::LoadedJawVolume volume(size);
     host::HostVolumeWriter host;
-    if (!host.publish({size.slices, 0.2, 0.2, 0.2, -1000, 3000, size.columns, size.rows}, table, size.slices)) {
+    if (!host.publish({size.slices, 0.2, 0.2, 0.2, -1000, 3000, size.columns, size.rows}, volume.constTable(),
+                      size.slices)) {
         std::fprintf(stderr, "cannot publish the volume\n");
         return 1;
     }
@@ -158,6 +149,6 @@ int main(int argc, char** argv)
         previews.push_back(clock.lap());
     }
     std::printf("Preset editor preview at step %d: %.1f ms (median of 5)\n", editor->LastPreviewStep(),
-                Median(previews));
+                bench::median(previews));
     return 0;
 }

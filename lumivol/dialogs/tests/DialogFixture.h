@@ -9,11 +9,11 @@
 #include "lumivol/host/HostVolumeWriter.h"
 #include "lumivol/host/tests/HostTestLock.h"
 #include "lumivol/imaging/ImageLibrary.h"
-#include "platform/widgets/FolderPicker.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/widgets/RecordingFolderPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +157,7 @@ protected:
     ImageLibraryModules imageLibrary;
     std::unique_ptr<HostTestLock> lock;
     testsupport::RecordingMessageBoxService boxes;
-    platform::RecordingFolderPicker picker;
+    testsupport::RecordingFolderPicker picker;
     lumivol::host::HostVolumeWriter host;
     std::vector<std::vector<int16_t>> volume;
     std::unique_ptr<lumivol::CLumivolDlg> dialog;

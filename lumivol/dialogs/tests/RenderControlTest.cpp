@@ -12,6 +12,7 @@
 #include "lumivol/renderworker/RenderWorker.h"
 #include "platform/SaveFilePicker.h"
 #include "platform/widgets/PopupMenu.h"
+#include "testsupport/RecordingSaveFilePicker.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -472,7 +473,7 @@ TEST_F(FullScreen, TheRenderedPictureSavesFromBothMenus)
     openHead();
     renderAndWait();
     WAIT_UNTIL(zoomedReady(), 5000);
-    platform::RecordingSaveFilePicker files;
+    testsupport::RecordingSaveFilePicker files;
     const QString folder = testsupport::sandboxDir() + "/rendered/";
     ASSERT_TRUE(QDir().mkpath(folder));
     for (bool fullScreen : {false, true}) {
@@ -506,7 +507,7 @@ TEST_F(FullScreen, APictureReplacedWhileTheMenuIsOpenIsNotSaved)
     openHead();
     renderAndWait();
     WAIT_UNTIL(zoomedReady(), 5000);
-    platform::RecordingSaveFilePicker files;
+    testsupport::RecordingSaveFilePicker files;
     int direction = 0;
     for (bool fullScreen : {false, true})
         for (int command : {int(ID_SAVE_JPG), int(ID_SAVE_TIFF)}) {

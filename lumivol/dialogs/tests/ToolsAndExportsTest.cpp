@@ -5,8 +5,8 @@
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
-#include "platform/DesktopService.h"
-#include "platform/SaveFilePicker.h"
+#include "testsupport/RecordingDesktopService.h"
+#include "testsupport/RecordingSaveFilePicker.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
@@ -33,18 +33,6 @@ protected:
 
     // The "LL" projection runs across the rows of every slice: the slowest of the three.
     QPoint llCentre() const { return dialog->controlRect(IDC_LL_VIEW).center(); }
-};
-
-class RecordingDesktop : public platform::DesktopService {
-public:
-    RecordingDesktop() { platform::setDesktopService(this); }
-    ~RecordingDesktop() override { platform::setDesktopService(nullptr); }
-    bool openInViewer(const QString& path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
 };
 
 }  // namespace
@@ -141,8 +129,8 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
 {
     publishHostVolume(16, 12, 6);
     openHostVolume();
-    platform::RecordingSaveFilePicker files;
-    RecordingDesktop desktop;
+    testsupport::RecordingSaveFilePicker files;
+    testsupport::RecordingDesktopService desktop;
     const QString folder = testsupport::sandboxDir() + "/exports/";
     ASSERT_TRUE(QDir().mkpath(folder));
     files.planChoice(folder + "slice.png");
@@ -190,7 +178,7 @@ TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture
 // file is the one saved from the finished picture.
 TEST_F(ToolsAndExports, AProjectionExportedWhileItsWorkerRunsIsTheFinishedOne)
 {
-    platform::RecordingSaveFilePicker files;
+    testsupport::RecordingSaveFilePicker files;
     const QString folder = testsupport::sandboxDir() + "/projection/";
     ASSERT_TRUE(QDir().mkpath(folder));
     files.planChoice(folder + "running.jpg");
@@ -212,7 +200,7 @@ TEST_F(ToolsAndExports, AProjectionExportedWhileItsWorkerRunsIsTheFinishedOne)
 // A rendered picture replaced after the menu chose it is not saved.
 TEST_F(ToolsAndExports, NothingIsSavedWithoutAPictureFromTheMenu)
 {
-    platform::RecordingSaveFilePicker files;
+    testsupport::RecordingSaveFilePicker files;
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     dialog->sendCommand(ID_SAVE_JPG);
     dialog->sendCommand(ID_SAVE_TIFF);

@@ -27,6 +27,7 @@
 #include "lumivol/dicom/bench/OpenToTitle.h"
 #include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/slices/SliceStore.h"
+#include "tools/bench/Median.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -188,13 +189,6 @@ void benchmark(const Options& o, const QString& folder, const char* name, bool c
         std::printf("  loader, 1 thread / dcmtk in-process: %.2f\n", one / dcmtk);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Milliseconds after `key` in the child's report, -1 when it is missing.
 long long phase(const QByteArray& phases, const char* key)
 {
@@ -242,7 +236,8 @@ void compareOpenToLoad(const Options& o, const QString& folder, const char* name
     }
     std::printf("  median: loader %.3f s, fresh loader %.3f s, lumivol R %.3f s; lumivol R / loader %.2fx "
                 "(goal <= 1.30x), / fresh loader %.2fx, medians of rounds\n",
-                median(loads), median(fresh), median(opens), median(ratios), median(freshRatios));
+                bench::median(loads), bench::median(fresh), bench::median(opens), bench::median(ratios),
+                bench::median(freshRatios));
     reportSplash(o, folder);
 }
 

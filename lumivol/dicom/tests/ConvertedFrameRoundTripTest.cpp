@@ -9,6 +9,7 @@
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"
 #include "testsupport/CtPhantom.h"
+#include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -183,19 +184,14 @@ void CheckMarkers(const std::vector<quint8>& stream, int columns, int rows)
 // empty offset table.
 QString WriteObject(const QString& path, const FrameCase& c, const std::vector<quint8>& stream)
 {
-    DcmFileFormat file;
+    samplect::CtFields fields;
+    fields.sopInstanceUid = "1.2.826.0.1.3680043.10.1321.55.1";
+    fields.columns = c.columns;
+    fields.rows = c.rows;
+    fields.bitsStored = c.bitsStored;
+    fields.signedSamples = c.isSigned;
+    DcmFileFormat file(samplect::makeCtDataset(fields, nullptr, 0).get());
     DcmDataset& d = *file.getDataset();
-    d.putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-    d.putAndInsertString(DCM_SOPInstanceUID, "1.2.826.0.1.3680043.10.1321.55.1");
-    d.putAndInsertString(DCM_Modality, "CT");
-    d.putAndInsertUint16(DCM_Rows, Uint16(c.rows));
-    d.putAndInsertUint16(DCM_Columns, Uint16(c.columns));
-    d.putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d.putAndInsertUint16(DCM_BitsAllocated, 16);
-    d.putAndInsertUint16(DCM_BitsStored, Uint16(c.bitsStored));
-    d.putAndInsertUint16(DCM_HighBit, Uint16(c.bitsStored - 1));
-    d.putAndInsertUint16(DCM_PixelRepresentation, c.isSigned ? 1 : 0);
     auto* sequence = new DcmPixelSequence(DCM_PixelSequenceTag);
     sequence->insert(new DcmPixelItem(DCM_PixelItemTag));
     auto* fragment = new DcmPixelItem(DCM_PixelItemTag);

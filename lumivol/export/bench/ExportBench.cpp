@@ -5,6 +5,7 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/JpegFileWriter.h"
 #include "lumivol/export/TiffOut.h"
+#include "tools/bench/Median.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,8 +145,7 @@ double Median(int repeats, F f)
             f();
         times.push_back(seconds(a) / batch);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::median(times);
 }
 
 void Report(const char* what, double ours, double reference)

@@ -1,7 +1,7 @@
 #include "lumivol/export/ExportCommands.h"
 #include "platform/Profile.h"
-#include "platform/SaveFilePicker.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/RecordingSaveFilePicker.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct CommandFixture {
     QString folder;
     std::vector<uint8_t> pixels;
     ExportSourceView source;
-    platform::RecordingSaveFilePicker picker;
+    testsupport::RecordingSaveFilePicker picker;
     testsupport::RecordingMessageBoxService boxes;
 };
 

@@ -1,6 +1,6 @@
 #include "lumivol/export/OpenLastSaveFolder.h"
-#include "platform/DesktopService.h"
 #include "platform/Profile.h"
+#include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
@@ -13,23 +13,10 @@ using namespace lumivol;
 
 namespace {
 
-class RecordingDesktop : public platform::DesktopService {
-public:
-    RecordingDesktop() { platform::setDesktopService(this); }
-    ~RecordingDesktop() override { platform::setDesktopService(nullptr); }
-    bool openInViewer(const QString& path) override
-    {
-        opened << path;
-        return answer;
-    }
-    QStringList opened;
-    bool answer = true;
-};
-
 TEST(OpenLastSaveFolder, OpensTheLastFolderOrSaysItIsNotAvailable)
 {
     platform::Profile profile("Norvane", "Lumivol");
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktopService desktop;
     testsupport::RecordingMessageBoxService boxes;
 
     // Before any export: the temp folder.
@@ -55,7 +42,7 @@ TEST(OpenLastSaveFolder, OpensTheLastFolderOrSaysItIsNotAvailable)
 TEST(OpenLastSaveFolder, SaysWhenNoProgramCanOpenTheFolder)
 {
     platform::Profile profile("Norvane", "Lumivol");
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktopService desktop;
     desktop.answer = false;
     testsupport::RecordingMessageBoxService boxes;
     const QString folder = testsupport::sandboxDir() + "/exports/";

@@ -1,8 +1,8 @@
 #include "lumivol/export/SavePrompt.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
-#include "platform/SaveFilePicker.h"
 #include "testsupport/RecordingMessageBoxService.h"
+#include "testsupport/RecordingSaveFilePicker.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ struct PromptFixture {
 
     platform::Profile profile;
     QString folder;
-    platform::RecordingSaveFilePicker picker;
+    testsupport::RecordingSaveFilePicker picker;
     testsupport::RecordingMessageBoxService boxes;
 };
 

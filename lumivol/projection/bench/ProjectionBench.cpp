@@ -7,7 +7,7 @@
 #include "lumivol/projection/CombineProjections.h"
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
-#include "tools/samplect/JawPhantom.h"
+#include "tools/samplect/LoadedJawVolume.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,24 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Volume {
-    int columns, rows, slices;
-    std::vector<std::vector<int16_t>> data;
-    std::vector<const int16_t*> table;
-};
-
 // The sample series' volume (the jaw phantom of the sample maker) as the loader gives
 // it: intercept applied, air clamped at -1000.
-Volume makeSample(int columns, int rows, int slices)
-{
-    Volume v{columns, rows, slices, {}, {}};
-    const samplect::VolumeSize size{columns, rows, slices};
-    for (int z = 0; z < slices; ++z)
-        v.data.push_back(samplect::makeLoadedJawSlice(size, z));
-    for (const auto& s : v.data)
-        v.table.push_back(s.data());
-    return v;
-}
+using Volume = samplect::LoadedJawVolume;
 
 double seconds(Clock::time_point a, Clock::time_point b)
 {
@@ -49,7 +34,7 @@ double seconds(Clock::time_point a, Clock::time_point b)
 int16_t plainMaximum(const Volume& v)
 {
     int16_t m = -32768;
-    const size_t pixels = size_t(v.columns) * size_t(v.rows);
+    const size_t pixels = size_t(v.size.columns) * size_t(v.size.rows);
     for (const int16_t* s : v.table)
         for (size_t k = 0; k < pixels; ++k)
             m = s[k] > m ? s[k] : m;
@@ -72,10 +57,10 @@ ProjectionInput inputFor(const Volume& v, ProjectionKind kind)
 {
     ProjectionInput in;
     in.slices = v.table.data();
-    in.sliceCount = v.slices;
-    in.columns = v.columns;
-    in.rows = v.rows;
-    in.outWidth = in.outHeight = (std::max({v.columns, v.rows, v.slices}) + 3) / 4 * 4;
+    in.sliceCount = v.size.slices;
+    in.columns = v.size.columns;
+    in.rows = v.size.rows;
+    in.outWidth = in.outHeight = (std::max({v.size.columns, v.size.rows, v.size.slices}) + 3) / 4 * 4;
     in.kind = kind;
     in.datasetMin = -1000;
     in.slabMode = -1;
@@ -158,7 +143,7 @@ int main(int argc, char** argv)
     const int columns = size.columns, rows = size.rows, slices = size.slices;
     std::printf("volume %dx%dx%d (%.0f MB), best of %d, %u hardware threads\n", columns, rows, slices,
                 double(columns) * rows * slices * 2 / 1e6, repeats, std::thread::hardware_concurrency());
-    const Volume v = makeSample(columns, rows, slices);
+    const Volume v(size);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(i);

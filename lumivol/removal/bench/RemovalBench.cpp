@@ -3,7 +3,7 @@
 // Usage: removal_bench [columns rows slices [repeats]]
 
 #include "lumivol/removal/RemoveObject.h"
-#include "tools/samplect/JawPhantom.h"
+#include "tools/samplect/LoadedJawVolume.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,35 +17,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Volume {
-    int columns, rows, slices;
-    std::vector<std::vector<int16_t>> data;
-    std::vector<int16_t*> table;
-
-    RemovalVolume removal() { return RemovalVolume{table.data(), slices, columns, rows}; }
-    void pointTable()
-    {
-        table.clear();
-        for (auto& s : data)
-            table.push_back(s.data());
-    }
-};
-
 // The sample series' volume as the loader gives it: intercept applied, air at -1000.
-Volume MakeSample(int columns, int rows, int slices)
+using Volume = samplect::LoadedJawVolume;
+
+RemovalVolume removalOf(Volume& v)
 {
-    Volume v{columns, rows, slices, {}, {}};
-    const samplect::VolumeSize size{columns, rows, slices};
-    for (int z = 0; z < slices; ++z)
-        v.data.push_back(samplect::makeLoadedJawSlice(size, z));
-    v.pointTable();
-    return v;
+    return RemovalVolume{v.table.data(), v.size.slices, v.size.columns, v.size.rows};
 }
 
 int64_t CountInRange(const Volume& v, int16_t low, int16_t high)
 {
     int64_t count = 0;
-    const size_t pixels = size_t(v.columns) * size_t(v.rows);
+    const size_t pixels = size_t(v.size.columns) * size_t(v.size.rows);
     for (const int16_t* s : v.table) {
         int64_t inSlice = 0;
         for (size_t k = 0; k < pixels; ++k)
@@ -58,14 +41,15 @@ int64_t CountInRange(const Volume& v, int16_t low, int16_t high)
 // The first voxel in range, searching from the middle slice outwards.
 RemovalSeed FindSeed(const Volume& v, int16_t low, int16_t high)
 {
-    for (int d = 0; d < v.slices; ++d) {
-        for (int z : {v.slices / 2 + d, v.slices / 2 - d}) {
-            if (z < 0 || z >= v.slices)
+    const int columns = v.size.columns;
+    for (int d = 0; d < v.size.slices; ++d) {
+        for (int z : {v.size.slices / 2 + d, v.size.slices / 2 - d}) {
+            if (z < 0 || z >= v.size.slices)
                 continue;
             const int16_t* s = v.table[size_t(z)];
-            for (int k = 0; k < v.columns * v.rows; ++k)
+            for (int k = 0; k < columns * v.size.rows; ++k)
                 if (s[k] >= low && s[k] <= high)
-                    return RemovalSeed{k % v.columns, k / v.columns, z + 1};
+                    return RemovalSeed{k % columns, k / columns, z + 1};
         }
     }
     return RemovalSeed{};
@@ -85,7 +69,7 @@ int main(int argc, char** argv)
     if (!samplect::parseBenchArguments(argc, argv, size, repeats))
         return 2;
     const int columns = size.columns, rows = size.rows, slices = size.slices;
-    const Volume original = MakeSample(columns, rows, slices);
+    const Volume original(size);
     const double voxels = double(columns) * rows * slices;
     std::printf("volume %dx%dx%d (%.0f MB), one thread, best of %d\n", columns, rows, slices, voxels * 2 / 1e6,
                 repeats);
@@ -101,13 +85,12 @@ int main(int argc, char** argv)
         int64_t inRange = 0, removed = 0;
         for (int k = 0; k < repeats; ++k) {
             Volume v = original;
-            v.pointTable();
             const RemovalSeed seed = FindSeed(v, r.low, r.high);
             auto a = Clock::now();
             inRange = CountInRange(v, r.low, r.high);
             floor = std::min(floor, Seconds(a, Clock::now()));
             a = Clock::now();
-            removed = RemoveObject(v.removal(), seed, r.low, r.high, -1000);
+            removed = RemoveObject(removalOf(v), seed, r.low, r.high, -1000);
             fill = std::min(fill, Seconds(a, Clock::now()));
         }
         std::printf("%-30s object %5.1f %% of the volume (%lld of %lld in range)\n", r.name,

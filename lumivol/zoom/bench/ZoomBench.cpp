@@ -11,6 +11,7 @@
 
 #include "lumivol/imaging/ImageLibrary.h"
 #include "lumivol/zoom/FilterZoomJob.h"
+#include "tools/bench/Median.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -31,13 +32,6 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A shaded sphere with some texture, like a rendering of bone on black.
@@ -105,12 +99,12 @@ void RunCase(const Case& c, int rounds)
     }
     if (shared) {
         std::printf("%-26s %4d -> %4d  QImage shares the picture   library %8.2f ms  own %8.2f ms\n", c.name,
-                    c.pictureSize, target, Median(library), Median(own));
+                    c.pictureSize, target, bench::median(library), bench::median(own));
         return;
     }
     std::printf("%-26s %4d -> %4d  QImage %8.2f ms  library %8.2f ms (x%.2f)  own %8.2f ms (x%.2f)\n", c.name,
-                c.pictureSize, target, Median(qt), Median(library), Median(libraryRatio), Median(own),
-                Median(ownRatio));
+                c.pictureSize, target, bench::median(qt), bench::median(library), bench::median(libraryRatio),
+                bench::median(own), bench::median(ownRatio));
 }
 
 }  // namespace
