@@ -6,7 +6,7 @@
 # it checks every #include of the project's sources:
 # - a module includes its own folder and the modules its arrows reach (their closure);
 #   its tests/ and bench/ (and the modules that serve only tests) also the test
-#   support, tools/samplect/, tools/bench/ and what their own line adds; headers of another
+#   support, tools/samplect/, tools/benchmark/ and what their own line adds; headers of another
 #   module's tests/ only from tests;
 # - Qt Widgets and testsupport/widgets/ only where the arrows reach platform/widgets;
 # - fetchwell/net/internal/ only from fetchwell/net/; DCMTK's network headers
@@ -184,7 +184,7 @@ foreach(unit IN LISTS linked_units)
   norvane_allowed(${unit} ${module} ${side} allowed)
   foreach(link IN LISTS links_${unit})
     norvane_unit_of(${link} link_unit link_module link_side)
-    if(side STREQUAL "test" AND link_module MATCHES "^(testsupport|testsupport/widgets|tools/samplect|tools/bench)$")
+    if(side STREQUAL "test" AND link_module MATCHES "^(testsupport|testsupport/widgets|tools/samplect|tools/benchmark)$")
       continue()
     endif()
     if(NOT link_module IN_LIST allowed)
@@ -244,7 +244,7 @@ foreach(file IN LISTS files)
         if(target_side STREQUAL "test" AND side STREQUAL "lib")
           set(reason "a test helper in a library")
         endif()
-      elseif(side STREQUAL "test" AND target_module MATCHES "^(testsupport|testsupport/widgets|tools/samplect|tools/bench)$")
+      elseif(side STREQUAL "test" AND target_module MATCHES "^(testsupport|testsupport/widgets|tools/samplect|tools/benchmark)$")
         if(target_module STREQUAL "testsupport/widgets" AND NOT widgets_allowed)
           set(reason "a core's tests run without widgets")
         endif()

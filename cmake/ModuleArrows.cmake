@@ -68,7 +68,7 @@ set(NORVANE_MODULE_ARROWS
   "testsupport/widgets: testsupport platform/widgets"
   "tools/samplect: common ~lumivol/dicom"
   "tools/testhost: lumivol/host tools/samplect"
-  "tools/bench: "
+  "tools/benchmark: "
   # Where the two programs meet: tests only, no library.
   "integration: "
   "integration/tests: fetchwell/retrieve lumivol/dicom"
@@ -76,4 +76,4 @@ set(NORVANE_MODULE_ARROWS
 
 # Modules that serve only the tests: their sources count as tests (they may play
 # DICOM peers with DCMTK's network headers, and take the test support).
-set(NORVANE_TEST_MODULES testsupport testsupport/widgets tools/samplect tools/testhost tools/bench integration)
+set(NORVANE_TEST_MODULES testsupport testsupport/widgets tools/samplect tools/testhost tools/benchmark integration)

@@ -32,7 +32,7 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/TestSupport.h"
-#include "tools/bench/Median.h"
+#include "tools/benchmark/Median.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -17,7 +17,7 @@
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
-#include "tools/bench/Median.h"
+#include "tools/benchmark/Median.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>

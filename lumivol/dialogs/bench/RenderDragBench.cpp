@@ -15,7 +15,7 @@
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/render/StageClock.h"
 #include "platform/widgets/Trackbar.h"
-#include "tools/bench/Median.h"
+#include "tools/benchmark/Median.h"
 #include "tools/samplect/LoadedJawVolume.h"
 
 #include <QApplication>

@@ -27,7 +27,7 @@
 #include "lumivol/dicom/bench/OpenToTitle.h"
 #include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/slices/SliceStore.h"
-#include "tools/bench/Median.h"
+#include "tools/benchmark/Median.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>

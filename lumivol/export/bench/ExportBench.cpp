@@ -5,7 +5,7 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/JpegFileWriter.h"
 #include "lumivol/export/TiffOut.h"
-#include "tools/bench/Median.h"
+#include "tools/benchmark/Median.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 
 #include "lumivol/imaging/ImageLibrary.h"
 #include "lumivol/zoom/FilterZoomJob.h"
-#include "tools/bench/Median.h"
+#include "tools/benchmark/Median.h"
 
 #include <QGuiApplication>
 #include <QImage>
