@@ -6,6 +6,7 @@
 #include "RawResponder.h"
 
 #include "fetchwell/net/DicomAcceptor.h"
+#include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcuid.h>
 
@@ -206,7 +207,12 @@ TEST_F(AcceptorPeersTest, ObjectsNestedTooDeepBehindAnUnknownVrEndTheAssociation
 {
     Listen();
     const QByteArray unknownVr = QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(2) + "AB";
+    size_t ended = 0;
     for (int depth : {10000, 5000}) {
+        // One association at a time: a request that arrives before the acceptor has
+        // finished the last one is turned away for later, so wait for that end.
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        ended += 3;
         RawAssociation peer(port);
         ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << depth;
         ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.80"));
@@ -216,6 +222,7 @@ TEST_F(AcceptorPeersTest, ObjectsNestedTooDeepBehindAnUnknownVrEndTheAssociation
         EXPECT_EQ(answer[0], testpeer::kAbort) << depth;
         EXPECT_TRUE(peer.WaitForClose(2000)) << depth;
     }
+    WAIT_UNTIL(Results().size() == ended, 10000);
     EXPECT_EQ(dataSets, 0);
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset,
                                                kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset}));
