@@ -13,6 +13,7 @@
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
+#include "lumivol/rendercontrol/RotationDrag.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
 #include "lumivol/zoom/ZoomWorkers.h"
@@ -353,6 +354,7 @@ private:
     QPoint m_renderDragStart;
     int m_startZoomStep = 0;
     int m_startPanX = 0, m_startPanY = 0;
+    ViewAngles m_dragAngles;  // the rotation drag's, handed to the engine at its end
     int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
     QPointer<CFullPrismoView> m_fullScreen;
     QPointer<CThresholdDlg> m_editor;

@@ -5,7 +5,6 @@
 #include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/rendercontrol/PanDrag.h"
 #include "lumivol/rendercontrol/RotationDrag.h"
@@ -100,9 +99,7 @@ void CLumivolDlg::RenderedMouseDown(const QPoint& screen)
         m_startPanY = m_view.PanY;
         m_renderDrag = RenderDrag::Pan;
     } else if (CPrismoClass* engine = RenderEngine()) {
-        DragAngleX = engine->ViewAngleX;
-        DragAngleY = engine->ViewAngleY;
-        DragAngleZ = engine->ViewAngleZ;
+        m_dragAngles = {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ};
         m_renderDrag = RenderDrag::Rotate;
     }
 }
@@ -125,13 +122,10 @@ void CLumivolDlg::RenderedMouseMove(const QPoint& screen, const QSize& frame, bo
         CPrismoClass* engine = RenderEngine();
         if (!engine)
             return;
-        const ViewAngles angles = RotationDragAngles({engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ},
-                                                     moved.x(), moved.y(), frame.width(), frame.height(), aboutZ);
-        DragAngleX = angles.x;
-        DragAngleY = angles.y;
-        DragAngleZ = angles.z;
+        m_dragAngles = RotationDragAngles({engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ}, moved.x(),
+                                          moved.y(), frame.width(), frame.height(), aboutZ);
         // A busy engine is left alone: the next move renders the angles reached by then.
-        if (RenderEngineIdle() && !engine->RenderDrag())
+        if (RenderEngineIdle() && !engine->RenderDrag(m_dragAngles.x, m_dragAngles.y, m_dragAngles.z))
             engine->Busy = false;
         return;  // the picture's arrival has painted it
     }
@@ -146,9 +140,9 @@ void CLumivolDlg::RenderedMouseUp()
 {
     CPrismoClass* engine = RenderEngine();
     if (m_renderDrag == RenderDrag::Rotate && engine) {
-        engine->ViewAngleX = DragAngleX;
-        engine->ViewAngleY = DragAngleY;
-        engine->ViewAngleZ = DragAngleZ;
+        engine->ViewAngleX = m_dragAngles.x;
+        engine->ViewAngleY = m_dragAngles.y;
+        engine->ViewAngleZ = m_dragAngles.z;
     }
     m_renderDrag = RenderDrag::None;
 }

@@ -9,7 +9,6 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/ThresholdDlg.h"
 #include "lumivol/dialogs/ThresholdDlgTemplate.h"
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/render/RenderStrings.h"
 #include "lumivol/rendercontrol/RotationDrag.h"
@@ -74,6 +73,15 @@ void CThresholdDlg::OnPreview()
     job->UseMask = false;
     job->Mask = nullptr;
     job->SampleStep = m_previewStep;
+    // The preview keeps the angles it was turned to; the first one shows the main
+    // window's view.
+    const CPrismoClass* shown =
+        PreviewEngine() ? PreviewEngine() : m_main.RenderJobRunning() ? nullptr : m_main.RenderEngine();
+    if (shown) {
+        job->ViewAngleX = shown->ViewAngleX;
+        job->ViewAngleY = shown->ViewAngleY;
+        job->ViewAngleZ = shown->ViewAngleZ;
+    }
     job->Listener = m_listener.get();
     job->ReportsProgress = false;
     m_lastPreviewStep = m_previewStep;
@@ -163,10 +171,8 @@ void CThresholdDlg::onMouseMove(const QPoint& client, bool leftButton)
     const bool aboutZ = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     const ViewAngles angles = RotationDragAngles({engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ},
                                                  moved.x(), moved.y(), frame.width(), frame.height(), aboutZ);
-    DragAngleX = angles.x;
-    DragAngleY = angles.y;
-    DragAngleZ = angles.z;
-    if (!engine->RenderDrag())
+    m_dragAngles = angles;
+    if (!engine->RenderDrag(angles.x, angles.y, angles.z))
         engine->Busy = false;
 }
 
@@ -178,9 +184,9 @@ void CThresholdDlg::onLButtonUp(const QPoint&)
     OnPreview();
     CPrismoClass* engine = PreviewEngine();
     if (m_dragging && engine) {
-        engine->ViewAngleX = DragAngleX;
-        engine->ViewAngleY = DragAngleY;
-        engine->ViewAngleZ = DragAngleZ;
+        engine->ViewAngleX = m_dragAngles.x;
+        engine->ViewAngleY = m_dragAngles.y;
+        engine->ViewAngleZ = m_dragAngles.z;
     }
     m_dragging = false;
 }
