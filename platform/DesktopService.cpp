@@ -20,6 +20,14 @@ std::atomic<DesktopService*> current{nullptr};
 
 }  // namespace
 
+QString noViewerText(const QString& path)
+{
+    return QStringLiteral("No program on this computer can open \"%1\".\n\nThe desktop opens files and folders "
+                          "through its launcher, xdg-open (package xdg-utils), and the program it names for "
+                          "their type.")
+        .arg(path);
+}
+
 DesktopService& desktopService()
 {
     DesktopService* service = current.load();

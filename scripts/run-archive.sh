@@ -9,6 +9,9 @@
 #
 # The archive runs in the foreground until Ctrl+C; start build/fetchwell/app/fetchwell
 # in another terminal, choose "Local archive", press Query, select a row, Retrieve.
+# The series is dated today, so that Fetchwell's default date range finds it; the
+# retrieved files go to $NORVANE_ARCHIVE_DIR/ImageRoot/SAMPLE001/<today>/<series UID>/,
+# the folder to open in build/lumivol/app/lumivol (Open Dataset).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build"
@@ -19,12 +22,13 @@ work="${NORVANE_ARCHIVE_DIR:-$HOME/NorvaneSamples/archive}"
 
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja
-cmake --build "$build" --target fetchwell samplect
+cmake --build "$build" --target fetchwell lumivol samplect
 
-# The sample series: 80 CT slices of 256x256, uncompressed, as an archive stores them.
+# The sample series: 80 CT slices of 256x256 dated today, uncompressed, as an archive
+# stores them.
 rm -rf "$work"
 mkdir -p "$work/storage" "$work/series"
-"$build/tools/samplect/samplect" "$work/series" --form single-native --size 256x256x80
+"$build/tools/samplect/samplect" "$work/series" --form single-native --size 256x256x80 --study-date today
 find "$work/series" -type f -exec cp {} "$work/storage/" \;
 dcmqridx "$work/storage" "$work"/storage/*
 
@@ -89,4 +93,5 @@ PYTHON
 
 echo "Archive ARCHIVE on 127.0.0.1:$archive_port; Fetchwell receives as $local_ae on port $receive_port"
 echo "(address ${address:-none found}) into $work/ImageRoot. Ctrl+C ends the archive."
+echo "Retrieved series: $work/ImageRoot/SAMPLE001/$(date +%Y%m%d)/<series UID>/ (open it in Lumivol)."
 exec dcmqrscp -c "$work/dcmqrscp.cfg"

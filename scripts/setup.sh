@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need. Safe to run again:
-# it updates the package lists once and installs only what is missing.
+# Installs the Debian packages that building, testing and running need (xdg-utils is
+# the desktop's launcher, through which Fetchwell's "View Log" and Lumivol's "Open Last
+# Save Folder" open the log and the folder). Safe to run again: it updates the package
+# lists once and installs only what is missing.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   python3-pydicom
   locales xauth
+  xdg-utils
 )
 
 missing=()

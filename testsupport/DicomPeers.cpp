@@ -77,7 +77,8 @@ bool startStorescp(PeerProcess& peer, const QString& folder)
     return peer.start("storescp", {"-od", folder, QString::number(port)}, port);
 }
 
-bool startDcmqrscp(PeerProcess& peer, const QString& folder, const QString& aeTitle)
+bool startDcmqrscp(PeerProcess& peer, const QString& folder, const QString& aeTitle,
+                   const QList<MoveDestination>& destinations)
 {
     QDir().mkpath(folder);
     const int port = freeTcpPort();
@@ -85,11 +86,18 @@ bool startDcmqrscp(PeerProcess& peer, const QString& folder, const QString& aeTi
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    QString hosts;
+    for (int i = 0; i < destinations.size(); ++i) {
+        hosts += QStringLiteral("destination%1 = (%2, 127.0.0.1, %3)\n")
+                     .arg(i)
+                     .arg(destinations[i].aeTitle)
+                     .arg(destinations[i].port);
+    }
     file.write(QStringLiteral("NetworkTCPPort = %1\nMaxPDUSize = 16384\nMaxAssociations = 4\n"
-                              "HostTable BEGIN\nHostTable END\nVendorTable BEGIN\nVendorTable END\n"
-                              "AETable BEGIN\n%2 %3 RW (100, 64mb) ANY\nAETable END\n")
+                              "HostTable BEGIN\n%2HostTable END\nVendorTable BEGIN\nVendorTable END\n"
+                              "AETable BEGIN\n%3 %4 RW (100, 64mb) ANY\nAETable END\n")
                    .arg(port)
-                   .arg(aeTitle, folder)
+                   .arg(hosts, aeTitle, folder)
                    .toUtf8());
     file.close();
     return peer.start("dcmqrscp", {"-c", config}, port);

@@ -93,8 +93,14 @@ void CSysLog::Rotate()
 
 void CSysLog::View()
 {
-    if (!m_opened || !platform::desktopService().openInViewer(m_path))
+    if (!m_opened || !QFileInfo::exists(m_path)) {
         ShowCannotOpen();
+        return;
+    }
+    // The log is there: a failure is the desktop's, which has no program for it.
+    if (!platform::desktopService().openInViewer(m_path))
+        platform::messageBoxes().show(platform::noViewerText(m_path), platform::productName(),
+                                      platform::kMbOk | platform::kMbIconExclamation);
 }
 
 void CSysLog::Clear()

@@ -1,5 +1,6 @@
 #include "fetchwell/receiver/DicomFileWriter.h"
 
+#include "common/CommonConstants.h"
 #include "platform/FileDescriptor.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -48,31 +49,79 @@ E_TransferSyntax WrittenTransferSyntax(const FileMetaRecord& meta)
     return meta.transferSyntax == EXS_Unknown ? EXS_LittleEndianExplicit : meta.transferSyntax;
 }
 
-// Encodes the file piece by piece; each full buffer goes to `sink`.
-template <typename Sink>
-bool EncodeInPieces(const FileMetaRecord& meta, DcmDataset& dataset, Sink sink)
+// DCMTK completes the meta information with its own implementation, which then gives
+// way to this receiver's (and the group length follows).
+bool CompleteMetaInfo(DcmFileFormat& file, E_TransferSyntax transferSyntax)
 {
-    BorrowedFile borrowed(meta, dataset);
-    DcmFileFormat& file = borrowed.File();
-    std::vector<char> buffer(65536);
-    DcmOutputBufferStream stream(buffer.data(), offile_off_t(buffer.size()));
-    file.transferInit();
+    if (file.validateMetaInfo(transferSyntax, EWM_fileformat).bad())
+        return false;
+    DcmMetaInfo& metaInfo = *file.getMetaInfo();
+    return metaInfo.putAndInsertString(DCM_ImplementationClassUID, ImplementationClassUid().c_str()).good()
+        && metaInfo.putAndInsertString(DCM_ImplementationVersionName, ImplementationVersionName()).good()
+        && metaInfo.computeGroupLengthAndPadding(EGL_withGL, EPD_noChange, META_HEADER_DEFAULT_TRANSFERSYNTAX)
+               .good();
+}
+
+// Writes one part of the file through the stream; each full buffer goes to `sink`.
+// The stream hands back a full buffer and the write goes on where it stopped.
+template <typename Write, typename Sink>
+bool WriteThrough(DcmOutputBufferStream& stream, Write write, Sink& sink)
+{
     OFCondition result = EC_StreamNotifyClient;
     bool delivered = true;
-    // The stream hands back a full buffer and the write goes on where it stopped.
     while (result == EC_StreamNotifyClient && delivered) {
-        result = file.write(stream, WrittenTransferSyntax(meta), EET_ExplicitLength, nullptr, EGL_recalcGL,
-                            EPD_noChange, 0, 0, 0, EWM_fileformat);
+        result = write();
         void* written = nullptr;
         offile_off_t length = 0;
         stream.flushBuffer(written, length);
         delivered = sink(static_cast<const char*>(written), qsizetype(length));
     }
-    file.transferEnd();
     return delivered && result.good();
 }
 
+// Encodes the file piece by piece: the preamble and the meta information as they
+// stand (a write of the whole file format would put DCMTK's implementation back),
+// then the data set.
+template <typename Sink>
+bool EncodeInPieces(const FileMetaRecord& meta, DcmDataset& dataset, Sink sink)
+{
+    BorrowedFile borrowed(meta, dataset);
+    DcmFileFormat& file = borrowed.File();
+    const E_TransferSyntax transferSyntax = WrittenTransferSyntax(meta);
+    if (!CompleteMetaInfo(file, transferSyntax))
+        return false;
+    DcmMetaInfo& metaInfo = *file.getMetaInfo();
+    std::vector<char> buffer(65536);
+    DcmOutputBufferStream stream(buffer.data(), offile_off_t(buffer.size()));
+    metaInfo.transferInit();
+    dataset.transferInit();
+    const bool written =
+        WriteThrough(
+            stream,
+            [&] { return metaInfo.write(stream, META_HEADER_DEFAULT_TRANSFERSYNTAX, EET_ExplicitLength, nullptr); },
+            sink)
+        && WriteThrough(
+            stream,
+            [&] {
+                return dataset.write(stream, transferSyntax, EET_ExplicitLength, nullptr, EGL_recalcGL, EPD_noChange);
+            },
+            sink);
+    dataset.transferEnd();
+    metaInfo.transferEnd();
+    return written;
+}
+
 }  // namespace
+
+std::string ImplementationClassUid()
+{
+    return std::string(common::kUidRoot) + "0.1";
+}
+
+const char* ImplementationVersionName()
+{
+    return "KELPO_FW_" NORVANE_VERSION_DIGITS;
+}
 
 bool WriteDicomFile(int fd, const FileMetaRecord& meta, DcmDataset& dataset)
 {

@@ -1,16 +1,25 @@
 #pragma once
 // Writes a DICOM Part 10 file: preamble, "DICM", meta information (the record's SOP
 // Class and Instance UIDs, else the data set's (0008,0016) and (0008,0018); its
-// transfer syntax; DCMTK's implementation class UID and version name) and the data
-// set in the record's transfer syntax (Explicit VR Little Endian when it has none).
+// transfer syntax; this receiver's implementation class UID and version name) and the
+// data set in the record's transfer syntax (Explicit VR Little Endian when it has none).
 
 #include "common/FileMetaRecord.h"
 
 #include <QByteArray>
 
+#include <string>
+
 class DcmDataset;
 
 namespace fetchwell {
+
+// The receiver as the implementation that wrote a file: a class UID below the
+// organisation's UID root, and a version name whose first five characters Lumivol
+// accepts as the family's own implementation in files without a Source Application
+// Entity Title (what an archive hands back).
+std::string ImplementationClassUid();
+const char* ImplementationVersionName();
 
 // The whole file written to the open file `fd`, which the caller made (so that it
 // decides how the file is created); true when every byte went out. The data set stays

@@ -6,6 +6,7 @@
 #include "common/StudyStateFile.h"
 #include "fetchwell/receiver/DicomFileWriter.h"
 #include "fetchwell/receiver/EncapsulationRepair.h"
+#include "fetchwell/receiver/FiledInstances.h"
 #include "fetchwell/receiver/IntegrityStamp.h"
 #include "fetchwell/receiver/ReceivedValues.h"
 #include "fetchwell/receiver/SeriesFolder.h"
@@ -69,12 +70,16 @@ struct ObjectToFile {
     bool implicit;
     int index;
     const QString& rootFolder;
+    QByteArray sopInstanceUid;  // as filed
+    FiledInstances& filed;
 };
 
-// Where one object goes: its series folder and the temporary file it is written to.
+// Where one object goes: its series folder, the name it takes (or the file of the same
+// object that it replaces) and the temporary file it is written to.
 struct Placement {
     SeriesFolder folder;
     QString name;
+    QString replaces;
     QString temporary;
     platform::FileDescriptor file;
 };
@@ -102,6 +107,7 @@ bool Place(const ObjectToFile& object, Placement& placement, FilingOutcome& outc
     }
     outcome.seriesFolder = placement.folder.Path();
     placement.name = FileNameFor(values, object.index);
+    placement.replaces = object.filed.NameOf(placement.folder, object.sopInstanceUid);
     placement.file = placement.folder.CreateTemporary(placement.name, placement.temporary);
     if (!placement.file.valid()) {
         outcome.reason = placement.folder.Error();
@@ -110,9 +116,10 @@ bool Place(const ObjectToFile& object, Placement& placement, FilingOutcome& outc
     return true;
 }
 
-// Closes the written temporary file and gives it its name; `failure` says why the
+// Closes the written temporary file and gives it its name: the name of the file that
+// holds the same object, else its own or the next free one. `failure` says why the
 // writing failed when it did.
-void Complete(Placement& placement, const QString& failure, FilingOutcome& outcome)
+void Complete(const ObjectToFile& object, Placement& placement, const QString& failure, FilingOutcome& outcome)
 {
     QString reason = failure;
     if (::close(placement.file.release()) != 0 && reason.isEmpty())
@@ -122,11 +129,15 @@ void Complete(Placement& placement, const QString& failure, FilingOutcome& outco
         outcome.reason = reason;
         return;
     }
-    QString name = placement.name;
-    if (!placement.folder.Commit(placement.temporary, name)) {
-        outcome.reason = placement.folder.Error();
-        return;
+    QString name = placement.replaces;
+    if (name.isEmpty() || !placement.folder.Replace(placement.temporary, name)) {
+        name = placement.name;
+        if (!placement.folder.Commit(placement.temporary, name)) {
+            outcome.reason = placement.folder.Error();
+            return;
+        }
     }
+    object.filed.Remember(placement.folder, object.sopInstanceUid, name);
     outcome.kind = FilingOutcome::kFiled;
     outcome.status = kStoreSuccess;
     outcome.path = placement.folder.Path() + QChar(u'/') + name;
@@ -143,7 +154,7 @@ void FileAsItStands(const ObjectToFile& object, FilingOutcome& outcome)
     if (!Place(object, placement, outcome))
         return;
     const bool written = WriteDicomFile(placement.file.get(), object.meta, object.dataset);
-    Complete(placement, WriteFailure(written, placement.folder.Path()), outcome);
+    Complete(object, placement, WriteFailure(written, placement.folder.Path()), outcome);
 }
 
 // The converted data set is stamped, placed and written on a pool thread while this
@@ -170,7 +181,7 @@ void FileConverted(const ObjectToFile& object, CDcmConv& conv, FilingOutcome& ou
         failure = QStringLiteral("A frame could not be compressed");
     if (failure.isEmpty() && !conv.WritePayload(placement.file.get()))
         failure = WriteFailure(false, placement.folder.Path());
-    Complete(placement, failure, outcome);
+    Complete(object, placement, failure, outcome);
 }
 
 QByteArray UidText(DcmDataset& dataset, const DcmTagKey& tag)
@@ -238,7 +249,8 @@ FilingOutcome ReceivedObjectFiler::File(DicomMessage& message, int objectIndex, 
     bool compress = false;
     if (implicit && !Convert(dataset, message.abstractSyntax, meta, values, conv, compress))
         return Refused(kStoreCannotUnderstand, QStringLiteral("The object could not be converted"));
-    const ObjectToFile object{dataset, meta, values, implicit, objectIndex, rootFolder};
+    const ObjectToFile object{dataset, meta, values, implicit, objectIndex, rootFolder,
+                              UidText(dataset, DCM_SOPInstanceUID), m_filed};
     FilingOutcome outcome;
     outcome.repertoire = values.repertoire;
     if (compress)

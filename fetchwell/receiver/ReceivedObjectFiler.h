@@ -2,14 +2,15 @@
 // Files received objects below the receive root: checks that the data set is the one
 // its command announced, adds the private stamps, converts Implicit VR objects (to
 // JPEG Lossless where the compressor keeps every sample, else to Explicit VR), and
-// writes the Part 10 file into <root>/<Patient ID>/<study date>/<series>/ without
-// ever replacing a file there; after an association, announces the study in a
-// study-state file.
+// writes the Part 10 file into <root>/<Patient ID>/<study date>/<series>/: in place of
+// the file that holds the same SOP Instance UID, else under a name no file holds yet;
+// after an association, announces the study in a study-state file.
 //
 // One filer serves one receiver thread: the generated series UID and the object
 // sequence number of converted objects are kept from one object to the next.
 
 #include "common/LosslessJpegCompressor.h"
+#include "fetchwell/receiver/FiledInstances.h"
 #include "fetchwell/receiver/ObjectFiling.h"
 
 class CDcmConv;
@@ -36,6 +37,7 @@ private:
     qint32 m_sequence = 0;
     bool m_sequenceStarted = false;
     QString m_generatedSeriesUid;
+    FiledInstances m_filed;
 };
 
 // The data set's SOP Class and Instance UIDs equal the command's: empty when they do,

@@ -115,6 +115,13 @@ bool SeriesFolder::Commit(const QString& temporaryName, QString& name)
     return false;
 }
 
+bool SeriesFolder::Replace(const QString& temporaryName, const QString& name)
+{
+    return ::renameat(m_folder.get(), QFile::encodeName(temporaryName).constData(), m_folder.get(),
+                      QFile::encodeName(name).constData())
+        == 0;
+}
+
 void SeriesFolder::Discard(const QString& temporaryName)
 {
     if (m_folder.valid())

@@ -2,8 +2,9 @@
 // A series folder below the receive root, reached without following links, and the
 // files filed into it. Each file is first written under a temporary name that is
 // created exclusively (never through a link, never sharing a file with another
-// writer), then moved to its name without replacing anything that is there: a taken
-// name moves on to the next free one.
+// writer), then moved to its name: without replacing anything that is there (a taken
+// name moves on to the next free one), or in one step in place of the file that holds
+// the same object.
 
 #include "platform/FileDescriptor.h"
 
@@ -24,6 +25,7 @@ public:
     // to the level that failed).
     const QString& Path() const { return m_path; }
     const QString& Error() const { return m_error; }
+    int Descriptor() const { return m_folder.get(); }
 
     // A new, empty file that will become `name`: created under a hidden temporary name
     // that no file or link holds yet. Invalid on failure (Error() says why).
@@ -32,6 +34,10 @@ public:
     // taken (`name` then receives the one used). false (the temporary file removed)
     // when no name could be given.
     bool Commit(const QString& temporaryName, QString& name);
+    // Gives the complete temporary file the name `name` in place of what holds it now,
+    // at once (readers see the old file or the new one, never none). false, the
+    // temporary file kept, when that failed.
+    bool Replace(const QString& temporaryName, const QString& name);
     void Discard(const QString& temporaryName);
 
 private:

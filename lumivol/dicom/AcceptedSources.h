@@ -14,7 +14,11 @@ namespace accepted_sources {
 // scanner first, then the other maker's scanner whose series we also read.
 inline constexpr std::array<const char*, 2> kSourceTitlePrefixes = {"KELPO", "ORBIS"};
 
-// The chain for files without (0002,0016).
+// The chain for files without (0002,0016), which an archive does not keep: the series
+// of our scanner as the family's receiver (Fetchwell) files it. The implementation
+// prefix is the first five characters of the implementation version name that the
+// receiver writes; manufacturer, study description and model are what the scanner
+// writes (and the sample maker, tools/samplect, with it).
 inline constexpr const char* kImplementationPrefix = "KELPO";            // (0002,0013), 5 characters
 inline constexpr const char* kManufacturer = "Norvane Dental Imaging Inc.";  // (0008,0070), compared over 30
 inline constexpr int kManufacturerCompareLength = 30;

@@ -21,7 +21,9 @@ bool OpenLastSaveFolder(platform::Profile* profile)
                                       exportString(IDS_LUMIVOL_INFORMATION), platform::kMbOk);
         return false;
     }
-    platform::desktopService().openInViewer(folder);
+    if (!platform::desktopService().openInViewer(folder))
+        platform::messageBoxes().show(platform::noViewerText(folder), exportString(IDS_LUMIVOL_INFORMATION),
+                                      platform::kMbOk);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/samplect/SampleSeriesWriter.h"
 
 #include "common/CommonConstants.h"
+#include "lumivol/dicom/AcceptedSources.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -11,6 +12,7 @@
 #include <dcmtk/dcmjpeg/djrplol.h>
 #include <dcmtk/dcmjpeg/djrploss.h>
 
+#include <QDate>
 #include <QDir>
 
 #include <algorithm>
@@ -56,8 +58,8 @@ std::unique_ptr<DcmDataset> makeSliceDataset(const SeriesOptions& o, const Serie
     fields.seriesUid = ids.series.c_str();
     fields.patientName = "Sample^Jaw";
     fields.patientId = o.patientId.toUtf8();
-    fields.studyDate = "20240115";
-    fields.manufacturer = "Norvane Dental Imaging Inc.";
+    fields.studyDate = o.studyDate.toLatin1();
+    fields.manufacturer = lumivol::accepted_sources::kManufacturer;
     fields.columns = o.size.columns;
     fields.rows = o.size.rows;
     fields.bitsStored = 16;
@@ -66,9 +68,10 @@ std::unique_ptr<DcmDataset> makeSliceDataset(const SeriesOptions& o, const Serie
     DcmDataset& ds = *dataset;
     ds.putAndInsertString(DCM_FrameOfReferenceUID, ids.frameOfReference.c_str());
     ds.putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
-    ds.putAndInsertString(DCM_AcquisitionDate, "20240115");
-    ds.putAndInsertString(DCM_ManufacturerModelName, "KP900");
-    ds.putAndInsertString(DCM_StudyDescription, "Kelpo CBCT sample");
+    ds.putAndInsertString(DCM_AcquisitionDate, fields.studyDate.constData());
+    ds.putAndInsertString(DCM_ManufacturerModelName, lumivol::accepted_sources::kModelName);
+    ds.putAndInsertString(DCM_StudyDescription,
+                          (std::string(lumivol::accepted_sources::kStudyDescription) + "sample").c_str());
     ds.putAndInsertString(DCM_PixelSpacing, (number(o.pixelSpacing) + "\\" + number(o.pixelSpacing)).c_str());
     ds.putAndInsertString(DCM_SliceThickness, number(o.thickness).c_str());
     ds.putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
@@ -211,6 +214,8 @@ QString writeSampleSeries(const QString& folder, const SeriesOptions& options)
     if (options.size.columns < 1 || options.size.rows < 1 || options.size.slices < 1
         || options.size.columns > 4096 || options.size.rows > 4096 || options.size.slices > 10000)
         return QStringLiteral("volume size out of range");
+    if (!QDate::fromString(options.studyDate, QStringLiteral("yyyyMMdd")).isValid())
+        return QStringLiteral("study date %1 is not a date (YYYYMMDD)").arg(options.studyDate);
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create %1").arg(folder);
     const SeriesIds ids{newUid(), newUid(), newUid()};

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a synthetic dental CT series (see JawPhantom.h) into a folder through DCMTK,
-// as the scanner would: single-frame files with Image Position (Patient), or one
+// as the family's scanner would: its manufacturer, model and study description (the
+// texts Lumivol accepts), single-frame files with Image Position (Patient), or one
 // multi-frame file without positions, native or JPEG-compressed.
 
 #include "tools/samplect/JawPhantom.h"
@@ -29,6 +30,8 @@ struct SeriesOptions {
     // Source Application Entity Title; the default names an accepted scanner.
     QString sourceTitle = QStringLiteral("KELPO_CT");
     QString patientId = QStringLiteral("SAMPLE001");
+    // Study and acquisition date, YYYYMMDD.
+    QString studyDate = QStringLiteral("20240115");
 };
 
 // Parses "single-native", "single-lossless", "multi-native", "multi-baseline",
@@ -38,7 +41,7 @@ bool parseSeriesForm(const QString& text, SeriesForm& form);
 // Writes the series into `folder` (created when missing). Single-frame files are named
 // CT0001.dcm, CT0002.dcm, ... from the lowest position up; a multi-frame series is
 // CT_MULTI.dcm, frame 0 being the highest position. Returns an empty text on success,
-// else what failed.
+// else what failed (a study date that is not a date among them).
 QString writeSampleSeries(const QString& folder, const SeriesOptions& options);
 
 }  // namespace samplect

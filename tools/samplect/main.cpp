@@ -1,7 +1,7 @@
 // samplect: writes a synthetic dental CT series for tests, benchmarks and the quick start.
 //   samplect <folder> [--form single-native|single-lossless|multi-native|multi-baseline|
 //            multi-extended|multi-lossless] [--size CxRxS] [--fragment-kb N]
-//            [--source TITLE] [--patient-id ID] [--remember]
+//            [--source TITLE] [--patient-id ID] [--study-date YYYYMMDD|today] [--remember]
 // --remember stores the folder as Lumivol's last folder, which "lumivol R" opens.
 
 #include "tools/samplect/SampleSeriesWriter.h"
@@ -9,6 +9,7 @@
 #include "platform/Profile.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -20,7 +21,7 @@ int usage(const char* why)
 {
     std::fprintf(stderr,
                  "samplect: %s\nusage: samplect <folder> [--form FORM] [--size CxRxS] [--fragment-kb N]"
-                 " [--source TITLE] [--patient-id ID] [--remember]\n",
+                 " [--source TITLE] [--patient-id ID] [--study-date YYYYMMDD|today] [--remember]\n",
                  why);
     return 2;
 }
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
             options.sourceTitle = value;
         else if (name == QLatin1String("--patient-id"))
             options.patientId = value;
+        else if (name == QLatin1String("--study-date"))
+            options.studyDate = value == QLatin1String("today")
+                ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                : value;
         else
             return usage("unknown option");
         if (!ok)

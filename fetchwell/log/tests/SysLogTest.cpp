@@ -181,19 +181,28 @@ TEST(SysLog, LineAfterAnotherWriterReplacedTheFileGoesToTheCurrentLog)
     }
 }
 
-TEST(SysLog, ViewOpensTheLogInTheDesktopViewerOrSaysItCannot)
+TEST(SysLog, ViewOpensTheLogInTheDesktopViewerOrSaysWhyNot)
 {
     testsupport::RecordingMessageBoxService boxes;
     RecordingDesktop desktop;
     CSysLog log;
     openLog(log);
+    ASSERT_TRUE(log.Write("first"));
     log.View();
     EXPECT_EQ(desktop.opened, QStringList{log.Path()});
     EXPECT_EQ(boxes.count(), 0);
+    // The desktop has no program for it: said so, not that the file cannot be opened.
     desktop.answer = false;
     log.View();
     ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith("No program")) << boxes.boxes()[0].text.toStdString();
     EXPECT_TRUE(boxes.boxes()[0].text.contains(log.Path()));
+    // A log that is not there cannot be opened by any program.
+    ASSERT_TRUE(QFile::remove(log.Path()));
+    log.View();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[1].text, "The log file " + log.Path() + " cannot be opened.");
+    EXPECT_EQ(desktop.opened.size(), 2);
 }
 
 TEST(SysLog, ClearEmptiesAnExistingLogAndReportsAMissingOne)

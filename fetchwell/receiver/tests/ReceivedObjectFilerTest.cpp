@@ -4,6 +4,8 @@
 #include "SampleObjects.h"
 
 #include "common/PrivateDictionary.h"
+#include "fetchwell/receiver/DicomFileWriter.h"
+#include "fetchwell/receiver/FiledInstances.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/SeriesFolder.h"
 #include "testsupport/TestSupport.h"
@@ -11,15 +13,19 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <fcntl.h>
 
 namespace fetchwell {
 
@@ -30,8 +36,9 @@ protected:
     void SetUp() override
     {
         RegisterPrivateTags();
+        // The sandbox is the process's: a root left by an earlier test starts over.
         root = testsupport::sandboxDir() + QStringLiteral("/ImageRoot");
-        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir(root).removeRecursively() && QDir().mkpath(root));
     }
 
     // The data set as the receiver hands it over: the command announces the data set's
@@ -70,6 +77,16 @@ std::unique_ptr<DcmDataset> Loaded(const QString& path)
     DcmFileFormat file;
     EXPECT_TRUE(file.loadFile(path.toUtf8().constData()).good()) << path.toStdString();
     return std::make_unique<DcmDataset>(*file.getDataset());
+}
+
+// An element of a file's meta information; empty when absent.
+std::string MetaValue(const QString& path, const DcmTagKey& tag)
+{
+    DcmFileFormat file;
+    OFString value;
+    if (file.loadFile(path.toUtf8().constData()).good())
+        file.getMetaInfo()->findAndGetOFString(tag, value);
+    return value.c_str();
 }
 
 SampleObject Dx()
@@ -226,6 +243,9 @@ TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
         EXPECT_EQ(outcome.path, root + "/" + files[0]);
         EXPECT_EQ(outcome.seriesFolder, root + "/" + files[0].section('/', 0, 2));
         EXPECT_EQ(ReadTransferSyntax(outcome.path), c.filed);
+        // The file names this receiver as its writer, whichever way it was written.
+        EXPECT_EQ(MetaValue(outcome.path, DCM_ImplementationClassUID), ImplementationClassUid());
+        EXPECT_EQ(MetaValue(outcome.path, DCM_ImplementationVersionName), ImplementationVersionName());
         if (c.samePixels) {
             EXPECT_EQ(ReadPixels(outcome.path), sent);
         }
@@ -271,6 +291,91 @@ TEST_F(ReceivedObjectFilerTest, PlantedLinksAreNeitherFollowedNorReplaced)
     EXPECT_EQ(refused.kind, FilingOutcome::kNotFiled);
     EXPECT_TRUE(refused.reason.contains("is not a folder")) << refused.reason.toStdString();
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// A series retrieved again: each object that is filed already takes the place of its
+// file, whatever number it arrives as; a new object never takes another's file.
+TEST_F(ReceivedObjectFilerTest, AnObjectFiledAgainReplacesItsFileANewOneTakesTheNextNumber)
+{
+    const QString series = root + "/PID7/20100315/1.2.826.0.1.3680043.10.1321.7";
+    auto object = [](const char* instance, int seed) {
+        SampleObject o;
+        o.sopInstanceUid = QByteArray("1.2.826.0.1.3680043.10.1321.7.") + instance;
+        o.seed = seed;
+        return o;
+    };
+    auto file = [this](ReceivedObjectFiler& filer, const SampleObject& o, int index) {
+        DicomMessage message = Received(MakeSampleDataset(o), EXS_LittleEndianExplicit);
+        const FilingOutcome outcome = filer.File(message, index, root);
+        EXPECT_EQ(outcome.kind, FilingOutcome::kFiled) << outcome.reason.toStdString();
+        return QFileInfo(outcome.path).fileName();
+    };
+    {
+        ReceivedObjectFiler first;
+        EXPECT_EQ(file(first, object("1", 1), 0), "0.dcm");
+        EXPECT_EQ(file(first, object("2", 2), 1), "1.dcm");
+        EXPECT_EQ(file(first, object("2", 3), 2), "1.dcm");  // sent twice in one association
+    }
+    // A file of the same instance that is only reached through a link is not replaced.
+    const QString outside = testsupport::sandboxDir() + "/outside.dcm";
+    WriteSampleObject(outside, object("3", 9), EXS_LittleEndianExplicit);
+    ASSERT_TRUE(QFile::link(outside, series + "/7.dcm"));
+    {
+        QFile junk(series + "/5.dcm");
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not DICOM");
+    }
+
+    ReceivedObjectFiler second;
+    EXPECT_EQ(file(second, object("2", 4), 0), "1.dcm");
+    EXPECT_EQ(file(second, object("1", 5), 1), "0.dcm");
+    EXPECT_EQ(file(second, object("4", 6), 0), "2.dcm");
+    EXPECT_EQ(file(second, object("3", 7), 5), "6.dcm");
+
+    EXPECT_EQ(FiledFiles(), QStringList({"PID7/20100315/1.2.826.0.1.3680043.10.1321.7/0.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/1.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/2.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/5.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/6.dcm",
+                                         "PID7/20100315/1.2.826.0.1.3680043.10.1321.7/7.dcm"}));
+    EXPECT_EQ(ReadPixels(series + "/0.dcm"), SamplePixels(object("1", 5)));
+    EXPECT_EQ(ReadPixels(series + "/1.dcm"), SamplePixels(object("2", 4)));
+    EXPECT_EQ(ReadPixels(series + "/2.dcm"), SamplePixels(object("4", 6)));
+    EXPECT_EQ(ReadPixels(series + "/6.dcm"), SamplePixels(object("3", 7)));
+    EXPECT_TRUE(QFileInfo(series + "/7.dcm").isSymLink());
+    EXPECT_EQ(ReadPixels(outside), SamplePixels(object("3", 9)));
+}
+
+// The instance a filed file holds is read from its meta information alone; a cut or
+// foreign file holds none.
+TEST(FiledInstanceUid, ReadFromTheMetaInformationOrNone)
+{
+    const QString path = testsupport::sandboxDir() + "/instance.dcm";
+    const SampleObject object;
+    WriteSampleObject(path, object, EXS_LittleEndianImplicit);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const qsizetype uidEnd = whole.indexOf(object.sopInstanceUid) + object.sopInstanceUid.size();
+    const QByteArray longLength = whole.left(132) + QByteArray::fromHex("020003005549ffff") + "1.2";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"whole file", whole},
+        {"meta information only", whole.left(uidEnd + 1)},
+        {"cut in the UID", whole.left(uidEnd - 1)},
+        {"no DICM", QByteArray(whole).replace(128, 4, "DICN")},
+        {"length past the end", longLength},
+        {"empty", {}},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const QString cut = testsupport::sandboxDir() + "/cut.dcm";
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const platform::FileDescriptor fd(::open(QFile::encodeName(cut).constData(), O_RDONLY | O_CLOEXEC));
+        const bool holdsIt = bytes.size() > uidEnd && bytes.mid(128, 4) == "DICM";
+        EXPECT_EQ(ReadFiledInstanceUid(fd.get()), holdsIt ? object.sopInstanceUid : QByteArray()) << what;
+    }
 }
 
 TEST(SeriesFolderNames, ATakenNameMovesOnToTheNextFreeOne)

@@ -37,11 +37,17 @@ private:
 
 class ReceiverEndTest : public ReceiverFixture {
 protected:
+    // Each call sends another instance, so that it is filed beside the earlier ones.
     void StoreOneObject()
     {
-        WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
+        SampleObject object;
+        object.sopInstanceUid += "." + QByteArray::number(++m_stored);
+        WriteSampleObject(Sample("ct.dcm"), object, EXS_LittleEndianExplicit);
         ASSERT_EQ(Store({}, {Sample("ct.dcm")}), 0);
     }
+
+private:
+    int m_stored = 0;
 };
 
 TEST_F(ReceiverEndTest, AnExceptionEndsTheThreadWithTheEventTheFlagAndThePortFree)

@@ -152,8 +152,8 @@ TEST_F(ArchiveTest, RetrievalFilesTheSeriesLeavesTheMarkerAndAsksToClose)
         EXPECT_EQ(reports.lastStatus(), "Study was retrieved successfully.") << round;
         EXPECT_TRUE(reports.postClose);
         const QStringList filed = FiledFiles();
-        // The same series again is filed beside the first copy, under new numbers.
-        ASSERT_EQ(filed.filter(QStringLiteral(".dcm")).size(), 3 * (round + 1)) << filed.join(" ").toStdString();
+        // The same series again takes the place of the first copy, object by object.
+        ASSERT_EQ(filed.filter(QStringLiteral(".dcm")).size(), 3) << filed.join(" ").toStdString();
         const QString seriesFolder = receiver->GetLastSeriesFolder();
         ASSERT_FALSE(seriesFolder.isEmpty());
         const QString marker = seriesFolder + QStringLiteral("/ZuduzEzu7.bin");

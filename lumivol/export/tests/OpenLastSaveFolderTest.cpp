@@ -20,9 +20,10 @@ public:
     bool openInViewer(const QString& path) override
     {
         opened << path;
-        return true;
+        return answer;
     }
     QStringList opened;
+    bool answer = true;
 };
 
 TEST(OpenLastSaveFolder, OpensTheLastFolderOrSaysItIsNotAvailable)
@@ -47,6 +48,25 @@ TEST(OpenLastSaveFolder, OpensTheLastFolderOrSaysItIsNotAvailable)
     EXPECT_EQ(desktop.opened.size(), 2);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Folder \"" + folder + "\" is not available");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Lumivol Information");
+}
+
+// A folder that no program on this machine opens: said so, with the folder.
+TEST(OpenLastSaveFolder, SaysWhenNoProgramCanOpenTheFolder)
+{
+    platform::Profile profile("Norvane", "Lumivol");
+    RecordingDesktop desktop;
+    desktop.answer = false;
+    testsupport::RecordingMessageBoxService boxes;
+    const QString folder = testsupport::sandboxDir() + "/exports/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    profile.writeString("Default Settings", "Last Output Folder", folder);
+
+    EXPECT_TRUE(OpenLastSaveFolder(&profile));
+    EXPECT_EQ(desktop.opened, QStringList{folder});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith("No program")) << boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(folder));
     EXPECT_EQ(boxes.boxes()[0].caption, "Lumivol Information");
 }
 
