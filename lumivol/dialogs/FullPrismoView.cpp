@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -61,6 +62,15 @@ CFullPrismoView::CFullPrismoView(CLumivolDlg& main) : platform::TemplateDialog(f
 {
     setModal(false);
     setSizeGripEnabled(false);
+    // The template's size is only where it starts: the view is maximised and may be
+    // resized like any window, so it takes no fixed size (equal minimum and maximum
+    // would make a desktop's window manager keep it small).
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    // Where the window manager does not maximise, the view still fills the work area.
+    if (const QScreen* screen = main.screen())
+        setGeometry(screen->availableGeometry());
 }
 
 CFullPrismoView::~CFullPrismoView() = default;

@@ -9,12 +9,10 @@
 #include "lumivol/dialogs/SetupDialog.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
-#include "lumivol/renderworker/RenderWorker.h"
 #include "lumivol/view/WindowPlacement.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
-#include "platform/widgets/WorkerWait.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -54,7 +52,7 @@ platform::Profile& profile()
 
 CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
     : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app),
-      m_zooms(std::make_unique<CZoomWorkers>([this](const ZoomCompletion& done) { OnZoomDone(done); }))
+      m_workers(std::make_unique<CMainWindowWorkers>([this](const ZoomCompletion& done) { OnZoomDone(done); }))
 {
     m_view.Windows.LoadWindowLevels();
     m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
@@ -64,9 +62,8 @@ CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
 CLumivolDlg::~CLumivolDlg()
 {
     // Whatever way the window went, no worker may outlive the buffers it writes.
-    m_zooms->CancelAll();
-    JoinProjectionWorkers();
-    DeleteRenderWorker();
+    m_workers->EndAll();
+    m_view.Rendering = false;
     if (m_hostLink && m_hostLink->isMapped()) {
         m_app.FreeSlices();  // the table only: the host's slices are not ours to free
         m_hostLink.reset();
@@ -294,20 +291,13 @@ void CLumivolDlg::onTimer(int id)
 
 void CLumivolDlg::OnProjectionTimer(int timer, int index)
 {
-    std::unique_ptr<CWorkerThreads>& worker = ProjectionWorkers[size_t(index)];
-    if (!worker) {
+    if (m_workers->PollProjection(index, 10))
         killWindowTimer(timer);
-        return;
-    }
-    if (worker->join(10)) {
-        killWindowTimer(timer);
-        worker.reset();
-    }
 }
 
 bool CLumivolDlg::HasProjectionWorkers() const
 {
-    return ProjectionWorkers[kCC] || ProjectionWorkers[kAP] || ProjectionWorkers[kLL];
+    return m_workers->HasProjections();
 }
 
 void CLumivolDlg::OnProjectionsDoneTimer()
@@ -330,15 +320,9 @@ void CLumivolDlg::OnHostTimer()
 }
 
 // Joins every projection worker: the buffers they write are freed or replaced next.
-// A projection always ends, so the wait has no time-out.
 void CLumivolDlg::JoinProjectionWorkers()
 {
-    for (auto& worker : ProjectionWorkers) {
-        if (!worker)
-            continue;
-        platform::waitForWorker(worker.get(), -1);
-        worker.reset();
-    }
+    m_workers->EndProjections();
 }
 
 void CLumivolDlg::CloseDataset()
@@ -346,10 +330,10 @@ void CLumivolDlg::CloseDataset()
     platform::WaitCursor wait;
     setCheck(IDC_CALC_RM, false);
     m_view.LayoutDone = false;
-    // The workers write the pictures (the render job through its sends): they end first.
-    m_zooms->CancelAll();
-    JoinProjectionWorkers();
-    DeleteRenderWorker();
+    // The workers write the pictures (the render job through its sends): they end
+    // first, and what the render job's last picture would start is refused.
+    m_workers->EndAll();
+    m_view.Rendering = false;
     // The freehand outline and the measurements belong to the dataset.
     m_view.FreehandOutline = std::vector<QPoint>();
     m_freehand.Clear();

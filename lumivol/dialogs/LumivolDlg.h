@@ -11,12 +11,12 @@
 #include "lumivol/axialtools/ToolChoice.h"
 #include "lumivol/axialtools/VolumeEditBoxes.h"
 #include "lumivol/combined/CombinedCopies.h"
+#include "lumivol/dialogs/MainWindowWorkers.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
 #include "lumivol/rendercontrol/RotationDrag.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
-#include "lumivol/zoom/ZoomWorkers.h"
 #include "platform/widgets/TemplateDialog.h"
 
 #include <QPointer>
@@ -198,10 +198,10 @@ public:
     // Whether any projection worker, or the render worker, still exists; whether the
     // render job is running now.
     bool HasProjectionWorkers() const;
-    bool HasRenderWorker() const { return bool(RenderWorker); }
-    bool RenderJobRunning() const;
+    bool HasRenderWorker() const { return m_workers->Render() != nullptr; }
+    bool RenderJobRunning() const { return m_workers->RenderJobRunning(); }
     // The zoom workers of the axial copy and the rendered view.
-    const CZoomWorkers& Zooms() const { return *m_zooms; }
+    const CZoomWorkers& Zooms() const { return m_workers->Zooms(); }
     // The loaded volume as its readers take it.
     SliceVolume StoreVolume() const;
 
@@ -309,8 +309,6 @@ private:
     CLumivolApp& m_app;
     ViewState m_view;
     ViewPictures m_pictures;
-    std::array<std::unique_ptr<CWorkerThreads>, kProjectionCount> ProjectionWorkers;
-    std::unique_ptr<CRenderWorker> RenderWorker;
     std::unique_ptr<CRenderHandOver> RenderHandOver;
     std::unique_ptr<CProgressWindow> m_loadProgress;
     std::unique_ptr<host::CHostVolumeLink> m_hostLink;
@@ -361,8 +359,8 @@ private:
     bool PresetEditorCommand(int id);
     void RefreshPresetEditor();
     void MarkEditorRanges(const int16_t* values, size_t count, uint8_t* target);
-    // Last: the zoom workers go first, before the pictures they read and write.
-    std::unique_ptr<CZoomWorkers> m_zooms;
+    // Last: the workers go first, before the pictures they read and write.
+    std::unique_ptr<CMainWindowWorkers> m_workers;
 };
 
 // The one main window while it exists (the preset editor reaches it through this).

@@ -10,7 +10,6 @@
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/settings/CombinedWindowSettings.h"
 #include "platform/widgets/WaitCursor.h"
-#include "platform/widgets/WorkerWait.h"
 
 namespace lumivol {
 
@@ -103,19 +102,15 @@ void CLumivolDlg::RecalculateProjections()
     choice.greyTable = m_pictures.GreyTable.data();
     choice.bytesPerPixel = m_view.BytesPerPixel;
     for (int p = 0; p < kProjectionCount; ++p) {
-        std::unique_ptr<CWorkerThreads>& slot = ProjectionWorkers[size_t(p)];
-        if (slot) {
-            killWindowTimer(kCombinedTimers[p]);
-            platform::waitForWorker(slot.get(), -1);
-            slot.reset();
-        }
+        killWindowTimer(kCombinedTimers[p]);
+        m_workers->EndProjection(p);
         std::vector<uint8_t>& picture = m_pictures.ProjectionPictures[size_t(p)];
         picture.assign(m_rmCopies.PixelCount() * size_t(m_view.BytesPerPixel), 0);
         choice.output = picture.data();
         auto worker = std::make_unique<CWorkerThreads>();
-        if (!SetUpCombineWorker(*worker, kCombinedViews[p], m_rmCopies, choice) || !worker->start())
+        if (!SetUpCombineWorker(*worker, kCombinedViews[p], m_rmCopies, choice) ||
+            !m_workers->StartProjection(p, std::move(worker)))
             continue;
-        slot = std::move(worker);
         setWindowTimer(kCombinedTimers[p], 50);
     }
 }

@@ -80,7 +80,7 @@ void CLumivolDlg::onContextMenu(const QPoint& global)
         if (type >= 0 && type < 6)
             menu.checkItem(kViewTypeItems[type], true);
     }
-    if (m_view.CurrentSlice < 1 || (m_view.ViewType == 2 && !RenderWorker))
+    if (m_view.CurrentSlice < 1 || (m_view.ViewType == 2 && !HasRenderWorker()))
         for (int id : {int(ID_VIEW_FULL_SCREEN), int(ID_SAVE_JPG), int(ID_SAVE_TIFF)})
             menu.enableItem(id, false);
     if (m_view.ViewType != 2)

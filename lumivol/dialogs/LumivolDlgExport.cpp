@@ -6,28 +6,36 @@
 
 #include "lumivol/export/ExportCommands.h"
 #include "lumivol/export/OpenLastSaveFolder.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "platform/widgets/WaitCursor.h"
 
 #include <QCoreApplication>
 
 namespace lumivol {
 
-// The picture the context menu named, or false when there is none to save: a
-// rendered picture replaced since the menu opened is not the one the user chose.
+// The picture the context menu named, whole, or false when there is none to save: a
+// rendered picture replaced since the menu opened is not the one the user chose; a
+// projection is taken once its worker has ended, never while it is being written.
 bool CLumivolDlg::ExportSourceStillShown(ExportSourceView& source)
 {
-    const ExportSource& chosen = m_view.Export;
+    ExportSource chosen = m_view.Export;
     if (!chosen.picture || chosen.width < 1 || chosen.height < 1)
         return false;
-    if (m_view.ViewType == kViewRendered) {
+    if (chosen.viewType == kViewRendered) {
         if (chosen.generation != m_pictures.ZoomedGeneration)
             return false;
         // The zoomed picture is read only once its zoom worker has ended.
-        if (!m_zooms->Finish(ZoomKind::Rendering))
+        if (chosen.picture == m_pictures.ZoomedPicture.data() && !m_workers->FinishZoom(ZoomKind::Rendering))
+            return false;
+    } else {
+        if (const int p = ProjectionOfView(chosen.viewType); p >= 0)
+            m_workers->EndProjection(p);
+        chosen = ExportSourceOf(m_view, m_pictures, chosen.viewType);
+        if (!chosen.picture)
             return false;
     }
     source.picture = {chosen.picture, chosen.width, chosen.height, m_view.BytesPerPixel == 4 ? 4 : 3};
-    source.viewType = m_view.ViewType;
+    source.viewType = chosen.viewType;
     source.fullScreenOpen = !m_fullScreen.isNull();
     return true;
 }

@@ -156,7 +156,7 @@ void CLumivolDlg::PaintAxial()
     if (!m_pictures.AxialCopyValid)
         StartAxialZoom();
     QPainter p(&canvas);
-    if (m_zooms->Ready(ZoomKind::Painting)) {
+    if (m_workers->Zooms().Ready(ZoomKind::Painting)) {
         p.drawImage(0, 0, displayImage(m_pictures.AxialCopy.data(), m_view.DisplayWidth, m_view.DisplayHeight,
                                        m_view.BytesPerPixel));
     } else {

@@ -196,7 +196,9 @@ void CLumivolDlg::SliceToDisplay()
         count = m_pictures.SliceCopy.size();
         target = m_pictures.AxialPicture.data();
     } else if (view == 1 || view == 3 || view == 4) {
-        const int p = view == 1 ? kCC : view == 3 ? kAP : kLL;
+        const int p = ProjectionOfView(view);
+        // The worker writes both buffers: the window is applied to its finished picture.
+        m_workers->EndProjection(p);
         source = m_pictures.Projections[size_t(p)].data();
         count = std::min(m_pictures.Projections[size_t(p)].size(), size_t(m_view.CubeSide) * size_t(m_view.CubeSide));
         target = m_pictures.ProjectionPictures[size_t(p)].data();

@@ -102,9 +102,8 @@ void CLumivolDlg::StartProjections()
         FillSlabBox(*worker);
         worker->DatasetMin = m_view.DatasetMin;
         worker->DatasetMax = m_view.DatasetMax;
-        if (!worker->start())
+        if (!m_workers->StartProjection(p, std::move(worker)))
             continue;
-        ProjectionWorkers[size_t(p)] = std::move(worker);
         setWindowTimer(spec.timer, 20);
         // New projections take the rendered picture with them: the rendered view stays
         // empty until the next rendering.

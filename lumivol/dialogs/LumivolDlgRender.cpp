@@ -15,7 +15,6 @@
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/WaitCursor.h"
-#include "platform/widgets/WorkerWait.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -33,7 +32,8 @@ int CLumivolDlg::ComboSelection(int id) const
 
 CPrismoClass* CLumivolDlg::RenderEngine() const
 {
-    return RenderWorker ? RenderWorker->Job.Engine.get() : nullptr;
+    CRenderWorker* worker = m_workers->Render();
+    return worker ? worker->Job.Engine.get() : nullptr;
 }
 
 SliceVolume CLumivolDlg::StoreVolume() const
@@ -41,31 +41,20 @@ SliceVolume CLumivolDlg::StoreVolume() const
     return {m_app.Slices, m_view.VolumeSlices, m_view.VolumeColumns, m_view.VolumeRows};
 }
 
-bool CLumivolDlg::RenderJobRunning() const
-{
-    return RenderWorker && RenderWorker->isRunning();
-}
-
 bool CLumivolDlg::RenderEngineIdle() const
 {
     CPrismoClass* engine = RenderEngine();
-    return engine && !engine->Busy && !RenderWorker->isRunning();
+    return engine && !engine->Busy && !RenderJobRunning();
 }
 
 void CLumivolDlg::JoinRenderJob()
 {
-    if (RenderWorker)
-        platform::waitForWorker(RenderWorker.get(), -1);
+    m_workers->EndRenderJob();
 }
 
 void CLumivolDlg::DeleteRenderWorker()
 {
-    if (!RenderWorker)
-        return;
-    // The job reads the slice store and sends to this window: it must end first, and
-    // its sends are served meanwhile. A job always ends; the store must not go under it.
-    platform::waitForWorker(RenderWorker.get(), -1);
-    RenderWorker.reset();
+    m_workers->DeleteRender();
     m_view.Rendering = false;
 }
 
@@ -75,7 +64,7 @@ void CLumivolDlg::OnCalculatePrismo()
         return;
     // A rendering under way is not interrupted: the request waits for the job's end
     // and is dropped when the engine is still busy then.
-    if (RenderWorker && RenderWorker->isRunning()) {
+    if (RenderJobRunning()) {
         setWindowTimer(kTimerCalculate, 20);
         return;
     }
@@ -92,7 +81,7 @@ void CLumivolDlg::StartRendering(bool start)
     m_pictures.HasRenderedPicture = false;
     m_pictures.ZoomedReady = false;
     ++m_pictures.ZoomedGeneration;
-    if (!start || !m_app.Slices || m_view.VolumeSlices < 1)
+    if (!start || !m_app.Slices || m_view.VolumeSlices < 1 || m_workers->Closing())
         return;
     showControl(IDC_PROGRESS, true);
     showControl(IDC_PROGRESS_TEXT, true);
@@ -103,7 +92,7 @@ void CLumivolDlg::StartRendering(bool start)
         angles = {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ};
     DeleteRenderWorker();
     // The rendering zoom reads the picture that the new rendering replaces.
-    m_zooms->Cancel(ZoomKind::Rendering);
+    m_workers->CancelZoom(ZoomKind::Rendering);
     if (!RenderHandOver)
         CreateRenderHandOver();
 
@@ -127,11 +116,10 @@ void CLumivolDlg::StartRendering(bool start)
     m_view.SamplingStep = job.SampleStep;
     m_view.Rendering = true;
     BeginRenderedPicture(m_view, m_pictures);
-    if (!worker->start()) {
+    if (!m_workers->StartRender(std::move(worker))) {
         m_view.Rendering = false;
         return;
     }
-    RenderWorker = std::move(worker);
     setWindowTimer(kTimerRenderDone, 20);
 }
 
@@ -152,12 +140,13 @@ void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
     if (RenderEngine() != &engine)
         return;
     // The rendering zoom reads the display picture: it ends before the copy.
-    m_zooms->Cancel(ZoomKind::Rendering);
+    m_workers->CancelZoom(ZoomKind::Rendering);
     const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
     m_view.RenderedWidth = engine.PictureWidth;
     m_view.RenderedHeight = engine.PictureHeight;
     const size_t pixels = static_cast<size_t>(m_view.RenderedWidth) * m_view.RenderedHeight;
     m_pictures.DisplayPicture.assign(pixels * bytesPerPixel, 0);
+    ++m_pictures.ZoomedGeneration;
     const std::uint8_t* source = engine.Picture;
     std::uint8_t* target = m_pictures.DisplayPicture.data();
     for (size_t n = 0; source && n < pixels; ++n, source += 3, target += bytesPerPixel)
@@ -195,7 +184,7 @@ void CLumivolDlg::ChooseViewType(int index)
 
 void CLumivolDlg::OnViewDirectionChosen()
 {
-    if (!RenderWorker) {
+    if (!HasRenderWorker()) {
         platform::WaitCursor wait;
         StartRendering(true);
     }
@@ -219,7 +208,7 @@ void CLumivolDlg::SetViewDirection(int index)
     engine->ViewAngleY = view.angleY;
     engine->ViewAngleZ = view.angleZ;
     m_view.ViewChangePending = true;
-    if (!engine->Busy && !RenderWorker->isRunning()) {
+    if (!engine->Busy && !RenderJobRunning()) {
         if (!engine->RenderView())
             engine->Busy = false;  // abandoned: the failure has been shown
         return;
@@ -249,11 +238,11 @@ void CLumivolDlg::OnPendingAnglesTimer()
 
 void CLumivolDlg::OnRenderDoneTimer()
 {
-    if (!RenderWorker) {
+    if (!HasRenderWorker()) {
         killWindowTimer(kTimerRenderDone);
         return;
     }
-    if (!RenderWorker->join(10))
+    if (!m_workers->PollRenderJob(10))
         return;
     killWindowTimer(kTimerRenderDone);
     m_view.Rendering = false;
@@ -274,7 +263,7 @@ void CLumivolDlg::OnRenderTimer(int id)
         OnRenderDoneTimer();
         break;
     case kTimerCalculate:
-        if (RenderEngine() && !RenderWorker->isRunning()) {
+        if (RenderEngine() && !RenderJobRunning()) {
             killWindowTimer(id);
             if (!RenderEngine()->Busy)
                 StartRendering(true);
@@ -320,7 +309,7 @@ void CLumivolDlg::OnZoom()
 // alone and the window's own copy is zoomed.
 void CLumivolDlg::OnResetPanZoom()
 {
-    m_zooms->Cancel(ZoomKind::Rendering);
+    m_workers->CancelZoom(ZoomKind::Rendering);
     ResetPanZoom(m_view, m_pictures);
     if (CPrismoClass* engine = RenderEngine(); engine && RenderEngineIdle() && engine->Picture)
         OnRenderDone(*engine);

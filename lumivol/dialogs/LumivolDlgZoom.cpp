@@ -36,7 +36,7 @@ size_t PictureBytes(QSize size, int bytesPerPixel)
 // The axial picture is about to change: its zoom ends and the copy no longer matches.
 void CLumivolDlg::DropAxialCopy()
 {
-    m_zooms->Cancel(ZoomKind::Painting);
+    m_workers->CancelZoom(ZoomKind::Painting);
     m_pictures.AxialCopyValid = false;
 }
 
@@ -46,7 +46,7 @@ void CLumivolDlg::StartAxialZoom()
     const QSize source(m_view.VolumeColumns, m_view.VolumeRows), target(m_view.DisplayWidth, m_view.DisplayHeight);
     if (m_pictures.AxialPicture.size() < PictureBytes(source, bytesPerPixel) || target.isEmpty())
         return;
-    m_zooms->Cancel(ZoomKind::Painting);
+    m_workers->CancelZoom(ZoomKind::Painting);
     if (!EnsureBuffer(m_pictures.AxialCopy, PictureBytes(target, bytesPerPixel)))
         return;
     CFilterZoomJob job = ZoomJob(m_pictures.AxialPicture, source, m_pictures.AxialCopy, target, bytesPerPixel);
@@ -54,7 +54,7 @@ void CLumivolDlg::StartAxialZoom()
     // The slice of the preset editor's identification is in colour: every channel counts.
     job.Grey = !m_view.IdentifyMode;
     job.UseLibraryResize = m_app.UseLibraryResize;
-    m_zooms->Start(ZoomKind::Painting, job);
+    m_workers->StartZoom(ZoomKind::Painting, job);
     m_pictures.AxialCopyValid = true;
 }
 
@@ -65,8 +65,9 @@ void CLumivolDlg::ZoomRenderedPicture()
     const QSize target = ZoomTargetSize(m_view);
     if (target.isEmpty() || source.isEmpty() || m_pictures.DisplayPicture.size() < PictureBytes(source, bytesPerPixel))
         return;
-    m_zooms->Cancel(ZoomKind::Rendering);
+    m_workers->CancelZoom(ZoomKind::Rendering);
     m_pictures.ZoomedReady = false;
+    ++m_pictures.ZoomedGeneration;
     if (!EnsureBuffer(m_pictures.ZoomedPicture, PictureBytes(target, bytesPerPixel)))
         return;
     m_view.ZoomedWidth = target.width();
@@ -75,13 +76,13 @@ void CLumivolDlg::ZoomRenderedPicture()
     job.Smooth = true;
     job.Grey = !m_view.IdentifyMode;
     job.UseLibraryResize = m_app.UseLibraryResize;
-    m_zooms->Start(ZoomKind::Rendering, job);
+    m_workers->StartZoom(ZoomKind::Rendering, job);
 }
 
 void CLumivolDlg::OnZoomDone(const ZoomCompletion& completion)
 {
     if (completion.kind == ZoomKind::Rendering) {
-        m_pictures.ZoomedReady = m_zooms->Ready(ZoomKind::Rendering);
+        m_pictures.ZoomedReady = m_workers->Zooms().Ready(ZoomKind::Rendering);
         if (m_view.AxialMode)
             return;
         m_view.PaintMode = 2;

@@ -5,6 +5,7 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ThresholdDlgTemplate.h"
 #include "lumivol/render/PrismoClass.h"
+#include "lumivol/view/WindowPlacement.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ColorPicker.h"
@@ -12,6 +13,10 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QScreen>
+
+#include <limits>
+#include <optional>
 
 namespace lumivol {
 
@@ -51,9 +56,6 @@ CThresholdDlg::~CThresholdDlg()
 
 void CThresholdDlg::OnInitDialog()
 {
-    const QPoint stored(profile().getInt(kWindowPositions, "ThreshLeft", frameGeometry().left()),
-                        profile().getInt(kWindowPositions, "ThreshTop", frameGeometry().top()));
-    move(stored);
     const QRect group = controlRect(kRangeControls[0].group);
     resizeClient(QSize(group.right() + 1 + controlRect(IDC_PREVIEW_PICTURE).width() + 25, height()));
     m_store.DatasetMin = m_sliderMin;
@@ -61,6 +63,7 @@ void CThresholdDlg::OnInitDialog()
     m_store.LoadPresets();
     ShowPreset();
     LayoutForMode();
+    PlaceWindow();
 }
 
 void CThresholdDlg::LayoutForMode()
@@ -87,6 +90,26 @@ void CThresholdDlg::LayoutForMode()
     const QRect group = controlRect(kRangeControls[0].group);
     resizeClient(QSize(group.right() + 1 + group.left(), height()));
     RedrawMainSlice();
+}
+
+void CThresholdDlg::showEvent(QShowEvent* event)
+{
+    platform::TemplateDialog::showEvent(event);
+    PlaceWindow();
+}
+
+// At the stored corner, or beside the main window the first time; on the screen.
+void CThresholdDlg::PlaceWindow()
+{
+    constexpr int kNone = std::numeric_limits<int>::min();
+    const int left = profile().getInt(kWindowPositions, "ThreshLeft", kNone);
+    const int top = profile().getInt(kWindowPositions, "ThreshTop", kNone);
+    std::optional<QPoint> stored;
+    if (left != kNone && top != kNone)
+        stored = QPoint(left, top);
+    const QScreen* screen = m_main.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    move(PlaceEditorWindow(stored, frameGeometry().size(), m_main.frameGeometry(), area));
 }
 
 void CThresholdDlg::ShowPreset()

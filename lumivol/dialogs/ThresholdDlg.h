@@ -71,10 +71,13 @@ protected:
     void onLButtonDown(const QPoint& client) override;
     void onMouseMove(const QPoint& client, bool leftButton) override;
     void onLButtonUp(const QPoint& client) override;
+    // The frame is known once shown: the window is placed again with it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class PreviewListener;
     void LayoutForMode();
+    void PlaceWindow();
     void OnOK();
     void OnCancel();
     void OnUseRange();

@@ -51,7 +51,8 @@ void PresetStore::LoadPresets()
 
 std::int16_t PresetStore::ClampToDataset(int value) const
 {
-    if (DatasetMin != kNoDatasetRange && DatasetMax != kNoDatasetRange)
+    const bool known = DatasetMin != kNoDatasetRange && DatasetMax != kNoDatasetRange && (DatasetMin != 0 || DatasetMax != 0);
+    if (known)
         value = std::min(std::max(value, static_cast<int>(DatasetMin)), static_cast<int>(DatasetMax));
     return static_cast<std::int16_t>(value);
 }
@@ -125,9 +126,16 @@ bool PresetStore::ReadTransparencies(const QString& section, PrismoSettings& slo
     return true;
 }
 
+// The defaults are kept within the dataset's values as stored values are: a series
+// whose highest value is below a default's top still gets CT numbers it holds.
 void PresetStore::SetDefaultPreset(int slot)
 {
-    Slots[std::clamp(slot, 0, kPresetSlotCount - 1)] = BuiltInPreset(slot);
+    PrismoSettings& target = Slots[std::clamp(slot, 0, kPresetSlotCount - 1)];
+    target = BuiltInPreset(slot);
+    for (int k = 1; k <= PrismoSettings::kRanges; ++k) {
+        target.low[k] = ClampToDataset(target.low[k]);
+        target.high[k] = ClampToDataset(target.high[k]);
+    }
     for (int k = 1; k <= PrismoSettings::kRanges; ++k)
         CurrentColours[k] = BuiltInPreset(slot).colour[k];
 }

@@ -20,11 +20,13 @@ QPoint FullScreenPictureCorner(const QSize& client, const ViewState& view)
 
 ExportSource RenderedExportSource(const ViewState& view, const ViewPictures& pictures)
 {
+    const uint64_t generation = pictures.ZoomedGeneration;
     if (pictures.ZoomedReady && !pictures.ZoomedPicture.empty())
-        return {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo"};
+        return {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo", generation, kViewRendered};
     if (pictures.DisplayPicture.empty())
-        return {0, 0, nullptr, "Prismo"};
-    return {view.RenderedWidth, view.RenderedHeight, pictures.DisplayPicture.data(), "Prismo"};
+        return {0, 0, nullptr, "Prismo", generation, kViewRendered};
+    return {view.RenderedWidth, view.RenderedHeight, pictures.DisplayPicture.data(), "Prismo", generation,
+            kViewRendered};
 }
 
 ProgressMirrorStep MirrorProgress(bool mainBarShown, int position, bool renderingAhead)

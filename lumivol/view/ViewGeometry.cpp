@@ -132,32 +132,45 @@ std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked
     return BuildCutMask(view.FreehandOutline, m.offset, m.scale, {view.Box.x, view.Box.y, view.Box.width, view.Box.height});
 }
 
-bool SetExportSource(ViewState& view, const ViewPictures& pictures)
+int ProjectionOfView(int viewType)
+{
+    switch (viewType) {
+    case kViewCC:
+        return kCC;
+    case kViewAP:
+        return kAP;
+    case kViewLL:
+        return kLL;
+    default:
+        return -1;
+    }
+}
+
+ExportSource ExportSourceOf(const ViewState& view, const ViewPictures& pictures, int viewType)
 {
     auto data = [](const std::vector<uint8_t>& bytes) { return bytes.empty() ? nullptr : bytes.data(); };
-    switch (view.ViewType) {
-    case kViewAxial:
-        view.Export = {view.VolumeColumns, view.VolumeRows, data(pictures.AxialPicture), "AXIAL"};
-        return true;
-    case kViewCC:
-        view.Export = {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[kCC]), "CC"};
-        return true;
-    case kViewAP:
-        view.Export = {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[kAP]), "AP"};
-        return true;
-    case kViewLL:
-        view.Export = {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[kLL]), "LL"};
-        return true;
-    case kViewRendered:
-        // The rendered view saves its picture as zoomed for the view.
-        if (!pictures.ZoomedReady || pictures.ZoomedPicture.empty())
-            return false;
-        view.Export = {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo",
-                       pictures.ZoomedGeneration};
-        return true;
-    default:
+    static const char* const kProjectionNames[kProjectionCount] = {"CC", "AP", "LL"};
+    if (viewType == kViewAxial)
+        return {view.VolumeColumns, view.VolumeRows, data(pictures.AxialPicture), "AXIAL", 0, viewType};
+    if (const int p = ProjectionOfView(viewType); p >= 0)
+        return {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[size_t(p)]), kProjectionNames[p], 0,
+                viewType};
+    // The rendered view saves its picture as zoomed for the view.
+    if (viewType == kViewRendered && pictures.ZoomedReady && !pictures.ZoomedPicture.empty())
+        return {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo",
+                pictures.ZoomedGeneration, viewType};
+    return {};
+}
+
+bool SetExportSource(ViewState& view, const ViewPictures& pictures)
+{
+    if (view.ViewType < kViewAxial || view.ViewType > kViewLL)
         return false;
-    }
+    const ExportSource source = ExportSourceOf(view, pictures, view.ViewType);
+    if (view.ViewType == kViewRendered && !source.picture)
+        return false;
+    view.Export = source;
+    return true;
 }
 
 }  // namespace lumivol

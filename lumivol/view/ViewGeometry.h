@@ -70,5 +70,9 @@ std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked
 // rendered picture. False (Export unchanged) for the rendered view before it has a
 // picture, and for no view at all.
 bool SetExportSource(ViewState& view, const ViewPictures& pictures);
+// The picture a view's exports save now (no picture when it has none).
+ExportSource ExportSourceOf(const ViewState& view, const ViewPictures& pictures, int viewType);
+// The projection (kCC, kAP, kLL) a view type shows, or -1.
+int ProjectionOfView(int viewType);
 
 }  // namespace lumivol

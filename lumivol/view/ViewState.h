@@ -30,6 +30,8 @@ struct ExportSource {
     QString name;
     // For the rendered view: the zoomed picture's generation when it was chosen.
     uint64_t generation = 0;
+    // The view whose picture it is: it decides how the picture is saved.
+    int viewType = kViewAxial;
 };
 
 struct ViewState {
@@ -103,8 +105,9 @@ struct ViewPictures {
     bool HasRenderedPicture = false;
     std::vector<uint8_t> ZoomedPicture;  // the rendered picture zoomed for its view
     bool ZoomedReady = false;
-    // Counts the rendered pictures: raised whenever ZoomedPicture stops being the one
-    // shown, so that an export chosen before knows its picture was replaced.
+    // Counts the rendered pictures: raised whenever DisplayPicture or ZoomedPicture
+    // stops being the one shown, so that an export chosen before knows its picture
+    // was replaced.
     uint64_t ZoomedGeneration = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 namespace lumivol {
 
 // The frame's top-left corner at start: the stored corner, or the centre of the screen
@@ -15,5 +17,11 @@ QPoint PlaceMainWindow(QPoint stored, QSize frame, QSize screen);
 
 // The frame's top-left corner moved right or down to 0 where it is negative.
 QPoint KeepFrameOnScreen(QPoint frameTopLeft);
+
+// Where the preset editor's frame goes: at the stored corner, or, with none stored,
+// beside the main window's frame at its top (right of it where the editor fits on
+// the screen, else left of it); either way moved so that the frame lies on the
+// screen's area `screen` as far as it fits (any stored number is safe).
+QPoint PlaceEditorWindow(std::optional<QPoint> stored, QSize frame, const QRect& mainFrame, const QRect& screen);
 
 }  // namespace lumivol

@@ -17,9 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +47,9 @@ protected:
 
     void SetUp() override
     {
+        // Each test starts from a fresh profile: presets, windows and folders that
+        // another test stored are not its own.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Norvane/registry.reg"));
         platform::setScreenOverride(32, kWorkArea);
         platform::setFolderPickerService(&picker);
         // Every window starts with the splash: it closes at once here.
@@ -107,6 +116,31 @@ protected:
     {
         if (!lock)
             lock = std::make_unique<HostTestLock>();
+    }
+
+    // Opens `window`'s context menu at `client` as a right click does, runs `whileOpen`
+    // while the menu is shown, then chooses `command` in it. False when the menu did
+    // not open or had no such enabled item.
+    static bool chooseFromContextMenu(QWidget* window, const QPoint& client, int command,
+                                      const std::function<void()>& whileOpen = {})
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, window, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (whileOpen)
+                whileOpen();
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == command && action->isEnabled()) {
+                    menu->setActiveAction(action);
+                    chosen = true;
+                }
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, client, window->mapToGlobal(client));
+        QApplication::sendEvent(window, &event);
+        return chosen;
     }
 
     QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }

@@ -7,12 +7,15 @@
 #include "lumivol/dialogs/ThresholdDlg.h"
 #include "lumivol/dialogs/ThresholdDlgTemplate.h"
 #include "lumivol/presets/PresetStore.h"
+#include "lumivol/view/WindowPlacement.h"
 #include "platform/Profile.h"
 #include "platform/widgets/Trackbar.h"
 #include "testsupport/RecordingColorPicker.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 
 using namespace lumivol;
 
@@ -94,6 +97,83 @@ protected:
     CThresholdDlg* editor() const { return dialog->PresetEditor(); }
     const RangeControls& range1 = kRangeControls[0];
 };
+
+// A series whose highest value (1999) is below the built-in presets' tops, in a fresh
+// profile: the slots load within its values, so previews and slider moves raise no
+// box, Reset To Defaults asks its question and nothing more, and OK closes.
+TEST_F(PresetEditor, ASeriesBelowTheBuiltInTopsEditsWithoutErrorBoxes)
+{
+    publishHostVolume(32, 32, 32);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    dialog->sendCommand(IDC_PRISMO_PARAMS);
+    ASSERT_TRUE(editor());
+    for (const RangeControls& c : kRangeControls)
+        EXPECT_LE(editor()->controlText(c.high).toInt(), kDatasetMax);
+    editor()->sendCommand(IDC_PREVIEW);
+    slide(range1.highSlider, 900, platform::Trackbar::kEndTrack);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(stored("RangeHigh%1", 1), 900);
+
+    boxes.planAnswer(platform::kIdYes);
+    editor()->sendCommand(IDC_RESET_DEFAULTS);
+    EXPECT_EQ(boxes.count(), 1) << "the question only";
+    EXPECT_EQ(stored("RangeHigh%1", 4), std::min<int>(BuiltInPreset(1).high[4], kDatasetMax));
+    editor()->sendCommand(IDC_EDITOR_OK);
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+// With such a series every key typed into the Identify editor's CT field lands: no
+// box comes up to swallow the next one.
+TEST_F(PresetEditor, IdentifyTakesEveryKeyOfATypedNumber)
+{
+    publishHostVolume(32, 32, 4);
+    openHostVolume();
+    dialog->sendCommand(IDC_IDENTIFY);
+    ASSERT_TRUE(editor());
+    type(kRangeControls[3].low, "560");
+    EXPECT_EQ(editor()->controlText(kRangeControls[3].low), QStringLiteral("560"));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// Both editors open beside the main window the first time (the Identify editor fits
+// right of a small one here), and on the screen whatever corner was stored.
+TEST_F(PresetEditor, EditorsOpenBesideTheMainWindowAndOnTheScreen)
+{
+    platform::setScreenOverride(32, 300);
+    publishHostVolume(32, 32, 4);
+    openHostVolume();
+    dialog->move(0, 0);
+    const QRect screen = dialog->screen()->availableGeometry();
+    platform::Profile& profile = platform::applicationProfile();
+    for (int button : {int(IDC_IDENTIFY), int(IDC_PRISMO_PARAMS)})
+        for (int storedCorner : {-1, 0x7fffffff}) {
+            SCOPED_TRACE(testing::Message() << button << ", stored " << storedCorner);
+            QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Norvane/registry.reg"));
+            if (storedCorner >= 0) {
+                profile.writeInt("Default WindowPositions", "ThreshLeft", storedCorner);
+                profile.writeInt("Default WindowPositions", "ThreshTop", storedCorner);
+            }
+            if (button == IDC_PRISMO_PARAMS)
+                dialog->sendCommand(IDC_VIEW_VOLUME);
+            dialog->sendCommand(button);
+            ASSERT_TRUE(editor());
+            const QRect frame = editor()->frameGeometry();
+            if (storedCorner < 0) {
+                EXPECT_EQ(frame.topLeft(), PlaceEditorWindow(std::nullopt, frame.size(), dialog->frameGeometry(), screen));
+                if (button == IDC_IDENTIFY) {
+                    EXPECT_FALSE(frame.intersects(dialog->frameGeometry())) << "beside, not over the buttons";
+                }
+            } else if (frame.width() <= screen.width()) {
+                EXPECT_TRUE(screen.contains(frame)) << frame.x() << ", " << frame.y();
+            } else {
+                EXPECT_EQ(frame.x(), screen.x()) << "wider than the screen: its left edge shows";
+            }
+            dialog->sendCommand(button);  // closes it
+            ASSERT_FALSE(editor());
+        }
+}
 
 TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAtOnce)
 {

@@ -5,15 +5,22 @@
 #include "DialogFixture.h"
 
 #include "lumivol/dialogs/FullPrismoView.h"
+#include "lumivol/export/ExportPicture.h"
 #include "lumivol/render/PrismoClass.h"
-#include "lumivol/render/ViewDirections.h"
 #include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
+#include "platform/SaveFilePicker.h"
 #include "platform/widgets/PopupMenu.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
+
+#include <tiffio.h>
 
 using namespace lumivol;
 
@@ -193,6 +200,48 @@ TEST_F(RenderControl, ClosingTheDatasetWhileRenderingEndsCleanly)
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
 }
 
+// Closing while a rendering runs: the job's last picture arrives while the close waits
+// for it, and starts no zoom on the pictures that go (a 128^3 volume at zoom 5.5, whose
+// zoom outlasts the close; run under the sanitizers).
+enum class CloseBy { CloseDataset, Exit, CloseBox };
+
+class ClosingWhileRendering : public RenderControl, public ::testing::WithParamInterface<CloseBy> {};
+
+TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
+{
+    publishHostVolume(128, 128, 128);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    renderAndWait();
+    dialog->sendCommand(IDC_ZOOM);
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    drag(frame.center(), frame.center() + QPoint(0, 200));
+    WAIT_UNTIL(zoomedReady(), 20000);
+    ASSERT_EQ(dialog->View().ZoomFactor, 5.5);
+
+    dialog->sendCommand(IDC_CALCULATE_PRISMO);
+    ASSERT_TRUE(dialog->RenderJobRunning());
+    switch (GetParam()) {
+    case CloseBy::CloseDataset:
+        dialog->CloseDataset();
+        break;
+    case CloseBy::Exit:
+        dialog->sendCommand(IDC_EXIT);
+        break;
+    case CloseBy::CloseBox:
+        dialog->close();
+        break;
+    }
+    EXPECT_FALSE(dialog->HasRenderWorker());
+    EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Rendering));
+    EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Painting));
+    EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
+    EXPECT_TRUE(dialog->Pictures().ZoomedPicture.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderControl, ClosingWhileRendering,
+                         ::testing::Values(CloseBy::CloseDataset, CloseBy::Exit, CloseBy::CloseBox));
+
 // Each picture comes zoomed for the view at the view's zoom, from the picture's own
 // recorded size, and the view shows it at its place.
 TEST_F(RenderControl, TheRenderedViewShowsThePictureZoomedAtItsZoomAndPan)
@@ -271,6 +320,33 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
     }
 }
 
+// The six view directions of the View Direction list, with their angles (x, y, z).
+struct DirectionAngles {
+    const char* name;
+    int x, y, z;
+};
+const DirectionAngles kDirections[] = {
+    {"AP", 0, 0, 0}, {"PA", 0, 180, 0}, {"LL", 0, -90, 0}, {"RL", 0, 90, 0}, {"Up", -90, 0, 0}, {"Down", -90, 180, 0},
+};
+
+// Each direction chosen in the list renders at its angles.
+TEST_F(RenderControl, EachViewDirectionRendersAtItsAngles)
+{
+    openHead();
+    renderAndWait();
+    auto* list = qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_DIRECTION));
+    for (int index = 0; index < 6; ++index) {
+        const DirectionAngles& d = kDirections[index];
+        EXPECT_EQ(list->itemText(index), QString::fromLatin1(d.name));
+        choose(IDC_VIEW_DIRECTION, index);
+        WAIT_UNTIL(renderIdle(), 20000);
+        CPrismoClass* engine = dialog->RenderEngine();
+        EXPECT_EQ(engine->ViewAngleX, d.x) << d.name;
+        EXPECT_EQ(engine->ViewAngleY, d.y) << d.name;
+        EXPECT_EQ(engine->ViewAngleZ, d.z) << d.name;
+    }
+}
+
 // A direction chosen while the engine makes a picture waits for it and renders after;
 // "Down" makes the same picture on both paths.
 TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
@@ -289,9 +365,8 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         EXPECT_TRUE(dialog->hasWindowTimer(108)) << "waits while the engine is busy";
         engine->Busy = false;
         WAIT_UNTIL(!dialog->hasWindowTimer(108), 5000);
-        const ViewDirection& direction = ViewDirectionAt(index);
-        EXPECT_EQ(engine->ViewAngleX, direction.angleX);
-        EXPECT_EQ(engine->ViewAngleY, direction.angleY);
+        EXPECT_EQ(engine->ViewAngleX, kDirections[index].x);
+        EXPECT_EQ(engine->ViewAngleY, kDirections[index].y);
     }
     EXPECT_EQ(dialog->Pictures().DisplayPicture, downAtOnce);
 }
@@ -343,7 +418,105 @@ protected:
         CFullPrismoView* view = dialog->FullScreen();
         return QTest::qWaitFor([view] { return !view || view->isVisible(); }, 2000) ? view : nullptr;
     }
+
+    // The window whose context menu saves the rendered picture, and where it opens:
+    // the main window's rendered view, or the full-screen view (opened here).
+    struct MenuPlace {
+        QWidget* window = nullptr;
+        QPoint at;
+    };
+    MenuPlace renderedMenu(bool fullScreen)
+    {
+        if (!fullScreen)
+            return {dialog.get(), dialog->controlRect(IDC_RENDERED_VIEW).center()};
+        QWidget* view = dialog->FullScreen() ? dialog->FullScreen() : openView();
+        return {view, view ? view->rect().center() : QPoint()};
+    }
+
+    DisplayPictureRef zoomedPicture() const
+    {
+        const ViewState& state = dialog->View();
+        return {dialog->Pictures().ZoomedPicture.data(), state.ZoomedWidth, state.ZoomedHeight,
+                state.BytesPerPixel == 4 ? 4 : 3};
+    }
+
+    static GreyPicture readTiff(const QString& path)
+    {
+        GreyPicture grey;
+        TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+        if (!tiff)
+            return grey;
+        uint32_t width = 0, height = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        grey.width = int(width);
+        grey.height = int(height);
+        grey.values.resize(size_t(width) * height);
+        for (uint32_t y = 0; y < height; ++y)
+            TIFFReadScanline(tiff, grey.values.data() + size_t(y) * width, y, 0);
+        TIFFClose(tiff);
+        return grey;
+    }
 };
+
+// The rendered picture saves from the main window's menu and from the full-screen
+// view's, as the rendered picture it is, also when the main window's last click was
+// on a projection view; the files hold that picture.
+TEST_F(FullScreen, TheRenderedPictureSavesFromBothMenus)
+{
+    openHead();
+    renderAndWait();
+    WAIT_UNTIL(zoomedReady(), 5000);
+    platform::RecordingSaveFilePicker files;
+    const QString folder = testsupport::sandboxDir() + "/rendered/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full-screen view" : "main window");
+        const QString name = folder + (fullScreen ? "full" : "main");
+        files.planChoice(name + ".jpg");
+        files.planChoice(name + ".tif");
+        if (fullScreen) {
+            ASSERT_EQ(dialog->ViewHitTest(dialog->controlRect(IDC_CC_VIEW).center()), kViewCC);
+        }
+        const MenuPlace menu = renderedMenu(fullScreen);
+        ASSERT_TRUE(menu.window);
+        ASSERT_TRUE(chooseFromContextMenu(menu.window, menu.at, ID_SAVE_JPG));
+        ASSERT_TRUE(chooseFromContextMenu(menu.window, menu.at, ID_SAVE_TIFF));
+        EXPECT_EQ(boxes.count(), 0);
+        const JpegLayout jpeg = PlanJpegPicture(zoomedPicture(), kExportRendered, fullScreen);
+        EXPECT_EQ(QImageReader(name + ".jpg").size(), QSize(jpeg.width, jpeg.height));
+        const GreyPicture expected = PrepareTiffPicture(zoomedPicture(), kExportRendered);
+        const GreyPicture written = readTiff(name + ".tif");
+        EXPECT_EQ(written.width, expected.width);
+        EXPECT_EQ(written.height, expected.height);
+        EXPECT_TRUE(written.values == expected.values);
+    }
+    EXPECT_EQ(files.requests().size(), 4u);
+}
+
+// A rendered picture replaced while the menu was open is not the one the user chose:
+// nothing is asked for and nothing saved.
+TEST_F(FullScreen, APictureReplacedWhileTheMenuIsOpenIsNotSaved)
+{
+    openHead();
+    renderAndWait();
+    WAIT_UNTIL(zoomedReady(), 5000);
+    platform::RecordingSaveFilePicker files;
+    int direction = 0;
+    for (bool fullScreen : {false, true})
+        for (int command : {int(ID_SAVE_JPG), int(ID_SAVE_TIFF)}) {
+            const MenuPlace menu = renderedMenu(fullScreen);
+            ASSERT_TRUE(menu.window);
+            const std::vector<uint8_t> before = dialog->Pictures().DisplayPicture;
+            ASSERT_TRUE(chooseFromContextMenu(menu.window, menu.at, command, [&] {
+                choose(IDC_VIEW_DIRECTION, ++direction);
+                WAIT_UNTIL(renderIdle() && zoomedReady() && dialog->Pictures().DisplayPicture != before, 20000);
+            }));
+            EXPECT_NE(dialog->Pictures().DisplayPicture, before) << "replaced";
+        }
+    EXPECT_TRUE(files.requests().empty());
+    EXPECT_EQ(boxes.count(), 0);
+}
 
 TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
 {
@@ -357,6 +530,10 @@ TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("Current Zoomfactor=2.5"))) << view->windowTitle().toStdString();
     EXPECT_TRUE(view->isMaximized() || view->windowState().testFlag(Qt::WindowMaximized));
+    // It fills the work area and may be resized: no fixed size for the window manager.
+    EXPECT_TRUE(view->frameGeometry().contains(view->screen()->availableGeometry()));
+    EXPECT_NE(view->minimumSize(), view->maximumSize());
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     const ViewState& state = dialog->View();
     const QImage canvas = view->picture(1000)->canvas();

@@ -33,9 +33,8 @@ protected:
 
     void waitForProjections()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->HasProjectionWorkers() && !dialog->hasWindowTimer(106) &&
-                                     !dialog->hasWindowTimer(105),
-                                 10000);
+        WAIT_UNTIL(!dialog->HasProjectionWorkers() && !dialog->hasWindowTimer(106) && !dialog->hasWindowTimer(105),
+                   10000);
         QCoreApplication::processEvents();
     }
 
@@ -299,5 +298,5 @@ TEST_F(SlabTools, WhileProjectionsRunTheSlabToolsOnlyWait)
     move(IDC_AP_VIEW, grab + QPoint(0, 10));
     release(IDC_AP_VIEW, grab + QPoint(0, 10));
     EXPECT_EQ(v.SlabZ0, z0);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->cursor().shape(), Qt::ArrowCursor, 10000);
+    WAIT_UNTIL(dialog->cursor().shape() == Qt::ArrowCursor, 10000);
 }

@@ -1,6 +1,8 @@
 // The measuring tools, the removal tool and the exports, used on the main window.
 
 #include "lumivol/axialtools/RoiStatistics.h"
+#include "lumivol/projection/GreyWindow.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
 #include "platform/DesktopService.h"
@@ -16,7 +18,22 @@ using namespace lumivol;
 
 namespace {
 
-class ToolsAndExports : public DialogFixture {};
+class ToolsAndExports : public DialogFixture {
+protected:
+    // A volume large enough that its projections are still running when the next
+    // command comes: the volume layout, then the projections started again.
+    void restartProjectionsOfALargeVolume()
+    {
+        publishHostVolume(512, 512, 256);
+        openHostVolume();
+        dialog->sendCommand(IDC_VIEW_VOLUME);
+        dialog->sendCommand(IDC_MIP);
+        ASSERT_TRUE(dialog->HasProjectionWorkers());
+    }
+
+    // The "LL" projection runs across the rows of every slice: the slowest of the three.
+    QPoint llCentre() const { return dialog->controlRect(IDC_LL_VIEW).center(); }
+};
 
 class RecordingDesktop : public platform::DesktopService {
 public:
@@ -146,6 +163,50 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
 
     dialog->sendCommand(ID_OPEN_LAST_SAVE_FOLDER);
     EXPECT_EQ(desktop.opened, QStringList{folder});
+}
+
+// A W/L drag on a projection view while its worker runs takes the finished picture:
+// what the view shows is the whole projection through the window stored.
+TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture)
+{
+    restartProjectionsOfALargeVolume();
+    dialog->sendCommand(IDC_WINDOW_LEVEL);
+    drag(llCentre(), llCentre() + QPoint(5, -7));
+    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
+    const ViewState& view = dialog->View();
+    const size_t k = size_t(WindowIndex(kViewLL, false));
+    const GreyWindow window{view.Windows.WindowLevels[k], view.Windows.WindowWidths[k], 32766};
+    const std::vector<int16_t>& projection = dialog->Pictures().Projections[kLL];
+    std::vector<uint8_t> expected(projection.size() * size_t(view.BytesPerPixel));
+    windowToRgb(projection.data(), projection.size(), window, dialog->Pictures().GreyTable.data(), view.BytesPerPixel,
+                expected.data());
+    const std::vector<uint8_t>& shown = dialog->Pictures().ProjectionPictures[kLL];
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < shown.size(); i += size_t(view.BytesPerPixel))
+        ASSERT_EQ(shown[i], expected[i]) << "pixel " << i / size_t(view.BytesPerPixel);
+}
+
+// A projection exported while its worker runs is saved once the worker has ended: the
+// file is the one saved from the finished picture.
+TEST_F(ToolsAndExports, AProjectionExportedWhileItsWorkerRunsIsTheFinishedOne)
+{
+    platform::RecordingSaveFilePicker files;
+    const QString folder = testsupport::sandboxDir() + "/projection/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    files.planChoice(folder + "running.jpg");
+    files.planChoice(folder + "finished.jpg");
+    restartProjectionsOfALargeVolume();
+    ASSERT_EQ(dialog->ViewHitTest(llCentre()), kViewLL);
+    ASSERT_TRUE(dialog->SetExportSource());
+    dialog->sendCommand(ID_SAVE_JPG);
+    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
+    ASSERT_TRUE(dialog->SetExportSource());
+    dialog->sendCommand(ID_SAVE_JPG);
+    EXPECT_EQ(boxes.count(), 0);
+    QFile running(folder + "running.jpg"), finished(folder + "finished.jpg");
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(finished.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(running.readAll() == finished.readAll());
 }
 
 // A rendered picture replaced after the menu chose it is not saved.

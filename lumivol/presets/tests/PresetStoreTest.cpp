@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
 
 namespace lumivol {
@@ -36,6 +39,12 @@ void Save(int slot, const PresetEditorValues& values, ColorRef colour = 0x123456
     store.SavePreset(values);
 }
 
+// Each test starts from a fresh profile: the slots another test saved are not its own.
+class Presets : public ::testing::Test {
+protected:
+    void SetUp() override { QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Norvane/registry.reg")); }
+};
+
 PresetEditorValues SampleValues()
 {
     PresetEditorValues values;
@@ -49,7 +58,7 @@ PresetEditorValues SampleValues()
     return values;
 }
 
-TEST(PresetStore, FreshInstallationGivesTheBuiltInSlotsAndWritesNothing)
+TEST_F(Presets, FreshInstallationGivesTheBuiltInSlotsAndWritesNothing)
 {
     PresetStore store;
     store.CurrentSlot = 3;
@@ -62,7 +71,7 @@ TEST(PresetStore, FreshInstallationGivesTheBuiltInSlotsAndWritesNothing)
     EXPECT_EQ(PresetStore::SectionName(4), QStringLiteral("Prismo Settings004"));
 }
 
-TEST(PresetStore, SavedSlotReadsBackWithItsTextsInTheCLocale)
+TEST_F(Presets, SavedSlotReadsBackWithItsTextsInTheCLocale)
 {
     Save(2, SampleValues());
     EXPECT_EQ(Settings().getString(PresetStore::SectionName(2), QStringLiteral("Range1Transp"), QString()),
@@ -82,7 +91,7 @@ TEST(PresetStore, SavedSlotReadsBackWithItsTextsInTheCLocale)
 }
 
 // One damaged value replaces that slot by its defaults; the other slots keep theirs.
-TEST(PresetStore, DamagedSlotFallsBackWhole)
+TEST_F(Presets, DamagedSlotFallsBackWhole)
 {
     const struct {
         const char* name;
@@ -114,7 +123,7 @@ TEST(PresetStore, DamagedSlotFallsBackWhole)
     }
 }
 
-TEST(PresetStore, BoundsAreClampedToTheDatasetRangeWhenOneIsKnown)
+TEST_F(Presets, BoundsAreClampedToTheDatasetRangeWhenOneIsKnown)
 {
     PresetEditorValues values = SampleValues();
     values.low[1] = -2000;
@@ -132,7 +141,32 @@ TEST(PresetStore, BoundsAreClampedToTheDatasetRangeWhenOneIsKnown)
     EXPECT_EQ(unclamped.Slots[1].high[1], 3500);
 }
 
-TEST(PresetStore, IdentifySlotUsesOnlyItsFourthRange)
+// A series whose highest value is below the built-in tops: the defaults a slot takes
+// (an absent slot, a damaged one, Reset To Defaults) are clamped as stored values are.
+TEST_F(Presets, DefaultsAreClampedToTheDatasetRangeToo)
+{
+    for (int slot = 0; slot < kPresetSlotCount; ++slot)
+        Save(slot, SampleValues());
+    Settings().writeInt(PresetStore::SectionName(2), QStringLiteral("RangeLow1"), -9999);
+    Settings().writeString(PresetStore::SectionName(3), QStringLiteral("Range3Slope"), QStringLiteral("51"));
+    PresetStore store;
+    store.DatasetMin = -500;
+    store.DatasetMax = 1200;
+    store.LoadPresets();
+    store.SetDefaultPreset(4);
+    for (int slot : {2, 3, 4})
+        for (int k = 1; k <= PrismoSettings::kRanges; ++k) {
+            EXPECT_EQ(store.Slots[slot].low[k], std::clamp<int>(BuiltInPreset(slot).low[k], -500, 1200)) << slot;
+            EXPECT_EQ(store.Slots[slot].high[k], std::clamp<int>(BuiltInPreset(slot).high[k], -500, 1200)) << slot;
+        }
+    EXPECT_EQ(store.Slots[4].high[4], 1200) << "a top of 3000 comes down to the dataset's highest value";
+    // Without a dataset range nothing is clamped.
+    PresetStore unclamped;
+    unclamped.SetDefaultPreset(4);
+    EXPECT_TRUE(SameSlot(unclamped.Slots[4], BuiltInPreset(4)));
+}
+
+TEST_F(Presets, IdentifySlotUsesOnlyItsFourthRange)
 {
     Save(0, SampleValues());  // ranges 1 and 3 stored as used
     PresetStore store;
@@ -143,7 +177,7 @@ TEST(PresetStore, IdentifySlotUsesOnlyItsFourthRange)
     EXPECT_EQ(store.Slots[0].low[2], -200) << "the slot itself is the stored one";
 }
 
-TEST(PresetStore, RangeColourFallsBackOnlyThroughGetRangeColor)
+TEST_F(Presets, RangeColourFallsBackOnlyThroughGetRangeColor)
 {
     Save(1, SampleValues());
     PresetStore store;

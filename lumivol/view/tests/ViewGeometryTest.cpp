@@ -293,3 +293,32 @@ TEST(WindowPlacement, TheFrameGoesToItsStoredCornerOrTheCentreAndNeverOffTheTopO
     EXPECT_EQ(KeepFrameOnScreen(QPoint(-4, 12)), QPoint(0, 12));
     EXPECT_EQ(KeepFrameOnScreen(QPoint(7, -23)), QPoint(7, 0));
 }
+
+// The preset editor opens beside the main window, never over it where there is room,
+// and always on the screen, whatever number was stored.
+TEST(WindowPlacement, TheEditorGoesBesideTheMainWindowAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1040);
+    const QSize editor(600, 500);
+    constexpr int kMax = 0x7fffffff;
+    struct Case {
+        const char* name;
+        std::optional<QPoint> stored;
+        QRect main;
+        QPoint placed;
+    };
+    const Case cases[] = {
+        {"none stored: right of the main window", std::nullopt, {100, 50, 700, 800}, {800, 50}},
+        {"no room right: left of it", std::nullopt, {1000, 50, 700, 800}, {400, 50}},
+        {"no room either side: on the screen", std::nullopt, {300, 700, 1500, 300}, {0, 540}},
+        {"stored", QPoint(30, 20), {100, 50, 700, 800}, {30, 20}},
+        {"stored off the screen comes back", QPoint(-500, 2000), {100, 50, 700, 800}, {0, 540}},
+        {"stored at the integer limit", QPoint(kMax, kMax), {100, 50, 700, 800}, {1320, 540}},
+        {"stored at the lower limit", QPoint(-kMax - 1, -kMax - 1), {100, 50, 700, 800}, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceEditorWindow(c.stored, editor, c.main, screen), c.placed) << c.name;
+    EXPECT_EQ(PlaceEditorWindow(std::nullopt, editor, {100, 50, 700, 800}, QRect(1920, 0, 1920, 1080)),
+              QPoint(1920, 50))
+        << "a second screen to the right";
+}

@@ -163,14 +163,22 @@ TEST(ZoomWorkers, ARenderingZoomEndingDuringAPaintingZoomLeavesItPending)
 
 TEST(ZoomWorkers, GoingAwayWhileZoomingStopsTheWorkers)
 {
-    zoomtest::TestZoom pictures = ownZoom(1000, 1000, 4000, 4000);
+    zoomtest::TestZoom preview = ownZoom(1000, 1000, 4000, 4000);
+    zoomtest::TestZoom painting = ownZoom(1000, 1000, 4000, 4000);
+    int completions = 0;
     {
-        CZoomWorkers workers;
-        ASSERT_TRUE(workers.Start(ZoomKind::Preview, pictures.job));
-        ASSERT_TRUE(workers.Start(ZoomKind::Painting, pictures.job));
+        CZoomWorkers workers([&completions](const ZoomCompletion&) { ++completions; });
+        ASSERT_TRUE(workers.Start(ZoomKind::Preview, preview.job));
+        ASSERT_TRUE(workers.Start(ZoomKind::Painting, painting.job));
     }
-    // Nothing is left to run on the pictures or to arrive for the workers.
+    // Nothing runs on the pictures any more, and no completion arrives.
+    const std::vector<uint8_t> previewAfter = preview.target, paintingAfter = painting.target;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100)
+        QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
-    pictures.target.clear();
-    pictures.target.shrink_to_fit();
+    EXPECT_TRUE(preview.target == previewAfter);
+    EXPECT_TRUE(painting.target == paintingAfter);
+    EXPECT_EQ(completions, 0);
 }
