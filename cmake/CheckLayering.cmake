@@ -15,7 +15,7 @@
 set(widgets "platform/widgets/|testsupport/widgets/|<Q(tWidgets|Widget|Application|Dialog|MessageBox|PushButton|Label|ComboBox|LineEdit|MainWindow|CheckBox)[>/]")
 set(above_platform "\"(common|lumivol|fetchwell|tools)/")
 set(above_common "\"(lumivol|fetchwell|tools)/")
-set(widget_free_lumivol "lumivol/(axialtools|combined|dicom|export|host|imaging|presets|projection|removal|render|rendercontrol|settings|setup|slices|tools|view|zoom)/")
+set(widget_free_lumivol "lumivol/(combined|dicom|export|host|imaging|presets|projection|removal|render|rendercontrol|settings|setup|slices|tools|view|zoom)/")
 set(cores "^(platform/[A-Za-z]+\\.(h|cpp)$|common/|fetchwell/(net|log|receiver|resources|stations|settings)/|${widget_free_lumivol})")
 
 # Appends to `violations` when `line` of `file` crosses the layering.

@@ -3,18 +3,15 @@
 // views and the rendered view; the tools as buttons; every worker started by a command
 // and joined from a window timer. The window does the window work (painting, controls,
 // timers, workers); what it knows of the volume and its views is a ViewState, changed by
-// the rules of lumivol/view. Other windows and the tests read that state and the
+// the rules of lumivol/view and by the mouse tools of lumivol/tools, to which one routing
+// function hands the mouse. Other windows and the tests read that state and the
 // pictures (const) and call the operations below.
 
-#include "lumivol/axialtools/FreehandOutline.h"
-#include "lumivol/axialtools/SlabLines.h"
-#include "lumivol/axialtools/ToolChoice.h"
-#include "lumivol/axialtools/VolumeEditBoxes.h"
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dialogs/MainWindowWorkers.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
-#include "lumivol/rendercontrol/RotationDrag.h"
+#include "lumivol/tools/MouseTools.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
 #include "platform/widgets/TemplateDialog.h"
@@ -42,16 +39,6 @@ class CRenderWorker;
 class CSetupDialog;
 class CWorkerThreads;
 struct ExportSourceView;
-struct RoiStatistics;
-struct VoxelScale;
-
-// The CT range of the objects the removal tool cuts out, and the value that replaces
-// them (the dataset's lowest).
-struct RemovalRange {
-    int16_t low = 0;
-    int16_t high = 0;
-    int16_t marker = 0;
-};
 
 class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {
 public:
@@ -126,11 +113,11 @@ public:
     void ZoomRenderedPicture();
     // The rendered view's mouse, shared by the full-screen view: a press at `screen`
     // (screen coordinates), a move over a view frame of `frame` pixels (`aboutZ`: the
-    // rotation's modifier key is held), the release.
+    // rotation's modifier key is held), the release. They take the routing of the
+    // window's own mouse.
     void RenderedMouseDown(const QPoint& screen);
     void RenderedMouseMove(const QPoint& screen, const QSize& frame, bool aboutZ);
     void RenderedMouseUp();
-    bool RenderedDragActive() const { return m_renderDrag != RenderDrag::None; }
     // Picks a view direction or a preset (0 to 5) as the combos and menus do.
     void ChooseViewDirection(int index);
     void ChooseViewType(int index);
@@ -177,9 +164,6 @@ public:
     // left click on the slice then removes the object under it.
     using RemovalSource = std::function<std::optional<RemovalRange>()>;
     void SetRemovalSource(RemovalSource source);
-    // Removes the object at a point of the slice view (client coordinates) from the
-    // loaded volume and recomputes the projections; the number of voxels changed.
-    int64_t RemoveObjectAt(const QPoint& client, const RemovalRange& range);
 
     // The measuring tools' results: the finished region's statistics (none while no
     // region is finished, or over no voxel) and the distance shown.
@@ -254,8 +238,21 @@ private:
     bool RenderEngineIdle() const;
     int ComboSelection(int id) const;
     void RequestPaint();
-    void PagingDrag(const QPoint& client);
-    void WindowLevelDrag(const QPoint& client);
+    // The one way from the mouse to the tools: a press chooses the tool for the view
+    // under it, the moves and the release go to that tool, and what the tool answers
+    // is carried out here (LumivolDlgTools.cpp).
+    void RouteMouse(MouseAction action, int viewType, const ToolEvent& event);
+    ToolEffect PressTool(int viewType, const ToolEvent& event);
+    ToolEffect PressRendered(const ToolEvent& event);
+    void ApplyToolEffect(const ToolEffect& effect);
+    // A point of the dialog in the view's own pixels, with the view's size.
+    ToolEvent EventIn(int viewType, const QPoint& client) const;
+    WindowTarget WindowTargetOf(int viewType) const;
+    // Removes the object under the click from the loaded volume once nothing reads it.
+    ToolEffect RemoveObjectAt(const ToolEvent& event, const RemovalRange& range);
+    // The rotation drag's picture, and its end (LumivolDlgRenderMouse.cpp).
+    void RenderRotation();
+    void EndRotation();
     void AdoptHostVolume(const host::HostVolume& volume);
     bool ExportSourceStillShown(ExportSourceView& source);
     std::optional<RemovalRange> PendingRemoval() const;
@@ -264,40 +261,24 @@ private:
     // "Slabs" and "Auto Calc" (LumivolDlgSlabs.cpp).
     void OnSlabs();
     void OnAutoCalc();
-    // The slab lines: drawn on the projection views, dragged by their lines and
-    // handles, and limiting the projections while "Slabs" is checked.
-    SlabLines CurrentSlabLines() const;
-    void SetSlabLines(const SlabLines& lines);
-    bool StartSlabDrag(LeftDrag drag, const QPoint& client);
-    bool SlabDragMove(const QPoint& client);
-    bool EndSlabDrag();
+    int AutoSlabs() const;
+    // The slab lines limit the projections while "Slabs" is checked.
     void RecomputeForSlabs();
     void OnSlabProjectionsDone();
     void FillSlabBox(CWorkerThreads& worker) const;
     void DrawSlabMarks(QPainter& p, int viewType) const;
     // The volume-edit tools (LumivolDlgVolumeEdit.cpp).
     void ChooseVolumeEdit(int id);
-    VolumeEditBoxes EditBoxes() const;
-    VolumeExtent Extent() const;
-    int BoxEdgeAt(const QPoint& client) const;
-    bool StartVolumeEditDrag(const QPoint& client);
-    bool VolumeEditDrag(const QPoint& client);
-    void AppendFreehandPoint(const QPoint& client);
-    void EndVolumeEditDrag(const QPoint& client);
+    // Whether the view's box is drawn, and so can be dragged.
+    bool BoxDrawn(int viewType) const;
     void DrawFreehandOutline(QPainter& p) const;
     void ProjectAndCopy(bool maximum);
     void ChooseBoneSource(bool asRad);
     void ChooseRmWindow(bool bone);
     bool RmWindowOfView(CombinedView& view, CombinedWindowKind& kind) const;
     void AboutMenu(const QPoint& global);
-    // The measuring tools (LumivolDlgMeasure.cpp): points are kept in the view's own
-    // coordinates, clamped to the view shrunk by 3 pixels.
-    QPoint PointInView(const QPoint& client, int viewType) const;
+    // The measuring tools' marks and texts (LumivolDlgMeasure.cpp).
     VoxelScale ViewVoxelScale(int viewType) const;
-    void StartRegion(const QPoint& client);
-    void StartDistance(const QPoint& client);
-    bool MeasureDrag(const QPoint& client);
-    void EndMeasureDrag();
     void DrawMeasurements(QPainter& p, int viewType);
 
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
@@ -316,43 +297,11 @@ private:
     bool m_paintPending = false;
     bool m_shown = false;
     bool m_placingFrame = false;  // the window manager may still be framing the window
-    bool m_pagingDrag = false;
-    bool m_windowDrag = false;
-    QPoint m_dragStart;
-    int m_startSlice = 0;
-    int16_t m_dragWidth = 0, m_dragLevel = 0;
+    // The mouse tools with their drags, on m_view.
+    MouseTools m_tools{m_view};
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
-    FreehandOutline m_freehand;
     std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
-    struct EditDrag {
-        int boxEdge = kNoBoxEdge;
-        int view = 0;
-        bool freehand = false;
-    } m_edit;
-    struct SlabDragState {
-        int line = kNoSlabLine;
-        bool handle = false;
-        int view = 0;
-        int autoSlabs = 0;
-        QPoint start;
-        SlabLines startLines;
-    } m_slab;
-    bool m_slabWaiting = false;  // a slab tool showed the wait cursor
-    struct MeasureState {
-        bool roiDrag = false, roiShown = false, roiDone = false;
-        QPoint roiStart, roiEnd;
-        bool distanceDrag = false, distanceShown = false;
-        int distanceView = 0;
-        QPoint distanceStart, distanceEnd;
-    } m_measure;
-    // The rendered view's drag: what it does and where it started.
-    enum class RenderDrag { None, Zoom, Pan, Rotate };
-    RenderDrag m_renderDrag = RenderDrag::None;
-    QPoint m_renderDragStart;
-    int m_startZoomStep = 0;
-    int m_startPanX = 0, m_startPanY = 0;
-    ViewAngles m_dragAngles;  // the rotation drag's, handed to the engine at its end
     int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
     QPointer<CFullPrismoView> m_fullScreen;
     QPointer<CThresholdDlg> m_editor;

@@ -1,6 +1,6 @@
 #include "lumivol/tools/DistanceTool.h"
 
-#include "lumivol/axialtools/Distance.h"
+#include "lumivol/tools/Distance.h"
 
 namespace lumivol {
 

@@ -2,7 +2,7 @@
 // The distance between two points of the slice view or of a projection view: the end
 // follows the mouse in the view where the drag started.
 
-#include "lumivol/axialtools/ViewGeometry.h"
+#include "lumivol/tools/VoxelScale.h"
 #include "lumivol/tools/ToolEffect.h"
 
 #include <optional>

@@ -18,8 +18,8 @@ ToolEffect RepaintProjections()
 ToolEffect FreehandTool::Press(const ToolEvent& event)
 {
     m_dragging = true;
-    m_outline.Start(KeepInView(event), m_view.DisplayScale);
-    m_view.FreehandOutline = m_outline.Points();
+    m_outline.Start(KeepInView(event), m_volume.DisplayScale);
+    m_points = m_outline.Points();
     return RepaintProjections();
 }
 
@@ -44,15 +44,14 @@ ToolEffect FreehandTool::Release(const ToolEvent& event)
 
 void FreehandTool::Append(const ToolEvent& event)
 {
-    m_outline.Append(KeepInView(event), m_view.DisplayScale);
-    m_view.FreehandOutline = m_outline.Points();
+    m_outline.Append(KeepInView(event), m_volume.DisplayScale);
+    m_points = m_outline.Points();
     const QRect bounds = m_outline.ViewBounds();
-    const VolumeEditBoxes before = EditBoxesOf(m_view);
+    const VolumeEditBoxes before = BoxesInView(m_boxes, m_volume.DisplayScale, m_volume.Extent());
     VolumeEditBoxes boxes = before;
     boxes.ccView = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
-    DisplayToBox(boxes, kViewCC, kNoBoxEdge, m_view.DisplayScale,
-                 {m_view.VolumeColumns, m_view.VolumeRows, m_view.VolumeSlices});
-    StoreDraggedBoxes(m_view, kViewCC, before, boxes);
+    DisplayToBox(boxes, kViewCC, kNoBoxEdge, m_volume.DisplayScale, m_volume.Extent());
+    StoreDraggedBoxes(m_boxes, kViewCC, before, boxes);
 }
 
 }  // namespace lumivol

@@ -3,15 +3,20 @@
 // voxel units, and the "CC" box follows the pixels the drag passed through. The next
 // rendering cuts away what lies outside the outline.
 
-#include "lumivol/axialtools/FreehandOutline.h"
+#include "lumivol/view/FreehandOutline.h"
 #include "lumivol/tools/ToolEffect.h"
-#include "lumivol/view/ViewState.h"
+#include "lumivol/view/VolumeEditBoxes.h"
+#include "lumivol/view/VolumeGeometry.h"
 
 namespace lumivol {
 
 class FreehandTool : public MouseTool {
 public:
-    explicit FreehandTool(ViewState& view) : m_view(view) {}
+    // The outline's points in voxel units, the boxes (the "CC" box follows the outline).
+    FreehandTool(std::vector<QPoint>& points, ProjectionBoxes& boxes, const VolumeGeometry& volume)
+        : m_points(points), m_boxes(boxes), m_volume(volume)
+    {
+    }
 
     // Starts a new outline at the point.
     ToolEffect Press(const ToolEvent& event);
@@ -23,7 +28,9 @@ public:
 private:
     void Append(const ToolEvent& event);
 
-    ViewState& m_view;
+    std::vector<QPoint>& m_points;
+    ProjectionBoxes& m_boxes;
+    const VolumeGeometry& m_volume;
     FreehandOutline m_outline;
     bool m_dragging = false;
 };

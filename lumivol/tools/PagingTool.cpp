@@ -8,18 +8,18 @@ ToolEffect PagingTool::Press(const ToolEvent& event, int viewType)
 {
     m_dragging = viewType == kViewAxial;
     m_startY = event.point.y();
-    m_startSlice = m_view.CurrentSlice;
+    m_startSlice = m_volume.CurrentSlice;
     return {};
 }
 
 ToolEffect PagingTool::Move(const ToolEvent& event)
 {
-    if (!m_dragging || m_view.VolumeSlices < 1)
+    if (!m_dragging || m_volume.VolumeSlices < 1)
         return {};
-    const int slice = std::clamp(m_startSlice + (m_startY - event.point.y()) / 3, 1, m_view.VolumeSlices);
-    if (slice == m_view.CurrentSlice)
+    const int slice = std::clamp(m_startSlice + (m_startY - event.point.y()) / 3, 1, m_volume.VolumeSlices);
+    if (slice == m_volume.CurrentSlice)
         return {};
-    m_view.CurrentSlice = slice;
+    m_volume.CurrentSlice = slice;
     ToolEffect effect;
     effect.showSlice = true;
     return effect;

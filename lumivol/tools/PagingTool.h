@@ -3,13 +3,13 @@
 // one slice every 3 pixels, within the volume.
 
 #include "lumivol/tools/ToolEffect.h"
-#include "lumivol/view/ViewState.h"
+#include "lumivol/view/VolumeGeometry.h"
 
 namespace lumivol {
 
 class PagingTool : public MouseTool {
 public:
-    explicit PagingTool(ViewState& view) : m_view(view) {}
+    explicit PagingTool(VolumeGeometry& volume) : m_volume(volume) {}
 
     // Pages only on the slice view; a press on another view starts nothing.
     ToolEffect Press(const ToolEvent& event, int viewType);
@@ -17,7 +17,7 @@ public:
     ToolEffect Release(const ToolEvent& event) override;
 
 private:
-    ViewState& m_view;
+    VolumeGeometry& m_volume;
     bool m_dragging = false;
     int m_startY = 0;
     int m_startSlice = 0;

@@ -18,8 +18,8 @@ ToolEffect PanDragTool::Move(const ToolEvent& event)
     if (!m_dragging)
         return {};
     const QPoint moved = event.point - m_start;
-    m_view.PanX = PanAfterDrag(m_startX, moved.x(), m_view.DisplayScale);
-    m_view.PanY = PanAfterDrag(m_startY, moved.y(), m_view.DisplayScale);
+    m_view.PanX = PanAfterDrag(m_startX, moved.x(), m_volume.DisplayScale);
+    m_view.PanY = PanAfterDrag(m_startY, moved.y(), m_volume.DisplayScale);
     ToolEffect effect;
     effect.repaint = ViewBit(kViewRendered);
     return effect;

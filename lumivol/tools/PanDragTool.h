@@ -8,14 +8,16 @@ namespace lumivol {
 
 class PanDragTool : public MouseTool {
 public:
-    explicit PanDragTool(ViewState& view) : m_view(view) {}
+    // Volume pixels follow the volume layout's display scale.
+    PanDragTool(RenderedViewState& view, const VolumeGeometry& volume) : m_view(view), m_volume(volume) {}
 
     ToolEffect Press(const ToolEvent& event);
     ToolEffect Move(const ToolEvent& event) override;
     ToolEffect Release(const ToolEvent& event) override;
 
 private:
-    ViewState& m_view;
+    RenderedViewState& m_view;
+    const VolumeGeometry& m_volume;
     bool m_dragging = false;
     QPoint m_start;
     int m_startX = 0, m_startY = 0;

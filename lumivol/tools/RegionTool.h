@@ -2,7 +2,7 @@
 // The region of interest on the slice view: dragged as a rectangle, then shown with the
 // statistics of the voxels under it until the next button-down takes it away.
 
-#include "lumivol/axialtools/RoiStatistics.h"
+#include "lumivol/tools/RoiStatistics.h"
 #include "lumivol/tools/ToolEffect.h"
 
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include "lumivol/removal/RemoveObject.h"
 #include "lumivol/tools/ToolEffect.h"
-#include "lumivol/view/ViewState.h"
+#include "lumivol/view/VolumeGeometry.h"
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ struct RemovalRange {
 class RemovalTool : public MouseTool {
 public:
     // Removes the object under the point of the current slice; no drag follows.
-    ToolEffect Press(const ToolEvent& event, const ViewState& view, const RemovalVolume& volume,
+    ToolEffect Press(const ToolEvent& event, const VolumeGeometry& geometry, const RemovalVolume& volume,
                      const RemovalRange& range);
     ToolEffect Move(const ToolEvent&) override { return {}; }
     ToolEffect Release(const ToolEvent&) override { return {}; }

@@ -5,7 +5,7 @@
 // button-up, 0 never. While projections are being computed a slab tool only shows the
 // wait cursor, which stays until they are done.
 
-#include "lumivol/axialtools/SlabLines.h"
+#include "lumivol/view/SlabLines.h"
 #include "lumivol/tools/ToolEffect.h"
 
 namespace lumivol {

@@ -1,6 +1,6 @@
 #include "lumivol/tools/ToolEffect.h"
 
-#include "lumivol/axialtools/ViewGeometry.h"
+#include "lumivol/tools/VoxelScale.h"
 
 #include <QRect>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a mouse tool hands the window: the events it takes and the effect it answers.
 
-#include "lumivol/axialtools/ToolChoice.h"
+#include "lumivol/tools/ToolChoice.h"
 #include "lumivol/view/ViewTypes.h"
 
 #include <QPoint>

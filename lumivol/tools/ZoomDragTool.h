@@ -9,14 +9,14 @@ namespace lumivol {
 
 class ZoomDragTool : public MouseTool {
 public:
-    explicit ZoomDragTool(ViewState& view) : m_view(view) {}
+    explicit ZoomDragTool(RenderedViewState& view) : m_view(view) {}
 
     ToolEffect Press(const ToolEvent& event);
     ToolEffect Move(const ToolEvent& event) override;
     ToolEffect Release(const ToolEvent& event) override;
 
 private:
-    ViewState& m_view;
+    RenderedViewState& m_view;
     bool m_dragging = false;
     QPoint m_start;
     int m_startStep = 0;

@@ -67,8 +67,8 @@ ReferenceRange referenceRange(ProjectionAxis axis, const ProjectionInput& in)
     return r;
 }
 
-// The walk written out as literally as possible, one voxel at a time in the order of
-// the original loops, to compare the fast kernels with. Voxels outside the volume and
+// The walk written out as plainly as possible, one voxel at a time in the order of the
+// loops over slices, rows and columns, to compare the fast kernels with. Voxels outside the volume and
 // elements outside the picture are skipped.
 std::vector<int16_t> referenceProjection(ProjectionAxis axis, const ProjectionInput& in)
 {

@@ -45,13 +45,13 @@ TEST(PagingTool, MovingUpPagesForwardOneSliceEveryThreePixels)
         {"a projection view pages nothing", kViewCC, {MoveTo(50, 40)}, 5, {}},
     };
     for (const Case& c : cases) {
-        ViewState view;
-        view.VolumeSlices = 20;
-        view.CurrentSlice = 5;
-        PagingTool tool(view);
+        VolumeGeometry volume;
+        volume.VolumeSlices = 20;
+        volume.CurrentSlice = 5;
+        PagingTool tool(volume);
         EXPECT_EQ(tool.Press(At(50, 100, kView), c.viewType), ToolEffect{}) << c.name;
         const StepEffects effects = RunSteps(tool, c.steps, kView);
-        EXPECT_EQ(view.CurrentSlice, c.slice) << c.name;
+        EXPECT_EQ(volume.CurrentSlice, c.slice) << c.name;
         EXPECT_EQ(effects.merged, c.merged) << c.name;
     }
 }

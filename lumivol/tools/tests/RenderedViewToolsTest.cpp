@@ -65,7 +65,7 @@ TEST(PanDragTool, ThePictureFollowsTheMouseInVolumePixels)
         view.DisplayScale = 0.5;
         view.PanX = 10;
         view.PanY = -4;
-        PanDragTool tool(view);
+        PanDragTool tool(view, view);
         tool.Press(At(0, 0, kFrame));
         RunSteps(tool, c.steps, kFrame);
         EXPECT_EQ(view.PanX, c.panX) << c.name;

@@ -99,7 +99,7 @@ ViewState EditState(double displayScale = 1.0)
     return view;
 }
 
-using Box = std::array<int, 4>;
+using Box = EditBox;
 
 TEST(BoxEdgeTool, AnEdgeFollowsTheDragAndTheSharedCoordinatesFollowIt)
 {
@@ -122,13 +122,13 @@ TEST(BoxEdgeTool, AnEdgeFollowsTheDragAndTheSharedCoordinatesFollowIt)
     };
     for (const Case& c : cases) {
         ViewState view = EditState();
-        BoxEdgeTool tool(view);
+        BoxEdgeTool tool(view.Boxes, view);
         EXPECT_EQ(tool.EdgeAt({c.press, kView, false}, c.viewType), c.edge) << c.name;
         EXPECT_EQ(tool.Press({c.press, kView, false}, c.viewType).cursor, c.cursor) << c.name;
         const StepEffects effects = RunSteps(tool, c.steps, kView);
-        EXPECT_EQ(view.BoxCC, c.cc) << c.name;
-        EXPECT_EQ(view.BoxAP, c.ap) << c.name;
-        EXPECT_EQ(view.BoxLL, c.ll) << c.name;
+        EXPECT_EQ(view.Boxes.cc, c.cc) << c.name;
+        EXPECT_EQ(view.Boxes.ap, c.ap) << c.name;
+        EXPECT_EQ(view.Boxes.ll, c.ll) << c.name;
         EXPECT_EQ(effects.each[0].repaint, kProjectionViews) << c.name;
         EXPECT_EQ(effects.last().cursor, DragCursor::Arrow) << c.name;
         EXPECT_FALSE(tool.Dragging()) << c.name;
@@ -139,43 +139,43 @@ TEST(BoxEdgeTool, APressAwayFromTheEdgesOrOutsideTheProjectionsDragsNothing)
 {
     ViewState view = EditState();
     const ViewState before = view;
-    BoxEdgeTool tool(view);
+    BoxEdgeTool tool(view.Boxes, view);
     for (int viewType : {int(kViewCC), int(kViewRendered), int(kViewAxial)}) {
         EXPECT_EQ(tool.Press(At(100, 80, kView), viewType), ToolEffect{});
         EXPECT_EQ(RunSteps(tool, {MoveTo(20, 20), ReleaseAt(20, 20)}, kView).merged, ToolEffect{});
     }
-    EXPECT_EQ(view.BoxCC, before.BoxCC);
-    EXPECT_EQ(view.BoxAP, before.BoxAP);
+    EXPECT_EQ(view.Boxes.cc, before.Boxes.cc);
+    EXPECT_EQ(view.Boxes.ap, before.Boxes.ap);
 }
 
 TEST(BoxEdgeTool, BoxesNotDraggedKeepTheirVoxelsBelowOnePixelAVoxel)
 {
     ViewState view = EditState(0.35);
     const ViewState before = view;
-    BoxEdgeTool tool(view);
+    BoxEdgeTool tool(view.Boxes, view);
     // The "CC" right edge (column 180) is drawn at pixel 63.
     ASSERT_EQ(tool.Press(At(62, 30, kView), kViewCC).cursor, DragCursor::SizeWE);
     RunSteps(tool, {MoveTo(50, 30), MoveTo(40, 30), ReleaseAt(40, 30)}, kView);
-    EXPECT_LT(view.BoxCC[2], 120);
-    EXPECT_LT(view.BoxAP[2], 120) << "the columns are shared";
-    EXPECT_EQ(view.BoxLL, before.BoxLL);
-    EXPECT_EQ(view.BoxAP[1], before.BoxAP[1]);
-    EXPECT_EQ(view.BoxAP[3], before.BoxAP[3]);
+    EXPECT_LT(view.Boxes.cc.right, 120);
+    EXPECT_LT(view.Boxes.ap.right, 120) << "the columns are shared";
+    EXPECT_EQ(view.Boxes.ll, before.Boxes.ll);
+    EXPECT_EQ(view.Boxes.ap.top, before.Boxes.ap.top);
+    EXPECT_EQ(view.Boxes.ap.bottom, before.Boxes.ap.bottom);
 }
 
 TEST(FreehandTool, TheOutlineTakesEveryPositionInVoxelsAndTheCCBoxFollowsIt)
 {
     ViewState view = EditState(0.5);
-    const Box ap = view.BoxAP;
-    FreehandTool tool(view);
+    const Box ap = view.Boxes.ap;
+    FreehandTool tool(view.FreehandOutline, view.Boxes, view);
     EXPECT_EQ(tool.Press(At(40, 40, kView)).repaint, kProjectionViews);
     const StepEffects effects = RunSteps(tool, {MoveTo(60, 50), MoveTo(500, 500), ReleaseAt(50, 70)}, kView);
     // The third point was kept inside the view (196, 196 in view pixels).
     const std::vector<QPoint> outline{{80, 80}, {120, 100}, {392, 392}, {100, 140}};
     EXPECT_EQ(view.FreehandOutline, outline);
     // The "CC" box spans the view pixels the drag passed, in voxels and within the volume.
-    EXPECT_EQ(view.BoxCC, (Box{81, 81, 200, 160}));
-    EXPECT_EQ(view.BoxAP, ap);
+    EXPECT_EQ(view.Boxes.cc, (Box{81, 81, 200, 160}));
+    EXPECT_EQ(view.Boxes.ap, ap);
     EXPECT_EQ(effects.last().cursor, DragCursor::Arrow);
     EXPECT_FALSE(tool.Dragging());
     EXPECT_EQ(RunSteps(tool, {MoveTo(10, 10)}, kView).merged, ToolEffect{});
