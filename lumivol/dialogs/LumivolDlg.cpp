@@ -1,7 +1,6 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
-#include "lumivol/view/SlabLines.h"
 #include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
@@ -9,6 +8,7 @@
 #include "lumivol/dialogs/SetupDialog.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
+#include "lumivol/view/SlabLines.h"
 #include "lumivol/view/WindowPlacement.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"

@@ -47,70 +47,38 @@ public:
 
     // Shell.
     void OnInitDialog();
-    void InitControlStates();
     void CloseDataset();
-    void OnExit();
     // The part of the volume the next rendering takes (Box).
     void ComputeVolumeBox();
     // How many ranges the preset that "View Type" selects uses (0 to 4).
     int CountActiveRanges() const;
 
     // Opening a dataset and the slice display.
-    void OnOpenDataset();
     void OpenDataset(bool browse);
-    QString BrowseForDataFolder(const QString& start);
-    QString GetLastFolder() const;
-    void SetLastFolder(const QString& folder);
-    bool LoadDataset();
-    bool ReadDicomSeries();
-    int16_t ReadOffsetFile() const;
     void SetProgressText(const QString& text, int percent) override;
-    void UpdateTitle();
     void ShowSlice();
     void SliceToDisplay();
-    void CreateGreyTable();
     void ApplyHuOffsetChange(int16_t difference);
 
-    // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
-    // itself through SetupDialogEnded and changes the voxel size and offset in force.
-    void OnGeneralSetup();
+    // The setup window (LumivolDlgSetup.cpp) ends itself through SetupDialogEnded and
+    // changes the voxel size and offset in force.
     CSetupDialog* SetupDialog() const { return m_setup.get(); }
     void SetupDialogEnded();
     void SetVoxelSize(double x, double y, double thickness);
     void SetHuOffset(int16_t offset);
 
-    // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
-    void ShowSplash();
-    void OnAbout();
-
-    // Layout and painting.
-    void OnViewAxials();
-    void OnViewVolume();
+    // Layout.
     void Layout();
-    void CheckColorDepth();
-    // Draws the views that PaintMode selects into their pictures and shows them.
-    void OnPaint();
 
     // Projections.
     void StartProjections();
-    void OnMip();
-    void OnRadiograph();
-    void ChooseProjectionKind(bool maximum);
     int ProjectionKind() const;
 
     // Volume rendering (LumivolDlgRender.cpp).
-    void OnCalculatePrismo();
-    void StartRendering(bool start);
-    void OnRenderDone(CPrismoClass& engine);
-    void OnViewDirectionChosen();
     void SetViewDirection(int index);
-    // Applies the View Direction selection (timers 109 and 102).
-    void ApplyViewDirection();
     void OnPan();
     void OnZoom();
     void OnResetPanZoom();
-    // Starts the zoom of the rendered picture for the rendered view.
-    void ZoomRenderedPicture();
     // The rendered view's mouse, shared by the full-screen view: a press at `screen`
     // (screen coordinates), a move over a view frame of `frame` pixels (`aboutZ`: the
     // rotation's modifier key is held), the release. They take the routing of the
@@ -123,27 +91,19 @@ public:
     void ChooseViewType(int index);
     // A full rendering is asked for or running.
     bool RenderingAhead() const;
-    // The full-screen view: "View Full Screen" opens it or, when open, closes it.
-    void OnViewFullScreen();
+    // The full-screen view.
     void CloseFullScreen();
     CFullPrismoView* FullScreen() const;
     // The rendered picture as the full-screen view's exports take it.
     void SetRenderedExportSource();
 
-    // The preset editor (LumivolDlgPresetEditor.cpp): "Prismo Params" opens it for the
-    // View Type or closes it; "Identify" opens it on slot 0 in Identify mode or ends it.
-    void OnPrismoParams();
-    void OnIdentify();
+    // The preset editor (LumivolDlgPresetEditor.cpp) and the render engine.
     void ClosePresetEditor();
     CThresholdDlg* PresetEditor() const;
     CPrismoClass* RenderEngine() const;
-    // Waits for a running render job (serving its sends) and deletes the worker.
-    void DeleteRenderWorker();
 
     // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
-    void OnCalcRm();
     void SaveRmThresholds();
-    void RecalculateProjections();
     bool RmActive() const;
     // The six projection copies the combined pictures are made of.
     const CombinedCopies& RmCopies() const { return m_rmCopies; }
@@ -154,10 +114,6 @@ public:
     // Sets the export source from ViewType; false (after telling why) when the view
     // has no picture to save.
     bool SetExportSource();
-    // The context menus' exports (LumivolDlgExport.cpp).
-    void OnSaveToJpg();
-    void OnSaveGrayscaleToTiff();
-    void OnOpenLastSaveFolder();
 
     // The removal tool (LumivolDlgRemoval.cpp). The Identify editor names the range
     // while its "Remove Object" is checked (the source answers nothing otherwise); a
@@ -201,6 +157,58 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Commands and steps of the window itself.
+    void InitControlStates();
+    void OnExit();
+    // Opening a dataset and the slice display.
+    void OnOpenDataset();
+    QString BrowseForDataFolder(const QString& start);
+    QString GetLastFolder() const;
+    void SetLastFolder(const QString& folder);
+    bool LoadDataset();
+    bool ReadDicomSeries();
+    int16_t ReadOffsetFile() const;
+    void UpdateTitle();
+    void CreateGreyTable();
+    // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
+    // itself through SetupDialogEnded and changes the voxel size and offset in force.
+    void OnGeneralSetup();
+    // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
+    void ShowSplash();
+    void OnAbout();
+    // Layout and painting.
+    void OnViewAxials();
+    void OnViewVolume();
+    void CheckColorDepth();
+    // Draws the views that PaintMode selects into their pictures and shows them.
+    void OnPaint();
+    void OnMip();
+    void OnRadiograph();
+    void ChooseProjectionKind(bool maximum);
+    // Volume rendering (LumivolDlgRender.cpp).
+    void OnCalculatePrismo();
+    void StartRendering(bool start);
+    void OnRenderDone(CPrismoClass& engine);
+    void OnViewDirectionChosen();
+    // Applies the View Direction selection (timers 109 and 102).
+    void ApplyViewDirection();
+    // Starts the zoom of the rendered picture for the rendered view.
+    void ZoomRenderedPicture();
+    // The full-screen view: "View Full Screen" opens it or, when open, closes it.
+    void OnViewFullScreen();
+    // The preset editor (LumivolDlgPresetEditor.cpp): "Prismo Params" opens it for the
+    // View Type or closes it; "Identify" opens it on slot 0 in Identify mode or ends it.
+    void OnPrismoParams();
+    void OnIdentify();
+    // Waits for a running render job (serving its sends) and deletes the worker.
+    void DeleteRenderWorker();
+    // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
+    void OnCalcRm();
+    void RecalculateProjections();
+    // The context menus' exports (LumivolDlgExport.cpp).
+    void OnSaveToJpg();
+    void OnSaveGrayscaleToTiff();
+    void OnOpenLastSaveFolder();
     void SaveWindowPosition();
     void PlaceWindow();
     void KeepFrameOnScreenWhileShowing();

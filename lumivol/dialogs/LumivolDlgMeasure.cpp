@@ -3,9 +3,6 @@
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
-#include "lumivol/tools/Distance.h"
-#include "lumivol/tools/RoiStatistics.h"
-#include "lumivol/tools/VoxelScale.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "platform/TextFormat.h"

@@ -2,8 +2,8 @@
 // The distance between two points of the slice view or of a projection view: the end
 // follows the mouse in the view where the drag started.
 
-#include "lumivol/tools/VoxelScale.h"
 #include "lumivol/tools/ToolEffect.h"
+#include "lumivol/tools/VoxelScale.h"
 
 #include <optional>
 

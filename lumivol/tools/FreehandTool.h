@@ -3,8 +3,8 @@
 // voxel units, and the "CC" box follows the pixels the drag passed through. The next
 // rendering cuts away what lies outside the outline.
 
-#include "lumivol/view/FreehandOutline.h"
 #include "lumivol/tools/ToolEffect.h"
+#include "lumivol/view/FreehandOutline.h"
 #include "lumivol/view/VolumeEditBoxes.h"
 #include "lumivol/view/VolumeGeometry.h"
 

@@ -5,8 +5,8 @@
 // button-up, 0 never. While projections are being computed a slab tool only shows the
 // wait cursor, which stays until they are done.
 
-#include "lumivol/view/SlabLines.h"
 #include "lumivol/tools/ToolEffect.h"
+#include "lumivol/view/SlabLines.h"
 
 namespace lumivol {
 

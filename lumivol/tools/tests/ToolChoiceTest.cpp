@@ -1,5 +1,5 @@
-#include "lumivol/view/SlabLines.h"
 #include "lumivol/tools/ToolChoice.h"
+#include "lumivol/view/SlabLines.h"
 #include "lumivol/view/VolumeEditBoxes.h"
 
 #include <gtest/gtest.h>
