@@ -108,7 +108,7 @@ EditBox& ProjectionBoxes::Of(int viewType)
 
 const EditBox& ProjectionBoxes::Of(int viewType) const
 {
-    return viewType == kViewAP ? ap : viewType == kViewLL ? ll : cc;
+    return const_cast<ProjectionBoxes*>(this)->Of(viewType);
 }
 
 VolumeEditBoxes BoxesInView(const ProjectionBoxes& boxes, double displayScale, const VolumeExtent& extent)

@@ -15,14 +15,8 @@ namespace {
 
 const QSize kView(200, 200);
 
-SlabLines SampleLines()
-{
-    SlabLines l;
-    l.x0 = 40, l.x1 = 160;
-    l.y0 = 30, l.y1 = 150;
-    l.z0 = 20, l.z1 = 100;
-    return l;
-}
+// Columns 40 to 160, rows 30 to 150, slices 20 to 100.
+const SlabLines kLines{40, 160, 30, 150, 20, 100};
 
 struct Lines {
     int x0, x1, y0, y1, z0, z1;
@@ -57,7 +51,7 @@ TEST(SlabTool, LinesAndHandlesFollowTheDragAndTheProjectionsAsAutoSlabsSays)
          std::nullopt, {40, 160, 30, 150, 20, 100}, false, false},
     };
     for (const Case& c : cases) {
-        SlabLines lines = SampleLines();
+        SlabLines lines = kLines;
         SlabTool tool(lines);
         EXPECT_EQ(tool.Press({c.press, kView, false}, c.viewType, c.autoSlabs, QSize(200, 200)).cursor,
                   c.pressCursor)
@@ -78,7 +72,7 @@ TEST(SlabTool, LinesAndHandlesFollowTheDragAndTheProjectionsAsAutoSlabsSays)
 
 TEST(SlabTool, TheWaitCursorGoesOnceTheProjectionsAreDone)
 {
-    SlabLines lines = SampleLines();
+    SlabLines lines = kLines;
     SlabTool tool(lines);
     EXPECT_FALSE(tool.ProjectionsDone()) << "nobody waited";
     EXPECT_EQ(tool.WaitForProjections().cursor, DragCursor::Wait);
