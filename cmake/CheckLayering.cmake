@@ -1,58 +1,268 @@
-# The layering of the code, checked over every #include (run by ctest as
-# "Layering.IncludesFollowTheCodeMap"; README.md's code map says the same in words):
-# - platform/ below common/, common/ below the programs and tools; lumivol/ and
-#   fetchwell/ never include each other;
-# - cores have no widgets: the files directly in platform/, common/, fetchwell's net/, log/,
-#   receiver/, resources/, stations/ and settings/, and every lumivol/ folder but app/, dialogs/
-#   and renderworker/ (the engine's listener for windows, on the window layer's send queue),
-#   tests included, include neither Qt Widgets nor platform/widgets/ nor testsupport/widgets/
-#   (platform/tests tests both parts);
-# - lumivol's cores never include lumivol/app/ or lumivol/dialogs/;
-# - lumivol's benchmarks are programs above their module: the loader's times Lumivol's start;
-# - fetchwell/net/internal/ (the DCMTK glue of the network layer) is included only by
-#   fetchwell/net/ itself.
-# Usage: cmake -DSOURCE_DIR=<project> -P CheckLayering.cmake
-set(widgets "platform/widgets/|testsupport/widgets/|<Q(tWidgets|Widget|Application|Dialog|MessageBox|PushButton|Label|ComboBox|LineEdit|MainWindow|CheckBox)[>/]")
-set(above_platform "\"(common|lumivol|fetchwell|tools)/")
-set(above_common "\"(lumivol|fetchwell|tools)/")
-set(widget_free_lumivol "lumivol/(combined|dicom|export|host|imaging|presets|projection|removal|render|rendercontrol|settings|setup|slices|tools|view|zoom)/")
-set(cores "^(platform/[A-Za-z]+\\.(h|cpp)$|common/|fetchwell/(net|log|receiver|resources|stations|settings)/|${widget_free_lumivol})")
+# The layering of the code against the table of module arrows (cmake/ModuleArrows.cmake;
+# README.md's code map says the same in words).
+#
+# Run as a script (ctest's "Layering.IncludesFollowTheCodeMap"):
+#   cmake -DSOURCE_DIR=<project> [-DLINKS_FILE=<build>/ModuleLinks.txt] -P CheckLayering.cmake
+# it checks every #include of the project's sources:
+# - a module includes its own folder and the modules its arrows reach (their closure);
+#   its tests/ and bench/ (and the modules that serve only tests) also the test
+#   support, tools/samplect/ and what their own line adds; headers of another
+#   module's tests/ only from tests;
+# - Qt Widgets and testsupport/widgets/ only where the arrows reach platform/widgets;
+# - fetchwell/net/internal/ only from fetchwell/net/; DCMTK's network headers
+#   (dcmtk/dcmnet/) only in fetchwell/net/internal/ and in the tests' peers;
+# - with LINKS_FILE (written when the build is configured): every link of a module's
+#   targets follows the table, and every include follows a link (directly or through
+#   the linked modules' links).
+# Included by the build, it only defines norvane_write_module_links().
 
-# Appends to `violations` when `line` of `file` crosses the layering.
-macro(check_include file line)
-  set(reason "")
-  if(line MATCHES "fetchwell/net/internal/" AND NOT file MATCHES "^fetchwell/net/")
-    set(reason "internal to fetchwell/net")
-  elseif(file MATCHES "^platform/" AND line MATCHES "${above_platform}")
-    set(reason "platform/ is below the library and the programs")
-  elseif(file MATCHES "^common/" AND line MATCHES "${above_common}")
-    set(reason "common/ is below the programs")
-  elseif(file MATCHES "^fetchwell/" AND line MATCHES "\"lumivol/")
-    set(reason "the programs do not include each other")
-  elseif(file MATCHES "^lumivol/" AND line MATCHES "\"fetchwell/")
-    set(reason "the programs do not include each other")
-  elseif(file MATCHES "${cores}" AND NOT file MATCHES "^lumivol/[a-z]+/bench/" AND line MATCHES "${widgets}")
-    set(reason "a core without widgets")
-  elseif(file MATCHES "^${widget_free_lumivol}" AND NOT file MATCHES "^lumivol/[a-z]+/bench/"
-         AND line MATCHES "\"lumivol/(app|dialogs)/")
-    set(reason "lumivol's cores are below its windows")
-  endif()
-  if(reason)
-    string(APPEND violations "\n  ${file}: ${line} (${reason})")
-  endif()
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.25)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ModuleArrows.cmake)
+
+# The table as variables: arrows_<folder> and the list of folders.
+macro(norvane_read_arrows)
+  set(norvane_units "")
+  foreach(line IN LISTS NORVANE_MODULE_ARROWS)
+    string(REGEX MATCH "^([^:]+):(.*)$" matched "${line}")
+    set(unit "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" targets)
+    string(REPLACE " " ";" targets "${targets}")
+    list(APPEND norvane_units ${unit})
+    set(headers_only "")
+    foreach(target IN LISTS targets)
+      if(target MATCHES "^~(.*)$")
+        list(APPEND headers_only ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    list(TRANSFORM targets REPLACE "^~" "")
+    set("arrows_${unit}" ${targets})
+    set("headers_only_${unit}" ${headers_only})
+  endforeach()
 endmacro()
 
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
-     ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/common/*.h ${SOURCE_DIR}/common/*.cpp
-     ${SOURCE_DIR}/lumivol/*.h ${SOURCE_DIR}/lumivol/*.cpp ${SOURCE_DIR}/fetchwell/*.h ${SOURCE_DIR}/fetchwell/*.cpp
-     ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)
+# The table's unit of a path from the project root: the longest folder of the table
+# that holds it, or a folder's tests/, bench/ or main/ (`side` is lib, test or main;
+# `module` the folder without that last part). Empty unit: no folder of the table.
+function(norvane_unit_of path out_unit out_module out_side)
+  set(best "")
+  foreach(unit IN LISTS norvane_units)
+    string(LENGTH "${unit}" length)
+    string(LENGTH "${best}" best_length)
+    if(length GREATER best_length AND (path STREQUAL unit OR path MATCHES "^${unit}/"))
+      set(best ${unit})
+    endif()
+  endforeach()
+  set(module ${best})
+  set(side lib)
+  if(best MATCHES "^(.*)/(tests|bench|main)$")
+    set(module ${CMAKE_MATCH_1})
+    set(side ${CMAKE_MATCH_2})
+  elseif(best AND "${path}/" MATCHES "^${best}/(tests|bench|main)/")
+    set(side ${CMAKE_MATCH_1})
+    set(best ${best}/${CMAKE_MATCH_1})
+  endif()
+  if(side STREQUAL "bench" OR side STREQUAL "tests" OR module IN_LIST NORVANE_TEST_MODULES)
+    set(side test)
+  endif()
+  set(${out_unit} ${best} PARENT_SCOPE)
+  set(${out_module} ${module} PARENT_SCOPE)
+  set(${out_side} ${side} PARENT_SCOPE)
+endfunction()
+
+# The folders that `starts` reach through `prefix`<folder> lists (their closure).
+function(norvane_closure prefix out)
+  set(reached "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue unit)
+    if(NOT unit IN_LIST reached)
+      list(APPEND reached ${unit})
+      list(APPEND queue ${${prefix}${unit}})
+    endif()
+  endwhile()
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
+# Writes one line per target of the project: its unit, "|", the units it links.
+function(norvane_write_module_links file)
+  norvane_read_arrows()
+  set(lines "")
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      norvane_target_unit(${target} unit)
+      if(NOT unit)
+        continue()
+      endif()
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(links ${target} LINK_LIBRARIES)
+      endif()
+      set(linked "")
+      foreach(link IN LISTS links)
+        if(TARGET ${link})
+          norvane_target_unit(${link} link_unit)
+          if(link_unit AND NOT link_unit STREQUAL unit)
+            list(APPEND linked ${link_unit})
+          endif()
+        endif()
+      endforeach()
+      string(APPEND lines "${target}|${unit}|${linked}\n")
+    endforeach()
+  endwhile()
+  file(WRITE ${file} "${lines}")
+endfunction()
+
+# A target's unit: that of its first source; empty for targets outside the project.
+function(norvane_target_unit target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(imported ${target} IMPORTED)
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(imported OR NOT dir)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(path ${dir}/x)
+  if(sources)
+    list(GET sources 0 first)
+    cmake_path(ABSOLUTE_PATH first BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+  endif()
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+  if(relative MATCHES "^\\.\\.")
+    return()
+  endif()
+  norvane_unit_of(${relative} unit module side)
+  set(${out} ${unit} PARENT_SCOPE)
+endfunction()
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
+
+norvane_read_arrows()
+set(widgets "<Q(tWidgets|Widget|Application|Dialog|MessageBox|PushButton|Label|ComboBox|LineEdit|MainWindow|CheckBox)[>/]")
 set(violations "")
-foreach(file ${files})
-  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include")
-  foreach(line ${includes})
-    check_include("${file}" "${line}")
+
+# The links of the build: the units each unit links, directly.
+set(have_links FALSE)
+if(LINKS_FILE AND EXISTS ${LINKS_FILE})
+  set(have_links TRUE)
+  file(STRINGS ${LINKS_FILE} link_lines)
+  foreach(line IN LISTS link_lines)
+    string(REPLACE "|" ";" fields "${line}")
+    list(GET fields 1 unit)
+    list(LENGTH fields count)
+    if(count GREATER 2)
+      list(SUBLIST fields 2 -1 linked)
+      list(APPEND "links_${unit}" ${linked})
+    endif()
+    list(APPEND linked_units ${unit})
+  endforeach()
+endif()
+
+# What a unit's sources may include (`out`) and whether its arrows reach widgets.
+function(norvane_allowed unit module side out)
+  if(side STREQUAL "lib")
+    norvane_closure(arrows_ reached ${module})
+  else()
+    norvane_closure(arrows_ reached ${module} ${arrows_${unit}})
+  endif()
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
+# Links of every target: each linked unit follows the table.
+foreach(unit IN LISTS linked_units)
+  norvane_unit_of(${unit} u module side)
+  norvane_allowed(${unit} ${module} ${side} allowed)
+  foreach(link IN LISTS links_${unit})
+    norvane_unit_of(${link} link_unit link_module link_side)
+    if(side STREQUAL "test" AND link_module MATCHES "^(testsupport|testsupport/widgets|tools/samplect)$")
+      continue()
+    endif()
+    if(NOT link_module IN_LIST allowed)
+      string(APPEND violations "\n  ${unit} links ${link}, which its arrows do not reach")
+    endif()
   endforeach()
 endforeach()
+
+# Every source folder of the project (a top-level folder with a CMakeLists.txt).
+file(GLOB tops RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+set(patterns "")
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${top} AND EXISTS ${SOURCE_DIR}/${top}/CMakeLists.txt)
+    list(APPEND patterns ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp ${SOURCE_DIR}/${top}/*.c)
+  endif()
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${patterns})
+
+foreach(file IN LISTS files)
+  norvane_unit_of(${file} unit module side)
+  if(NOT unit)
+    string(APPEND violations "\n  ${file}: its folder has no line in cmake/ModuleArrows.cmake")
+    continue()
+  endif()
+  if(NOT DEFINED "allowed_${unit}")
+    norvane_allowed(${unit} ${module} ${side} reached)
+    set("allowed_${unit}" ${reached})
+    set(link_reached "")
+    if(have_links AND unit IN_LIST linked_units)
+      norvane_closure(links_ link_reached ${unit})
+    endif()
+    set("linked_${unit}" ${link_reached})
+  endif()
+  set(allowed ${allowed_${unit}})
+  set(widgets_allowed FALSE)
+  if("platform/widgets" IN_LIST allowed OR module MATCHES "^(platform/widgets|testsupport/widgets)$")
+    set(widgets_allowed TRUE)
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include")
+  foreach(line IN LISTS includes)
+    set(reason "")
+    if(line MATCHES "[<\"]dcmtk/dcmnet/")
+      if(NOT side STREQUAL "test" AND NOT file MATCHES "^fetchwell/net/internal/")
+        set(reason "DCMTK's network headers stay in fetchwell/net/internal/")
+      endif()
+    elseif(line MATCHES "${widgets}" AND NOT widgets_allowed)
+      set(reason "a core without widgets")
+    elseif(line MATCHES "^#include \"([a-z]+/[^\"]+)\"")
+      set(header ${CMAKE_MATCH_1})
+      norvane_unit_of(${header} target target_module target_side)
+      if(NOT target)
+        continue()  # not a header of the project
+      endif()
+      if(header MATCHES "^fetchwell/net/internal/" AND NOT module STREQUAL "fetchwell/net")
+        set(reason "internal to fetchwell/net")
+      elseif(target_module STREQUAL module)
+        if(target_side STREQUAL "test" AND side STREQUAL "lib")
+          set(reason "a test helper in a library")
+        endif()
+      elseif(side STREQUAL "test" AND target_module MATCHES "^(testsupport|testsupport/widgets|tools/samplect)$")
+        if(target_module STREQUAL "testsupport/widgets" AND NOT widgets_allowed)
+          set(reason "a core's tests run without widgets")
+        endif()
+      elseif(NOT target_module IN_LIST allowed)
+        set(reason "${unit} does not reach ${target_module} (cmake/ModuleArrows.cmake)")
+      elseif(target_side STREQUAL "test" AND NOT side STREQUAL "test")
+        set(reason "a test helper outside the tests")
+      elseif(have_links AND linked_${unit} AND NOT target_module IN_LIST linked_${unit}
+             AND NOT target_module IN_LIST headers_only_${module})
+        set(reason "${unit} does not link ${target_module}")
+      endif()
+    endif()
+    if(reason)
+      string(APPEND violations "\n  ${file}: ${line} (${reason})")
+    endif()
+  endforeach()
+endforeach()
+
 if(violations)
   message(FATAL_ERROR "Includes across the layering:${violations}")
 endif()

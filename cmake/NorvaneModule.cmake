@@ -1,6 +1,36 @@
 # Helpers that keep each module's CMakeLists short: a module is a folder whose
 # sources form one library, and whose tests/ folder forms one test program.
 
+# norvane_export_headers(<target> <INTERFACE|PUBLIC>)
+# A module exports its own headers only, under their paths from the project root:
+# links to them in <build>/module-headers/<target>/. An include of another module's
+# header therefore works only through a link to that module (tests and tools, which
+# link the test support, see the whole project). Headers of sub-folders that are
+# modules of their own, and of tests/, bench/ and internal/, are not exported.
+function(norvane_export_headers target scope)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${PROJECT_BINARY_DIR}/module-headers/${target})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(REMOVE_RECURSE ${root})
+  foreach(header ${headers})
+    get_filename_component(sub ${header} DIRECTORY)
+    set(own TRUE)
+    set(ancestor ${sub})
+    while(ancestor AND own)
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${ancestor}/CMakeLists.txt)
+        set(own FALSE)
+      endif()
+      get_filename_component(ancestor ${ancestor} DIRECTORY)
+    endwhile()
+    if(NOT own OR header MATCHES "(^|/)(tests|bench|internal)/")
+      continue()
+    endif()
+    file(MAKE_DIRECTORY ${root}/${folder}/${sub})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${folder}/${header} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # norvane_add_library(<target> [STATIC|SHARED] LIBS <libs...>)
 # Takes every .cpp/.h directly in the current folder.
 function(norvane_add_library target)
@@ -13,7 +43,7 @@ function(norvane_add_library target)
   if(NOT all)
     # Headers only so far: still a target others can link to.
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    norvane_export_headers(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_LIBS})
     return()
   endif()
@@ -23,7 +53,7 @@ function(norvane_add_library target)
   else()
     add_library(${target} STATIC ${sources})
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  norvane_export_headers(${target} PUBLIC)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 

@@ -10,6 +10,7 @@
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/settings/DateRange.h"
 #include "fetchwell/settings/LocalAddresses.h"
+#include "fetchwell/stations/StationInput.h"
 #include "platform/widgets/ReportList.h"
 #include "platform/widgets/WaitCursor.h"
 
@@ -24,7 +25,8 @@ CFetchwellDlg::CFetchwellDlg(QWidget* parent)
     : TemplateDialog(FetchwellDlgTemplate(), parent), m_settings(DefaultFetchwellSettings()),
       m_logFolder(QDir::homePath() + QStringLiteral("/Halden/Logs")),
       m_queryClient(std::make_unique<CQueryClient>()), m_retrieveClient(std::make_unique<CRetrieveClient>()),
-      m_queuedReports(new QueuedReports(this, static_cast<WorkerReports&>(*this)))
+      m_heldReports(std::make_unique<HeldReports>(static_cast<WorkerReports&>(*this))),
+      m_queuedReports(std::make_unique<QueuedReports>(this, *m_heldReports))
 {
     OnInitDialog();
 }
@@ -123,7 +125,7 @@ ReceiverSettings CFetchwellDlg::ReceiverCopy() const
     ReceiverSettings settings;
     settings.localIpAddress = m_settings.localIpAddress.left(15);
     settings.localAeTitle = m_settings.localAe.left(63);
-    settings.stationAeTitle = m_currentStation.AETitle.left(63);
+    settings.stationAeTitle = TrimAeTitle(m_currentStation.AETitle).left(63);
     settings.port = m_settings.receivePort;
     settings.rootFolder = m_settings.rootFolder;
     settings.acceptJpegLossless = m_settings.flags.jpegLossless != 0;

@@ -34,6 +34,8 @@ class WorkerThread;
 
 namespace fetchwell {
 
+class HeldReports;
+
 class CFetchwellDlg : public platform::TemplateDialog, private WorkerReports {
 public:
     explicit CFetchwellDlg(QWidget* parent = nullptr);
@@ -75,7 +77,8 @@ public:
     bool WaitForQueryThread();
     bool WaitForRetrieveThread();
 
-    // Work in progress (set by the query and retrieve commands).
+    // Work in progress (set by the query and retrieve commands); Closing from the Close
+    // command until the dialog ends or the user answers No.
     std::atomic<bool> Querying{false};
     std::atomic<bool> Retrieving{false};
     std::atomic<bool> Closing{false};
@@ -98,15 +101,17 @@ private:
     void SetSortHeaderImage();
     void ClearResults();
     void FillResultList();
-    QueryRequest BuildQueryRequest() const;
-    RetrieveRequest BuildRetrieveRequest() const;
-    StationChoice ChosenStation() const;
+    QueryRequest BuildQueryRequest();
+    RetrieveRequest BuildRetrieveRequest();
+    // The station the combo shows, as the workers connect to it; a stored station
+    // that cannot be used leaves its reason in the program log.
+    StationChoice ChosenStation();
     bool WaitForReceiverStart();
     // Aborts and joins every worker still running.
     void StopWorkers();
     // The GUI side of the workers' reports.
     void EnableButton(WorkerButton button, bool enable) override;
-    void QueryDone(QueryResults results, bool fillList, quint64 listGeneration) override;
+    void QueryDone(QueryOutcome outcome) override;
     void RetrieveDone(bool postClose) override;
     void GuardWildcard(int edit, unsigned message);
 
@@ -145,7 +150,10 @@ private:
     CQueryDataSeries m_selectedSeries;
     std::unique_ptr<CQueryClient> m_queryClient;
     std::unique_ptr<CRetrieveClient> m_retrieveClient;
+    std::unique_ptr<HeldReports> m_heldReports;  // held while Close asks whether to stop
     std::unique_ptr<WorkerReports> m_queuedReports;
+    // What the workers see as closing: set once the Close command goes on to stop them.
+    std::atomic<bool> m_stopping{false};
     std::unique_ptr<platform::WorkerThread> m_queryWorker;
     std::unique_ptr<platform::WorkerThread> m_retrieveWorker;
     std::unique_ptr<platform::WaitCursor> m_queryCursor;

@@ -40,12 +40,9 @@ void CFetchwellDlg::OnNMClickResultList(int row)
     }
     const QueryResults& results = m_resultList.Results();
     m_selectedSeries = results.series[size_t(hit->series)];
-    for (const CQueryData& study : results.studies) {
-        if (study.StudyInstanceUID == m_selectedSeries.StudyInstanceUID) {
-            m_selectedStudy = study;
-            break;
-        }
-    }
+    const int study = m_resultList.FirstStudyOf(m_selectedSeries.StudyInstanceUID);
+    if (study >= 0)
+        m_selectedStudy = results.studies[size_t(study)];
     enableControl(IDOK, true);
     enableControl(IDCANCEL, true);
 }

@@ -56,6 +56,29 @@ int NameGroupFor(const CDicomCharacterRepertoire* repertoire)
     return order[0];
 }
 
+// Disables controls for its lifetime and then gives each its earlier state back.
+class ControlsHeld {
+public:
+    ControlsHeld(platform::TemplateDialog& dialog, std::initializer_list<int> ids) : m_dialog(dialog)
+    {
+        for (const int id : ids) {
+            m_states.emplace_back(id, dialog.isControlEnabled(id));
+            dialog.enableControl(id, false);
+        }
+    }
+    ~ControlsHeld()
+    {
+        for (const auto& [id, enabled] : m_states)
+            m_dialog.enableControl(id, enabled);
+    }
+    ControlsHeld(const ControlsHeld&) = delete;
+    ControlsHeld& operator=(const ControlsHeld&) = delete;
+
+private:
+    platform::TemplateDialog& m_dialog;
+    std::vector<std::pair<int, bool>> m_states;
+};
+
 bool WaitAndForget(std::unique_ptr<platform::WorkerThread>& worker, int timeoutMs)
 {
     if (!worker)
@@ -68,16 +91,22 @@ bool WaitAndForget(std::unique_ptr<platform::WorkerThread>& worker, int timeoutM
 
 }  // namespace
 
-StationChoice CFetchwellDlg::ChosenStation() const
+StationChoice CFetchwellDlg::ChosenStation()
 {
-    StationChoice station;
     const int selection = comboSelection(IDC_STATION);
-    if (selection >= 0)
-        station.found = GetNodeByStation(m_stationList, comboItemText(IDC_STATION, selection), station.node);
-    return station;
+    if (selection < 0)
+        return StationChoice();
+    const QString name = comboItemText(IDC_STATION, selection);
+    const StationChoice choice = ChooseStation(m_stationList, name);
+    CDicomNode stored;
+    // The worker says the station cannot be used; the log keeps why.
+    if (!choice.found && GetNodeByStation(m_stationList, name, stored))
+        m_log.Write(QStringLiteral("Station %s: the port \"%s\" is not a number from 1 to 65535."), name,
+                    stored.Port);
+    return choice;
 }
 
-QueryRequest CFetchwellDlg::BuildQueryRequest() const
+QueryRequest CFetchwellDlg::BuildQueryRequest()
 {
     QueryRequest request;
     request.criteria = m_criteria;
@@ -92,7 +121,7 @@ QueryRequest CFetchwellDlg::BuildQueryRequest() const
     return request;
 }
 
-RetrieveRequest CFetchwellDlg::BuildRetrieveRequest() const
+RetrieveRequest CFetchwellDlg::BuildRetrieveRequest()
 {
     RetrieveRequest request;
     request.station = ChosenStation();
@@ -101,7 +130,6 @@ RetrieveRequest CFetchwellDlg::BuildRetrieveRequest() const
     request.studyInstanceUid = m_selectedStudy.StudyInstanceUID;
     request.seriesInstanceUid = m_selectedSeries.SeriesInstanceUID;
     request.autoClose = m_settings.autoClose != 0;
-    request.receiver = m_receiver.get();
     return request;
 }
 
@@ -124,7 +152,7 @@ void CFetchwellDlg::OnBnClickedQuery()
     Querying = true;
     m_queryCursor = std::make_unique<platform::WaitCursor>();
     m_queryWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunQuery(request, {*m_queryClient, &m_log, *m_queuedReports, Closing}); });
+        [this, request] { RunQuery(request, {*m_queryClient, &m_log, *m_queuedReports, m_stopping}); });
     m_queryWorker->start();
 }
 
@@ -160,10 +188,20 @@ void CFetchwellDlg::OnBnClickedRetrieve()
         buttonsBack();
         return;
     }
+    // The request is the station and series chosen now: the receiver's start wait
+    // serves events, and nothing the user does meanwhile may change it. The station
+    // list and the form stay disabled until the command has started or failed.
+    RetrieveRequest request = BuildRetrieveRequest();
+    const ControlsHeld held(*this, {IDC_STATION, IDC_CONFIG, IDC_PATIENT_ID, IDC_ACCESSION_NUMBER, IDC_LAST_NAME,
+                                    IDC_FIRST_NAME, IDC_FROM_DATE, IDC_TO_DATE, IDC_FIXED_RANGE, IDC_DATE_RANGE,
+                                    IDC_STUDY_ID});
     SetStatus(LoadFetchwellString(IDS_BEGIN_RETRIEVAL));
     Retrieving = true;
-    ReceiverEvent.reset();
+    // StartStoreScp joins the previous receiver before it resets ReceiverEvent, so a
+    // late signal of that one never reads as this start's failure.
     StartStoreScp();
+    if (m_receiver)  // from its first object on, the receiver files only this series
+        m_receiver->ExpectSeries(request.seriesInstanceUid);
     if (WaitForReceiverStart()) {
         Retrieving = false;
         SetStatus(LoadFetchwellString(IDS_CANNOT_START_RETRIEVAL));
@@ -174,10 +212,10 @@ void CFetchwellDlg::OnBnClickedRetrieve()
         Retrieving = false;
         return;
     }
-    const RetrieveRequest request = BuildRetrieveRequest();
+    request.receiver = m_receiver.get();
     m_retrieveCursor = std::make_unique<platform::WaitCursor>();
     m_retrieveWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, Closing}); });
+        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping}); });
     m_retrieveWorker->start();
 }
 
@@ -214,7 +252,7 @@ void CFetchwellDlg::EnableButton(WorkerButton button, bool enable)
     enableControl(ButtonId(button), enable);
 }
 
-void CFetchwellDlg::QueryDone(QueryResults results, bool fillList, quint64 listGeneration)
+void CFetchwellDlg::QueryDone(QueryOutcome outcome)
 {
     if (m_queryWorker) {
         m_queryWorker->join(-1);  // its last step was this report
@@ -222,11 +260,13 @@ void CFetchwellDlg::QueryDone(QueryResults results, bool fillList, quint64 listG
     }
     Querying = false;
     m_queryCursor.reset();
-    // Results of a query whose list was cleared meanwhile are dropped.
-    if (!fillList || Closing || listGeneration != m_listGeneration)
+    // Results of a query whose list was cleared meanwhile are dropped, and with them
+    // their success text.
+    if (!outcome.fillList || Closing || outcome.listGeneration != m_listGeneration)
         return;
-    m_resultList.SetResults(std::move(results));
+    m_resultList.SetResults(std::move(outcome.results));
     FillResultList();
+    SetStatus(outcome.listStatus);
 }
 
 void CFetchwellDlg::RetrieveDone(bool postClose)
@@ -247,15 +287,21 @@ void CFetchwellDlg::OnBnClickedClose()
     Closing = true;
     enableControl(IDCANCEL, false);
     if (Querying || Retrieving) {
+        // Work that goes on or ends while the question is open reports once it is
+        // answered: on No as if nothing had been asked.
+        m_heldReports->Hold();
         const int answer = platform::messageBoxes().show(LoadFetchwellString(IDS_STOP_ACTION_QUESTION),
                                                          LoadFetchwellString(IDS_CANCEL_OPERATION),
                                                          platform::kMbYesNo);
         if (answer == platform::kIdNo) {
             Closing = false;
             enableControl(IDCANCEL, true);
+            m_heldReports->Release();
             return;
         }
+        m_heldReports->Discard();
     }
+    m_stopping = true;
     SetStatus(LoadFetchwellString(IDS_CLOSING));
     // The workers that own the associations send the C-CANCEL and read on.
     if (Querying)

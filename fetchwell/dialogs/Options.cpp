@@ -6,6 +6,7 @@
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/settings/OptionsRules.h"
 #include "fetchwell/settings/WorkstationImageRoot.h"
+#include "fetchwell/stations/StationInput.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/FolderPicker.h"
 
@@ -98,7 +99,7 @@ void COptions::OnBnClickedOk()
         return;
     OptionsValues values = m_values;
     ParseReceivePort(controlText(IDC_RECEIVE_PORT), values.port);
-    values.localAe = controlText(IDC_LOCAL_AE);
+    values.localAe = TrimAeTitle(controlText(IDC_LOCAL_AE));
     values.autoClose = isChecked(IDC_AUTO_CLOSE) ? 1 : 0;
     values.rootFolder = controlText(IDC_ROOT_FOLDER);
     values.dateFormat = comboItemText(IDC_DATE_FORMAT, comboSelection(IDC_DATE_FORMAT));

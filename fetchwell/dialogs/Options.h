@@ -35,8 +35,9 @@ private:
     void OnInitDialog();
     void OnBnClickedOk();
     void OnBnClickedBrowse();
-    // The mended checks of the dialog's own fields; false after the message, with the
-    // focus on the field.
+    // The dialog's own fields, checked before anything is taken: a port the receiver
+    // can bind, an AE title that every association spells alike, an image root to
+    // file into; false after the message, with the focus on the field.
     bool CheckFields();
 
     OptionsValues m_values;

@@ -13,6 +13,22 @@
 
 namespace fetchwell {
 
+namespace {
+
+// The field (name, address, AE title, port) to mend after a failed check: the first
+// empty one, the first with a separator, or the port or AE title that was refused.
+int FieldToMend(StationInputCheck check, const QStringList& texts)
+{
+    for (int i = 0; i < int(texts.size()); ++i) {
+        if ((check == StationInputCheck::Incomplete && texts[i].isEmpty())
+            || (check == StationInputCheck::Separator && HasListSeparator({texts[i]})))
+            return i;
+    }
+    return check == StationInputCheck::InvalidPort ? 3 : 2;
+}
+
+}  // namespace
+
 CRemoteNode::CRemoteNode(const CDicomNodeList& list, int selectionIndex, const QString& callingAe, QWidget* parent)
     : TemplateDialog(RemoteNodeTemplate(), parent), m_list(list), m_selectionIndex(selectionIndex),
       m_callingAe(callingAe)
@@ -74,21 +90,30 @@ void CRemoteNode::SetMessage(unsigned id)
 
 bool CRemoteNode::CheckInput(bool requireAll)
 {
-    const StationInputCheck check = CheckStationInput(controlText(IDC_STATION), controlText(IDC_IP_ADDRESS),
-                                                      controlText(IDC_AE_TITLE), controlText(IDC_PORT), requireAll);
+    const int fields[] = {IDC_STATION, IDC_IP_ADDRESS, IDC_AE_TITLE, IDC_PORT};
+    QStringList texts;
+    for (const int field : fields)
+        texts << controlText(field);
+    const StationInputCheck check = CheckStationInput(texts[0], texts[1], texts[2], texts[3], requireAll);
     if (check == StationInputCheck::Ok)
         return true;
     platform::messageBoxes().show(LoadFetchwellString(StationInputMessage(check)), FetchwellTitle(),
                                   platform::kMbOk | platform::kMbIconExclamation);
+    focusControl(fields[FieldToMend(check, texts)]);
     return false;
+}
+
+CDicomNode CRemoteNode::TypedStation() const
+{
+    return CDicomNode(controlText(IDC_STATION), controlText(IDC_IP_ADDRESS), TrimAeTitle(controlText(IDC_AE_TITLE)),
+                      controlText(IDC_PORT));
 }
 
 void CRemoteNode::OnBnClickedSave()
 {
     if (!CheckInput(true))
         return;
-    const CDicomNode typed(controlText(IDC_STATION), controlText(IDC_IP_ADDRESS), controlText(IDC_AE_TITLE),
-                           controlText(IDC_PORT));
+    const CDicomNode typed = TypedStation();
     CDicomNode stored;
     if (!GetNodeByStation(m_list, typed.StationName, stored)) {
         AddNode(m_list, typed);
@@ -120,10 +145,10 @@ void CRemoteNode::OnBnClickedTest()
     const platform::WaitCursor wait;
     if (!CheckInput(false))
         return;
+    const CDicomNode typed = TypedStation();
     int port = 0;
-    ParsePort(controlText(IDC_PORT), port);
-    const DicomResult result =
-        EchoNode(controlText(IDC_IP_ADDRESS), m_callingAe, port, controlText(IDC_AE_TITLE));
+    StationPort(typed, port);
+    const DicomResult result = EchoNode(typed.IPAddress, TrimAeTitle(m_callingAe), port, typed.AETitle);
     const unsigned message = result.Ok() ? IDS_STATION_ACTIVE : IDS_STATION_INACTIVE;
     setControlText(IDC_STATUS, platform::formatText(LoadFetchwellString(message), controlText(IDC_STATION)));
 }

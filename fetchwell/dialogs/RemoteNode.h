@@ -27,8 +27,11 @@ private:
     void OnBnClickedTest();
     void OnBnClickedOk();
     void SetMessage(unsigned id);
-    // The mended checks; false after their message box.
+    // The fields checked before a station is stored or tested: false after the
+    // message box, with the focus on the field to mend.
     bool CheckInput(bool requireAll);
+    // The station as typed, its AE title trimmed as DICOM reads it.
+    CDicomNode TypedStation() const;
 
     CDicomNodeList m_list;
     int m_selectionIndex = 0;

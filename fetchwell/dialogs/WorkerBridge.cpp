@@ -12,34 +12,49 @@ FunctionWorker::~FunctionWorker()
     join(-1);
 }
 
-void QueuedReports::Post(std::function<void(WorkerReports&)> call)
+void ForwardedReports::SetStatus(const QString& text)
+{
+    Forward([text](WorkerReports& target) { target.SetStatus(text); });
+}
+
+void ForwardedReports::EnableButton(WorkerButton button, bool enable)
+{
+    Forward([button, enable](WorkerReports& target) { target.EnableButton(button, enable); });
+}
+
+void ForwardedReports::QueryDone(QueryOutcome outcome)
+{
+    auto shared = std::make_shared<QueryOutcome>(std::move(outcome));
+    Forward([shared](WorkerReports& target) { target.QueryDone(std::move(*shared)); });
+}
+
+void ForwardedReports::RetrieveDone(bool postClose)
+{
+    Forward([postClose](WorkerReports& target) { target.RetrieveDone(postClose); });
+}
+
+void QueuedReports::Forward(Call call)
 {
     WorkerReports* target = &m_target;
     QMetaObject::invokeMethod(
         m_context, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
 }
 
-void QueuedReports::SetStatus(const QString& text)
+void HeldReports::Forward(Call call)
 {
-    Post([text](WorkerReports& target) { target.SetStatus(text); });
+    if (m_holding)
+        m_kept.push_back(std::move(call));
+    else
+        call(m_target);
 }
 
-void QueuedReports::EnableButton(WorkerButton button, bool enable)
+void HeldReports::Release()
 {
-    Post([button, enable](WorkerReports& target) { target.EnableButton(button, enable); });
-}
-
-void QueuedReports::QueryDone(QueryResults results, bool fillList, quint64 listGeneration)
-{
-    auto shared = std::make_shared<QueryResults>(std::move(results));
-    Post([shared, fillList, listGeneration](WorkerReports& target) {
-        target.QueryDone(std::move(*shared), fillList, listGeneration);
-    });
-}
-
-void QueuedReports::RetrieveDone(bool postClose)
-{
-    Post([postClose](WorkerReports& target) { target.RetrieveDone(postClose); });
+    m_holding = false;
+    std::vector<Call> kept;
+    kept.swap(m_kept);
+    for (const Call& call : kept)
+        call(m_target);
 }
 
 }  // namespace fetchwell

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdint>
+
 namespace fetchwell {
 
 struct AcceptorTableRow {
@@ -14,6 +16,11 @@ struct AcceptorTableRow {
 
 using AcceptorTable = QList<AcceptorTableRow>;
 
+// The most one received object may take. Far above a CT slice or a panoramic image
+// (tens of MB) and above a multi-frame volume of 512x512x1000 16-bit values; a larger
+// object is refused with a failure status instead of taking the memory of the process.
+constexpr std::uint64_t kMaxReceivedObjectBytes = std::uint64_t(1) << 30;
+
 struct AssociationParameters {
     // DCMTK receives PDUs of at most 131072 bytes: a larger value is clamped to that.
     int maxPduLength = 524288;
@@ -22,6 +29,7 @@ struct AssociationParameters {
     int acceptWaitSeconds = 15;
     int receiveTimeoutSeconds = 45;
     int sendTimeoutSeconds = 15;
+    std::uint64_t maxDataSetBytes = kMaxReceivedObjectBytes;
 };
 
 // The outcome of one proposed presentation context.

@@ -10,6 +10,7 @@ namespace fetchwell {
 
 struct DicomAcceptor::Private {
     DcmtkListener listener;
+    ReadInterrupter interrupter;  // ends a read on the association at Stop(); outlives it
     std::unique_ptr<DcmtkAssociation> association;
     QList<PresentationContextResult> contexts;
     QByteArray aeTitle;
@@ -18,6 +19,7 @@ struct DicomAcceptor::Private {
     std::atomic<bool> stop{false};
 
     DicomResult AcceptNext();
+    DicomResult ReadOnAssociation(DicomMessage& message);
 };
 
 DicomAcceptor::DicomAcceptor()
@@ -68,7 +70,8 @@ DicomResult DicomAcceptor::Private::AcceptNext()
         return kDicomConnectionReset;
     }
     contexts = NegotiatedContextResults(request);
-    association = std::make_unique<DcmtkAssociation>(request, parameters);
+    association = std::make_unique<DcmtkAssociation>(request, parameters, interrupter);
+    listener.BeginServing();
     return kDicomAssociationRequest;
 }
 
@@ -80,6 +83,7 @@ DicomResult DicomAcceptor::Read(DicomMessage& message)
         return kDicomStopped;
     if (!d->association || !d->association->Handle()) {
         d->association.reset();
+        d->listener.EndServing();
         // A connection that never made a valid request is dropped quietly: the
         // acceptor waits on for the association it is there for.
         DicomResult result = kDicomConnectionReset;
@@ -87,9 +91,20 @@ DicomResult DicomAcceptor::Read(DicomMessage& message)
             result = d->AcceptNext();
         return result;
     }
-    if (d->association->DataSetPending())
-        return d->association->ReceiveDataSet(message);
-    return d->association->ReceiveCommand(d->stop, message);
+    return d->ReadOnAssociation(message);
+}
+
+DicomResult DicomAcceptor::Private::ReadOnAssociation(DicomMessage& message)
+{
+    const DicomResult result =
+        association->DataSetPending() ? association->ReceiveDataSet(message) : association->ReceiveCommand(message);
+    if (!interrupter.Interrupted())
+        return result;
+    // A stop in the middle of an object: the part that came is not handed on.
+    association->Abort();
+    association.reset();
+    message = DicomMessage();
+    return kDicomStopped;
 }
 
 QList<PresentationContextResult> DicomAcceptor::NegotiatedContexts() const
@@ -123,6 +138,7 @@ void DicomAcceptor::Abort()
 void DicomAcceptor::Stop()
 {
     d->stop.store(true);
+    d->interrupter.Interrupt();
 }
 
 }  // namespace fetchwell

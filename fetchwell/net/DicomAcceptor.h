@@ -3,9 +3,12 @@
 // port, takes associations whose called AE title is ours, answers their presentation
 // contexts from an acceptor table, and hands over what arrives one message at a time.
 //
-// Reads wait in short slices, so that stop() from another thread ends a waiting read
-// within a fraction of a second (a connection that is still sending its association
-// request may hold it for up to the accept wait). All other calls belong to one thread.
+// One association at a time: while it is served, other association requests are
+// rejected at once, transiently, so that their peers try again later. Stop() from
+// another thread ends a waiting read at once, also in the middle of an object (the
+// association is aborted and the part that came is dropped). Data sets are read by the
+// shared data-set reading (nesting guard, size bound, time-outs). All other calls
+// belong to one thread.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"
@@ -40,10 +43,14 @@ public:
     // - kDicomAssociationRejected: a request for another AE title was rejected;
     // - kDicomDataReceived: `message` holds a C-STORE command; when its data-set type is
     //   not kNoDataSet, the next Read delivers the data set in `message.dataset`;
+    // - kDicomDataSetRefused: the data set was larger than the parameters allow; it was
+    //   read and dropped, answered with 0xA700 (out of resources), and the association
+    //   goes on;
     // - kDicomEchoAnswered: a C-ECHO was answered with Success;
     // - kDicomReleaseRequest: answer it with SendReleaseResponse();
     // - kDicomAssociationAborted, kDicomConnectionReset, kDicomReceiveTimeout: the
-    //   association is gone (after a time-out this side has aborted it);
+    //   association is gone (after a time-out, or a data set nested too deep or that
+    //   cannot be read, this side has aborted it);
     // - kDicomStopped, or kDicomNoAssociation before Listen.
     DicomResult Read(DicomMessage& message);
 

@@ -8,9 +8,11 @@
 // (it is then dropped), else kDicomConnectFailed with DCMTK's cause. An invalid AE
 // title fails the connect before any traffic.
 //
-// Reads wait in slices of at most one second, so that Stop() from another thread ends
-// a waiting read at once. Time-outs belong to the association's socket, not to DCMTK's
-// process-wide settings. All other calls belong to one thread.
+// Stop() from another thread ends a waiting read at once, also in the middle of a
+// response; an abort never waits on the peer. Time-outs belong to the association's
+// socket, not to DCMTK's process-wide settings. A response's data set goes through the
+// shared data-set reading (nesting guard, the service's size bound). All other calls
+// belong to one thread. The DCMTK side lives in internal/DcmtkRequester.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"
@@ -51,7 +53,9 @@ public:
     DicomResult Send(const DicomRequest& request);
     // The next response with its data set (when it has one) in `message`:
     // kDicomDataReceived with the response's Status; kDicomReceiveTimeout after the
-    // service's receive time-out; kDicomAssociationClosed when the peer released,
+    // service's receive time-out; kDicomDataSetRefused with the reason for a data set
+    // nested too deep, unreadable or larger than the service takes (the association is
+    // then of no further use); kDicomAssociationClosed when the peer released,
     // aborted or closed; kDicomStopped after Stop(); kDicomNoAssociationObject without
     // an association; kDicomConnectionReset for any other failure.
     DicomResult ReadResponse(DicomMessage& message);

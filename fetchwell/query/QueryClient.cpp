@@ -4,7 +4,7 @@
 #include "fetchwell/query/QueryIdentifiers.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
-#include <dcmtk/dcmnet/dimse.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 namespace fetchwell {
 

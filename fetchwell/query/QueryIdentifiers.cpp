@@ -6,6 +6,9 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
+
+#include <algorithm>
 
 namespace fetchwell {
 
@@ -16,13 +19,56 @@ void Put(DcmDataset& dataset, const DcmTagKey& tag, const QByteArray& value)
     dataset.putAndInsertOFStringArray(tag, OFString(value.constData(), size_t(value.size())));
 }
 
-// The value's bytes as stored, at most `maxBytes` of them; empty when absent.
+// How DCMTK normalises each value of a VR when it hands out its values.
+enum class Trim { kTrailing, kBothEnds };
+
+Trim TrimOf(DcmEVR vr)
+{
+    switch (vr) {
+    case EVR_PN:
+    case EVR_DA:
+    case EVR_TM:
+    case EVR_DT:
+        return Trim::kTrailing;
+    default:
+        return Trim::kBothEnds;
+    }
+}
+
+QByteArray Trimmed(const char* begin, const char* end, Trim trim)
+{
+    const auto padding = [](char c) { return c == ' ' || c == '\0'; };
+    while (end > begin && padding(end[-1]))
+        --end;
+    while (trim == Trim::kBothEnds && begin < end && padding(*begin))
+        ++begin;
+    return QByteArray(begin, int(end - begin));
+}
+
+// The values as stored, each without its padding and joined by backslashes, at most
+// `maxBytes` of them; empty when absent. Taken value by value from the stored bytes:
+// fetching every value through DCMTK costs time in the square of their number.
 QByteArray ValueBytes(const DcmDataset* dataset, const DcmTagKey& tag, int maxBytes)
 {
-    OFString value;
-    if (!dataset || const_cast<DcmDataset*>(dataset)->findAndGetOFStringArray(tag, value).bad())
+    DcmElement* element = nullptr;
+    if (!dataset || const_cast<DcmDataset*>(dataset)->findAndGetElement(tag, element).bad() || !element)
         return QByteArray();
-    return QByteArray(value.c_str(), int(value.size())).left(maxBytes);
+    char* stored = nullptr;
+    Uint32 length = 0;
+    if (element->getString(stored, length).bad() || !stored)
+        return QByteArray();
+    const Trim trim = TrimOf(element->ident());
+    const char* const end = stored + length;
+    QByteArray values;
+    for (const char* value = stored;;) {
+        const char* const next = std::find(value, end, '\\');
+        values += Trimmed(value, next, trim);
+        if (next == end || values.size() > maxBytes)
+            break;
+        values += '\\';
+        value = next + 1;
+    }
+    return values.left(maxBytes);
 }
 
 QString Text(const DcmDataset* dataset, const DcmTagKey& tag, int maxBytes,

@@ -29,11 +29,16 @@ struct QueryCriteria {
     int modality = 0;  // selection of the modality combo: 0 "ALL", 1 "CT", 2 "PAN"
 };
 
-// The station the combo shows, when the list has it.
+// The station the combo shows, as the workers connect to it.
 struct StationChoice {
-    bool found = false;
-    CDicomNode node;
+    bool found = false;  // the list has it and its stored port reads as 1..65535
+    CDicomNode node;     // its AE title trimmed as DICOM reads it
+    int port = 0;        // the one reading of node.Port (StationPort)
 };
+
+// The station of that name from the list; not found when the list has none of that
+// name or its stored port lies outside 1..65535, which no connection may wrap.
+StationChoice ChooseStation(const CDicomNodeList& list, const QString& name);
 
 struct QueryRequest {
     QueryCriteria criteria;

@@ -52,6 +52,7 @@ private:
     const QueryWorkerContext& m_context;
     QueryResults m_results;
     bool m_succeeded = false;
+    QString m_listStatus;
 };
 
 void QueryRun::Run()
@@ -68,7 +69,12 @@ void QueryRun::Run()
         FindSeries();
     }
     EnableQueryUnlessClosing();
-    m_context.reports.QueryDone(std::move(m_results), m_succeeded && !Closing(), m_request.listGeneration);
+    QueryOutcome outcome;
+    outcome.results = std::move(m_results);
+    outcome.fillList = m_succeeded && !Closing();
+    outcome.listGeneration = m_request.listGeneration;
+    outcome.listStatus = m_listStatus;
+    m_context.reports.QueryDone(std::move(outcome));
 }
 
 bool QueryRun::Connect()
@@ -78,7 +84,7 @@ bool QueryRun::Connect()
     Log("=== Start Querying ===");
     Log("Connecting to server");
     const DicomResult result =
-        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, station.Port.toInt());
+        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, m_request.station.port);
     if (result.Ok()) {
         Enable(WorkerButton::Close);
         return true;
@@ -136,7 +142,7 @@ void QueryRun::FindSeries()
     if (result.Ok() || result == quint32(kSeriesStudyWithoutUid)) {
         Log("Querying succeed.");
         m_succeeded = true;
-        Status(m_results.studies.empty() ? IDS_NO_DATA_FOUND : IDS_QUERY_SUCCEEDED);
+        m_listStatus = LoadFetchwellString(m_results.studies.empty() ? IDS_NO_DATA_FOUND : IDS_QUERY_SUCCEEDED);
         return;
     }
     Status(IDS_QUERY_FAILED);

@@ -2,8 +2,8 @@
 // The query worker: connects to the chosen station, asks for the studies that match
 // the criteria and then for the series of each, reports each step in the status line
 // (string-table texts) and the program log, and hands the results over in one piece
-// at its end. While the dialog is closing it shows only the connect failures and
-// fills no list.
+// at its end, with the success text that the dialog shows only with the filled list.
+// While the dialog is closing it shows only the connect failures and fills no list.
 
 #include "fetchwell/query/QueryRequest.h"
 

@@ -2,6 +2,8 @@
 
 #include "common/DateHelpers.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <numeric>
 
@@ -25,22 +27,16 @@ void SortByKeys(std::vector<int>& order, const std::vector<QString>& keys, bool 
     });
 }
 
-int FirstStudyOf(const QueryResults& results, const QString& studyUid)
+// The first entry (arrival order) of each Study Instance UID, in one pass: filling the
+// list stays linear in the number of results.
+template <typename Record>
+QHash<QString, int> FirstOfEachStudy(const std::vector<Record>& records)
 {
-    for (size_t i = 0; i < results.studies.size(); ++i) {
-        if (results.studies[i].StudyInstanceUID == studyUid)
-            return int(i);
-    }
-    return -1;
-}
-
-int FirstSeriesOf(const QueryResults& results, const QString& studyUid)
-{
-    for (size_t i = 0; i < results.series.size(); ++i) {
-        if (results.series[i].StudyInstanceUID == studyUid)
-            return int(i);
-    }
-    return -1;
+    QHash<QString, int> first;
+    first.reserve(qsizetype(records.size()));
+    for (size_t i = records.size(); i-- > 0;)
+        first.insert(records[i].StudyInstanceUID, int(i));  // an earlier entry replaces a later one
+    return first;
 }
 
 }  // namespace
@@ -52,12 +48,16 @@ ResultList::ResultList(int sortColumn, int sortDirection) : m_sortColumn(sortCol
 void ResultList::SetResults(QueryResults results)
 {
     m_results = std::move(results);
+    m_firstStudy = FirstOfEachStudy(m_results.studies);
+    m_firstSeries = FirstOfEachStudy(m_results.series);
     m_sortPending = true;
 }
 
 void ResultList::Clear()
 {
     m_results = QueryResults();
+    m_firstStudy.clear();
+    m_firstSeries.clear();
     m_studyOrder.clear();
     m_seriesOrder.clear();
     m_rows.clear();
@@ -126,7 +126,7 @@ const std::vector<ResultRow>& ResultList::Fill()
         for (int series : m_seriesOrder) {
             if (size_t(series) >= m_results.series.size())
                 continue;
-            const int study = FirstStudyOf(m_results, m_results.series[size_t(series)].StudyInstanceUID);
+            const int study = FirstStudyOf(m_results.series[size_t(series)].StudyInstanceUID);
             if (study >= 0)
                 m_rows.push_back({study, series});
         }
@@ -134,12 +134,17 @@ const std::vector<ResultRow>& ResultList::Fill()
         for (int study : m_studyOrder) {
             if (size_t(study) >= m_results.studies.size())
                 continue;
-            const int series = FirstSeriesOf(m_results, m_results.studies[size_t(study)].StudyInstanceUID);
+            const int series = m_firstSeries.value(m_results.studies[size_t(study)].StudyInstanceUID, -1);
             if (series >= 0)
                 m_rows.push_back({study, series});
         }
     }
     return m_rows;
+}
+
+int ResultList::FirstStudyOf(const QString& studyUid) const
+{
+    return m_firstStudy.value(studyUid, -1);
 }
 
 std::optional<ResultRow> ResultList::RowAt(int row) const

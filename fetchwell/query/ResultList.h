@@ -9,6 +9,7 @@
 
 #include "fetchwell/query/QueryData.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -47,6 +48,8 @@ public:
     const std::vector<ResultRow>& Rows() const { return m_rows; }
     // The study and series of a row of the last fill; none for a row that is not there.
     std::optional<ResultRow> RowAt(int row) const;
+    // The first study (arrival order) of that Study Instance UID; -1 for none.
+    int FirstStudyOf(const QString& studyUid) const;
 
     // The seven column texts of a row; the study date through the date format.
     std::array<QString, kResultColumnCount> RowTexts(const ResultRow& row, const QString& dateFormat) const;
@@ -56,6 +59,8 @@ private:
     QString StudyKey(const CQueryData& study) const;
 
     QueryResults m_results;
+    QHash<QString, int> m_firstStudy;   // Study Instance UID -> its first study
+    QHash<QString, int> m_firstSeries;  // Study Instance UID -> the study's first series
     int m_sortColumn;
     int m_sortDirection;
     bool m_sortPending = true;

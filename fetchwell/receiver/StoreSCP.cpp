@@ -285,6 +285,10 @@ bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QB
             ++objectIndex;
         }
         return false;
+    case kDicomDataSetRefused:  // answered with a failure status already; the association goes on
+        Log("Received dataset was refused.");
+        LogReason(result);
+        return false;
     case kDicomReleaseRequest:
         Log("Association Release Request Received.");
         m_acceptor->SendReleaseResponse();

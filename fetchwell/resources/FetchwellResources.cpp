@@ -96,7 +96,7 @@ const NorvaneStringEntry kStrings[] = {
     {IDS_CANNOT_SAVE_DATASET,
      "Unable to save dataset. This may be because the Image Root Folder is not accessible. "},
     {IDS_INVALID_PORT, "The port must be a number from 1 to 65535."},
-    {IDS_INVALID_AE_TITLE, "The AE title must have 1 to 16 characters, without backslash or control characters."},
+    {IDS_INVALID_AE_TITLE, "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
     {IDS_STATION_FIELD_SEPARATOR, "Station name, IP address, AE title and port must not contain '|' or ','."},
     {IDS_CHOOSE_ROOT_FOLDER, "Please choose an Image Root folder."},
     NORVANE_PERSON_NAME_STRINGS

@@ -6,13 +6,17 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmnet/dimse.h>
 
 namespace fetchwell {
 
 namespace {
 
 constexpr quint16 kSubOperationsFailed = 0xB000;
+// C-MOVE failure statuses that have texts of their own (PS3.4 C.4.2.1.5).
+constexpr quint16 kOutOfResourcesNumberOfMatches = 0xA701;
+constexpr quint16 kOutOfResourcesSubOperations = 0xA702;
+constexpr quint16 kMoveDestinationUnknown = 0xA801;
+constexpr quint16 kIdentifierDoesNotMatchSopClass = 0xA900;
 
 bool IsPending(quint16 status)
 {
@@ -125,12 +129,11 @@ DicomResult CRetrieveClient::ReadMoveResponses()
             TakeCounters(message.command);
             continue;
         }
-        if (status == STATUS_MOVE_Refused_OutOfResourcesNumberOfMatches ||
-            status == STATUS_MOVE_Refused_OutOfResourcesSubOperations)
+        if (status == kOutOfResourcesNumberOfMatches || status == kOutOfResourcesSubOperations)
             m_lastErrorText = LoadFetchwellString(IDS_OUT_OF_RESOURCE);
-        else if (status == STATUS_MOVE_Failed_MoveDestinationUnknown)
+        else if (status == kMoveDestinationUnknown)
             m_lastErrorText = LoadFetchwellString(IDS_MOVE_DESTINATION_UNKNOWN);
-        else if (status == STATUS_MOVE_Failed_IdentifierDoesNotMatchSOPClass)
+        else if (status == kIdentifierDoesNotMatchSopClass)
             m_lastErrorText = LoadFetchwellString(IDS_SOP_CLASS_MISMATCH);
         else if ((status & 0xF000) == 0xC000)
             m_lastErrorText = m_repertoire->Decode(message.command.errorComment.left(64));

@@ -93,7 +93,7 @@ bool RetrieveRun::Connect()
     Status(IDS_CONNECTING);
     Log("Connecting to server.");
     const DicomResult result =
-        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, station.Port.toInt());
+        m_context.client.Connect(m_request.localAe, station.AETitle, station.IPAddress, m_request.station.port);
     m_context.reports.EnableButton(WorkerButton::Close, true);
     if (result.Ok())
         return true;

@@ -5,6 +5,7 @@
 #include "common/VersionHelpers.h"
 #include "fetchwell/settings/WorkstationImageRoot.h"
 #include "fetchwell/stations/DicomNode.h"
+#include "fetchwell/stations/StationInput.h"
 #include "platform/Profile.h"
 
 namespace fetchwell {
@@ -64,7 +65,11 @@ FetchwellSettings LoadFetchwellSettings()
     s.rootFolder = GetWorkstationImageRoot();
     readString(QStringLiteral("RootFolder"), s.rootFolder);
     readInt(QStringLiteral("RecievePort"), s.receivePort);
+    // Never wrapped to 16 bits: a port outside the range is taken as not stored.
+    if (s.receivePort < 1 || s.receivePort > 65535)
+        s.receivePort = kDefaultReceivePort;
     readString(QStringLiteral("LocalAE"), s.localAe);
+    s.localAe = TrimAeTitle(s.localAe);
     readInt(QStringLiteral("AutoClose"), s.autoClose);
     readInt(QStringLiteral("SortDirection"), s.sortDirection);
     readInt(QStringLiteral("SortColumn"), s.sortColumn);

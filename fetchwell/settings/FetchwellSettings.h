@@ -12,6 +12,7 @@
 namespace fetchwell {
 
 constexpr int kResultColumns = 7;
+constexpr int kDefaultReceivePort = 104;
 
 // The transfer syntaxes that the receiver accepts (1 accept, 0 refuse).
 struct TransferSyntaxFlags {
@@ -23,7 +24,7 @@ struct TransferSyntaxFlags {
 struct FetchwellSettings {
     QString dateFormat;  // the user's short date pattern in lower case by default
     QString rootFolder;  // the workstation image root by default
-    int receivePort = 104;
+    int receivePort = kDefaultReceivePort;
     QString localAe = QStringLiteral("CALLING_AE");
     int autoClose = 0;
     int sortDirection = 0;
@@ -39,7 +40,8 @@ struct FetchwellSettings {
 // The defaults, before anything is read.
 FetchwellSettings DefaultFetchwellSettings();
 
-// Reads every stored value over the defaults; column widths are kept within 10..200.
+// Reads every stored value over the defaults; column widths are kept within 10..200,
+// a receive port outside 1..65535 gives the default, the local AE title is trimmed.
 FetchwellSettings LoadFetchwellSettings();
 // Writes what the dialog writes when it closes: "DateFormat" and the profile values
 // except "CurrentSCP" (the column widths as given, not limited). Failures are ignored.

@@ -54,7 +54,7 @@ OptionsCheck CheckOptionsInput(const QString& port, const QString& localAe, cons
     int number = 0;
     if (!ParseReceivePort(port, number))
         return OptionsCheck::InvalidPort;
-    if (!IsValidAeTitle(localAe))
+    if (!IsAcceptableAeTitle(localAe))
         return OptionsCheck::InvalidAeTitle;
     if (rootFolder.isEmpty() || !QDir::isAbsolutePath(rootFolder))
         return OptionsCheck::NoRootFolder;

@@ -22,7 +22,8 @@ QString PickerFormat(const QString& dateFormat);
 QString BrowseStartFolder(const QString& folder);
 
 // Options' own fields, checked in the order of the dialog: the receiving port (a whole
-// number 1..65535), the local AE title, the image root (given, absolute).
+// number 1..65535), the local AE title (IsAcceptableAeTitle), the image root (given,
+// absolute).
 enum class OptionsCheck { Ok, InvalidPort, InvalidAeTitle, NoRootFolder };
 OptionsCheck CheckOptionsInput(const QString& port, const QString& localAe, const QString& rootFolder);
 

@@ -24,6 +24,31 @@ bool ParsePort(const QString& text, int& port)
     return true;
 }
 
+bool StationPort(const CDicomNode& node, int& port)
+{
+    return ParsePort(node.Port, port);
+}
+
+QString TrimAeTitle(const QString& aeTitle)
+{
+    qsizetype first = 0;
+    qsizetype end = aeTitle.size();
+    while (first < end && aeTitle[first] == QLatin1Char(' '))
+        ++first;
+    while (end > first && aeTitle[end - 1] == QLatin1Char(' '))
+        --end;
+    return aeTitle.mid(first, end - first);
+}
+
+bool IsAcceptableAeTitle(const QString& aeTitle)
+{
+    const QString trimmed = TrimAeTitle(aeTitle);
+    const bool printableAscii = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
+    return printableAscii && IsValidAeTitle(trimmed);
+}
+
 bool HasListSeparator(const QStringList& fields)
 {
     return std::any_of(fields.begin(), fields.end(), [](const QString& field) {
@@ -41,7 +66,7 @@ StationInputCheck CheckStationInput(const QString& name, const QString& address,
     int number = 0;
     if (!ParsePort(port, number))
         return StationInputCheck::InvalidPort;
-    if (!IsValidAeTitle(aeTitle))
+    if (!IsAcceptableAeTitle(aeTitle))
         return StationInputCheck::InvalidAeTitle;
     return StationInputCheck::Ok;
 }

@@ -122,6 +122,7 @@ protected:
         station.node.IPAddress = QStringLiteral("127.0.0.1");
         station.node.AETitle = QString::fromLatin1(kArchiveAe);
         station.node.Port = QString::number(archivePort);
+        station.port = archivePort;
         return station;
     }
 

@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class QColor;
 class QPainter;
 
 namespace lumivol {
@@ -226,6 +227,9 @@ private:
     void PaintAxial();
     void PaintProjection(int index);
     void PaintRendered();
+    // Marks the current view in the volume layout with its frame.
+    void DrawViewFrame(QPainter& p, const QColor& colour) const;
+    void MarkCurrentView(QPainter& p, int viewType) const;
     void OpenStartFolderOnceShown(int stepsLeft);
     enum RenderTimer {
         kTimerRenderDone = 102,

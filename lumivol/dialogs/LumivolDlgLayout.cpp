@@ -30,6 +30,10 @@ constexpr int kExposeWaitStepMs = 20;
 const int kProjectionControls[kProjectionCount] = {IDC_CC_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
 const int kProjectionViewTypes[kProjectionCount] = {kViewCC, kViewAP, kViewLL};
 
+// The frame of the view the tools and exports act on: apart from the colours of the
+// box (red), the measurements (green) and the slab lines.
+const QColor kCurrentViewFrame(255, 128, 0);
+
 }  // namespace
 
 void CLumivolDlg::OnViewAxials()
@@ -186,6 +190,20 @@ void CLumivolDlg::OpenStartFolderOnceShown(int stepsLeft)
     });
 }
 
+// A rectangle 3 pixels wide just inside the view.
+void CLumivolDlg::DrawViewFrame(QPainter& p, const QColor& colour) const
+{
+    p.setPen(QPen(colour, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(QPoint(1, 1), QPoint(m_view.ViewWidth - 2, m_view.ViewHeight - 2)));
+}
+
+void CLumivolDlg::MarkCurrentView(QPainter& p, int viewType) const
+{
+    if (m_view.ViewType == viewType)
+        DrawViewFrame(p, kCurrentViewFrame);
+}
+
 void CLumivolDlg::PaintProjection(int index)
 {
     const size_t i = size_t(index);
@@ -198,7 +216,10 @@ void CLumivolDlg::PaintProjection(int index)
     if (source.size() < pictureBytes || pictureBytes == 0 || width <= 0 || height <= 0)
         return;
     const size_t scaledBytes = size_t(width) * size_t(height) * size_t(bytes);
-    if (!m_pictures.ScaledValid[i] || scaled.size() < scaledBytes) {
+    // A picture its worker is still writing is not read: the view keeps the scaled
+    // copy it has until the worker has ended.
+    const bool written = m_workers->HasProjection(index);
+    if (!written && (!m_pictures.ScaledValid[i] || scaled.size() < scaledBytes)) {
         if (!EnsureBuffer(scaled, scaledBytes))
             return;
         ScaleNearest(scaled.data(), source.data(), side, side, height, width, bytes);
@@ -210,7 +231,8 @@ void CLumivolDlg::PaintProjection(int index)
     QImage composed(view->canvas().size(), QImage::Format_RGB32);
     composed.fill(Qt::black);
     QPainter p(&composed);
-    p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
+    if (scaled.size() >= scaledBytes)
+        p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
     if (BoxDrawn(kProjectionViewTypes[index])) {
         const EditBox& b = m_view.Boxes.Of(kProjectionViewTypes[index]);
         auto display = [this](int voxel) { return int((voxel + 0.5) * m_view.DisplayScale); };
@@ -222,6 +244,7 @@ void CLumivolDlg::PaintProjection(int index)
         DrawFreehandOutline(p);
     DrawMeasurements(p, kProjectionViewTypes[index]);
     DrawSlabMarks(p, kProjectionViewTypes[index]);
+    MarkCurrentView(p, kProjectionViewTypes[index]);
     p.end();
     view->canvas() = composed;
     view->repaintNow();

@@ -17,6 +17,7 @@
 #include "platform/widgets/WaitCursor.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QProgressBar>
 
 #include <algorithm>
@@ -324,6 +325,10 @@ void CLumivolDlg::PaintRendered()
     platform::PictureControl* view = picture(IDC_RENDERED_VIEW);
     QImage& canvas = view->canvas();
     DrawRenderedPicture(canvas, RenderedPictureCorner(RenderedCanvasSize(canvas.size()), m_view), m_view, m_pictures);
+    {
+        QPainter p(&canvas);
+        MarkCurrentView(p, kViewRendered);
+    }
     view->repaintNow();
     // Every change of the picture, its zoom or its pan shows in both views.
     if (m_fullScreen && m_fullScreen->isVisible())

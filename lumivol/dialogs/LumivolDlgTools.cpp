@@ -62,14 +62,20 @@ int CLumivolDlg::ViewHitTest(const QPoint& client)
     };
     static const View axial[] = {{IDC_AXIAL_VIEW, 0}};
     static const View volume[] = {{IDC_CC_VIEW, 1}, {IDC_RENDERED_VIEW, 2}, {IDC_AP_VIEW, 3}, {IDC_LL_VIEW, 4}};
+    const int before = m_view.ViewType;
     m_view.ViewType = -1;
     const View* begin = m_view.AxialMode ? std::begin(axial) : std::begin(volume);
     const View* end = m_view.AxialMode ? std::end(axial) : std::end(volume);
     for (const View* v = begin; v != end; ++v) {
         if (controlRect(v->control).adjusted(3, 3, -3, -3).contains(client)) {
             m_view.ViewType = v->type;
-            return m_view.ViewType;
+            break;
         }
+    }
+    // The frame marks the current view: it moves with it.
+    if (m_view.ViewType != before && !m_view.AxialMode) {
+        m_view.PaintMode = 0;
+        RequestPaint();
     }
     return m_view.ViewType;
 }

@@ -196,8 +196,7 @@ ProjectionRange projectionRange(ProjectionAxis axis, const ProjectionInput& in)
     r.y1 = slabRows ? in.slab.y1 : in.rows - 1;
     const int z0 = slabSlices ? in.slab.z0 : 0;
     const int z1 = slabSlices ? in.slab.z1 : n - 1;
-    // The walk takes the display slices strictly inside the range: the first and the
-    // last one take no part.
+    // The walk leaves out the first and the last display slice.
     r.i0 = axis == ProjectionAxis::Slices ? n - 1 - z1 : n - z1;
     r.i1 = n - 2 - z0;
     keepInsidePicture(axis, in, r);

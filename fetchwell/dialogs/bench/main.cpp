@@ -27,6 +27,7 @@
 #include "fetchwell/retrieve/RetrieveClient.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
 #include "fetchwell/settings/LocalAddresses.h"
+#include "fetchwell/stations/StationInput.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
@@ -365,6 +366,7 @@ int main(int argc, char** argv)
         request.station.found = true;
         request.station.node = node;
         request.station.node.AETitle = "MOVEAE";
+        StationPort(node, request.station.port);
         request.localAe = "FETCHWELL";
         request.studyInstanceUid = QString::fromLatin1(moveStudy);
         request.seriesInstanceUid = QString::fromLatin1(moveSeries);

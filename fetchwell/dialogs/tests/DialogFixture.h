@@ -32,6 +32,8 @@ class DialogFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test starts from an empty settings store.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg");
         home = testsupport::sandboxDir() + "/home";
         QDir().mkpath(home);
         qputenv("HOME", home.toUtf8());

@@ -54,16 +54,18 @@ TEST_F(OptionsTest, RefusalsKeepTheDialogOpenAndWriteNothing)
         {IDC_RECEIVE_PORT, "0", "The port must be a number from 1 to 65535."},
         {IDC_RECEIVE_PORT, "70000", "The port must be a number from 1 to 65535."},
         {IDC_RECEIVE_PORT, "104x", "The port must be a number from 1 to 65535."},
-        {IDC_LOCAL_AE, "", "The AE title must have 1 to 16 characters, without backslash or control characters."},
+        {IDC_LOCAL_AE, "", "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
         {IDC_LOCAL_AE, "SEVENTEEN_CHARSAE",
-         "The AE title must have 1 to 16 characters, without backslash or control characters."},
+         "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
+        {IDC_LOCAL_AE, "CALL\xc3\x89",
+         "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
         {IDC_ROOT_FOLDER, "", "Please choose an Image Root folder."},
         {IDC_ROOT_FOLDER, "images", "Please choose an Image Root folder."},
     };
     for (const Case& c : cases) {
         COptions d(values());
         d.show();
-        d.setControlText(c.field, c.text);
+        d.setControlText(c.field, QString::fromUtf8(c.text));
         boxes.clear();
         d.sendCommand(IDOK);
         ASSERT_EQ(boxes.count(), 1) << c.text;
@@ -198,12 +200,12 @@ TEST_F(OptionsTest, BrowseStartsAtTheNearestFolderThatExists)
 
 TEST_F(OptionsTest, SaveReachesAReceiverThatExists)
 {
-    platform::applicationProfile().writeInt("Settings", "RecievePort", 0);
+    platform::applicationProfile().writeInt("Settings", "RecievePort", testsupport::freeTcpPort());
     openMain();
     ASSERT_TRUE(dialog->StartStoreScp().Ok());
     onNextModal<COptions>([](COptions& d) {
-        d.setControlText(IDC_RECEIVE_PORT, "11112");  // 0 (any free port) is no port to keep
-        d.setControlText(IDC_LOCAL_AE, "NEW_AE");
+        d.setControlText(IDC_RECEIVE_PORT, "11112");
+        d.setControlText(IDC_LOCAL_AE, " NEW_AE ");  // saved as DICOM reads it
         d.setCheck(IDC_IMPLICIT_VR, true);
         d.sendCommand(IDOK);
     });

@@ -52,6 +52,12 @@ std::vector<PeerResponse> ThreeStudies(const RecordedRequest& request, bool slow
     return studies;
 }
 
+// ThreeStudies for the queries, `moves` for a C-MOVE.
+PeerScript ThreeStudiesThenMove(std::vector<PeerResponse> moves)
+{
+    return [moves](const RecordedRequest& r) { return r.commandField == 0x0021 ? moves : ThreeStudies(r, false); };
+}
+
 PeerResponse SlowPendingMove()
 {
     PeerResponse response;
@@ -59,6 +65,42 @@ PeerResponse SlowPendingMove()
     response.remaining = 1;
     response.delayMs = 200;
     return response;
+}
+
+// A question box that is answered only once `answerWhen` holds, serving events
+// meanwhile as a modal box does.
+class LateAnswer : public platform::MessageBoxService {
+public:
+    LateAnswer(std::function<bool()> answerWhen, int answer)
+        : m_answerWhen(std::move(answerWhen)), m_answer(answer), m_previous(platform::messageBoxes())
+    {
+        platform::setMessageBoxService(this);
+    }
+    ~LateAnswer() override { platform::setMessageBoxService(&m_previous); }
+
+    int show(const QString& text, const QString&, unsigned) override
+    {
+        texts << text;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!m_answerWhen() && elapsed.elapsed() < 20000)
+            QTest::qWait(10);
+        return m_answer;
+    }
+
+    QStringList texts;
+
+private:
+    std::function<bool()> m_answerWhen;
+    int m_answer;
+    platform::MessageBoxService& m_previous;
+};
+
+// Serves events for `ms`.
+bool Served(int ms)
+{
+    QTest::qWait(ms);
+    return true;
 }
 
 class QueryRetrieveDialogTest : public DialogFixture {
@@ -84,16 +126,14 @@ protected:
         return *scripted;
     }
 
-    // One station and the settings a retrieval needs, stored before the dialog opens.
-    void openWithStation(int stationPort, const char* aeTitle = "SCRIPTED")
+    // The stations (name and stored port text) and the settings a retrieval needs,
+    // stored before the dialog opens; the first station is chosen.
+    void openWithStations(const std::vector<std::pair<QString, QString>>& namesAndPorts,
+                          const char* aeTitle = "SCRIPTED")
     {
         CDicomNodeList stations;
-        CDicomNode node;
-        node.StationName = "Peer";
-        node.IPAddress = "127.0.0.1";
-        node.AETitle = aeTitle;
-        node.Port = QString::number(stationPort);
-        stations.push_back(node);
+        for (const auto& [name, port] : namesAndPorts)
+            stations.push_back(CDicomNode(name, "127.0.0.1", aeTitle, port));
         SaveNodeList(stations);
         addresses = {"10.9.8.7"};
         platform::Profile& profile = platform::applicationProfile();
@@ -105,6 +145,11 @@ protected:
         openMain();
         dialog->setPickerDate(IDC_FROM_DATE, QDate(2024, 1, 1));
         dialog->setPickerDate(IDC_TO_DATE, QDate(2024, 12, 31));
+    }
+
+    void openWithStation(int stationPort, const char* aeTitle = "SCRIPTED")
+    {
+        openWithStations({{"Peer", QString::number(stationPort)}}, aeTitle);
     }
 
     // Serves the dialog's events until `done` holds (bounded).
@@ -267,11 +312,7 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringAQueryAnsweredNoLetsItFinishAndYesCan
 
 TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesCancelsTheMoveAndStopsTheReceiver)
 {
-    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) {
-        if (r.commandField != 0x0021)
-            return ThreeStudies(r, false);
-        return std::vector<PeerResponse>(50, SlowPendingMove());
-    });
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove(std::vector<PeerResponse>(50, SlowPendingMove())));
     openWithStation(peer.port());
     dialog->sendCommand(IDC_QUERY);
     ASSERT_TRUE(waitForQueryEnd());
@@ -321,6 +362,92 @@ TEST_F(QueryRetrieveDialogTest, ResultsOfAQueryWhoseListWasClearedMeanwhileAreDr
     ASSERT_TRUE(waitForQueryEnd());
     EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 0);
     EXPECT_TRUE(dialog->Results().Results().studies.empty());
+    EXPECT_NE(dialog->Status(), QString("Study list was queried successfully."));  // not over a dropped result
+}
+
+TEST_F(QueryRetrieveDialogTest, AQueryThatEndsWhileTheStopQuestionIsOpenShowsItsResultsAfterANo)
+{
+    ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, true); });
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && !peer.requests().empty(); }));
+    // The study level and the 15 series queries, and a moment for the worker's end.
+    LateAnswer box([&] { return peer.requests().size() == 16 && Served(500); }, platform::kIdNo);
+    dialog->sendCommand(IDCANCEL);
+    ASSERT_EQ(box.texts, QStringList({"Would you like to stop the ongoing action?"}));
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 15);
+    EXPECT_EQ(dialog->Status(), QString("Study list was queried successfully."));
+    EXPECT_TRUE(dialog->isControlEnabled(IDC_QUERY));
+    EXPECT_TRUE(dialog->isControlEnabled(IDCANCEL));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(QueryRetrieveDialogTest, ARetrievalThatEndsWhileTheStopQuestionIsOpenGivesItsButtonsBackAfterANo)
+{
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({SlowPendingMove(), Final()}));
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    clickRow(0);
+    dialog->sendCommand(IDOK);
+    ASSERT_TRUE(dialog->Retrieving);
+    ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && peer.requests().size() == 5; }));
+    // The move ends meanwhile; the receiver's end lets the worker end at once.
+    LateAnswer box([&] { return Served(500) && (ReceiverEvent.set(), Served(1000)); }, platform::kIdNo);
+    dialog->sendCommand(IDCANCEL);
+    ASSERT_EQ(box.texts.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !dialog->Retrieving; }));
+    EXPECT_TRUE(dialog->isControlEnabled(IDC_OPTIONS));
+    EXPECT_TRUE(dialog->isControlEnabled(IDOK));
+    EXPECT_TRUE(dialog->isControlEnabled(IDCANCEL));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(QueryRetrieveDialogTest, AStoredPortOutOfRangeIsRefusedNeverWrapped)
+{
+    // 70000 would wrap to 4464 on its way to DCMTK.
+    openWithStations({{"Old", "70000"}});
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    EXPECT_EQ(dialog->Status(), QString("Cannot find network configuration for selected server."));
+    QFile log(dialog->Log().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Station Old: the port \"70000\" is not a number from 1 to 65535."));
+}
+
+TEST_F(QueryRetrieveDialogTest, TheRetrieveRequestIsFixedWhenRetrieveIsPressed)
+{
+    // The chosen station's port is stored with a trailing letter: Query and Retrieve
+    // read it as the connection test does.
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Final()}));
+    ScriptedPeer other([](const RecordedRequest& r) { return ThreeStudies(r, false); });
+    openWithStations({{"Peer", QString::number(peer.port()) + "x"}, {"Other", QString::number(other.port())}});
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3) << dialog->Status().toStdString();
+    clickRow(0);
+
+    // During the receiver's start wait the station list and the form are disabled;
+    // a station change that reached the dialog anyway leaves the request alone.
+    std::vector<bool> enabledDuringWait;
+    QTimer::singleShot(500, dialog.get(), [&] {
+        for (const int id : {IDC_STATION, IDC_CONFIG, IDC_PATIENT_ID, IDC_LAST_NAME, IDC_STUDY_ID})
+            enabledDuringWait.push_back(dialog->isControlEnabled(id));
+        dialog->setComboSelection(IDC_STATION, 1);
+        dialog->sendCommand(IDC_STATION);
+    });
+    dialog->sendCommand(IDOK);
+    EXPECT_EQ(enabledDuringWait, std::vector<bool>(5, false));
+    EXPECT_TRUE(dialog->isControlEnabled(IDC_STATION));
+    EXPECT_TRUE(dialog->isControlEnabled(IDC_PATIENT_ID));
+    EXPECT_FALSE(dialog->isControlEnabled(IDC_FROM_DATE) && dialog->isControlEnabled(IDC_DATE_RANGE));
+    ASSERT_TRUE(waitFor([&] { return !dialog->Retrieving; }));
+    const std::vector<RecordedRequest> requests = peer.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[4].commandField, 0x0021);
+    EXPECT_EQ(requests[4].identifier.at(DCM_SeriesInstanceUID), "1.2.3.3.1");
+    EXPECT_TRUE(other.requests().empty());
 }
 
 TEST_F(QueryRetrieveDialogTest, ARetrievalFromAnArchiveFilesTheSeriesLeavesTheMarkerAndAutoCloses)

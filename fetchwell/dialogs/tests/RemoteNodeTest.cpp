@@ -29,7 +29,7 @@ protected:
     {
         d.setControlText(IDC_STATION, name);
         d.setControlText(IDC_IP_ADDRESS, address);
-        d.setControlText(IDC_AE_TITLE, ae);
+        d.setControlText(IDC_AE_TITLE, QString::fromUtf8(ae));
         d.setControlText(IDC_PORT, port);
     }
 
@@ -92,33 +92,55 @@ TEST_F(RemoteNodeTest, SaveAddsUpdatesOrLeavesAlone)
 
 TEST_F(RemoteNodeTest, SaveAndTestRefuseWhatWouldBreakTheListOrTheConnection)
 {
+    const QString badAe = "The AE title must have 1 to 16 ASCII characters, without backslash or control characters.";
+    const QString separator = "Station name, IP address, AE title and port must not contain '|' or ','.";
     struct Case {
         const char* name;
         const char* address;
         const char* ae;
         const char* port;
-        const char* message;
+        QString message;
+        int focus;  // the field that gets the focus
     };
     const Case cases[] = {
-        {"Main", "", "ARCHIVE", "104", "Incomplete input."},
-        {"Ma|in", "10.0.0.5", "ARCHIVE", "104", "Station name, IP address, AE title and port must not contain '|' or ','."},
-        {"Main", "10.0.0.5", "AR,CHIVE", "104", "Station name, IP address, AE title and port must not contain '|' or ','."},
-        {"Main", "10.0.0.5", "ARCHIVE", "70000", "The port must be a number from 1 to 65535."},
-        {"Main", "10.0.0.5", "ARCHIVE", "x", "The port must be a number from 1 to 65535."},
-        {"Main", "10.0.0.5", "SEVENTEEN_CHARSAE", "104",
-         "The AE title must have 1 to 16 characters, without backslash or control characters."},
+        {"Main", "", "ARCHIVE", "104", "Incomplete input.", IDC_IP_ADDRESS},
+        {"Ma|in", "10.0.0.5", "ARCHIVE", "104", separator, IDC_STATION},
+        {"Main", "10.0.0.5", "AR,CHIVE", "104", separator, IDC_AE_TITLE},
+        {"Main", "10.0.0.5", "ARCHIVE", "70000", "The port must be a number from 1 to 65535.", IDC_PORT},
+        {"Main", "10.0.0.5", "ARCHIVE", "x", "The port must be a number from 1 to 65535.", IDC_PORT},
+        {"Main", "10.0.0.5", "SEVENTEEN_CHARSAE", "104", badAe, IDC_AE_TITLE},
+        {"Main", "10.0.0.5", "ARCHIV\xc3\x89", "104", badAe, IDC_AE_TITLE},
+        {"Main", "10.0.0.5", "\xe6\x9d\xb1\xe4\xba\xac", "104", badAe, IDC_AE_TITLE},
     };
-    for (const Case& c : cases) {
-        CRemoteNode d(threeStations(), 0, "FETCHWELL");
-        type(d, c.name, c.address, c.ae, c.port);
-        boxes.clear();
-        d.sendCommand(IDC_SAVE_STATION);
-        ASSERT_EQ(boxes.count(), 1) << c.message;
-        EXPECT_EQ(boxes.boxes()[0].text, QString(c.message));
-        EXPECT_EQ(boxes.boxes()[0].caption, QString("Fetchwell"));
-        EXPECT_EQ(names(d.StationList()), QStringList({"Main", "Lab", "Third"}));
-        EXPECT_TRUE(d.StationList().front().IsEqual(threeStations().front()));
+    for (const bool save : {true, false}) {
+        for (const Case& c : cases) {
+            if (!save && QString(c.message) == "Incomplete input.")
+                continue;  // a test needs no name
+            CRemoteNode d(threeStations(), 0, "FETCHWELL");
+            d.show();
+            QApplication::setActiveWindow(&d);
+            type(d, c.name, c.address, c.ae, c.port);
+            boxes.clear();
+            d.sendCommand(save ? IDC_SAVE_STATION : IDC_TEST_STATION);
+            ASSERT_EQ(boxes.count(), 1) << c.message.toStdString();
+            EXPECT_EQ(boxes.boxes()[0].text, c.message);
+            EXPECT_EQ(boxes.boxes()[0].caption, QString("Fetchwell"));
+            EXPECT_TRUE(d.control(c.focus)->hasFocus() || d.control(c.focus)->isAncestorOf(d.focusWidget()))
+                << c.message.toStdString() << " " << c.ae;
+            EXPECT_EQ(names(d.StationList()), QStringList({"Main", "Lab", "Third"}));
+            EXPECT_TRUE(d.StationList().front().IsEqual(threeStations().front()));
+        }
     }
+}
+
+TEST_F(RemoteNodeTest, AnAeTitleIsSavedTrimmed)
+{
+    CRemoteNode d(threeStations(), 0, "FETCHWELL");
+    type(d, "New", "10.0.0.20", "  NEWSCP ", "104");
+    d.sendCommand(IDC_SAVE_STATION);
+    ASSERT_EQ(d.StationList().size(), 4u);
+    EXPECT_EQ(d.StationList().back().AETitle, QString("NEWSCP"));
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(RemoteNodeTest, DeletingAndTyping)
@@ -197,11 +219,12 @@ TEST_F(StationTestButton, ActiveAndInactiveStations)
 
     ASSERT_TRUE(testsupport::startDcmqrscp(peer, testsupport::sandboxDir() + "/archive", "ARCHIVE"));
     EXPECT_EQ(testStation("127.0.0.1", peer.port(), "ARCHIVE"), QString("Archive is active."));
+    EXPECT_EQ(testStation("127.0.0.1", peer.port(), " ARCHIVE  "), QString("Archive is active."));  // as DICOM reads it
     EXPECT_EQ(testStation("127.0.0.1", peer.port(), "NOT_KNOWN"), QString("Archive is inactive."));
     peer.stop();
 
     // The project's own receiver, as the main dialog starts it.
-    platform::applicationProfile().writeInt("Settings", "RecievePort", 0);
+    platform::applicationProfile().writeInt("Settings", "RecievePort", testsupport::freeTcpPort());
     platform::applicationProfile().writeString("Settings", "LocalAE", "RECEIVER");
     openMain();
     ASSERT_TRUE(dialog->StartStoreScp().Ok());
@@ -220,7 +243,7 @@ TEST_F(StationTestButton, InvalidAeTitlesAreRefusedWithoutAConnection)
         EXPECT_EQ(testStation("127.0.0.1", listener.serverPort(), ae), QString()) << ae;
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.boxes()[0].text,
-                  QString("The AE title must have 1 to 16 characters, without backslash or control characters."));
+                  QString("The AE title must have 1 to 16 ASCII characters, without backslash or control characters."));
     }
     EXPECT_FALSE(listener.waitForNewConnection(300));
 }

@@ -1,7 +1,6 @@
 #include "DcmtkAssociation.h"
 
 #include "DcmtkCondition.h"
-#include "DcmtkDataSetReceiver.h"
 #include "DcmtkListener.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -12,32 +11,38 @@
 
 namespace fetchwell {
 
-DcmtkAssociation::DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters)
-    : m_association(association), m_parameters(parameters)
+namespace {
+
+// C-STORE status: refused, out of resources (PS3.4 B.2.3).
+constexpr quint16 kStatusOutOfResources = 0xA700;
+
+}  // namespace
+
+DcmtkAssociation::DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters,
+                                   ReadInterrupter& interrupter)
+    : m_association(association), m_parameters(parameters), m_interrupter(interrupter)
 {
+    m_interrupter.Watch(SocketOf(m_association));
 }
 
 DcmtkAssociation::~DcmtkAssociation()
 {
+    Destroy();
+}
+
+void DcmtkAssociation::Destroy()
+{
+    if (!m_association)
+        return;
+    m_interrupter.Forget();
     DestroyAssociation(m_association);
 }
 
-QByteArray DcmtkAssociation::AbstractSyntaxOf(T_ASC_PresentationContextID contextId,
-                                              E_TransferSyntax* transferSyntax) const
-{
-    T_ASC_PresentationContext context;
-    if (ASC_findAcceptedPresentationContext(m_association->params, contextId, &context).bad())
-        return QByteArray();
-    if (transferSyntax)
-        *transferSyntax = DcmXfer(context.acceptedTransferSyntax).getXfer();
-    return QByteArray(context.abstractSyntax);
-}
-
-DicomResult DcmtkAssociation::ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message)
+DicomResult DcmtkAssociation::ReceiveCommand(DicomMessage& message)
 {
     // One-second slices: DIMSE time-outs count whole seconds.
     for (int waited = 0; waited < m_parameters.receiveTimeoutSeconds; ++waited) {
-        if (stop.load())
+        if (m_interrupter.Interrupted())
             return kDicomStopped;
         T_ASC_PresentationContextID contextId = 0;
         T_DIMSE_Message dimse;
@@ -79,43 +84,53 @@ DicomResult DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextI
     message.command.affectedSopInstanceUid = request.AffectedSOPInstanceUID;
     message.command.dataSetType = request.DataSetType == DIMSE_DATASET_NULL ? kNoDataSet : 0x0000;
     message.presentationContextId = contextId;
-    message.abstractSyntax = AbstractSyntaxOf(contextId, &message.transferSyntax);
+    message.abstractSyntax = AbstractSyntaxOf(m_association, contextId, &message.transferSyntax);
     m_dataSetPending = request.DataSetType != DIMSE_DATASET_NULL;
-    m_pendingContext = contextId;
+    m_pendingRequest = DicomMessage();
+    m_pendingRequest.hasCommand = true;
+    m_pendingRequest.command = message.command;
+    m_pendingRequest.presentationContextId = contextId;
     return kDicomDataReceived;
 }
 
 DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
-    T_ASC_PresentationContextID contextId = m_pendingContext;
-    const OFCondition received =
-        ReceiveDataSetBytes(m_association, m_parameters.receiveTimeoutSeconds, contextId, m_dataSetBytes);
-    if (received.bad()) {
-        if (received == DIMSE_NODATAAVAILABLE) {
-            Abort();
-            return ResultOf(kDicomReceiveTimeout, received);
-        }
-        return EndWith(received);
+    const DataSetOutcome outcome = ReadDataSet(m_association, m_parameters.receiveTimeoutSeconds,
+                                               m_parameters.maxDataSetBytes, m_dataSetBytes, message);
+    switch (outcome.reading) {
+    case DataSetReading::kRead:
+        return kDicomDataReceived;
+    case DataSetReading::kTooLarge: {
+        const DicomResult answered = SendStoreResponse(m_pendingRequest, kStatusOutOfResources);
+        if (!answered.Ok())
+            return answered;
+        return ResultOf(kDicomDataSetRefused, outcome.condition).WithStatus(kStatusOutOfResources);
     }
-    message = DicomMessage();
-    message.presentationContextId = contextId;
-    message.abstractSyntax = AbstractSyntaxOf(contextId, &message.transferSyntax);
-    const OFCondition parsed = ParseDataSet(m_dataSetBytes, message.transferSyntax, message.dataset);
-    if (parsed.bad()) {
+    case DataSetReading::kTimedOut:
+        Abort();
+        return ResultOf(kDicomReceiveTimeout, outcome.condition);
+    case DataSetReading::kRefused:
         // What cannot be read safely ends the association; the acceptor listens on.
         Abort();
-        return ResultOf(kDicomConnectionReset, parsed);
+        return ResultOf(kDicomConnectionReset, outcome.condition);
+    case DataSetReading::kNetwork:
+        break;
     }
-    return kDicomDataReceived;
+    return EndWith(outcome.condition);
 }
 
 DicomResult DcmtkAssociation::EndWith(OFCondition condition)
 {
+    if (m_interrupter.Interrupted()) {
+        // A stop cut the read short; DCMTK takes that for the peer's abort.
+        Abort();
+        return kDicomStopped;
+    }
     if (condition == DUL_PEERREQUESTEDRELEASE)
         return kDicomReleaseRequest;
     if (condition == DUL_PEERABORTEDASSOCIATION) {
-        DestroyAssociation(m_association);
+        Destroy();
         return ResultOf(kDicomAssociationAborted, condition);
     }
     Abort();
@@ -148,7 +163,7 @@ DicomResult DcmtkAssociation::AcknowledgeRelease()
     if (!m_association)
         return kDicomNoAssociation;
     const OFCondition result = ASC_acknowledgeRelease(m_association);
-    DestroyAssociation(m_association);
+    Destroy();
     return result.good() ? DicomResult() : ResultOf(kDicomSendFailed, result);
 }
 
@@ -156,8 +171,9 @@ void DcmtkAssociation::Abort()
 {
     if (!m_association)
         return;
-    ASC_abortAssociation(m_association);
-    DestroyAssociation(m_association);
+    m_interrupter.AbortIfInterrupted();
+    AbortWithoutWaiting(m_association);
+    Destroy();
 }
 
 }  // namespace fetchwell

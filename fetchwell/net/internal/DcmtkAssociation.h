@@ -1,6 +1,10 @@
 #pragma once
-// One accepted association: receives commands in short slices, data sets, and sends
-// the answers. Owns the DCMTK association and drops it when it ends.
+// One accepted association: receives commands in short slices, data sets through the
+// shared data-set reading, and sends the answers. Owns the DCMTK association and drops
+// it when it ends.
+
+#include "DcmtkDataSetReceiver.h"
+#include "DcmtkSocket.h"
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"
@@ -11,14 +15,13 @@
 
 #include <QtGlobal>
 
-#include <atomic>
-#include <vector>
-
 namespace fetchwell {
 
 class DcmtkAssociation {
 public:
-    DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters);
+    // Reads on the association end when `interrupter` is interrupted.
+    DcmtkAssociation(T_ASC_Association* association, const AssociationParameters& parameters,
+                     ReadInterrupter& interrupter);
     ~DcmtkAssociation();
     DcmtkAssociation(const DcmtkAssociation&) = delete;
     DcmtkAssociation& operator=(const DcmtkAssociation&) = delete;
@@ -26,8 +29,10 @@ public:
     T_ASC_Association* Handle() const { return m_association; }
 
     // The next command. Answers C-ECHO itself.
-    DicomResult ReceiveCommand(const std::atomic<bool>& stop, DicomMessage& message);
-    // The data set announced by the last command.
+    DicomResult ReceiveCommand(DicomMessage& message);
+    // The data set announced by the last command. One larger than the parameters allow
+    // is read and dropped, answered with a failure status, and reported as
+    // kDicomDataSetRefused; the association goes on.
     DicomResult ReceiveDataSet(DicomMessage& message);
     bool DataSetPending() const { return m_dataSetPending; }
 
@@ -38,15 +43,14 @@ public:
 private:
     DicomResult HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse, DicomMessage& message);
     DicomResult EndWith(OFCondition condition);
-    QByteArray AbstractSyntaxOf(T_ASC_PresentationContextID contextId, E_TransferSyntax* transferSyntax) const;
+    void Destroy();
 
     T_ASC_Association* m_association;
     AssociationParameters m_parameters;
+    ReadInterrupter& m_interrupter;
     bool m_dataSetPending = false;
-    T_ASC_PresentationContextID m_pendingContext = 0;
-    // The bytes of the data set being received, kept from one object to the next: fresh
-    // memory for every object would cost a page fault per 4 KiB.
-    std::vector<unsigned char> m_dataSetBytes;
+    DicomMessage m_pendingRequest;  // the command whose data set comes next
+    ReceivedBytes m_dataSetBytes;
 };
 
 }  // namespace fetchwell

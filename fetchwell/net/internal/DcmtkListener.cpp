@@ -43,6 +43,7 @@ DcmtkListener::DcmtkListener() = default;
 
 DcmtkListener::~DcmtkListener()
 {
+    EndServing();
     m_pending.reset();
     if (m_network)
         ASC_dropNetwork(&m_network);
@@ -50,6 +51,7 @@ DcmtkListener::~DcmtkListener()
 
 DicomResult DcmtkListener::Open(int port, int acceptWaitSeconds, int sendTimeoutSeconds)
 {
+    EndServing();
     m_pending.reset();
     if (m_network)
         ASC_dropNetwork(&m_network);
@@ -95,6 +97,28 @@ DcmtkListener::Outcome DcmtkListener::Accept(long maxPduLength, const std::atomi
     if (socket < 0)
         return Outcome::Stopped;
     return ReceiveRequest(socket, maxPduLength, association);
+}
+
+void DcmtkListener::BeginServing()
+{
+    EndServing();
+    if (!m_pending)
+        return;
+    m_serving.store(true);
+    m_turnAway = std::thread([this] {
+        while (m_serving.load()) {
+            const int socket = m_pending->Poll(kSliceMs);
+            if (socket >= 0)
+                TurnAway(socket);
+        }
+    });
+}
+
+void DcmtkListener::EndServing()
+{
+    m_serving.store(false);
+    if (m_turnAway.joinable())
+        m_turnAway.join();
 }
 
 // The toolkit reads the request from the connection handed to it instead of accepting

@@ -1,6 +1,6 @@
 #pragma once
-// The listening port: DCMTK's acceptor network, polled in short slices so that a stop
-// request is seen while no one connects.
+// The listening port: DCMTK's acceptor network, waited on in short slices so that a
+// stop request is seen while no one connects.
 
 #include "fetchwell/net/DicomResult.h"
 
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace fetchwell {
 
@@ -34,12 +35,19 @@ public:
     // read a valid request from it (it has been dropped). Stopped: the flag was raised.
     Outcome Accept(long maxPduLength, const std::atomic<bool>& stop, T_ASC_Association*& association);
 
+    // While an association is served, others are answered at once with a transient
+    // rejection (so that their peers try again later) instead of waiting unanswered.
+    void BeginServing();
+    void EndServing();
+
 private:
     int WaitForRequest(const std::atomic<bool>& stop);
     Outcome ReceiveRequest(int socket, long maxPduLength, T_ASC_Association*& association);
 
     T_ASC_Network* m_network = nullptr;
     std::unique_ptr<PendingConnections> m_pending;
+    std::atomic<bool> m_serving{false};
+    std::thread m_turnAway;  // owns m_pending while an association is served
 };
 
 // Drops the connection and frees the association; sets the pointer to null.

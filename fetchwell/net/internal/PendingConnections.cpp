@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,20 +20,27 @@ constexpr std::size_t kMaxPending = 32;
 // toolkit reads the rest within the accept wait.
 constexpr std::uint32_t kEnoughOfARequest = 65536;
 constexpr unsigned char kAssociateRequestPdu = 0x01;
+constexpr int kMaxEvents = 64;
 
 }  // namespace
 
 PendingConnections::PendingConnections(int listeningSocket, int acceptWaitSeconds)
-    : m_listening(listeningSocket), m_acceptWait(std::chrono::seconds(acceptWaitSeconds))
+    : m_listening(listeningSocket), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
+      m_acceptWait(std::chrono::seconds(acceptWaitSeconds))
 {
-    // A connection that vanishes between poll() and accept() must not block the accept.
+    // A connection that vanishes between the wake-up and accept() must not block the accept.
     ::fcntl(m_listening, F_SETFL, ::fcntl(m_listening, F_GETFL) | O_NONBLOCK);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = m_listening;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listening, &event);
 }
 
 PendingConnections::~PendingConnections()
 {
     for (const Pending& pending : m_pending)
         ::close(pending.socket);
+    ::close(m_epoll);
 }
 
 void PendingConnections::AcceptNew()
@@ -43,18 +51,26 @@ void PendingConnections::AcceptNew()
         const int socket = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0)
             return;
-        if (m_pending.size() >= kMaxPending) {
-            ::close(m_pending.front().socket);
-            m_pending.erase(m_pending.begin());
-        }
-        m_pending.push_back({socket, Clock::now()});
+        if (m_pending.size() >= kMaxPending)
+            Close(0);
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+        event.data.fd = socket;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &event);
+        m_pending.push_back({socket, Clock::now(), false});
+        // Bytes that came with the connection are seen at the next wake-up: adding a
+        // readable socket reports it once.
     }
 }
 
-PendingConnections::State PendingConnections::Check(const Pending& pending, short events) const
+void PendingConnections::Close(std::size_t index)
 {
-    if (events & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL))
-        return State::Dropped;
+    ::close(m_pending[index].socket);  // also leaves the epoll set
+    m_pending.erase(m_pending.begin() + std::ptrdiff_t(index));
+}
+
+PendingConnections::State PendingConnections::Check(const Pending& pending) const
+{
     unsigned char header[6];
     const ssize_t peeked = ::recv(pending.socket, header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
     if (peeked == 0 || (peeked > 0 && header[0] != kAssociateRequestPdu))
@@ -67,31 +83,75 @@ PendingConnections::State PendingConnections::Check(const Pending& pending, shor
             && std::uint64_t(available) >= std::min<std::uint64_t>(std::uint64_t(length) + 6, kEnoughOfARequest))
             return State::Ready;
     }
-    return Clock::now() - pending.since > m_acceptWait ? State::Dropped : State::Waiting;
+    return State::Waiting;
+}
+
+void PendingConnections::CheckSocket(int socket, bool peerGone)
+{
+    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                                    [socket](const Pending& pending) { return pending.socket == socket; });
+    if (found == m_pending.end() || (found->complete && !peerGone))
+        return;
+    const State state = peerGone ? State::Dropped : Check(*found);
+    if (state == State::Ready)
+        found->complete = true;
+    else if (state == State::Dropped)
+        Close(std::size_t(found - m_pending.begin()));
+}
+
+void PendingConnections::DropExpired()
+{
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = m_pending.size(); i-- > 0;) {
+        if (!m_pending[i].complete && now - m_pending[i].since > m_acceptWait)
+            Close(i);
+    }
+}
+
+int PendingConnections::TakeComplete()
+{
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        if (m_pending[i].complete) {
+            const int socket = m_pending[i].socket;
+            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
+            m_pending.erase(m_pending.begin() + std::ptrdiff_t(i));
+            return socket;
+        }
+    }
+    return -1;
 }
 
 int PendingConnections::Poll(int sliceMs)
 {
-    std::vector<pollfd> watched{{m_listening, POLLIN, 0}};
-    for (const Pending& pending : m_pending)
-        watched.push_back({pending.socket, POLLIN | POLLRDHUP, 0});
-    if (::poll(watched.data(), watched.size(), sliceMs) < 0)
-        return -1;
-    int ready = -1;
-    std::vector<Pending> kept;
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        const State state = Check(m_pending[i], watched[i + 1].revents);
-        if (state == State::Ready && ready < 0)
-            ready = m_pending[i].socket;  // the first complete request; others wait their turn
-        else if (state == State::Dropped)
-            ::close(m_pending[i].socket);
+    // A request that completed while another was handed on is served first.
+    const int waiting = TakeComplete();
+    if (waiting >= 0)
+        return waiting;
+    epoll_event events[kMaxEvents];
+    const int count = ::epoll_wait(m_epoll, events, kMaxEvents, sliceMs);
+    for (int i = 0; i < count; ++i) {
+        if (events[i].data.fd == m_listening)
+            AcceptNew();
         else
-            kept.push_back(m_pending[i]);
+            CheckSocket(events[i].data.fd, (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0);
     }
-    m_pending = std::move(kept);
-    if (watched[0].revents & POLLIN)
-        AcceptNew();
-    return ready;
+    DropExpired();
+    return TakeComplete();
+}
+
+void TurnAway(int socket)
+{
+    // A-ASSOCIATE-RJ (PS3.8 9.3.4): rejected-transient, by the service provider's
+    // presentation function, local limit exceeded.
+    static const unsigned char kReject[] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x03, 0x02};
+    // The request is read first: closing with unread bytes would reset the connection
+    // before the peer reads the answer.
+    unsigned char discard[4096];
+    while (::recv(socket, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+    }
+    ::send(socket, kReject, sizeof kReject, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(socket, SHUT_WR);
+    ::close(socket);
 }
 
 }  // namespace fetchwell

@@ -6,6 +6,9 @@
 // stays silent never holds up a peer that speaks. One that stays silent past the accept
 // wait, sends anything but an association request, or whose peer has gone (closed or
 // shut its sending side) is closed.
+//
+// The wait sleeps on the sockets (edge-triggered): a connection that has sent part of
+// its request wakes it again only when more bytes arrive.
 
 #include <chrono>
 #include <vector>
@@ -28,15 +31,26 @@ private:
     struct Pending {
         int socket;
         Clock::time_point since;
+        bool complete;
     };
     enum class State { Waiting, Ready, Dropped };
 
     void AcceptNew();
-    State Check(const Pending& pending, short events) const;
+    State Check(const Pending& pending) const;
+    void CheckSocket(int socket, bool peerGone);
+    void DropExpired();
+    int TakeComplete();
+    void Close(std::size_t index);
 
     int m_listening;
+    int m_epoll;
     Clock::duration m_acceptWait;
     std::vector<Pending> m_pending;  // in order of arrival
 };
+
+// Answers a connection whose request is complete with A-ASSOCIATE-RJ, rejected
+// transiently (the peer may try again later: another association is being served),
+// and closes it.
+void TurnAway(int socket);
 
 }  // namespace fetchwell

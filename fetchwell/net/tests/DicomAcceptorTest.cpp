@@ -1,5 +1,7 @@
 // The acceptor against DCMTK's own tools on 127.0.0.1.
 
+#include "RawAssociation.h"
+
 #include "fetchwell/net/DicomAcceptor.h"
 #include "testsupport/TestSupport.h"
 
@@ -209,28 +211,6 @@ TEST(DicomResultText, ReasonJoinsConditionAndStatus)
         EXPECT_EQ(c.result.Reason(), QString::fromLatin1(c.reason));
 }
 
-QByteArray BigEndian16(int value)
-{
-    return QByteArray(1, char((value >> 8) & 0xFF)) + char(value & 0xFF);
-}
-
-QByteArray Item(char type, const QByteArray& content)
-{
-    return QByteArray(1, type) + '\0' + BigEndian16(int(content.size())) + content;
-}
-
-// A complete A-ASSOCIATE-RQ PDU (PS3.8 9.3.2) proposing Verification.
-QByteArray AssociateRequest(const QByteArray& called)
-{
-    QByteArray body = QByteArray::fromHex("00010000") + called.leftJustified(16, ' ')
-        + QByteArray("GONE").leftJustified(16, ' ') + QByteArray(32, '\0');
-    body += Item(0x10, UID_StandardApplicationContext);
-    body += Item(0x20, QByteArray::fromHex("01000000") + Item(0x30, kVerification) + Item(0x40, kImplicit));
-    body += Item(0x50, Item(0x51, QByteArray::fromHex("00004000")));
-    const int length = int(body.size());
-    return QByteArray::fromHex("0100") + BigEndian16(length >> 16) + BigEndian16(length) + body;
-}
-
 TEST(DicomAcceptorQueue, RequestsOfPeersThatLeftAndSilentConnectionsAreNotServed)
 {
     DicomAcceptor acceptor;
@@ -245,7 +225,7 @@ TEST(DicomAcceptorQueue, RequestsOfPeersThatLeftAndSilentConnectionsAreNotServed
         socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
         ASSERT_TRUE(socket->waitForConnected(5000));
     }
-    const QByteArray request = AssociateRequest("RECEIVER");
+    const QByteArray request = testpeer::AssociateRequest("RECEIVER", kVerification, kImplicit);
     gone.write(request);
     ASSERT_TRUE(gone.waitForBytesWritten(5000));
     gone.disconnectFromHost();

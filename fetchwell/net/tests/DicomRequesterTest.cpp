@@ -1,6 +1,11 @@
 // The requester side against DCMTK's storescp and dcmqrscp on 127.0.0.1: the three
 // service rows' negotiation, the connection test's results, AE titles refused before
-// any traffic, a query that reads its responses, and a read that a stop ends.
+// any traffic, a query that reads its responses, and a read that a stop ends; and
+// against a scripted peer: responses nested too deep or too large, and a C-MOVE that
+// is never answered.
+
+#include "RawAssociation.h"
+#include "RawResponder.h"
 
 #include "fetchwell/net/DicomRequester.h"
 #include "testsupport/DicomPeers.h"
@@ -20,6 +25,8 @@
 namespace fetchwell {
 
 namespace {
+
+using testpeer::Le32;
 
 constexpr char kArchive[] = "ARCHIVE";
 
@@ -146,6 +153,88 @@ TEST_F(RequesterTest, AStopEndsAWaitingRead)
     EXPECT_EQ(r.Code(), quint32(kDicomStopped));
     EXPECT_LT(timer.elapsed(), 3000);
     requester.Abort();
+    EXPECT_FALSE(requester.HasAssociation());
+}
+
+// The request of the service with a small identifier.
+DicomRequest RequestOf(const RequesterService& service, DcmDataset& identifier)
+{
+    identifier.putAndInsertString(DCM_QueryRetrieveLevel, "SERIES");
+    identifier.putAndInsertString(DCM_StudyInstanceUID, "1.2.3");
+    const bool move = service.abstractSyntax == MoveService().abstractSyntax;
+    return {move ? DicomRequest::Kind::Move : DicomRequest::Kind::Find, &identifier, "FETCHWELL", 0};
+}
+
+// A response whose data set the requester must not take: the read fails with the
+// reason, the association can be aborted, and the process goes on.
+TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReason)
+{
+    constexpr quint16 kFindResponse = 0x8020;
+    constexpr quint16 kMoveResponse = 0x8021;
+    const QByteArray unknownVr = QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(2) + "AB";
+    RequesterService smallLimit = FindService();
+    smallLimit.maxDataSetBytes = 4096;
+    const QByteArray longText = QByteArray::fromHex("08000081" "5554" "0000") + Le32(6000) + QByteArray(6000, 'x');
+    struct Case {
+        const char* name;
+        RequesterService service;
+        quint16 responseField;
+        QByteArray dataSet;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"C-FIND, ten thousand deep", FindService(), kFindResponse, testpeer::NestedIdentifier(10000),
+         "nested deeper than 100"},
+        {"C-MOVE, ten thousand deep", MoveService(), kMoveResponse, testpeer::NestedIdentifier(10000),
+         "nested deeper than 100"},
+        {"C-FIND, five thousand deep after an unknown VR", FindService(), kFindResponse,
+         testpeer::NestedIdentifier(5000, unknownVr), "nested deeper than 100"},
+        {"C-FIND, larger than the limit", smallLimit, kFindResponse, longText, "larger than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        testpeer::RawResponder peer([&c](testpeer::RawResponder& responder) {
+            if (responder.ReadRequest() != 0)
+                responder.Respond(c.responseField, 0xFF00, &c.dataSet);
+            responder.Stall();
+        });
+        DicomRequester requester(c.service);
+        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
+        DcmDataset identifier;
+        ASSERT_TRUE(requester.Send(RequestOf(c.service, identifier)).Ok()) << c.name;
+        DicomMessage response;
+        const DicomResult r = requester.ReadResponse(response);
+        EXPECT_EQ(r.Code(), quint32(kDicomDataSetRefused)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_FALSE(response.dataset) << c.name;
+        requester.Abort();
+        EXPECT_FALSE(requester.HasAssociation());
+    }
+}
+
+// Closing the program while an archive sits on a C-MOVE without answering or reading:
+// the read and the abort that follows end within a second, not when the peer goes.
+TEST(RequesterResponses, AStopDuringAMoveThatIsNeverAnsweredEndsAtOnce)
+{
+    testpeer::RawResponder peer([](testpeer::RawResponder& responder) {
+        responder.ReadRequest();
+        responder.Stall();
+    });
+    DicomRequester requester(MoveService());  // a receive time-out of 600 s
+    ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok());
+    DcmDataset identifier;
+    ASSERT_TRUE(requester.Send(RequestOf(MoveService(), identifier)).Ok());
+    QElapsedTimer sinceStop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sinceStop.start();
+        requester.Stop();
+    });
+    DicomMessage message;
+    const DicomResult r = requester.ReadResponse(message);
+    stopper.join();
+    requester.Abort();
+    EXPECT_EQ(r.Code(), quint32(kDicomStopped));
+    EXPECT_LT(sinceStop.elapsed(), 1000);
     EXPECT_FALSE(requester.HasAssociation());
 }
 

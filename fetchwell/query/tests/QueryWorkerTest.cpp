@@ -13,6 +13,11 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <csignal>
 #include <thread>
 
 namespace fetchwell {
@@ -48,14 +53,14 @@ std::string Value(const RecordedRequest& request, const DcmTagKey& tag)
 
 class QueryWorkerTest : public ReceiverFixture {
 protected:
-    QueryRequest RequestTo(int peerPort) const
+    // The station as the dialog chooses it from a stored list.
+    QueryRequest RequestTo(int peerPort, const QString& storedPortSuffix = QString()) const
     {
         QueryRequest request;
-        request.station.found = true;
-        request.station.node.StationName = QStringLiteral("Peer");
-        request.station.node.IPAddress = QStringLiteral("127.0.0.1");
-        request.station.node.AETitle = QStringLiteral("SCRIPTED");
-        request.station.node.Port = QString::number(peerPort);
+        const CDicomNodeList stations{CDicomNode(QStringLiteral("Peer"), QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral(" SCRIPTED "),
+                                                 QString::number(peerPort) + storedPortSuffix)};
+        request.station = ChooseStation(stations, QStringLiteral("peer"));
         request.localAe = QStringLiteral("FETCHWELL");
         request.repertoire = FindCharacterRepertoire("ISO_IR 100");
         request.criteria.from = QDate(2024, 3, 1);
@@ -120,11 +125,45 @@ TEST_F(QueryWorkerTest, SendsTheCriteriaThenAsksForTheSeriesOfEachStudyOnOneAsso
     ASSERT_EQ(reports.results.series.size(), 2u);
     EXPECT_EQ(reports.results.series[1].StudyInstanceUID, "1.2.3.2");
     EXPECT_EQ(reports.results.series[1].SeriesInstanceUID, "1.2.3.2.1");
-    EXPECT_EQ(reports.lastStatus(), "Study list was queried successfully.");
+    EXPECT_EQ(reports.listStatus, "Study list was queried successfully.");
     EXPECT_EQ(reports.lastButtonState(WorkerButton::Query), 1);
     EXPECT_EQ(reports.lastButtonState(WorkerButton::Close), 1);
     EXPECT_TRUE(LogHasInOrder({"=== Start Querying ===", "Connecting to server", "Requesting study level.",
                                "Requesting series level.", "Querying succeed."}));
+}
+
+TEST(ChooseStation, TheStoredPortIsReadOnceAndNeverWrapped)
+{
+    const CDicomNodeList stations{CDicomNode("Main", "10.0.0.5", " ARCHIVE ", "104x"),
+                                  CDicomNode("Old", "10.0.0.6", "OLD", "70000"),
+                                  CDicomNode("Minus", "10.0.0.7", "MINUS", "-1")};
+    const StationChoice main = ChooseStation(stations, "MAIN");
+    ASSERT_TRUE(main.found);
+    EXPECT_EQ(main.port, 104);
+    EXPECT_EQ(main.node.AETitle, QString("ARCHIVE"));
+    EXPECT_EQ(main.node.StationName, QString("Main"));
+    for (const char* refused : {"Old", "Minus", "Missing"}) {
+        const StationChoice choice = ChooseStation(stations, refused);
+        EXPECT_FALSE(choice.found) << refused;
+        EXPECT_EQ(choice.port, 0) << refused;
+    }
+}
+
+TEST_F(QueryWorkerTest, AStoredPortWithTrailingLettersReachesThePeerAndAnOutOfRangeOneIsRefused)
+{
+    ScriptedPeer peer(TwoStudies);
+    CQueryClient client;
+    RecordingReports reports;
+    Run(RequestTo(peer.port(), "x"), client, reports);
+    EXPECT_EQ(peer.requests().size(), 3u);
+    EXPECT_EQ(reports.results.studies.size(), 2u);
+
+    RecordingReports refused;
+    QueryRequest request = RequestTo(peer.port() + 65536);  // would wrap to the peer's port
+    Run(request, client, refused);
+    EXPECT_EQ(refused.lastStatus(), "Cannot find network configuration for selected server.");
+    EXPECT_EQ(refused.lastButtonState(WorkerButton::Query), 1);
+    EXPECT_EQ(peer.associations(), 1);
 }
 
 TEST_F(QueryWorkerTest, NameKeysFollowTheNameQueryValue)
@@ -145,7 +184,7 @@ TEST_F(QueryWorkerTest, NameKeysFollowTheNameQueryValue)
         Run(request, client, reports);
         ASSERT_EQ(peer.requests().size(), 1u) << c.last << "^" << c.first;
         EXPECT_EQ(Value(peer.requests()[0], DCM_PatientName), c.sent) << c.last << "^" << c.first;
-        EXPECT_EQ(reports.lastStatus(), "No data found against the request");
+        EXPECT_EQ(reports.listStatus, "No data found against the request");
     }
 }
 
@@ -200,7 +239,7 @@ TEST_F(QueryWorkerTest, StudyWithoutUidIsSkippedAndTheLaterStudiesAreAsked)
     EXPECT_EQ(reports.results.studies.size(), 3u);
     EXPECT_EQ(reports.results.series.size(), 2u);
     EXPECT_TRUE(reports.fillList);
-    EXPECT_EQ(reports.lastStatus(), "Study list was queried successfully.");
+    EXPECT_EQ(reports.listStatus, "Study list was queried successfully.");
 }
 
 TEST_F(QueryWorkerTest, FinalFailureKeepsTheAssociationForTheNextQueryToTheSameStation)
@@ -222,7 +261,7 @@ TEST_F(QueryWorkerTest, FinalFailureKeepsTheAssociationForTheNextQueryToTheSameS
 
     RecordingReports second;
     Run(RequestTo(peer.port()), client, second);
-    EXPECT_EQ(second.lastStatus(), "Study list was queried successfully.");
+    EXPECT_EQ(second.listStatus, "Study list was queried successfully.");
     EXPECT_EQ(second.results.studies.size(), 2u);
     EXPECT_EQ(peer.associations(), 1);
 }
@@ -281,12 +320,66 @@ TEST_F(QueryWorkerTest, ConnectFailuresAndAMissingStationShowTheirTexts)
     {
         RecordingReports reports;
         QueryRequest request = RequestTo(1);
-        request.station.found = false;
+        request.station = StationChoice();
         closing = true;  // shown even while closing
         Run(request, client, reports);
         EXPECT_EQ(reports.lastStatus(), "Cannot find network configuration for selected server.");
         EXPECT_FALSE(reports.fillList);
     }
+}
+
+TEST_F(QueryWorkerTest, AResponseOfAnotherCommandIsAnInvalidCommand)
+{
+    ScriptedPeer peer([](const RecordedRequest&) {
+        PeerResponse wrong = Final(0x0000);
+        wrong.asMoveResponse = true;
+        return std::vector<PeerResponse>{wrong};
+    });
+    CQueryClient client;
+    RecordingReports reports;
+    Run(RequestTo(peer.port()), client, reports);
+    EXPECT_EQ(reports.lastStatus(), "Invalid command received from server. Please try again.");
+    EXPECT_EQ(reports.lastButtonState(WorkerButton::Query), 1);
+    EXPECT_FALSE(reports.fillList);
+    EXPECT_FALSE(client.HasAssociation());  // dropped: nothing later reads its answers
+    EXPECT_TRUE(LogHasInOrder({"Requesting study level.", "Invalid command received from server."}));
+}
+
+// Ends the sending side of this process's connections to `port`: their next write
+// fails, as on a connection the network has lost.
+void ShutDownSendingTo(int port)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in remote{};
+        socklen_t length = sizeof remote;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0 && remote.sin_family == AF_INET
+            && ntohs(remote.sin_port) == port)
+            ::shutdown(fd, SHUT_WR);
+    }
+}
+
+TEST_F(QueryWorkerTest, ARequestThatCannotBeSentSaysSo)
+{
+    // The first query ends with a failure and keeps its association, whose connection
+    // is then lost for sending; the next query to the same station cannot send on it.
+    ScriptedPeer peer([](const RecordedRequest&) { return std::vector<PeerResponse>{Final(0xA700)}; });
+    CQueryClient client;
+    RecordingReports first;
+    Run(RequestTo(peer.port()), client, first);
+    ASSERT_TRUE(client.HasAssociation());
+    ShutDownSendingTo(peer.port());
+
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);  // the failed write's signal
+    RecordingReports second;
+    Run(RequestTo(peer.port()), client, second);
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(second.lastStatus(), "Unable to send request to server. Please try again.");
+    EXPECT_EQ(second.lastButtonState(WorkerButton::Query), 1);
+    EXPECT_FALSE(second.fillList);
+    EXPECT_FALSE(client.HasAssociation());
+    EXPECT_EQ(peer.requests().size(), 1u);
+    EXPECT_TRUE(LogHasInOrder({"Requesting study level.", "Unable to send request to server."}));
+    EXPECT_TRUE(LogMessages().filter("Reason: DIMSE Failed to send message").size() == 1);
 }
 
 // Runs the query on a thread of its own until the peer has its first request.

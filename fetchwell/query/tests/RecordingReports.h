@@ -25,12 +25,13 @@ public:
         const std::lock_guard<std::mutex> lock(mutex);
         buttons.emplace_back(button, enable);
     }
-    void QueryDone(QueryResults results, bool fill, quint64 generation) override
+    void QueryDone(QueryOutcome outcome) override
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        this->results = std::move(results);
-        fillList = fill;
-        listGeneration = generation;
+        results = std::move(outcome.results);
+        fillList = outcome.fillList;
+        listGeneration = outcome.listGeneration;
+        listStatus = outcome.listStatus;
         ++doneCalls;
     }
     void RetrieveDone(bool close) override
@@ -62,6 +63,7 @@ public:
     QueryResults results;
     bool fillList = false;
     quint64 listGeneration = 0;
+    QString listStatus;
     bool postClose = false;
     int doneCalls = 0;
 };

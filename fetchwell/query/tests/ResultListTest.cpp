@@ -57,6 +57,23 @@ TEST(ResultListTest, OneRowPerStudyWithItsFirstSeriesOrOnePerSeriesUnderModality
     EXPECT_EQ(list.RowAt(2)->study, 0);
 }
 
+TEST(ResultListTest, AStudyUidThatArrivesTwiceJoinsItsFirstStudyAndFirstSeries)
+{
+    QueryResults results;
+    results.studies = {StudyOf("1", "A", "x"), StudyOf("2", "B", "y"), StudyOf("1", "C", "z")};
+    results.series = {SeriesOf("2", "DX"), SeriesOf("1", "CT"), SeriesOf("1", "MR")};
+    ResultList list(0, 0);
+    list.SetResults(results);
+    EXPECT_EQ(Shown(list), QStringList({"A/CT", "B/DX", "C/CT"}));
+    EXPECT_EQ(list.FirstStudyOf("1"), 0);
+    EXPECT_EQ(list.FirstStudyOf("2"), 1);
+    EXPECT_EQ(list.FirstStudyOf("9"), -1);
+    ASSERT_TRUE(list.HeaderClick(kModalityColumn));
+    EXPECT_EQ(Shown(list), QStringList({"A/CT", "B/DX", "A/MR"}));
+    list.Clear();
+    EXPECT_EQ(list.FirstStudyOf("1"), -1);
+}
+
 TEST(ResultListTest, SortIsStableCaseInsensitiveAndAHeaderClickTurnsOrKeepsTheDirection)
 {
     QueryResults results;

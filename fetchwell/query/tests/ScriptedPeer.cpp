@@ -140,9 +140,10 @@ OFCondition PeerScp::Answer(const RecordedRequest& request, T_ASC_PresentationCo
         if (!response.errorComment.empty())
             detail = DatasetOf({{DCM_ErrorComment, response.errorComment}});
         const OFCondition sent =
-            move ? sendMOVEResponse(presId, request.messageId, sopClass, nullptr, status, detail.get(),
-                                    response.remaining, response.completed, response.failed, response.warning)
-                 : sendFINDResponse(presId, request.messageId, sopClass, identifier.get(), status, detail.get());
+            move || response.asMoveResponse
+                ? sendMOVEResponse(presId, request.messageId, sopClass, nullptr, status, detail.get(),
+                                   response.remaining, response.completed, response.failed, response.warning)
+                : sendFINDResponse(presId, request.messageId, sopClass, identifier.get(), status, detail.get());
         if (sent.bad() || status == 0xFE00)
             return sent;
     }

@@ -33,6 +33,7 @@ struct PeerResponse {
     bool silent = false;  // answers nothing more to this request
     std::string errorComment;
     quint16 remaining = 0, completed = 0, failed = 0, warning = 0;  // C-MOVE
+    bool asMoveResponse = false;  // a C-FIND answered with a C-MOVE response
 };
 
 using PeerScript = std::function<std::vector<PeerResponse>(const RecordedRequest&)>;

@@ -97,6 +97,7 @@ StationChoice ArchiveFixture::ArchiveStation() const
     station.node.IPAddress = QStringLiteral("127.0.0.1");
     station.node.AETitle = QStringLiteral("ARCHIVE");
     station.node.Port = QString::number(archivePort);
+    station.port = archivePort;
     return station;
 }
 

@@ -47,6 +47,7 @@ protected:
         request.station.node.IPAddress = QStringLiteral("127.0.0.1");
         request.station.node.AETitle = QStringLiteral("SCRIPTED");
         request.station.node.Port = QString::number(peerPort);
+        request.station.port = peerPort;
         request.localAe = QStringLiteral("FETCHWELL");
         request.studyInstanceUid = QStringLiteral("1.2.3");
         request.seriesInstanceUid = QStringLiteral("1.2.3.4");

@@ -25,6 +25,8 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test starts from an empty settings store.
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg");
         // As start-up leaves them: the program's version block names the company.
         platform::ResourceModule::setProgramResources(FetchwellResourceTable(), testsupport::selfPath());
         platform::setApplicationProfile("Norvane", "Fetchwell");
@@ -65,6 +67,23 @@ TEST_F(SettingsTest, StoredColumnWidthsAreKeptWithinLimits)
         ASSERT_TRUE(platform::applicationProfile().writeInt("Settings", "ColumnWidth 3", c.stored));
         EXPECT_EQ(LoadFetchwellSettings().columnWidths[2], c.read) << c.stored;
     }
+}
+
+TEST_F(SettingsTest, AStoredReceivePortOutsideTheRangeGivesTheDefaultAndTheLocalAeIsTrimmed)
+{
+    // Never wrapped: 70000 would bind 4464 and -1 65535.
+    struct Case {
+        int stored;
+        int read;
+    };
+    const Case cases[] = {{70000, 104}, {-1, 104}, {0, 104}, {65536, 104}, {65535, 65535}, {1, 1}, {11112, 11112}};
+    platform::Profile& profile = platform::applicationProfile();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(profile.writeInt("Settings", "RecievePort", c.stored));
+        EXPECT_EQ(LoadFetchwellSettings().receivePort, c.read) << c.stored;
+    }
+    ASSERT_TRUE(profile.writeString("Settings", "LocalAE", "  FETCHWELL "));
+    EXPECT_EQ(LoadFetchwellSettings().localAe, QString("FETCHWELL"));
 }
 
 TEST_F(SettingsTest, SettingsRoundTripByName)

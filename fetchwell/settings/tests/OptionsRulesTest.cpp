@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QNetworkInterface>
 
 #include <clocale>
 
@@ -81,11 +82,13 @@ TEST(OptionsRules, FieldsAreCheckedInTheDialogsOrder)
         {"104", "", "/srv/images", OptionsCheck::InvalidAeTitle},
         {"104", "SEVENTEEN_CHARSAE", "/srv/images", OptionsCheck::InvalidAeTitle},
         {"104", "BACK\\SLASH", "/srv/images", OptionsCheck::InvalidAeTitle},
+        {"104", "CALL\xc3\x89", "/srv/images", OptionsCheck::InvalidAeTitle},
+        {"104", " CALLING_AE ", "/srv/images", OptionsCheck::Ok},
         {"104", "CALLING_AE", "", OptionsCheck::NoRootFolder},
         {"104", "CALLING_AE", "images", OptionsCheck::NoRootFolder},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckOptionsInput(c.port, c.ae, c.root), c.expected) << c.port << " " << c.ae << " " << c.root;
+        EXPECT_EQ(CheckOptionsInput(c.port, QString::fromUtf8(c.ae), c.root), c.expected) << c.port << " " << c.ae << " " << c.root;
 }
 
 TEST(LocalAddresses, TheChosenAddressMustBeOneOfTheHosts)
@@ -104,12 +107,28 @@ TEST(LocalAddresses, TheChosenAddressMustBeOneOfTheHosts)
 
 TEST(LocalAddresses, TheSystemsListLeavesLoopbackOut)
 {
-    const QStringList addresses = SystemLocalIpAddresses();
-    for (const QString& a : addresses) {
-        EXPECT_FALSE(a.startsWith("127.")) << a.toStdString();
-        EXPECT_EQ(a.split('.').size(), 4) << a.toStdString();
+    // Qt's view of the interfaces is the independent count: every IPv4 address of an
+    // interface that is up, loopback left out, in any order.
+    QStringList expected;
+    bool loopbackSeen = false;
+    for (const QNetworkInterface& netInterface : QNetworkInterface::allInterfaces()) {
+        if (!(netInterface.flags() & QNetworkInterface::IsUp))
+            continue;
+        for (const QNetworkAddressEntry& entry : netInterface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            if (netInterface.flags() & QNetworkInterface::IsLoopBack)
+                loopbackSeen = loopbackSeen || entry.ip() == QHostAddress(QHostAddress::LocalHost);
+            else
+                expected << entry.ip().toString();
+        }
     }
-    EXPECT_EQ(GetLocalIpAddresses(), addresses);
+    ASSERT_TRUE(loopbackSeen);  // there is a loopback address to leave out
+    QStringList addresses = SystemLocalIpAddresses();
+    EXPECT_FALSE(addresses.contains("127.0.0.1"));
+    addresses.sort();
+    expected.sort();
+    EXPECT_EQ(addresses, expected);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/RegistryHelpers.h"
 #include "fetchwell/stations/DicomNode.h"
+#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ TEST(StationList, LoadsTheStoredText)
         SCOPED_TRACE(c.label);
         if (c.stored) {
             ASSERT_TRUE(WriteRegistryString(c.stored, FamilyKeyPath(), "SCPList"));
+        } else {
+            platform::SettingsStore::instance().deleteValue(FamilyKeyPath(), "SCPList");
         }
         CDicomNodeList list;
         EXPECT_EQ(LoadNodeList(list), c.announced);

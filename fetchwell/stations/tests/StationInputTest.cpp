@@ -51,6 +51,50 @@ TEST(StationInput, AeTitleHasOneToSixteenPlainCharacters)
         EXPECT_EQ(IsValidAeTitle(c.title), c.valid) << c.title.toStdString();
 }
 
+TEST(StationInput, AeTitlesAreTrimmedAsDicomReadsThemAndStayWithinTheDefaultRepertoire)
+{
+    struct Case {
+        QString typed;
+        QString sent;  // empty: refused
+    };
+    const Case cases[] = {
+        {" ARCHIVE ", "ARCHIVE"},
+        {"  MY AE", "MY AE"},
+        {"ARCHIVE\t", ""},
+        {"      ", ""},
+        {" SIXTEEN_CHARS_AE ", "SIXTEEN_CHARS_AE"},
+        {"~!\"#$%&'()*+-./", "~!\"#$%&'()*+-./"},
+        {QString::fromUtf8("M\xc3\xbcLLER"), ""},   // Latin-1 letter
+        {QString::fromUtf8("\xe6\x9d\xb1\xe4\xba\xac"), ""},  // beyond Latin-1
+        {QString("TAB") + QChar(9), ""},
+    };
+    for (const Case& c : cases) {
+        const QString trimmed = TrimAeTitle(c.typed);
+        EXPECT_EQ(IsAcceptableAeTitle(c.typed), !c.sent.isEmpty()) << c.typed.toStdString();
+        if (!c.sent.isEmpty()) {
+            EXPECT_EQ(trimmed, c.sent) << c.typed.toStdString();
+        }
+    }
+    // Only spaces are insignificant in an AE title: a tab stays and is refused.
+    EXPECT_EQ(TrimAeTitle(QString("\tAE")), QString("\tAE"));
+}
+
+TEST(StationInput, OneReadingOfAStationsPortForTestQueryAndRetrieve)
+{
+    struct Case {
+        const char* stored;
+        int port;  // 0: refused
+    };
+    const Case cases[] = {{"104", 104}, {"104x", 104}, {"70000", 0}, {"65536", 0}, {"-1", 0}, {"", 0}, {"x", 0}};
+    for (const Case& c : cases) {
+        int port = -7;
+        EXPECT_EQ(StationPort(CDicomNode("S", "10.0.0.5", "AE", c.stored), port), c.port != 0) << c.stored;
+        if (c.port != 0) {
+            EXPECT_EQ(port, c.port) << c.stored;
+        }
+    }
+}
+
 TEST(StationInput, StationFieldsAreCheckedInOrder)
 {
     struct Case {
@@ -72,9 +116,12 @@ TEST(StationInput, StationFieldsAreCheckedInOrder)
         {"Main", "10.0.0.5", "SEVENTEEN_CHARSAE", "104", true, StationInputCheck::InvalidAeTitle,
          IDS_INVALID_AE_TITLE},
         {"Main", "10.0.0.5", "", "104", false, StationInputCheck::InvalidAeTitle, IDS_INVALID_AE_TITLE},
+        {"Main", "10.0.0.5", " ARCHIVE ", "104", true, StationInputCheck::Ok, 0},
+        {"Main", "10.0.0.5", "ARCH\xc3\x8fVE", "104", true, StationInputCheck::InvalidAeTitle, IDS_INVALID_AE_TITLE},
     };
     for (const Case& c : cases) {
-        const StationInputCheck check = CheckStationInput(c.name, c.address, c.ae, c.port, c.requireAll);
+        const StationInputCheck check =
+            CheckStationInput(c.name, c.address, QString::fromUtf8(c.ae), c.port, c.requireAll);
         EXPECT_EQ(check, c.expected) << c.name << " " << c.ae << " " << c.port;
         EXPECT_EQ(StationInputMessage(check), c.message);
     }

@@ -119,13 +119,17 @@ protected:
     }
 
     // Opens `window`'s context menu at `client` as a right click does, runs `whileOpen`
-    // while the menu is shown, then chooses `command` in it. False when the menu did
-    // not open or had no such enabled item.
+    // while the menu is shown, then chooses `command` in it (kNoCommand: closes it).
+    // False when the menu did not open or had no such enabled item.
+    static constexpr int kNoCommand = -1;
     static bool chooseFromContextMenu(QWidget* window, const QPoint& client, int command,
                                       const std::function<void()>& whileOpen = {})
     {
         bool chosen = false;
-        QTimer::singleShot(0, window, [&] {
+        // A timer of this call: when no menu opens, it goes with the call unfired.
+        QTimer menuShown;
+        menuShown.setSingleShot(true);
+        QObject::connect(&menuShown, &QTimer::timeout, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
@@ -138,6 +142,7 @@ protected:
                 }
             QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
         });
+        menuShown.start(0);
         QContextMenuEvent event(QContextMenuEvent::Mouse, client, window->mapToGlobal(client));
         QApplication::sendEvent(window, &event);
         return chosen;

@@ -31,30 +31,8 @@ protected:
         loadImageLibrary();
     }
 
-    // The built-in presets reach 3500: the test volume's slots are kept within its
-    // values, as a loaded dataset keeps the stored ones.
-    static void keepPresetsWithinTheDataset()
-    {
-        PresetStore store;
-        for (int slot = 0; slot < kPresetSlotCount; ++slot) {
-            store.CurrentSlot = slot;
-            store.SetDefaultPreset(slot);
-            PresetEditorValues values;
-            for (int r = 1; r <= 4; ++r) {
-                const PrismoSettings& preset = store.Slots[slot];
-                values.use[r] = preset.use[r];
-                values.low[r] = std::clamp<int>(preset.low[r], -1000, kDatasetMax - 100);
-                values.high[r] = std::clamp<int>(preset.high[r], values.low[r] + 100, kDatasetMax);
-                values.transparency[r] = preset.transparency[r];
-                values.brightness[r] = preset.brightness[r];
-            }
-            store.SavePreset(values);
-        }
-    }
-
     CThresholdDlg* openEditor()
     {
-        keepPresetsWithinTheDataset();
         publishHostVolume(32, 32, 32);
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
@@ -268,7 +246,6 @@ TEST_F(PresetEditor, ResetAsksAndColourCancelChangesNothing)
 
 TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
 {
-    keepPresetsWithinTheDataset();
     publishHostVolume(32, 32, 4);
     openHostVolume();
     dialog->sendCommand(IDC_IDENTIFY);
@@ -301,7 +278,6 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
 // object in range 4 out of the volume (the host's memory too); the other stays.
 TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
 {
-    keepPresetsWithinTheDataset();
     publishHostVolume(16, 16, 8);
     auto inCube = [](int column, int row, int slice, int from, int to) {
         return column >= from && column <= to && row >= from && row <= to && slice >= 2 && slice <= 5;

@@ -87,11 +87,13 @@ protected:
         const QPoint corner(view.PanX + (canvas.width() + 3) / 4 * 4 / 2 - view.ZoomedWidth / 2,
                             view.PanY + (canvas.height() + 3) / 4 * 4 / 2 - view.ZoomedHeight / 2);
         const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
+        // Inside the frame that marks the current view.
+        const QRect inside(QPoint(3, 3), QPoint(view.ViewWidth - 4, view.ViewHeight - 4));
         int compared = 0;
         for (int y = 0; y < view.ZoomedHeight; y += 3)
             for (int x = 0; x < view.ZoomedWidth; x += 3) {
                 const QPoint at = corner + QPoint(x, y);
-                if (!canvas.rect().contains(at))
+                if (!canvas.rect().contains(at) || !inside.contains(at))
                     continue;
                 const uint8_t* p = zoomed + (size_t(y) * size_t(view.ZoomedWidth) + size_t(x)) * size_t(bytes);
                 if (canvas.pixel(at) != qRgb(p[2], p[1], p[0]))
@@ -507,6 +509,7 @@ TEST_F(FullScreen, APictureReplacedWhileTheMenuIsOpenIsNotSaved)
         for (int command : {int(ID_SAVE_JPG), int(ID_SAVE_TIFF)}) {
             const MenuPlace menu = renderedMenu(fullScreen);
             ASSERT_TRUE(menu.window);
+            WAIT_UNTIL(renderIdle() && zoomedReady(), 20000);
             const std::vector<uint8_t> before = dialog->Pictures().DisplayPicture;
             ASSERT_TRUE(chooseFromContextMenu(menu.window, menu.at, command, [&] {
                 choose(IDC_VIEW_DIRECTION, ++direction);

@@ -164,6 +164,32 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     EXPECT_EQ(cc.size(), QSize(dialog->View().ViewWidth + 7, dialog->View().ViewHeight + 7));
 }
 
+// The view the tools and exports act on wears a frame 3 pixels wide just inside its
+// edge; a click on another view moves it there.
+TEST_F(Tools, TheCurrentViewWearsItsFrame)
+{
+    publishHostVolume(40, 40, 40);
+    openHostVolume();
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    const int views[] = {IDC_AP_VIEW, IDC_LL_VIEW, IDC_RENDERED_VIEW, IDC_CC_VIEW};
+    auto framed = [this](int control) {
+        const QImage canvas = dialog->picture(control)->canvas();
+        const ViewState& view = dialog->View();
+        const QRgb frame = qRgb(255, 128, 0);
+        for (const QPoint& edge : {QPoint(0, view.ViewHeight / 2), QPoint(2, view.ViewHeight / 2),
+                                   QPoint(view.ViewWidth - 2, view.ViewHeight / 2), QPoint(view.ViewWidth / 2, 1)})
+            if (canvas.pixel(edge) != frame)
+                return false;
+        return true;
+    };
+    for (int clicked : views) {
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, dialog->controlRect(clicked).center());
+        WAIT_UNTIL(framed(clicked), 2000);
+        for (int other : views)
+            EXPECT_EQ(framed(other), other == clicked) << clicked << ": " << other;
+    }
+}
+
 TEST_F(Tools, TheContextMenuNamesThePictureToExport)
 {
     publishHostVolume(24, 20, 8);
@@ -177,13 +203,7 @@ TEST_F(Tools, TheContextMenuNamesThePictureToExport)
     EXPECT_EQ(boxes.boxes()[0].text, "3D Image Filtering not finished. Please try again");
 
     // On the "AP" view the menu opens (closed here at once) and names the picture.
-    QTimer::singleShot(50, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    const QPoint ap = dialog->control(IDC_AP_VIEW)->geometry().center();
-    QContextMenuEvent onAp(QContextMenuEvent::Mouse, ap, dialog->mapToGlobal(ap));
-    QApplication::sendEvent(dialog.get(), &onAp);
+    chooseFromContextMenu(dialog.get(), dialog->control(IDC_AP_VIEW)->geometry().center(), kNoCommand);
     EXPECT_EQ(dialog->View().ViewType, 3);
     EXPECT_EQ(dialog->View().Export.name, "AP");
     EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ProjectionPictures[1].data());

@@ -68,7 +68,7 @@ ReferenceRange referenceRange(ProjectionAxis axis, const ProjectionInput& in)
 }
 
 // The walk written out as plainly as possible, one voxel at a time in the order of the
-// loops over slices, rows and columns, to compare the fast kernels with. Voxels outside the volume and
+// projection's definition, to compare the fast kernels with. Voxels outside the volume and
 // elements outside the picture are skipped.
 std::vector<int16_t> referenceProjection(ProjectionAxis axis, const ProjectionInput& in)
 {

@@ -1,0 +1,329 @@
+#include "DcmtkRequester.h"
+
+#include "DcmtkCondition.h"
+#include "DcmtkNegotiation.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmnet/assoc.h>
+#include <dcmtk/dcmnet/dimse.h>
+#include <dcmtk/ofstd/ofstd.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace fetchwell {
+
+namespace {
+
+// Read slices: a waiting read looks at the stop flag at least once a second.
+constexpr int kSliceSeconds = 1;
+
+// The rejection's source and reason, when the peer rejected the association.
+QString RejectionText(T_ASC_Parameters* parameters)
+{
+    T_ASC_RejectParameters reject;
+    if (ASC_getRejectParameters(parameters, &reject).bad())
+        return QString();
+    OFString text;
+    ASC_printRejectParameters(text, &reject);
+    return QString::fromLocal8Bit(text.c_str()).simplified();
+}
+
+struct ResponseFields {
+    bool isResponse = false;
+    quint16 messageId = 0;
+    quint16 status = 0;
+    bool hasDataSet = false;
+    const char* sopClass = "";
+};
+
+// The sub-operation counters of a C-MOVE response, where it carries them.
+void TakeMoveCounters(const T_DIMSE_Message& dimse, DicomCommand& command)
+{
+    if (dimse.CommandField != DIMSE_C_MOVE_RSP)
+        return;
+    const T_DIMSE_C_MoveRSP& move = dimse.msg.CMoveRSP;
+    if (move.opts & O_MOVE_NUMBEROFREMAININGSUBOPERATIONS)
+        command.remaining = move.NumberOfRemainingSubOperations;
+    if (move.opts & O_MOVE_NUMBEROFCOMPLETEDSUBOPERATIONS)
+        command.completed = move.NumberOfCompletedSubOperations;
+    if (move.opts & O_MOVE_NUMBEROFFAILEDSUBOPERATIONS)
+        command.failed = move.NumberOfFailedSubOperations;
+    if (move.opts & O_MOVE_NUMBEROFWARNINGSUBOPERATIONS)
+        command.warning = move.NumberOfWarningSubOperations;
+}
+
+QByteArray ErrorCommentOf(DcmDataset* statusDetail)
+{
+    // Without the padding to an even length.
+    OFString comment;
+    if (statusDetail && statusDetail->findAndGetOFString(DCM_ErrorComment, comment).good())
+        return QByteArray(comment.c_str(), int(comment.size()));
+    return QByteArray();
+}
+
+// The fields every request of the service carries.
+template <typename Request>
+void FillRequest(Request& request, DIC_US messageId, const char* sopClass, bool withDataSet)
+{
+    request.MessageID = messageId;
+    OFStandard::strlcpy(request.AffectedSOPClassUID, sopClass, sizeof request.AffectedSOPClassUID);
+    request.DataSetType = withDataSet ? DIMSE_DATASET_PRESENT : DIMSE_DATASET_NULL;
+}
+
+template <typename Response>
+ResponseFields FieldsOfResponse(const Response& response)
+{
+    return {true, response.MessageIDBeingRespondedTo, response.DimseStatus,
+            response.DataSetType != DIMSE_DATASET_NULL, response.AffectedSOPClassUID};
+}
+
+ResponseFields FieldsOf(const T_DIMSE_Message& dimse)
+{
+    switch (dimse.CommandField) {
+    case DIMSE_C_ECHO_RSP:
+        return FieldsOfResponse(dimse.msg.CEchoRSP);
+    case DIMSE_C_FIND_RSP:
+        return FieldsOfResponse(dimse.msg.CFindRSP);
+    case DIMSE_C_MOVE_RSP:
+        return FieldsOfResponse(dimse.msg.CMoveRSP);
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+DcmtkRequester::DcmtkRequester(const RequesterService& service) : m_service(service)
+{
+    m_service.maxPduLength = std::clamp(service.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
+}
+
+DcmtkRequester::~DcmtkRequester()
+{
+    Drop();
+    if (m_network)
+        ASC_dropNetwork(&m_network);
+}
+
+void DcmtkRequester::Forget()
+{
+    m_stop.Forget();
+    if (m_association)
+        ASC_destroyAssociation(&m_association);
+    m_association = nullptr;
+    m_contextId = 0;
+}
+
+DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port)
+{
+    // A cancel belongs to the operation that was running when it was asked for.
+    m_cancelFor.store(-1);
+    if (m_association)
+        return kDicomOk;
+    m_contexts.clear();
+    if (!m_network) {
+        // The acceptor wait of a requester's network is never used.
+        const OFCondition result =
+            ASC_initializeNetwork(NET_REQUESTOR, 0, m_service.receiveTimeoutSeconds, &m_network);
+        if (result.bad()) {
+            m_network = nullptr;
+            return ResultOf(kDicomConnectFailed, result);
+        }
+    }
+    T_ASC_Parameters* parameters = nullptr;
+    OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
+    if (result.bad())
+        return ResultOf(kDicomConnectFailed, result);
+    ASC_setAPTitles(parameters, callingAe.toLatin1().constData(), calledAe.toLatin1().constData(), nullptr);
+    const QByteArray peer = QStringLiteral("%1:%2").arg(host).arg(port).toLatin1();
+    ASC_setPresentationAddresses(parameters, OFStandard::getHostName().c_str(), peer.constData());
+    std::vector<const char*> syntaxes;
+    for (const QByteArray& syntax : m_service.transferSyntaxes)
+        syntaxes.push_back(syntax.constData());
+    ASC_addPresentationContext(parameters, 1, m_service.abstractSyntax.constData(), syntaxes.data(),
+                               int(syntaxes.size()));
+
+    m_stop.Reset();
+    result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
+                                    m_service.receiveTimeoutSeconds);
+    if (result.bad()) {
+        DicomResult failed = ResultOf(kDicomConnectFailed, result);
+        if (result == DUL_ASSOCIATIONREJECTED)
+            failed =
+                DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));
+        if (m_association)
+            ASC_dropAssociation(m_association);
+        else
+            ASC_destroyAssociationParameters(&parameters);
+        Forget();
+        return failed;
+    }
+    TuneSocket(m_association, m_service.receiveTimeoutSeconds, m_service.sendTimeoutSeconds);
+    m_stop.Watch(SocketOf(m_association));
+    m_contexts = NegotiatedContextResults(m_association);
+    m_contextId = ASC_findAcceptedPresentationContextID(m_association, m_service.abstractSyntax.constData());
+    if (m_contextId == 0) {
+        Drop();
+        return DicomResult(kDicomServiceNotAvailable, QStringLiteral("The peer accepted no presentation context for %1")
+                                                          .arg(QString::fromLatin1(m_service.abstractSyntax)));
+    }
+    return kDicomOk;
+}
+
+DicomResult DcmtkRequester::Send(const DicomRequest& request)
+{
+    if (!m_association)
+        return kDicomNoAssociation;
+    T_DIMSE_Message dimse{};
+    const DIC_US messageId = request.messageId != 0 ? request.messageId : m_nextMessageId++;
+    const char* sopClass = m_service.abstractSyntax.constData();
+    switch (request.kind) {
+    case DicomRequest::Kind::Echo:
+        dimse.CommandField = DIMSE_C_ECHO_RQ;
+        FillRequest(dimse.msg.CEchoRQ, messageId, sopClass, false);
+        break;
+    case DicomRequest::Kind::Find:
+        dimse.CommandField = DIMSE_C_FIND_RQ;
+        FillRequest(dimse.msg.CFindRQ, messageId, sopClass, true);
+        dimse.msg.CFindRQ.Priority = DIMSE_PRIORITY_MEDIUM;
+        break;
+    case DicomRequest::Kind::Move:
+        dimse.CommandField = DIMSE_C_MOVE_RQ;
+        FillRequest(dimse.msg.CMoveRQ, messageId, sopClass, true);
+        dimse.msg.CMoveRQ.Priority = DIMSE_PRIORITY_MEDIUM;
+        OFStandard::strlcpy(dimse.msg.CMoveRQ.MoveDestination, request.moveDestination.constData(),
+                            sizeof dimse.msg.CMoveRQ.MoveDestination);
+        break;
+    }
+    if (request.kind != DicomRequest::Kind::Echo && !request.identifier)
+        return DicomResult(kDicomSendFailed, QStringLiteral("The request has no identifier"));
+    const OFCondition result = DIMSE_sendMessageUsingMemoryData(m_association, m_contextId, &dimse, nullptr,
+                                                                request.identifier, nullptr, nullptr);
+    return result.good() ? DicomResult(kDicomOk) : ResultOf(kDicomSendFailed, result);
+}
+
+DicomResult DcmtkRequester::ReadResponseDataSet(DicomMessage& message)
+{
+    DicomMessage data;
+    const DataSetOutcome outcome =
+        ReadDataSet(m_association, m_service.receiveTimeoutSeconds, m_service.maxDataSetBytes, m_dataSetBytes, data);
+    switch (outcome.reading) {
+    case DataSetReading::kRead:
+        message.dataset = std::move(data.dataset);
+        return kDicomOk;
+    case DataSetReading::kTooLarge:
+    case DataSetReading::kRefused:
+        return ResultOf(kDicomDataSetRefused, outcome.condition);
+    case DataSetReading::kTimedOut:
+        return ResultOf(kDicomReceiveTimeout, outcome.condition);
+    case DataSetReading::kNetwork:
+        break;
+    }
+    return ResultOf(kDicomConnectionReset, outcome.condition);
+}
+
+// One read slice: the next response, nothing when none came in the slice, or how the
+// association ended.
+std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMessage& message)
+{
+    T_ASC_PresentationContextID id = 0;
+    T_DIMSE_Message dimse{};
+    DcmDataset* statusDetail = nullptr;
+    const OFCondition result =
+        DIMSE_receiveCommand(m_association, DIMSE_NONBLOCKING, sliceSeconds, &id, &dimse, &statusDetail);
+    const QByteArray errorComment = ErrorCommentOf(statusDetail);
+    delete statusDetail;
+    if (result == DIMSE_NODATAAVAILABLE)
+        return std::nullopt;
+    if (result == DUL_PEERREQUESTEDRELEASE || result == DUL_PEERABORTEDASSOCIATION || result == DUL_NETWORKCLOSED)
+        return ResultOf(kDicomAssociationClosed, result);
+    if (result.bad())
+        return ResultOf(kDicomConnectionReset, result);
+    const ResponseFields fields = FieldsOf(dimse);
+    message = DicomMessage();
+    message.hasCommand = true;
+    message.command.commandField = quint16(dimse.CommandField);
+    message.command.messageId = fields.messageId;
+    message.command.affectedSopClassUid = QByteArray(fields.sopClass);
+    message.command.dataSetType = fields.hasDataSet ? 0x0000 : kNoDataSet;
+    message.command.errorComment = errorComment;
+    TakeMoveCounters(dimse, message.command);
+    message.presentationContextId = id;
+    message.abstractSyntax = AbstractSyntaxOf(m_association, id, &message.transferSyntax);
+    if (fields.hasDataSet) {
+        const DicomResult dataSet = ReadResponseDataSet(message);
+        if (!dataSet.Ok())
+            return dataSet;
+    }
+    if (!fields.isResponse)
+        return DicomResult(kDicomDataReceived, QStringLiteral("The peer sent a message that is not a response"));
+    return DicomResult(kDicomDataReceived).WithStatus(fields.status);
+}
+
+DicomResult DcmtkRequester::ReadResponse(DicomMessage& message)
+{
+    if (!m_association)
+        return kDicomNoAssociationObject;
+    for (int waited = 0;; waited += kSliceSeconds) {
+        if (m_stop.Interrupted())
+            return kDicomStopped;
+        const int cancelFor = m_cancelFor.exchange(-1);
+        if (cancelFor >= 0)
+            SendCancel(quint16(cancelFor));
+        const std::optional<DicomResult> read = ReadCommand(kSliceSeconds, message);
+        // A stop may have cut a read short: what it read is not a response.
+        if (m_stop.Interrupted())
+            return kDicomStopped;
+        if (read)
+            return *read;
+        if (waited + kSliceSeconds >= m_service.receiveTimeoutSeconds)
+            return ResultOf(kDicomReceiveTimeout, DIMSE_NODATAAVAILABLE);
+    }
+}
+
+DicomResult DcmtkRequester::Release()
+{
+    if (!m_association)
+        return kDicomNoAssociation;
+    const OFCondition result = ASC_releaseAssociation(m_association);
+    m_stop.Forget();
+    ASC_dropAssociation(m_association);
+    Forget();
+    return result.good() ? DicomResult(kDicomOk) : ResultOf(kDicomConnectionReset, result);
+}
+
+void DcmtkRequester::Drop()
+{
+    if (!m_association)
+        return;
+    m_stop.Forget();
+    ASC_dropAssociation(m_association);
+    Forget();
+}
+
+void DcmtkRequester::Abort()
+{
+    if (!m_association)
+        return;
+    m_stop.AbortIfInterrupted();
+    AbortWithoutWaiting(m_association);
+    Drop();
+}
+
+void DcmtkRequester::Stop()
+{
+    m_stop.Interrupt();
+}
+
+DicomResult DcmtkRequester::SendCancel(quint16 messageIdBeingRespondedTo)
+{
+    if (!m_association)
+        return kDicomNoAssociation;
+    const OFCondition result = DIMSE_sendCancelRequest(m_association, m_contextId, messageIdBeingRespondedTo);
+    return result.good() ? DicomResult(kDicomOk) : ResultOf(kDicomSendFailed, result);
+}
+
+}  // namespace fetchwell

@@ -1,0 +1,226 @@
+// The acceptor against peers on bare sockets: half an association request that stays,
+// an object that stalls halfway when the acceptor is stopped, others who ask while an
+// association is served, and an object larger than the acceptor takes.
+
+#include "RawAssociation.h"
+#include "RawResponder.h"
+
+#include "fetchwell/net/DicomAcceptor.h"
+
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fetchwell {
+
+namespace {
+
+using testpeer::Le32;
+
+using testpeer::RawAssociation;
+
+const QByteArray kCalled = "RECEIVER";
+const QByteArray kCtImageStorage = UID_CTImageStorage;
+const QByteArray kExplicit = UID_LittleEndianExplicitTransferSyntax;
+
+// A data set in Explicit VR: its SOP Class and a text of `textBytes` bytes.
+QByteArray DataSetOf(int textBytes)
+{
+    QByteArray sopClass = kCtImageStorage;
+    if (sopClass.size() % 2)
+        sopClass.append('\0');
+    return QByteArray::fromHex("08001600" "5549") + char(sopClass.size()) + '\0' + sopClass
+        + QByteArray::fromHex("08000081" "5554" "0000") + Le32(quint32(textBytes)) + QByteArray(textBytes, 'x');
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+class AcceptorPeersTest : public ::testing::Test {
+protected:
+    void Listen(AssociationParameters parameters = {})
+    {
+        acceptor = std::make_unique<DicomAcceptor>();
+        const AcceptorTable table = {{UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax}},
+                                     {kCtImageStorage, {kExplicit}}};
+        ASSERT_TRUE(acceptor->Listen(kCalled, 0, table, parameters).Ok());
+        port = acceptor->ListeningPort();
+        reader = std::thread([this] { ReadUntilTheEnd(); });
+    }
+
+    void TearDown() override { Finish(); }
+
+    void Finish()
+    {
+        if (acceptor)
+            acceptor->Stop();
+        if (reader.joinable())
+            reader.join();
+    }
+
+    std::vector<quint32> Results()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return results;
+    }
+
+    int port = 0;
+    std::unique_ptr<DicomAcceptor> acceptor;
+    std::thread reader;
+    int dataSets = 0;
+
+private:
+    // Answers every object with Success and a release request, as the receiver does.
+    void ReadUntilTheEnd()
+    {
+        DicomMessage command;
+        for (;;) {
+            DicomMessage message;
+            const DicomResult result = acceptor->Read(message);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                results.push_back(result.Code());
+            }
+            if (message.hasCommand)
+                command = std::move(message);
+            else if (message.dataset) {
+                ++dataSets;
+                acceptor->SendStoreResponse(command, 0x0000);
+            }
+            if (result == kDicomReleaseRequest)
+                acceptor->SendReleaseResponse();
+            if (result == kDicomStopped || result == kDicomNoAssociation)
+                return;
+        }
+    }
+
+    std::mutex mutex;
+    std::vector<quint32> results;
+};
+
+TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 15;
+    Listen(parameters);
+    RawAssociation half(port);
+    const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                          UID_LittleEndianImplicitTransferSyntax);
+    ASSERT_TRUE(half.Write(request.left(request.size() / 2)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const double used = ProcessCpuSeconds() - before;
+    EXPECT_LT(used, 0.2) << "CPU seconds used while half a request sat";
+    // The rest of the request still makes an association.
+    ASSERT_TRUE(half.Write(request.mid(request.size() / 2)));
+    const QByteArray answer = half.ReadPdu(5000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+}
+
+TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)
+{
+    Listen();
+    RawAssociation peer(port);
+    ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit));
+    ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.77"));
+    ASSERT_TRUE(peer.SendPdv(false, false, DataSetOf(4000).left(2000)));  // and no more
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QElapsedTimer timer;
+    timer.start();
+    Finish();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
+    EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
+    const QByteArray abort = peer.ReadPdu(2000);
+    ASSERT_FALSE(abort.isEmpty());
+    EXPECT_EQ(abort[0], testpeer::kAbort);
+    EXPECT_TRUE(peer.WaitForClose(2000));
+    acceptor.reset();
+    QTcpServer again;
+    EXPECT_TRUE(again.listen(QHostAddress::Any, quint16(port))) << again.errorString().toStdString();
+}
+
+TEST_F(AcceptorPeersTest, OthersAskingWhileOneIsServedAreRejectedAtOnceForLater)
+{
+    Listen();
+    RawAssociation served(port);
+    ASSERT_TRUE(served.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+    std::vector<std::unique_ptr<RawAssociation>> others;
+    for (int i = 0; i < 19; ++i) {
+        others.push_back(std::make_unique<RawAssociation>(port));
+        ASSERT_TRUE(others.back()->Write(
+            testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax)));
+    }
+    for (const auto& other : others) {
+        const QByteArray answer = other->ReadPdu(3000);  // a peer waits 30 s for an answer that never comes
+        ASSERT_EQ(answer.size(), 10);
+        EXPECT_EQ(answer[0], testpeer::kAssociateReject);
+        EXPECT_EQ(answer[7], 2) << "rejected transiently";
+    }
+    EXPECT_EQ(Results(), std::vector<quint32>{kDicomAssociationRequest});
+}
+
+TEST_F(AcceptorPeersTest, AnObjectLargerThanTheLimitIsRefusedAndTheAssociationGoesOn)
+{
+    AssociationParameters parameters;
+    parameters.maxDataSetBytes = 4096;
+    Listen(parameters);
+    RawAssociation peer(port);
+    ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit));
+    ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.78"));
+    const QByteArray large = DataSetOf(8000);
+    ASSERT_TRUE(peer.SendPdv(false, false, large.left(3000)));
+    ASSERT_TRUE(peer.SendPdv(false, true, large.mid(3000)));
+    EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(5000)), 0xA700);  // refused: out of resources
+
+    ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.79"));
+    ASSERT_TRUE(peer.SendPdv(false, true, DataSetOf(1000)));
+    EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(5000)), 0x0000);
+    EXPECT_EQ(dataSets, 1);
+    const std::vector<quint32> results = Results();
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[2], quint32(kDicomDataSetRefused));
+}
+
+// An element of a VR no edition knows (DCMTK reads a four-byte length for it) in front
+// of sequences nested thousands deep: at 10,000 DCMTK's parser overflowed the stack,
+// at 5,000 the object was handed on as if it were sound.
+TEST_F(AcceptorPeersTest, ObjectsNestedTooDeepBehindAnUnknownVrEndTheAssociation)
+{
+    Listen();
+    const QByteArray unknownVr = QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(2) + "AB";
+    for (int depth : {10000, 5000}) {
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << depth;
+        ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.80"));
+        ASSERT_TRUE(peer.SendPdv(false, true, DataSetOf(2) + testpeer::NestedIdentifier(depth, unknownVr)));
+        const QByteArray answer = peer.ReadPdu(5000);
+        ASSERT_FALSE(answer.isEmpty()) << depth;
+        EXPECT_EQ(answer[0], testpeer::kAbort) << depth;
+        EXPECT_TRUE(peer.WaitForClose(2000)) << depth;
+    }
+    EXPECT_EQ(dataSets, 0);
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset,
+                                               kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset}));
+}
+
+}  // namespace
+
+}  // namespace fetchwell

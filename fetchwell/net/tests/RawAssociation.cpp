@@ -1,0 +1,143 @@
+#include "RawAssociation.h"
+
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include <QElapsedTimer>
+
+namespace fetchwell::testpeer {
+
+namespace {
+
+QByteArray BigEndian16(int value)
+{
+    return QByteArray(1, char((value >> 8) & 0xFF)) + char(value & 0xFF);
+}
+
+QByteArray BigEndian32(quint32 value)
+{
+    return BigEndian16(int(value >> 16)) + BigEndian16(int(value & 0xFFFF));
+}
+
+QByteArray Item(char type, const QByteArray& content)
+{
+    return QByteArray(1, type) + '\0' + BigEndian16(int(content.size())) + content;
+}
+
+}  // namespace
+
+QByteArray Le16(quint16 value)
+{
+    return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
+}
+
+QByteArray Le32(quint32 value)
+{
+    return Le16(quint16(value & 0xFFFF)) + Le16(quint16(value >> 16));
+}
+
+QByteArray CommandElement(quint16 element, QByteArray value)
+{
+    if (value.size() % 2)
+        value.append('\0');
+    return Le16(0x0000) + Le16(element) + Le32(quint32(value.size())) + value;
+}
+
+QByteArray Command(const QByteArray& elements)
+{
+    return CommandElement(0x0000, Le32(quint32(elements.size()))) + elements;
+}
+
+QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
+                            const QByteArray& transferSyntax)
+{
+    QByteArray body = QByteArray::fromHex("00010000") + called.leftJustified(16, ' ')
+        + QByteArray("RAWPEER").leftJustified(16, ' ') + QByteArray(32, '\0');
+    body += Item(0x10, UID_StandardApplicationContext);
+    body += Item(0x20, QByteArray::fromHex("01000000") + Item(0x30, abstractSyntax) + Item(0x40, transferSyntax));
+    body += Item(0x50, Item(0x51, QByteArray::fromHex("00004000")));
+    return QByteArray::fromHex("0100") + BigEndian32(quint32(body.size())) + body;
+}
+
+RawAssociation::RawAssociation(int port)
+{
+    m_socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    m_socket.waitForConnected(5000);
+}
+
+bool RawAssociation::Write(const QByteArray& bytes)
+{
+    m_socket.write(bytes);
+    return m_socket.waitForBytesWritten(5000);
+}
+
+bool RawAssociation::Associate(const QByteArray& called, const QByteArray& abstractSyntax,
+                               const QByteArray& transferSyntax)
+{
+    if (!Write(AssociateRequest(called, abstractSyntax, transferSyntax)))
+        return false;
+    const QByteArray answer = ReadPdu(10000);
+    return !answer.isEmpty() && answer[0] == kAssociateAccept;
+}
+
+bool RawAssociation::SendPdv(bool command, bool last, const QByteArray& bytes)
+{
+    const char header = char((command ? 0x01 : 0x00) | (last ? 0x02 : 0x00));
+    const QByteArray pdv = BigEndian32(quint32(bytes.size() + 2)) + char(1) + header + bytes;
+    return Write(QByteArray::fromHex("0400") + BigEndian32(quint32(pdv.size())) + pdv);
+}
+
+bool RawAssociation::SendStoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance)
+{
+    const QByteArray elements = CommandElement(0x0002, sopClass) + CommandElement(0x0100, Le16(0x0001))  // C-STORE-RQ
+        + CommandElement(0x0110, Le16(7)) + CommandElement(0x0700, Le16(0x0000))
+        + CommandElement(0x0800, Le16(0x0000))  // a data set follows
+        + CommandElement(0x1000, sopInstance);
+    return SendPdv(true, true, Command(elements));
+}
+
+bool RawAssociation::ReadExactly(qsizetype count, QByteArray& out, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket.bytesAvailable() < count) {
+        const int left = timeoutMs - int(timer.elapsed());
+        if (left <= 0 || !m_socket.waitForReadyRead(left))
+            return false;
+    }
+    out = m_socket.read(count);
+    return true;
+}
+
+QByteArray RawAssociation::ReadPdu(int timeoutMs)
+{
+    QByteArray header, body;
+    if (!ReadExactly(6, header, timeoutMs))
+        return QByteArray();
+    const quint32 length = (quint32(quint8(header[2])) << 24) | (quint32(quint8(header[3])) << 16)
+        | (quint32(quint8(header[4])) << 8) | quint32(quint8(header[5]));
+    if (!ReadExactly(qsizetype(length), body, timeoutMs))
+        return QByteArray();
+    return header + body;
+}
+
+bool RawAssociation::WaitForClose(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < timeoutMs) {
+        m_socket.readAll();
+        m_socket.waitForReadyRead(50);
+    }
+    return m_socket.state() != QAbstractSocket::ConnectedState;
+}
+
+int StatusInPdu(const QByteArray& pdu)
+{
+    const QByteArray statusTag = QByteArray::fromHex("0000000902000000");
+    const qsizetype at = pdu.indexOf(statusTag);
+    if (pdu.isEmpty() || pdu[0] != 0x04 || at < 0 || at + 10 > pdu.size())
+        return -1;
+    return quint8(pdu[at + 8]) | (quint8(pdu[at + 9]) << 8);
+}
+
+}  // namespace fetchwell::testpeer

@@ -1,0 +1,51 @@
+#pragma once
+// A peer on a bare TCP socket for what DCMTK's tools will not do: send half an
+// association request and stop, stall in the middle of an object, open many
+// associations at once. PDUs are made and read as bytes (PS3.8 9.3).
+
+#include <QByteArray>
+#include <QTcpSocket>
+
+namespace fetchwell::testpeer {
+
+constexpr char kAssociateAccept = 0x02;
+constexpr char kAssociateReject = 0x03;
+constexpr char kAbort = 0x07;
+
+// A complete A-ASSOCIATE-RQ proposing context 1: `abstractSyntax` in `transferSyntax`.
+QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
+                            const QByteArray& transferSyntax);
+
+class RawAssociation {
+public:
+    explicit RawAssociation(int port);
+
+    bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool Write(const QByteArray& bytes);
+    // Sends the request and waits for the answer: true when it was accepted.
+    bool Associate(const QByteArray& called, const QByteArray& abstractSyntax, const QByteArray& transferSyntax);
+    // One P-DATA-TF PDU of one PDV on context 1.
+    bool SendPdv(bool command, bool last, const QByteArray& bytes);
+    // A C-STORE-RQ command announcing a data set.
+    bool SendStoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance);
+    // The next whole PDU; empty when none came within the time or the peer closed.
+    QByteArray ReadPdu(int timeoutMs);
+    // The peer closed its side (after what it sent has been read).
+    bool WaitForClose(int timeoutMs);
+
+private:
+    bool ReadExactly(qsizetype count, QByteArray& out, int timeoutMs);
+    QTcpSocket m_socket;
+};
+
+// The Status (0000,0900) of the command in a P-DATA-TF PDU; -1 when there is none.
+int StatusInPdu(const QByteArray& pdu);
+
+QByteArray Le16(quint16 value);
+QByteArray Le32(quint32 value);
+// One element of a command in Implicit VR Little Endian, its value padded to even length.
+QByteArray CommandElement(quint16 element, QByteArray value);
+// A command of these elements, behind its group length.
+QByteArray Command(const QByteArray& elements);
+
+}  // namespace fetchwell::testpeer
