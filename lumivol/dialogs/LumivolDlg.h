@@ -259,7 +259,8 @@ private:
     void ApplyToolEffect(const ToolEffect& effect);
     // A point of the dialog in the view's own pixels, with the view's size.
     ToolEvent EventIn(int viewType, const QPoint& client) const;
-    WindowTarget WindowTargetOf(int viewType) const;
+    // The window the W/L tool changes in the view under the last button-down.
+    WindowTarget CurrentWindowTarget() const;
     // Removes the object under the click from the loaded volume once nothing reads it.
     ToolEffect RemoveObjectAt(const ToolEvent& event, const RemovalRange& range);
     // The rotation drag's picture, and its end (LumivolDlgRenderMouse.cpp).

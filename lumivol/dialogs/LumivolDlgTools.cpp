@@ -187,7 +187,7 @@ ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
         break;
     case LeftDrag::WindowLevel:
         tool = &m_tools.windowLevel;
-        effect = m_tools.windowLevel.Press(event, WindowTargetOf(viewType));
+        effect = m_tools.windowLevel.Press(event, CurrentWindowTarget());
         break;
     case LeftDrag::Region:
         if (viewType != kViewAxial)
@@ -207,7 +207,7 @@ ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
 }
 
 // The window of the view, or its combined window while "Calc R&&M" is on.
-WindowTarget CLumivolDlg::WindowTargetOf(int) const
+WindowTarget CLumivolDlg::CurrentWindowTarget() const
 {
     WindowTarget target;
     target.index = WindowIndex();
