@@ -70,13 +70,18 @@ bool FileReplacement::commit()
         abandon();
         return false;
     }
-    if ((m_durability == Durability::Flushed && ::fsync(m_fd) != 0) || ::close(m_fd) != 0) {
-        m_fd = -1;
-        fail(errno);
+    // The file is closed whether or not the flush worked; the first failure is the one
+    // reported.
+    int flushError = 0;
+    if (m_durability == Durability::Flushed && ::fsync(m_fd) != 0)
+        flushError = errno;
+    const int closeError = ::close(m_fd) != 0 ? errno : 0;
+    m_fd = -1;
+    if (flushError != 0 || closeError != 0) {
+        fail(flushError != 0 ? flushError : closeError);
         abandon();
         return false;
     }
-    m_fd = -1;
     if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
         fail(errno);
         abandon();

@@ -59,7 +59,7 @@ public:
     void SetProgressText(const QString& text, int percent) override;
     void ShowSlice();
     void SliceToDisplay();
-    void ApplyHuOffsetChange(int16_t difference);
+    void ApplyHuOffsetChange(int difference);
 
     // The setup window (LumivolDlgSetup.cpp) ends itself through SetupDialogEnded and
     // changes the voxel size and offset in force.

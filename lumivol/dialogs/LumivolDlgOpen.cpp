@@ -8,6 +8,7 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/projection/GreyWindow.h"
+#include "lumivol/setup/HuOffsetFile.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
@@ -17,7 +18,6 @@
 #include "platform/widgets/WaitCursor.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,11 +113,8 @@ bool CLumivolDlg::LoadDataset()
 
 int16_t CLumivolDlg::ReadOffsetFile() const
 {
-    QFile file(m_view.DataFolder + QStringLiteral("/_Offset.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return kNoOffsetFile;
-    const QByteArray line = file.readLine(1024);
-    return ParseOffsetLine(line.constData());
+    const std::optional<QByteArray> line = ReadHuOffsetFileLine(m_view.DataFolder);
+    return line ? ParseOffsetLine(line->constData()) : kNoOffsetFile;
 }
 
 void CLumivolDlg::SetProgressText(const QString& text, int percent)
@@ -217,7 +214,7 @@ void CLumivolDlg::SliceToDisplay()
     OnPaint();
 }
 
-void CLumivolDlg::ApplyHuOffsetChange(int16_t difference)
+void CLumivolDlg::ApplyHuOffsetChange(int difference)
 {
     if (!m_app.Slices)
         return;
@@ -230,7 +227,7 @@ void CLumivolDlg::ApplyHuOffsetChange(int16_t difference)
     for (int s = 0; s < m_view.VolumeSlices; ++s) {
         int16_t* slice = m_app.Slices[s];
         for (int64_t k = 0; k < m_view.SlicePixels; ++k) {
-            const int v = std::clamp(int(slice[k]) + int(difference), -32768, 32767);
+            const int v = std::clamp(int(slice[k]) + difference, -32768, 32767);
             slice[k] = int16_t(v);
             lowest = std::min(lowest, v);
             highest = std::max(highest, v);

@@ -105,9 +105,9 @@ void CSetupDialog::PushControls()
 
 void CSetupDialog::PullControls()
 {
-    if (const std::optional<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET)))
-        m_huOffset = *offset;
-    else
+    const std::optional<int16_t> offset = EditedHuOffset();
+    m_huOffset = offset.value_or(m_offsetAtOpening);
+    if (!offset)
         ShowFieldMessage(IntegerFieldMessage());
     for (int i = 0; i < 3; ++i) {
         if (const std::optional<double> size = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i])))
@@ -118,11 +118,17 @@ void CSetupDialog::PullControls()
     m_autoVol = isChecked(IDC_SETUP_AUTO_VOL);
 }
 
-// Typing in the offset box: only a readable number counts, and no message interrupts.
+std::optional<int16_t> CSetupDialog::EditedHuOffset() const
+{
+    return ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET));
+}
+
+// Typing in the offset box: no message interrupts. Text that is no offset (yet) counts
+// as no change, so that what was typed on the way to a refused value ("9999" on the
+// way to "99999") is never applied.
 void CSetupDialog::OnChangeHuOffset()
 {
-    if (const std::optional<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET)))
-        m_huOffset = *offset;
+    m_huOffset = EditedHuOffset().value_or(m_offsetAtOpening);
     m_offsetChanged = m_huOffset != m_offsetAtOpening;
 }
 
@@ -151,7 +157,7 @@ void CSetupDialog::OnOK()
     PullControls();
     SaveSettings();
     hide();
-    const int16_t difference = OffsetDifference();
+    const int difference = OffsetDifference();
     if (difference != 0) {
         m_owner.ApplyHuOffsetChange(difference);
         SaveOffsetFile();

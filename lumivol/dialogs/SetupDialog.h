@@ -6,6 +6,7 @@
 #include "platform/widgets/TemplateDialog.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace lumivol {
 
@@ -29,9 +30,9 @@ public:
     CSetupDialog(CLumivolDlg& owner, int16_t ctMinimum, int16_t ctMaximum);
 
     // The offset in the edit box differs from the one the window opened with; the
-    // difference between them.
+    // difference between them, which may need 17 bits (-32768 to 32767 is 65535).
     bool OffsetChanged() const { return m_offsetChanged; }
-    int16_t OffsetDifference() const { return int16_t(m_huOffset - m_offsetAtOpening); }
+    int OffsetDifference() const { return int(m_huOffset) - int(m_offsetAtOpening); }
 
 protected:
     void onCommand(int id) override;
@@ -42,10 +43,13 @@ private:
     void LoadSettings();
     void SaveSettings();
     // Reads the edit boxes: a text that is not a number shows the box's message and
-    // keeps the member's value.
+    // keeps the member's value; a refused offset is the offset at opening.
     void PullControls();
     void PushControls();
     void OnChangeHuOffset();
+    // The offset in the edit box, or the offset at opening when the box holds no
+    // readable offset.
+    std::optional<int16_t> EditedHuOffset() const;
     void OnOK();
     void SaveOffsetFile();
 

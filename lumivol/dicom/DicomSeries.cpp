@@ -8,6 +8,7 @@
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace lumivol {
@@ -78,6 +79,10 @@ CDicomSeries::HeaderResult CDicomSeries::ReadHeader(int d)
     const HeaderResult result = d == 0 ? ReadFirstFile(file, d) : ReadLaterFile(file, d);
     if (result != HeaderResult::Accepted)
         return result;
+    // A damaged header (one flipped byte in Columns) would otherwise make a volume many
+    // times larger than the data, filled with nothing.
+    if (!series_header::PixelDataCoversImage(*file.getDataset(), std::max(1, Frames)))
+        return HeaderResult::Dropped;
     const bool lastFile = d == Files.size() - 1;
     if (lastFile && Frames <= 1 && !series_header::PixelDataLengthFits(*file.getDataset(), SliceBytes * Frames))
         return HeaderResult::Dropped;
@@ -156,6 +161,10 @@ bool CDicomSeries::LoadSlices(CSliceStore& store)
     if (!store.AllocateSlices(Count, Columns, Rows))
         loader_messages::EndForLackOfMemory();
     ReadPixels(store);
+    if (FilledSlices == 0) {
+        store.FreeSlices();
+        return false;
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 // in the same order as when they are read one after another.
 
 #include "lumivol/dicom/CtValues.h"
+#include "lumivol/dicom/LoaderMessages.h"
 #include "lumivol/dicom/SeriesHeader.h"
 
 #include <QString>
@@ -45,10 +46,12 @@ public:
     // Orders the first Count records by ascending position.
     void SortByPosition();
     // Fills `store`. False, with nothing touched, when there is nothing to load or the
-    // series comes from no accepted source. Without memory for the store the process
-    // ends (exit code -1) after a message.
+    // series comes from no accepted source; false, with the store freed again, when not
+    // one slice could be filled. Without memory for the store the process ends (exit
+    // code -1) after a message.
     bool LoadSlices(CSliceStore& store);
-    // The pixel pass; true when every file or frame was processed.
+    // The pixel pass; true when every file or frame was processed. Slices that no file
+    // filled stay blank, and the user is told once.
     bool ReadPixels(CSliceStore& store);
 
     // Worker threads that decode single-frame files ahead; 0 picks one per processor.
@@ -73,6 +76,7 @@ public:
     int Frames = 0;
     bool MultiFrame = false;
     bool LosslessFirstOrder = false;
+    int FilledSlices = 0;  // by the pixel pass
 
 private:
     enum class HeaderResult { Accepted, Dropped, EndsSeries, TooManyImages };
@@ -85,6 +89,7 @@ private:
     bool ReadMultiFramePixels(CSliceStore& store);
     bool DecodeFrames(DcmFileFormat& file, CSliceStore& store);
     void ReportProgress(int percent);
+    void TellOfBlankSlices(loader_messages::StringId id) const;
 
     series_header::SeriesValues m_first;
     int m_decodeThreads = 0;

@@ -34,9 +34,17 @@ int automaticThreads()
 
 bool CDicomSeries::ReadPixels(CSliceStore& store)
 {
+    FilledSlices = 0;
     SortByPosition();
     SingleFrameDecoderScope decoders;
     return MultiFrame ? ReadMultiFramePixels(store) : ReadSingleFramePixels(store);
+}
+
+// Without one filled slice the load is refused, and the caller's message says so.
+void CDicomSeries::TellOfBlankSlices(loader_messages::StringId id) const
+{
+    if (FilledSlices > 0)
+        loader_messages::ShowDecodingError(id);
 }
 
 void CDicomSeries::ReportProgress(int percent)
@@ -57,22 +65,32 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
     SingleFrameSliceReader reader(paths, slices, valuesPerSlice, HuOffset,
                                   m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
     qint16 intercept = 0;
+    bool skipped = false;
     for (int k = 0; k < Count; ++k) {
         const SliceReadResult result = reader.Wait(k);
         if (result.status == SliceReadResult::Status::OpenFailed) {
             loader_messages::ShowOpenFailure(paths[k], result.openError);
             return false;
         }
-        if (result.status == SliceReadResult::Status::LoadFailed)
+        if (result.status == SliceReadResult::Status::LoadFailed) {
+            TellOfBlankSlices(loader_messages::kDatasetLoadError);
             return false;
+        }
         if (result.hasIntercept)
             intercept = result.intercept;
-        if (result.status == SliceReadResult::Status::Filled && result.converted)
-            Range = Merged(Range, result.range);
-        else if (result.status == SliceReadResult::Status::Filled)
-            ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
+        if (result.status == SliceReadResult::Status::Filled) {
+            ++FilledSlices;
+            if (result.converted)
+                Range = Merged(Range, result.range);
+            else
+                ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
+        } else {
+            skipped = true;
+        }
         ReportProgress(int(k * 100.0 / Count));
     }
+    if (skipped)
+        TellOfBlankSlices(loader_messages::kCannotDecompressFrame);
     return true;
 }
 
@@ -125,6 +143,7 @@ bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
             loader_messages::ShowDecodingError(loader_messages::kDatasetLoadError);
             return false;
         }
+        ++FilledSlices;
         ReportProgress(int((o + 1) * 100.0 / Frames));
     }
     for (int s = 0; s < Frames; ++s)

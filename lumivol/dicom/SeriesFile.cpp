@@ -1,6 +1,7 @@
 #include "lumivol/dicom/SeriesFile.h"
 
 #include "common/TazoFileSystemObject.h"
+#include "lumivol/dicom/DicomFileSignature.h"
 #include "platform/SystemError.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -29,6 +30,8 @@ SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString&
         openError = opened.m_strError;
         return SeriesFileLoad::OpenFailed;
     }
+    if (!LooksLikeDicomFile(opened.m_strPathA))
+        return SeriesFileLoad::LoadFailed;
     const OFCondition cond = file.loadFile(opened.m_strPathA.constData(), EXS_Unknown, EGL_noChange, kMaxReadLength,
                                            ERM_autoDetect);
     return cond.good() ? SeriesFileLoad::Loaded : SeriesFileLoad::LoadFailed;

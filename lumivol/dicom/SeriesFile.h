@@ -10,7 +10,7 @@ namespace lumivol {
 enum class SeriesFileLoad {
     Loaded,
     OpenFailed,  // the file could not be opened; `openError` says why
-    LoadFailed,  // DCMTK could not read it as DICOM
+    LoadFailed,  // not DICOM, or DCMTK could not read it
 };
 
 // Loads `path` into `file` with automatic detection of the transfer syntax and of a

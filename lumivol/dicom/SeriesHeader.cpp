@@ -6,6 +6,7 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
@@ -125,6 +126,23 @@ OFString ReadSlicePositionText(DcmDataset& ds)
     if (ds.findAndGetOFString(DCM_ImagePositionPatient, text, 2, OFTrue).bad())
         return OFString();
     return text;
+}
+
+bool PixelDataCoversImage(DcmDataset& ds, int frames)
+{
+    DcmElement* pixelData = nullptr;
+    if (ds.findAndGetElement(DCM_PixelData, pixelData).bad())
+        return false;
+    const Uint32 length = pixelData->getLength();
+    if (length == 0 || DcmXfer(ds.getOriginalXfer()).isEncapsulated())
+        return true;
+    long rows = 0, columns = 0;
+    Uint16 bitsAllocated = 16;
+    ds.findAndGetLongInt(DCM_Rows, rows);
+    ds.findAndGetLongInt(DCM_Columns, columns);
+    ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    const long long imageBits = static_cast<long long>(rows) * columns * frames * bitsAllocated;
+    return static_cast<long long>(length) * 8 >= imageBits;
 }
 
 bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes)

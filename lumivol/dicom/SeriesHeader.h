@@ -63,6 +63,12 @@ bool MatchesSeries(DcmDataset& ds, bool multiFrame, const SeriesValues& first);
 // text; empty when absent or shorter.
 OFString ReadSlicePositionText(DcmDataset& ds);
 
+// False when the file has no pixel data, or native pixel data shorter than its rows,
+// columns and bits allocated say for `frames` frames. Empty pixel data (an image
+// without values) and encapsulated data, whose length says nothing, pass. The value
+// is not read.
+bool PixelDataCoversImage(DcmDataset& ds, int frames);
+
 // True when the pixel data is encapsulated, or has 0 or exactly `expectedBytes` bytes.
 bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes);
 

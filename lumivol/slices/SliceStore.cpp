@@ -1,5 +1,6 @@
 #include "lumivol/slices/SliceStore.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace lumivol {
@@ -17,7 +18,10 @@ bool CSliceStore::AllocateSlices(int count, int columns, int rows)
     if (!Slices)
         return false;
     for (int i = 0; i < count; ++i) {
-        Slices[i] = new (std::nothrow) qint16[static_cast<size_t>(values)];
+        // calloc, not a zeroing new: large slices come from the system as zero pages,
+        // so the zeroing costs nothing here and the pages are touched first by the
+        // readers that fill them, on their own threads.
+        Slices[i] = static_cast<qint16*>(std::calloc(static_cast<size_t>(values), sizeof(qint16)));
         if (!Slices[i]) {
             FreeSlices();
             return false;
@@ -31,7 +35,7 @@ void CSliceStore::FreeSlices()
 {
     if (Slices) {
         for (int i = 0; i < SliceCount; ++i)
-            delete[] Slices[i];
+            std::free(Slices[i]);
         delete[] Slices;
     }
     Slices = nullptr;

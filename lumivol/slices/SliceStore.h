@@ -21,8 +21,8 @@ public:
     CSliceStore(const CSliceStore&) = delete;
     CSliceStore& operator=(const CSliceStore&) = delete;
 
-    // Frees any store first, then allocates `count` uninitialised slices of
-    // columns x rows values. On any failure (no values per slice, a negative count,
+    // Frees any store first, then allocates `count` slices of columns x rows values,
+    // all 0: a slice that no file fills shows blank, never leftover memory. On any failure (no values per slice, a negative count,
     // no memory) the store is left empty and false returned.
     bool AllocateSlices(int count, int columns, int rows);
     // Frees the owned slices and the table; the store is empty afterwards.

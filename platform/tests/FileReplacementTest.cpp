@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::FileReplacement;
 
@@ -102,6 +106,32 @@ TEST(FileReplacement, AFailureLeavesTheOldFileAndNoPartialOne)
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_TRUE(QFileInfo(folder + "/folder-target").isDir());
     EXPECT_EQ(Names(folder), (QStringList{"data.bin", "folder-target"}));
+}
+
+// A flush that fails still closes the temporary file: its descriptor does not outlive
+// the replacement. A pipe put in the file's place makes fsync fail for real.
+TEST(FileReplacement, AFailedFlushClosesTheFile)
+{
+    const QString folder = testsupport::sandboxDir() + "/flush";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/data.bin";
+    WriteFile(target, "old");
+    FileReplacement file(target);
+    ASSERT_TRUE(file.create());
+    const int fd = file.descriptor();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    ASSERT_EQ(::dup2(pipeEnds[1], fd), fd);
+    ::close(pipeEnds[1]);
+
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.error(), platform::windowsErrorFromErrno(EINVAL));
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor was left open";
+    char byte;
+    EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 0) << "the pipe still has a writer";
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(Names(folder), QStringList{"data.bin"});
 }
 
 }  // namespace

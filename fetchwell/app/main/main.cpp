@@ -1,5 +1,6 @@
 // Fetchwell's entry point.
 
+#include "common/DcmtkLogging.h"
 #include "fetchwell/app/FetchwellStartup.h"
 
 #include <QApplication>
@@ -7,5 +8,6 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    ConfigureDcmtkLogging();
     return fetchwell::runFetchwell(fetchwell::DefaultFetchwellServices());
 }

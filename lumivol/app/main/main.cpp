@@ -1,5 +1,6 @@
 // Lumivol's entry point.
 
+#include "common/DcmtkLogging.h"
 #include "lumivol/app/startup/LumivolStartup.h"
 
 #include <QApplication>
@@ -7,5 +8,6 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    ConfigureDcmtkLogging();
     return lumivol::runLumivol(QCoreApplication::arguments(), lumivol::DefaultLumivolServices());
 }

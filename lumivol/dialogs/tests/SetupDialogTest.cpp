@@ -13,6 +13,12 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lumivol;
 
 namespace {
@@ -20,12 +26,15 @@ namespace {
 class SetupWindow : public DialogFixture {
 protected:
     // A series of 32 x 24 x 6 opened in the window; the slices' values before any change.
-    void openSeries(const QString& name)
+    // `prepare` runs on the folder before it is opened.
+    void openSeries(const QString& name, const std::function<void()>& prepare = {})
     {
         folder = testsupport::sandboxDir() + "/" + name;
         samplect::SeriesOptions options;
         options.size = {32, 24, 6};
         ASSERT_EQ(samplect::writeSampleSeries(folder, options), QString());
+        if (prepare)
+            prepare();
         platform::applicationProfile().writeInt("Default Settings", "HUOffset", 0);
         dialog = std::make_unique<CLumivolDlg>(lumivolApp());
         dialog->show();
@@ -155,4 +164,61 @@ TEST_F(SetupWindow, TextThatIsNoNumberIsRefusedAndTheOldValueKept)
     EXPECT_EQ(boxes.boxes()[1].text, "Please enter a number.");
     expectShiftedBy(0);
     EXPECT_FALSE(QFile::exists(offsetFile()));
+}
+
+// The difference between two offsets spans more than 16 bits: from -100 to 32767 the
+// values rise (and stop at the top), they never wrap to a fall.
+TEST_F(SetupWindow, AChangeBeyondSixteenBitsRaisesTheValues)
+{
+    openSeries("wide");
+    platform::applicationProfile().writeInt("Default Settings", "HUOffset", -100);
+    CSetupDialog* setup = openSetup();
+    typeOffset(setup, "32767");
+    setup->sendCommand(IDC_SETUP_OK);
+    const std::vector<int16_t> now = currentValues();
+    for (size_t k = 0; k < now.size(); ++k)
+        ASSERT_EQ(now[k], std::min(int(loaded[k]) + 32867, 32767)) << k;
+    EXPECT_EQ(dialog->View().HuOffset, 32767);
+}
+
+// An offset outside the 16-bit range is refused whole: what was typed on the way to it
+// ("9999" on the way to "99999") applies nothing either, neither on OK nor on a second
+// press of "General Setup".
+TEST_F(SetupWindow, ARefusedOffsetAppliesNothing)
+{
+    for (const int endCommand : {int(IDC_SETUP_OK), int(IDC_GENERAL_SETUP)}) {
+        SCOPED_TRACE(endCommand);
+        openSeries(QString("refused%1").arg(endCommand));
+        boxes.clear();
+        CSetupDialog* setup = openSetup();
+        typeOffset(setup, "99999");
+        if (endCommand == IDC_GENERAL_SETUP)
+            dialog->sendCommand(IDC_GENERAL_SETUP);
+        else
+            setup->sendCommand(IDC_SETUP_OK);
+        if (endCommand == IDC_SETUP_OK) {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.boxes()[0].text, "Please enter an integer.");
+        }
+        expectShiftedBy(0);
+        EXPECT_FALSE(QFile::exists(offsetFile()));
+        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
+        EXPECT_EQ(dialog->View().HuOffset, 0);
+    }
+}
+
+// A named pipe called "_Offset.txt" is no offset file: it is never opened, so a pipe
+// without a writer cannot block the window, and what one holds is not applied.
+TEST_F(SetupWindow, ANamedPipeIsNoOffsetFile)
+{
+    int writer = -1;
+    openSeries("pipe", [&] {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(offsetFile()).constData(), 0600), 0);
+        writer = ::open(QFile::encodeName(offsetFile()).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "25\n", 3), 3);
+    });
+    ::close(writer);
+    EXPECT_EQ(dialog->View().HuOffset, 0);
+    EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
 }

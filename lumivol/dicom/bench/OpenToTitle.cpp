@@ -1,6 +1,7 @@
 #include "lumivol/dicom/bench/OpenToTitle.h"
 
 #include "lumivol/app/startup/LumivolStartup.h"
+#include "lumivol/dialogs/AboutDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,8 @@ namespace {
 
 constexpr char kTitleSeen[] = "title";
 
-// Watches the child's windows from the start of its main().
+// Watches the child's windows from the start of its main(): the splash showing and
+// closing, the main window showing, and the first slice's title.
 class TitleWatch : public QObject {
 public:
     explicit TitleWatch(int slices) : m_prefix(QStringLiteral("Lumivol [1/%1]").arg(slices)) { m_clock.start(); }
@@ -30,7 +32,10 @@ protected:
     {
         if (!object->isWidgetType() || !static_cast<QWidget*>(object)->isWindow())
             return false;
-        if (event->type() == QEvent::Show && !m_shown) {
+        const bool splash = dynamic_cast<CAboutDlg*>(object) != nullptr;
+        if (splash && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            std::printf("splash-%s %lld\n", event->type() == QEvent::Show ? "shown" : "closed", m_clock.elapsed());
+        if (!splash && event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
             std::printf("shown %lld\n", m_clock.elapsed());
         }
@@ -70,9 +75,11 @@ QString WriteSettings(const QString& workFolder, const QString& series)
 
 }  // namespace
 
-int RunAsLumivol(int argc, char** argv, int slices)
+int RunAsLumivol(int argc, char** argv, int slices, Splash splash)
 {
     TitleWatch watch(slices);
+    if (splash == Splash::ClosedAtOnce)
+        CAboutDlg::SetCloseDelay(1);
     QApplication application(argc, argv);
     application.installEventFilter(&watch);
     return runLumivol({QCoreApplication::applicationFilePath(), QStringLiteral("R")}, DefaultLumivolServices());
@@ -101,12 +108,15 @@ ChildTiming TimeChild(const QStringList& arguments, const QProcessEnvironment& e
     return timing;
 }
 
-ChildTiming OpenToTitle(const QString& workFolder, const QString& series, int slices)
+ChildTiming OpenToTitle(const QString& workFolder, const QString& series, int slices, Splash splash)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), WriteSettings(workFolder, series));
-    return TimeChild({QString::fromLatin1(kOpenChildArgument), QString::number(slices)}, environment, kTitleSeen);
+    QStringList arguments{QString::fromLatin1(kOpenChildArgument), QString::number(slices)};
+    if (splash == Splash::AsItIs)
+        arguments << QString::fromLatin1(kWithSplashArgument);
+    return TimeChild(arguments, environment, kTitleSeen);
 }
 
 }  // namespace lumivol

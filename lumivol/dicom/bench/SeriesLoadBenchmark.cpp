@@ -18,7 +18,10 @@
 //                        of the load (what a new process pays for starting and for
 //                        memory it touches for the first time)
 //   lumivol R            the program started on the series (OpenToTitle.h) until the
-//                        title of its first slice shows
+//                        title of its first slice shows, with the start-up splash
+//                        closed at once
+// and, once per series, lumivol R with the splash as it is and how long the splash
+// stayed.
 
 #include "lumivol/dicom/DicomSeries.h"
 #include "lumivol/dicom/bench/OpenToTitle.h"
@@ -192,6 +195,24 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Milliseconds after `key` in the child's report, -1 when it is missing.
+long long phase(const QByteArray& phases, const char* key)
+{
+    const QList<QByteArray> words = phases.split(' ');
+    const int at = words.indexOf(QByteArray(key));
+    return at >= 0 && at + 1 < words.size() ? words[at + 1].toLongLong() : -1;
+}
+
+// The start-up splash apart: one lumivol R with the splash as users see it.
+void reportSplash(const Options& o, const QString& folder)
+{
+    const ChildTiming open = OpenToTitle(o.workFolder, folder, o.size.slices, Splash::AsItIs);
+    const long long shown = phase(open.phases, "splash-shown"), closed = phase(open.phases, "splash-closed");
+    std::printf("  with the start-up splash as it is: lumivol R %.3f s (ms from its main: %s), of which the "
+                "splash %.3f s\n",
+                open.seconds, open.phases.constData(), shown >= 0 && closed >= 0 ? (closed - shown) / 1e3 : -1.0);
+}
+
 void compareOpenToLoad(const Options& o, const QString& folder, const char* name)
 {
     std::vector<double> loads;
@@ -222,6 +243,7 @@ void compareOpenToLoad(const Options& o, const QString& folder, const char* name
     std::printf("  median: loader %.3f s, fresh loader %.3f s, lumivol R %.3f s; lumivol R / loader %.2fx "
                 "(goal <= 1.30x), / fresh loader %.2fx, medians of rounds\n",
                 median(loads), median(fresh), median(opens), median(ratios), median(freshRatios));
+    reportSplash(o, folder);
 }
 
 bool parseOptions(const QStringList& args, Options& o)
@@ -249,8 +271,10 @@ bool parseOptions(const QStringList& args, Options& o)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], kOpenChildArgument) == 0)
-        return RunAsLumivol(argc, argv, std::atoi(argv[2]));
+    if ((argc == 3 || argc == 4) && qstrcmp(argv[1], kOpenChildArgument) == 0)
+        return RunAsLumivol(argc, argv, std::atoi(argv[2]),
+                            argc == 4 && qstrcmp(argv[3], kWithSplashArgument) == 0 ? Splash::AsItIs
+                                                                                    : Splash::ClosedAtOnce);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kLoadChildArgument) == 0) {
         loadSeries(QString::fromLocal8Bit(argv[2]), processors());

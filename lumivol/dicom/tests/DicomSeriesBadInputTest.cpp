@@ -8,6 +8,10 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +47,55 @@ void shortenPixelData(const QString& path)
     ASSERT_TRUE(file.saveFile(path.toUtf8().constData(), EXS_Unknown, EET_ExplicitLength, EGL_recalcGL,
                               EPD_noChange, 0, 0, EWM_updateMeta)
                     .good());
+}
+
+// Compresses a file with DCMTK's JPEG-LS encoder, which the loader has no decoder for.
+void compressJpegLs(const QString& path)
+{
+    const QString compressed = path + QStringLiteral(".jls");
+    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmcjpls"), {path, compressed}));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(compressed, path));
+}
+
+// Compresses a file as JPEG lossless, then takes the start-of-image marker out of its
+// stream.
+void compressJpegWithoutStart(const QString& path)
+{
+    const QString compressed = path + QStringLiteral(".jpg.tmp");
+    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmcjpeg"), {path, compressed}));
+    QFile file(compressed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype start = bytes.indexOf(QByteArray("\xFF\xD8\xFF", 3));
+    ASSERT_GT(start, 0);
+    bytes.replace(start, 2, QByteArray(2, '\0'));
+    QFile target(path);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    target.write(bytes);
+    target.close();
+    QFile::remove(compressed);
+}
+
+// What the process writes to its standard error while `run` runs.
+QByteArray standardErrorOf(const std::function<void()>& run)
+{
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(::fileno(capture), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::rewind(capture);
+    QByteArray text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
+        text.append(buffer, qsizetype(n));
+    std::fclose(capture);
+    return text;
 }
 
 void removePixelData(const QString& path)
@@ -95,16 +148,16 @@ TEST_F(BadSeriesInput, LastFileThatDoesNotFitIsDropped)
     }
 }
 
-// A file in the middle whose pixels cannot be read keeps its place; its slice is
-// skipped and the others are filled.
-TEST_F(BadSeriesInput, MiddleFileWithoutPixelsIsSkipped)
+// A file in the middle without pixel data is no slice: it is dropped, and the series
+// goes on with the next file.
+TEST_F(BadSeriesInput, MiddleFileWithoutPixelsIsDropped)
 {
     removePixelData(seriesFile(folder, 3));
     const auto loaded = loadUnchanged();
     ASSERT_TRUE(loaded->loaded);
-    EXPECT_EQ(loaded->series->Count, kSize.slices);
-    EXPECT_EQ(loaded->progress.steps.size(), std::size_t(kSize.slices));
-    EXPECT_EQ(loaded->slice(3), dicomtest::expectedSampleSlice(kSize, 3));
+    EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
+    EXPECT_EQ(loaded->progress.steps.size(), std::size_t(kSize.slices - 1));
+    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(kSize, 3));
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -199,6 +252,33 @@ TEST_F(BadSeriesInput, FileGoneBeforePixelPassStopsIt)
     }
 }
 
+// A file that stops being DICOM between the passes stops the pixel pass; its slice is
+// blank, and the user is told.
+TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
+{
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetUp();
+        boxes.clear();
+        CDicomSeries series(folder);
+        series.SetDecodeThreads(threads);
+        ASSERT_EQ(series.Count, kSize.slices);
+        QFile spoiled(seriesFile(folder, 4));
+        ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoiled.write(QByteArray(4096, '\0'));
+        spoiled.close();
+        CSliceStore store;
+        EXPECT_TRUE(series.LoadSlices(store));
+        EXPECT_EQ(series.FilledSlices, 3);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error."));
+        EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
+        const std::size_t values = std::size_t(kSize.columns) * kSize.rows;
+        EXPECT_EQ(std::vector<qint16>(store.Slices[3], store.Slices[3] + values), std::vector<qint16>(values, 0));
+        store.FreeSlices();
+    }
+}
+
 // A frame whose compressed data is broken stops the multi-frame pass with the
 // decompression message; the frames before it are in their slices.
 TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
@@ -241,6 +321,97 @@ TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)
     EXPECT_FALSE(loaded->loaded);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("more than 5000")));
+}
+
+// A slice that cannot be decoded is left blank (zero), the other slices are filled,
+// and the user is told once.
+TEST_F(BadSeriesInput, UndecodableSliceIsBlankAndReported)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(const QString&);
+    };
+    const Case cases[] = {
+        {"JPEG-LS", compressJpegLs},
+        {"JPEG stream without its start marker", compressJpegWithoutStart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        boxes.clear();
+        c.spoil(seriesFile(folder, 3));
+        const auto loaded = loadUnchanged();
+        ASSERT_TRUE(loaded->loaded);
+        ASSERT_EQ(loaded->series->Count, kSize.slices);
+        EXPECT_EQ(loaded->slice(2), std::vector<qint16>(std::size_t(kSize.columns) * kSize.rows, 0));
+        for (int k : {0, 1, 3, 4, 5})
+            EXPECT_EQ(loaded->slice(k), dicomtest::expectedSampleSlice(kSize, k)) << k;
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error. Cannot decompress requested frame."));
+        EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
+    }
+}
+
+// A series none of whose slices can be decoded is refused as a load that failed, with
+// nothing left allocated: the caller's load message is the one the user sees.
+TEST_F(BadSeriesInput, SeriesWithoutOneDecodableSliceIsRefused)
+{
+    for (int n = 1; n <= kSize.slices; ++n)
+        compressJpegLs(seriesFile(folder, n));
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const auto loaded = loadUnchanged(threads);
+        EXPECT_EQ(loaded->series->Count, kSize.slices);
+        EXPECT_FALSE(loaded->loaded);
+        EXPECT_EQ(loaded->store.Slices, nullptr);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    const QString multi = dicomtest::newFolder(QStringLiteral("multi"));
+    dicomtest::writeSeries(multi, SeriesForm::MultiNative, {16, 16, 4});
+    compressJpegLs(multi + QStringLiteral("/CT_MULTI.dcm"));
+    folder = multi;
+    const auto loaded = loadUnchanged();
+    EXPECT_EQ(loaded->series->Count, 4);
+    EXPECT_FALSE(loaded->loaded);
+    EXPECT_EQ(loaded->store.Slices, nullptr);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// One flipped byte makes a file's image far larger than its pixel data (Columns 25984
+// for 16 columns of data): the file is dropped, wherever it stands, before it can set
+// the geometry of the series.
+TEST_F(BadSeriesInput, FileWithLessPixelDataThanItsImageIsDropped)
+{
+    for (int spoiled : {1, 3}) {
+        SCOPED_TRACE(spoiled);
+        SetUp();
+        ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmodify"),
+                                        {QStringLiteral("-nb"), QStringLiteral("-m"), QStringLiteral("(0028,0011)=25984"),
+                                         seriesFile(folder, spoiled)}));
+        const auto loaded = loadUnchanged();
+        ASSERT_TRUE(loaded->loaded);
+        EXPECT_EQ(loaded->series->Columns, kSize.columns);
+        // A later file that differs ends the series there, as any other difference does.
+        EXPECT_EQ(loaded->series->Count, spoiled == 1 ? kSize.slices - 1 : spoiled - 1);
+        EXPECT_EQ(boxes.count(), 0);
+    }
+}
+
+// A large file of zeros is not DICOM: it is dropped without being parsed, so it neither
+// holds up the load nor fills the standard error with the parser's warnings.
+TEST_F(BadSeriesInput, FileThatIsNotDicomIsDroppedUnread)
+{
+    QFile zeros(folder + QStringLiteral("/CT0000.dcm"));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(4 * 1024 * 1024));
+    zeros.close();
+    std::unique_ptr<dicomtest::LoadedSeries> loaded;
+    const QByteArray errors = standardErrorOf([&] { loaded = loadUnchanged(); });
+    EXPECT_EQ(errors, QByteArray());
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kSize.slices);
+    EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 }  // namespace lumivol

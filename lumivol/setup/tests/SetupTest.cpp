@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using namespace lumivol;
 
 namespace {
@@ -90,3 +92,18 @@ TEST(SetupSettings, DefaultsAndRoundTrip)
 }
 
 }  // namespace
+
+TEST(HuOffsetFile, OnlyARegularFileIsRead)
+{
+    const QString folder = MakeFolder("reading");
+    EXPECT_EQ(ReadHuOffsetFileLine(folder), std::nullopt);
+    QFile file(HuOffsetFilePath(folder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("-24\r\nsecond line");
+    file.close();
+    EXPECT_EQ(ReadHuOffsetFileLine(folder), QByteArray("-24\n"));
+    // A pipe without a writer would block a reader that waits for one.
+    ASSERT_TRUE(QFile::remove(HuOffsetFilePath(folder)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(HuOffsetFilePath(folder)).constData(), 0600), 0);
+    EXPECT_EQ(ReadHuOffsetFileLine(folder), std::nullopt);
+}
