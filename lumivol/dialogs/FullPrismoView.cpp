@@ -216,7 +216,7 @@ void CFullPrismoView::onLButtonDown(const QPoint& client)
 
 void CFullPrismoView::onMouseMove(const QPoint& client, bool leftButton)
 {
-    if (leftButton && m_main.RenderedDragActive())
+    if (leftButton)
         m_main.RenderedMouseMove(mapToGlobal(client), m_main.controlRect(IDC_RENDERED_VIEW).size(),
                                  QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
 }

@@ -1,7 +1,6 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
-#include "lumivol/axialtools/SlabLines.h"
 #include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
@@ -9,6 +8,7 @@
 #include "lumivol/dialogs/SetupDialog.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderHandOver.h"
+#include "lumivol/view/SlabLines.h"
 #include "lumivol/view/WindowPlacement.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ScreenInfo.h"
@@ -336,9 +336,10 @@ void CLumivolDlg::CloseDataset()
     m_view.Rendering = false;
     // The freehand outline and the measurements belong to the dataset.
     m_view.FreehandOutline = std::vector<QPoint>();
-    m_freehand.Clear();
     m_freehandMask = std::vector<uint8_t>();
-    m_measure = MeasureState();
+    m_tools.active = nullptr;
+    m_tools.region.Clear();
+    m_tools.distance.Clear();
     m_rmCopies.Free();
     // The generation keeps counting: a menu opened on the old picture must not save a new one.
     const uint64_t generation = m_pictures.ZoomedGeneration + 1;

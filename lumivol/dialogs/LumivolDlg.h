@@ -3,17 +3,15 @@
 // views and the rendered view; the tools as buttons; every worker started by a command
 // and joined from a window timer. The window does the window work (painting, controls,
 // timers, workers); what it knows of the volume and its views is a ViewState, changed by
-// the rules of lumivol/view. Other windows and the tests read that state and the
+// the rules of lumivol/view and by the mouse tools of lumivol/tools, to which one routing
+// function hands the mouse. Other windows and the tests read that state and the
 // pictures (const) and call the operations below.
 
-#include "lumivol/axialtools/FreehandOutline.h"
-#include "lumivol/axialtools/SlabLines.h"
-#include "lumivol/axialtools/ToolChoice.h"
-#include "lumivol/axialtools/VolumeEditBoxes.h"
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dialogs/MainWindowWorkers.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
+#include "lumivol/tools/MouseTools.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
 #include "platform/widgets/TemplateDialog.h"
@@ -42,16 +40,6 @@ class CRenderWorker;
 class CSetupDialog;
 class CWorkerThreads;
 struct ExportSourceView;
-struct RoiStatistics;
-struct VoxelScale;
-
-// The CT range of the objects the removal tool cuts out, and the value that replaces
-// them (the dataset's lowest).
-struct RemovalRange {
-    int16_t low = 0;
-    int16_t high = 0;
-    int16_t marker = 0;
-};
 
 class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {
 public:
@@ -60,103 +48,63 @@ public:
 
     // Shell.
     void OnInitDialog();
-    void InitControlStates();
     void CloseDataset();
-    void OnExit();
     // The part of the volume the next rendering takes (Box).
     void ComputeVolumeBox();
     // How many ranges the preset that "View Type" selects uses (0 to 4).
     int CountActiveRanges() const;
 
     // Opening a dataset and the slice display.
-    void OnOpenDataset();
     void OpenDataset(bool browse);
-    QString BrowseForDataFolder(const QString& start);
-    QString GetLastFolder() const;
-    void SetLastFolder(const QString& folder);
-    bool LoadDataset();
-    bool ReadDicomSeries();
-    int16_t ReadOffsetFile() const;
     void SetProgressText(const QString& text, int percent) override;
-    void UpdateTitle();
     void ShowSlice();
     void SliceToDisplay();
-    void CreateGreyTable();
     void ApplyHuOffsetChange(int difference);
 
-    // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
-    // itself through SetupDialogEnded and changes the voxel size and offset in force.
-    void OnGeneralSetup();
+    // The setup window (LumivolDlgSetup.cpp) ends itself through SetupDialogEnded and
+    // changes the voxel size and offset in force.
     CSetupDialog* SetupDialog() const { return m_setup.get(); }
     void SetupDialogEnded();
     void SetVoxelSize(double x, double y, double thickness);
     void SetHuOffset(int16_t offset);
 
-    // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
-    void ShowSplash();
-    void OnAbout();
-
-    // Layout and painting.
-    void OnViewAxials();
-    void OnViewVolume();
+    // Layout.
     void Layout();
-    void CheckColorDepth();
-    // Draws the views that PaintMode selects into their pictures and shows them.
-    void OnPaint();
 
     // Projections.
     void StartProjections();
-    void OnMip();
-    void OnRadiograph();
-    void ChooseProjectionKind(bool maximum);
     int ProjectionKind() const;
 
     // Volume rendering (LumivolDlgRender.cpp).
-    void OnCalculatePrismo();
-    void StartRendering(bool start);
-    void OnRenderDone(CPrismoClass& engine);
-    void OnViewDirectionChosen();
     void SetViewDirection(int index);
-    // Applies the View Direction selection (timers 109 and 102).
-    void ApplyViewDirection();
     void OnPan();
     void OnZoom();
     void OnResetPanZoom();
-    // Starts the zoom of the rendered picture for the rendered view.
-    void ZoomRenderedPicture();
     // The rendered view's mouse, shared by the full-screen view: a press at `screen`
     // (screen coordinates), a move over a view frame of `frame` pixels (`aboutZ`: the
-    // rotation's modifier key is held), the release.
+    // rotation's modifier key is held), the release. They take the routing of the
+    // window's own mouse.
     void RenderedMouseDown(const QPoint& screen);
     void RenderedMouseMove(const QPoint& screen, const QSize& frame, bool aboutZ);
     void RenderedMouseUp();
-    bool RenderedDragActive() const { return m_renderDrag != RenderDrag::None; }
     // Picks a view direction or a preset (0 to 5) as the combos and menus do.
     void ChooseViewDirection(int index);
     void ChooseViewType(int index);
     // A full rendering is asked for or running.
     bool RenderingAhead() const;
-    // The full-screen view: "View Full Screen" opens it or, when open, closes it.
-    void OnViewFullScreen();
+    // The full-screen view.
     void CloseFullScreen();
     CFullPrismoView* FullScreen() const;
     // The rendered picture as the full-screen view's exports take it.
     void SetRenderedExportSource();
 
-    // The preset editor (LumivolDlgPresetEditor.cpp): "Prismo Params" opens it for the
-    // View Type or closes it; "Identify" opens it on slot 0 in Identify mode or ends it.
-    void OnPrismoParams();
-    void OnIdentify();
+    // The preset editor (LumivolDlgPresetEditor.cpp) and the render engine.
     void ClosePresetEditor();
     CThresholdDlg* PresetEditor() const;
     CPrismoClass* RenderEngine() const;
-    // Waits for a running render job (serving its sends) and deletes the worker.
-    void DeleteRenderWorker();
 
     // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
-    void OnCalcRm();
     void SaveRmThresholds();
-    void RecalculateProjections();
     bool RmActive() const;
     // The six projection copies the combined pictures are made of.
     const CombinedCopies& RmCopies() const { return m_rmCopies; }
@@ -167,19 +115,12 @@ public:
     // Sets the export source from ViewType; false (after telling why) when the view
     // has no picture to save.
     bool SetExportSource();
-    // The context menus' exports (LumivolDlgExport.cpp).
-    void OnSaveToJpg();
-    void OnSaveGrayscaleToTiff();
-    void OnOpenLastSaveFolder();
 
     // The removal tool (LumivolDlgRemoval.cpp). The Identify editor names the range
     // while its "Remove Object" is checked (the source answers nothing otherwise); a
     // left click on the slice then removes the object under it.
     using RemovalSource = std::function<std::optional<RemovalRange>()>;
     void SetRemovalSource(RemovalSource source);
-    // Removes the object at a point of the slice view (client coordinates) from the
-    // loaded volume and recomputes the projections; the number of voxels changed.
-    int64_t RemoveObjectAt(const QPoint& client, const RemovalRange& range);
 
     // The measuring tools' results: the finished region's statistics (none while no
     // region is finished, or over no voxel) and the distance shown.
@@ -217,6 +158,58 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Commands and steps of the window itself.
+    void InitControlStates();
+    void OnExit();
+    // Opening a dataset and the slice display.
+    void OnOpenDataset();
+    QString BrowseForDataFolder(const QString& start);
+    QString GetLastFolder() const;
+    void SetLastFolder(const QString& folder);
+    bool LoadDataset();
+    bool ReadDicomSeries();
+    int16_t ReadOffsetFile() const;
+    void UpdateTitle();
+    void CreateGreyTable();
+    // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
+    // itself through SetupDialogEnded and changes the voxel size and offset in force.
+    void OnGeneralSetup();
+    // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
+    void ShowSplash();
+    void OnAbout();
+    // Layout and painting.
+    void OnViewAxials();
+    void OnViewVolume();
+    void CheckColorDepth();
+    // Draws the views that PaintMode selects into their pictures and shows them.
+    void OnPaint();
+    void OnMip();
+    void OnRadiograph();
+    void ChooseProjectionKind(bool maximum);
+    // Volume rendering (LumivolDlgRender.cpp).
+    void OnCalculatePrismo();
+    void StartRendering(bool start);
+    void OnRenderDone(CPrismoClass& engine);
+    void OnViewDirectionChosen();
+    // Applies the View Direction selection (timers 109 and 102).
+    void ApplyViewDirection();
+    // Starts the zoom of the rendered picture for the rendered view.
+    void ZoomRenderedPicture();
+    // The full-screen view: "View Full Screen" opens it or, when open, closes it.
+    void OnViewFullScreen();
+    // The preset editor (LumivolDlgPresetEditor.cpp): "Prismo Params" opens it for the
+    // View Type or closes it; "Identify" opens it on slot 0 in Identify mode or ends it.
+    void OnPrismoParams();
+    void OnIdentify();
+    // Waits for a running render job (serving its sends) and deletes the worker.
+    void DeleteRenderWorker();
+    // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
+    void OnCalcRm();
+    void RecalculateProjections();
+    // The context menus' exports (LumivolDlgExport.cpp).
+    void OnSaveToJpg();
+    void OnSaveGrayscaleToTiff();
+    void OnOpenLastSaveFolder();
     void SaveWindowPosition();
     void PlaceWindow();
     void KeepFrameOnScreenWhileShowing();
@@ -257,8 +250,22 @@ private:
     bool RenderEngineIdle() const;
     int ComboSelection(int id) const;
     void RequestPaint();
-    void PagingDrag(const QPoint& client);
-    void WindowLevelDrag(const QPoint& client);
+    // The one way from the mouse to the tools: a press chooses the tool for the view
+    // under it, the moves and the release go to that tool, and what the tool answers
+    // is carried out here (LumivolDlgTools.cpp).
+    void RouteMouse(MouseAction action, int viewType, const ToolEvent& event);
+    ToolEffect PressTool(int viewType, const ToolEvent& event);
+    ToolEffect PressRendered(const ToolEvent& event);
+    void ApplyToolEffect(const ToolEffect& effect);
+    // A point of the dialog in the view's own pixels, with the view's size.
+    ToolEvent EventIn(int viewType, const QPoint& client) const;
+    // The window the W/L tool changes in the view under the last button-down.
+    WindowTarget CurrentWindowTarget() const;
+    // Removes the object under the click from the loaded volume once nothing reads it.
+    ToolEffect RemoveObjectAt(const ToolEvent& event, const RemovalRange& range);
+    // The rotation drag's picture, and its end (LumivolDlgRenderMouse.cpp).
+    void RenderRotation();
+    void EndRotation();
     void AdoptHostVolume(const host::HostVolume& volume);
     bool ExportSourceStillShown(ExportSourceView& source);
     std::optional<RemovalRange> PendingRemoval() const;
@@ -267,40 +274,24 @@ private:
     // "Slabs" and "Auto Calc" (LumivolDlgSlabs.cpp).
     void OnSlabs();
     void OnAutoCalc();
-    // The slab lines: drawn on the projection views, dragged by their lines and
-    // handles, and limiting the projections while "Slabs" is checked.
-    SlabLines CurrentSlabLines() const;
-    void SetSlabLines(const SlabLines& lines);
-    bool StartSlabDrag(LeftDrag drag, const QPoint& client);
-    bool SlabDragMove(const QPoint& client);
-    bool EndSlabDrag();
+    int AutoSlabs() const;
+    // The slab lines limit the projections while "Slabs" is checked.
     void RecomputeForSlabs();
     void OnSlabProjectionsDone();
     void FillSlabBox(CWorkerThreads& worker) const;
     void DrawSlabMarks(QPainter& p, int viewType) const;
     // The volume-edit tools (LumivolDlgVolumeEdit.cpp).
     void ChooseVolumeEdit(int id);
-    VolumeEditBoxes EditBoxes() const;
-    VolumeExtent Extent() const;
-    int BoxEdgeAt(const QPoint& client) const;
-    bool StartVolumeEditDrag(const QPoint& client);
-    bool VolumeEditDrag(const QPoint& client);
-    void AppendFreehandPoint(const QPoint& client);
-    void EndVolumeEditDrag(const QPoint& client);
+    // Whether the view's box is drawn, and so can be dragged.
+    bool BoxDrawn(int viewType) const;
     void DrawFreehandOutline(QPainter& p) const;
     void ProjectAndCopy(bool maximum);
     void ChooseBoneSource(bool asRad);
     void ChooseRmWindow(bool bone);
     bool RmWindowOfView(CombinedView& view, CombinedWindowKind& kind) const;
     void AboutMenu(const QPoint& global);
-    // The measuring tools (LumivolDlgMeasure.cpp): points are kept in the view's own
-    // coordinates, clamped to the view shrunk by 3 pixels.
-    QPoint PointInView(const QPoint& client, int viewType) const;
+    // The measuring tools' marks and texts (LumivolDlgMeasure.cpp).
     VoxelScale ViewVoxelScale(int viewType) const;
-    void StartRegion(const QPoint& client);
-    void StartDistance(const QPoint& client);
-    bool MeasureDrag(const QPoint& client);
-    void EndMeasureDrag();
     void DrawMeasurements(QPainter& p, int viewType);
 
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
@@ -319,42 +310,11 @@ private:
     bool m_paintPending = false;
     bool m_shown = false;
     bool m_placingFrame = false;  // the window manager may still be framing the window
-    bool m_pagingDrag = false;
-    bool m_windowDrag = false;
-    QPoint m_dragStart;
-    int m_startSlice = 0;
-    int16_t m_dragWidth = 0, m_dragLevel = 0;
+    // The mouse tools with their drags, on m_view.
+    MouseTools m_tools{m_view};
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
-    FreehandOutline m_freehand;
     std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
-    struct EditDrag {
-        int boxEdge = kNoBoxEdge;
-        int view = 0;
-        bool freehand = false;
-    } m_edit;
-    struct SlabDragState {
-        int line = kNoSlabLine;
-        bool handle = false;
-        int view = 0;
-        int autoSlabs = 0;
-        QPoint start;
-        SlabLines startLines;
-    } m_slab;
-    bool m_slabWaiting = false;  // a slab tool showed the wait cursor
-    struct MeasureState {
-        bool roiDrag = false, roiShown = false, roiDone = false;
-        QPoint roiStart, roiEnd;
-        bool distanceDrag = false, distanceShown = false;
-        int distanceView = 0;
-        QPoint distanceStart, distanceEnd;
-    } m_measure;
-    // The rendered view's drag: what it does and where it started.
-    enum class RenderDrag { None, Zoom, Pan, Rotate };
-    RenderDrag m_renderDrag = RenderDrag::None;
-    QPoint m_renderDragStart;
-    int m_startZoomStep = 0;
-    int m_startPanX = 0, m_startPanY = 0;
     int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
     QPointer<CFullPrismoView> m_fullScreen;
     QPointer<CThresholdDlg> m_editor;

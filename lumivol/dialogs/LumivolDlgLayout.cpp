@@ -233,13 +233,12 @@ void CLumivolDlg::PaintProjection(int index)
     QPainter p(&composed);
     if (scaled.size() >= scaledBytes)
         p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
-    const bool box = isChecked(IDC_BOX) || (index != kCC && isChecked(IDC_FREEHAND));
-    if (box) {
-        const std::array<int, 4>& b = index == kCC ? m_view.BoxCC : index == kAP ? m_view.BoxAP : m_view.BoxLL;
+    if (BoxDrawn(kProjectionViewTypes[index])) {
+        const EditBox& b = m_view.Boxes.Of(kProjectionViewTypes[index]);
         auto display = [this](int voxel) { return int((voxel + 0.5) * m_view.DisplayScale); };
         p.setPen(QPen(QColor(255, 0, 0), 1));
-        // End points are exclusive, as the outline was always drawn.
-        p.drawRect(QRect(QPoint(display(b[0]), display(b[1])), QPoint(display(b[2]) - 1, display(b[3]) - 1)));
+        // End points are exclusive: the outline encloses the box's pixels and no more.
+        p.drawRect(QRect(QPoint(display(b.left), display(b.top)), QPoint(display(b.right) - 1, display(b.bottom) - 1)));
     }
     if (index == kCC)
         DrawFreehandOutline(p);

@@ -4,9 +4,7 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
-#include "lumivol/axialtools/ViewGeometry.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
-#include "lumivol/removal/RemoveObject.h"
 #include "platform/widgets/WaitCursor.h"
 
 namespace lumivol {
@@ -23,24 +21,16 @@ std::optional<RemovalRange> CLumivolDlg::PendingRemoval() const
     return m_removalSource();
 }
 
-int64_t CLumivolDlg::RemoveObjectAt(const QPoint& client, const RemovalRange& range)
+// The workers read the store: they end before it changes under them.
+ToolEffect CLumivolDlg::RemoveObjectAt(const ToolEvent& event, const RemovalRange& range)
 {
     if (!m_app.Slices || m_view.CurrentSlice < 1)
-        return 0;
-    const QPoint inView = client - controlRect(IDC_AXIAL_VIEW).topLeft();
-    const QPoint voxel = VoxelScale::Axial(m_view.VolumeColumns, m_view.VolumeRows, m_view.DisplayWidth,
-                                           m_view.DisplayHeight)
-                             .ToVoxel(inView);
+        return {};
     platform::WaitCursor wait;
-    // The workers read the store: it must not change under them.
     JoinProjectionWorkers();
     JoinRenderJob();
     const RemovalVolume volume{m_app.Slices, m_view.VolumeSlices, m_view.VolumeColumns, m_view.VolumeRows};
-    const int64_t removed =
-        RemoveObject(volume, {voxel.x(), voxel.y(), m_view.CurrentSlice}, range.low, range.high, range.marker);
-    ShowSlice();
-    StartProjections();
-    return removed;
+    return m_tools.removal.Press(event, m_view, volume, range);
 }
 
 }  // namespace lumivol

@@ -86,6 +86,11 @@ void CLumivolDlg::StartRendering(bool start)
         return;
     showControl(IDC_PROGRESS, true);
     showControl(IDC_PROGRESS_TEXT, true);
+    // The new rendering keeps the view the last one was turned to.
+    JoinRenderJob();
+    ViewAngles angles;
+    if (const CPrismoClass* engine = RenderEngine())
+        angles = {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ};
     DeleteRenderWorker();
     // The rendering zoom reads the picture that the new rendering replaces.
     m_workers->CancelZoom(ZoomKind::Rendering);
@@ -105,6 +110,9 @@ void CLumivolDlg::StartRendering(bool start)
     job.UseMask = !m_freehandMask.empty();
     job.Mask = job.UseMask ? m_freehandMask.data() : nullptr;
     job.SampleStep = SampleStepForCrop(m_view.Box.width, m_view.Box.height);
+    job.ViewAngleX = angles.x;
+    job.ViewAngleY = angles.y;
+    job.ViewAngleZ = angles.z;
     job.Listener = RenderHandOver.get();
     m_view.SamplingStep = job.SampleStep;
     m_view.Rendering = true;

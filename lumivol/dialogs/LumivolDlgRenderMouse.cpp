@@ -1,15 +1,12 @@
-// The rendered view's mouse and commands: rotation, zoom and pan drags, the Pan and
-// Zoom tools, and the view directions and presets of its context menu. The full-screen
-// view drives the same drags on this window's state.
+// The rendered view's mouse and commands: the press that picks the rotation, zoom or pan
+// drag, the rotation's pictures, the Pan and Zoom tools, and the view directions and
+// presets of its context menu. The full-screen view drives the same drags on this
+// window's state.
 
 #include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
-#include "lumivol/rendercontrol/PanDrag.h"
-#include "lumivol/rendercontrol/RotationDrag.h"
-#include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
 #include "lumivol/view/FullScreenRules.h"
 
@@ -87,70 +84,47 @@ bool CLumivolDlg::RenderingAhead() const
     return m_view.Rendering || hasWindowTimer(kTimerViewType) || hasWindowTimer(kTimerCalculate);
 }
 
-void CLumivolDlg::RenderedMouseDown(const QPoint& screen)
+// Zoom or pan as their buttons say, else a rotation once an engine exists.
+ToolEffect CLumivolDlg::PressRendered(const ToolEvent& event)
 {
     if (!m_pictures.HasRenderedPicture)
-        return;
-    m_renderDragStart = screen;
+        return {};
     if (isChecked(IDC_ZOOM)) {
-        m_startZoomStep = FindZoomStep(m_view.ZoomFactor);
-        m_renderDrag = RenderDrag::Zoom;
-    } else if (isChecked(IDC_PAN)) {
-        m_startPanX = m_view.PanX;
-        m_startPanY = m_view.PanY;
-        m_renderDrag = RenderDrag::Pan;
-    } else if (CPrismoClass* engine = RenderEngine()) {
-        DragAngleX = engine->ViewAngleX;
-        DragAngleY = engine->ViewAngleY;
-        DragAngleZ = engine->ViewAngleZ;
-        m_renderDrag = RenderDrag::Rotate;
+        m_tools.active = &m_tools.zoom;
+        return m_tools.zoom.Press(event);
     }
+    if (isChecked(IDC_PAN)) {
+        m_tools.active = &m_tools.pan;
+        return m_tools.pan.Press(event);
+    }
+    const CPrismoClass* engine = RenderEngine();
+    if (!engine || RenderJobRunning())
+        return {};
+    m_tools.active = &m_tools.rotation;
+    return m_tools.rotation.Press(event, {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ});
 }
 
-void CLumivolDlg::RenderedMouseMove(const QPoint& screen, const QSize& frame, bool aboutZ)
-{
-    const QPoint moved = screen - m_renderDragStart;
-    switch (m_renderDrag) {
-    case RenderDrag::Zoom:
-        // The zoom works on the window's own copy of the picture: the engine is not asked.
-        m_view.ZoomFactor = ZoomStepFactor(ZoomStepAfterDrag(m_startZoomStep, moved.y()));
-        m_pictures.ZoomedReady = false;
-        ZoomRenderedPicture();
-        break;
-    case RenderDrag::Pan:
-        m_view.PanX = PanAfterDrag(m_startPanX, moved.x(), m_view.DisplayScale);
-        m_view.PanY = PanAfterDrag(m_startPanY, moved.y(), m_view.DisplayScale);
-        break;
-    case RenderDrag::Rotate: {
-        CPrismoClass* engine = RenderEngine();
-        if (!engine)
-            return;
-        const ViewAngles angles = RotationDragAngles({engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ},
-                                                     moved.x(), moved.y(), frame.width(), frame.height(), aboutZ);
-        DragAngleX = angles.x;
-        DragAngleY = angles.y;
-        DragAngleZ = angles.z;
-        // A busy engine is left alone: the next move renders the angles reached by then.
-        if (RenderEngineIdle() && !engine->RenderDrag())
-            engine->Busy = false;
-        return;  // the picture's arrival has painted it
-    }
-    case RenderDrag::None:
-        return;
-    }
-    m_view.PaintMode = 2;
-    OnPaint();
-}
-
-void CLumivolDlg::RenderedMouseUp()
+// A busy engine is left alone: the next move renders the angles reached by then. The
+// picture's arrival paints it.
+void CLumivolDlg::RenderRotation()
 {
     CPrismoClass* engine = RenderEngine();
-    if (m_renderDrag == RenderDrag::Rotate && engine) {
-        engine->ViewAngleX = DragAngleX;
-        engine->ViewAngleY = DragAngleY;
-        engine->ViewAngleZ = DragAngleZ;
-    }
-    m_renderDrag = RenderDrag::None;
+    if (!engine || !RenderEngineIdle())
+        return;
+    const ViewAngles angles = m_tools.rotation.Angles();
+    if (!engine->RenderDrag(angles.x, angles.y, angles.z))
+        engine->Busy = false;
+}
+
+void CLumivolDlg::EndRotation()
+{
+    CPrismoClass* engine = RenderEngine();
+    if (!engine || RenderJobRunning())
+        return;
+    const ViewAngles angles = m_tools.rotation.Angles();
+    engine->ViewAngleX = angles.x;
+    engine->ViewAngleY = angles.y;
+    engine->ViewAngleZ = angles.z;
 }
 
 }  // namespace lumivol

@@ -1,6 +1,6 @@
-// "Slabs" and "Auto Calc": the slab lines of the projection views, their drags, and
-// when the projections follow them ("AutoSlabs" of "Default Settings": 0 never, 1 when
-// a drag ends, 2 on every movement).
+// "Slabs" and "Auto Calc": the slab lines of the projection views as drawn and as they
+// limit the projections, and when the projections follow their drags ("AutoSlabs" of
+// "Default Settings": 0 never, 1 when a drag ends, 2 on every movement).
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
@@ -16,11 +16,6 @@ namespace lumivol {
 
 namespace {
 
-int AutoSlabsSetting()
-{
-    return platform::applicationProfile().getInt("Default Settings", "AutoSlabs", 0);
-}
-
 QColor ToQColor(SlabRgb c)
 {
     return QColor(c.r, c.g, c.b);
@@ -33,9 +28,14 @@ void CLumivolDlg::OnSlabs()
     RequestPaint();
 }
 
+int CLumivolDlg::AutoSlabs() const
+{
+    return platform::applicationProfile().getInt("Default Settings", "AutoSlabs", 0);
+}
+
 void CLumivolDlg::OnAutoCalc()
 {
-    const int autoSlabs = NextAutoSlabs(AutoSlabsSetting());
+    const int autoSlabs = NextAutoSlabs(AutoSlabs());
     platform::applicationProfile().writeInt("Default Settings", "AutoSlabs", autoSlabs);
     setCheck(IDC_AUTO_CALC, autoSlabs != 0);
     setControlText(IDC_AUTO_CALC, dialogString(AutoSlabsLabelString(autoSlabs)));
@@ -50,100 +50,19 @@ void CLumivolDlg::RecomputeForSlabs()
     ChooseProjectionKind(isChecked(IDC_MIP));
 }
 
-SlabLines CLumivolDlg::CurrentSlabLines() const
-{
-    SlabLines lines;
-    lines.x0 = m_view.SlabX0;
-    lines.x1 = m_view.SlabX1;
-    lines.y0 = m_view.SlabY0;
-    lines.y1 = m_view.SlabY1;
-    lines.z0 = m_view.SlabZ0;
-    lines.z1 = m_view.SlabZ1;
-    return lines;
-}
-
-void CLumivolDlg::SetSlabLines(const SlabLines& lines)
-{
-    m_view.SlabX0 = lines.x0;
-    m_view.SlabX1 = lines.x1;
-    m_view.SlabY0 = lines.y0;
-    m_view.SlabY1 = lines.y1;
-    m_view.SlabZ0 = lines.z0;
-    m_view.SlabZ1 = lines.z1;
-}
-
-// While projections are being computed a slab tool only shows the wait cursor, which
-// stays until they are done.
-bool CLumivolDlg::StartSlabDrag(LeftDrag drag, const QPoint& client)
-{
-    if (drag == LeftDrag::WaitForProjections) {
-        m_slabWaiting = true;
-        setCursor(Qt::WaitCursor);
-        return true;
-    }
-    const int view = m_view.ViewType;
-    const QPoint point = PointInView(client, view);
-    m_slab = SlabDragState();
-    m_slab.view = view;
-    m_slab.start = point;
-    m_slab.startLines = CurrentSlabLines();
-    m_slab.autoSlabs = AutoSlabsSetting();
-    if (drag == LeftDrag::SlabHandle) {
-        m_slab.handle = true;
-        setCursor(Qt::SizeAllCursor);
-    } else {
-        m_slab.line = SlabLineHitTest(m_slab.startLines, view, point);
-        setCursor(SlabLineCursor(m_slab.line, view) == DragCursor::SizeWE ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-    }
-    return true;
-}
-
-bool CLumivolDlg::SlabDragMove(const QPoint& client)
-{
-    if (!m_slab.handle && m_slab.line == kNoSlabLine)
-        return false;
-    const QPoint point = PointInView(client, m_slab.view);
-    SlabLines lines = CurrentSlabLines();
-    if (m_slab.handle)
-        DragSlabHandle(lines, m_slab.startLines, m_slab.view, point - m_slab.start,
-                       QSize(m_view.ViewWidth, m_view.ViewHeight));
-    else
-        DragSlabLine(lines, m_slab.line, m_slab.view, point);
-    SetSlabLines(lines);
-    RequestPaint();
-    if (RecomputeOnSlabMove(m_slab.autoSlabs))
-        RecomputeForSlabs();
-    return true;
-}
-
-// False when no slab drag was in progress.
-bool CLumivolDlg::EndSlabDrag()
-{
-    if (!m_slab.handle && m_slab.line == kNoSlabLine)
-        return false;
-    const bool recompute = RecomputeOnSlabRelease(m_slab.autoSlabs);
-    m_slab = SlabDragState();
-    if (recompute)
-        RecomputeForSlabs();
-    return true;
-}
-
 // Timer 105 found every projection done: the wait cursor of the slab tools goes (also
 // when "Slabs" was unchecked meanwhile; the cursor of a drag begun since stays).
 void CLumivolDlg::OnSlabProjectionsDone()
 {
-    if (!m_slabWaiting)
-        return;
-    m_slabWaiting = false;
-    const bool dragging = m_slab.handle || m_slab.line != kNoSlabLine || m_edit.boxEdge != kNoBoxEdge;
-    if (!dragging)
+    if (m_tools.slabs.ProjectionsDone() && !m_tools.slabs.Dragging() && !m_tools.boxEdge.Dragging())
         unsetCursor();
 }
 
-// The window uses slab mode 1: it limits each projection along its own axis only, by
-// the bounds the other two views' lines set, so each view shows a thick slab:
-// the "CC" projection takes the slices between the slice lines, "AP" the rows between
-// the row lines, "LL" the columns between the column lines.
+// Slab mode 1: each projection is limited along its own axis only, by the bounds the
+// other two views' lines set: the "CC" projection takes the slices between the slice
+// lines, "AP" the rows between the row lines, "LL" the columns between the column lines
+// (a thick slab each). The lines a view shows limit the other views and never the view
+// itself, so the picture under a dragged line stays put while the others follow it.
 void CLumivolDlg::FillSlabBox(CWorkerThreads& worker) const
 {
     if (!isChecked(IDC_SLABS)) {
@@ -156,7 +75,7 @@ void CLumivolDlg::FillSlabBox(CWorkerThreads& worker) const
         worker.SlabMode = -1;
         return;
     }
-    const SlabVoxels v = SlabLinesToVoxels(CurrentSlabLines(), m_view.DisplayScale, m_view.VolumeColumns,
+    const SlabVoxels v = SlabLinesToVoxels(m_view.Slabs, m_view.DisplayScale, m_view.VolumeColumns,
                                            m_view.VolumeRows, m_view.VolumeSlices);
     worker.SlabX0 = v.x0;
     worker.SlabX1 = v.x1;
@@ -173,7 +92,7 @@ void CLumivolDlg::DrawSlabMarks(QPainter& p, int viewType) const
 {
     if (!isChecked(IDC_SLABS))
         return;
-    const SlabMarks marks = SlabMarksOf(CurrentSlabLines(), viewType);
+    const SlabMarks marks = SlabMarksOf(m_view.Slabs, viewType);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const SlabLineMark& line : marks.lines) {

@@ -1,5 +1,5 @@
-// The mouse tools of the slice and projection views: paging and window/level; the
-// rendered view's drags are handed to its render control.
+// The mouse: the tool buttons, the view under the mouse, and the one routing from the
+// mouse to the tools of lumivol/tools, whose answers are carried out here.
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
@@ -18,6 +18,24 @@ namespace lumivol {
 namespace {
 
 const int kToolButtons[] = {IDC_PAGING, IDC_WINDOW_LEVEL, IDC_ROI, IDC_DISTANCE};
+const int kViewControls[] = {IDC_AXIAL_VIEW, IDC_CC_VIEW, IDC_RENDERED_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
+
+Qt::CursorShape ToQtCursor(DragCursor cursor)
+{
+    switch (cursor) {
+    case DragCursor::Wait:
+        return Qt::WaitCursor;
+    case DragCursor::SizeAll:
+        return Qt::SizeAllCursor;
+    case DragCursor::SizeWE:
+        return Qt::SizeHorCursor;
+    case DragCursor::SizeNS:
+        return Qt::SizeVerCursor;
+    case DragCursor::Arrow:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
 
 }  // namespace
 
@@ -64,85 +82,179 @@ int CLumivolDlg::ViewHitTest(const QPoint& client)
 
 void CLumivolDlg::onLButtonDown(const QPoint& client)
 {
-    if (!m_app.Slices || m_view.VolumeSlices < 1)
-        return;
-    if (ViewHitTest(client) < 0)
-        return;
-    if (m_view.ViewType == kViewAxial) {
-        if (const std::optional<RemovalRange> removal = PendingRemoval()) {
-            RemoveObjectAt(client, *removal);
-            return;
-        }
-    }
-    if (m_view.ViewType == kViewRendered) {
-        RenderedMouseDown(mapToGlobal(client));
-        return;
-    }
-    if (!m_view.AxialMode && StartVolumeEditDrag(client))
-        return;
-    m_dragStart = client;
-    switch (ToolIndex()) {
-    case 0:
-        m_pagingDrag = m_view.ViewType == 0;
-        m_startSlice = m_view.CurrentSlice;
-        break;
-    case 1: {
-        m_windowDrag = true;
-        CombinedView view;
-        CombinedWindowKind kind;
-        if (RmWindowOfView(view, kind)) {
-            const CombinedWindow window = ReadCombinedWindow(view, kind, CombinedDefaults::MouseTool);
-            m_dragWidth = int16_t(window.width);
-            m_dragLevel = int16_t(window.centre);
-            break;
-        }
-        const size_t k = size_t(WindowIndex());
-        m_dragWidth = m_view.Windows.WindowWidths[k];
-        m_dragLevel = m_view.Windows.WindowLevels[k];
-        break;
-    }
-    case 2:
-        if (m_view.ViewType == kViewAxial)
-            StartRegion(client);
-        break;
-    case 3:
-        StartDistance(client);
-        break;
-    default:
-        break;
-    }
+    const int viewType = ViewHitTest(client);
+    if (viewType >= 0)
+        RouteMouse(MouseAction::Press, viewType, EventIn(viewType, client));
 }
 
 void CLumivolDlg::onMouseMove(const QPoint& client, bool leftButton)
 {
-    if (!leftButton)
-        return;
-    if (RenderedDragActive())
-        RenderedMouseMove(mapToGlobal(client), controlRect(IDC_RENDERED_VIEW).size(),
-                          QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    else if (m_pagingDrag)
-        PagingDrag(client);
-    else if (m_windowDrag)
-        WindowLevelDrag(client);
-    else if (!VolumeEditDrag(client))
-        MeasureDrag(client);
+    if (leftButton && m_tools.active)
+        RouteMouse(MouseAction::Move, m_tools.dragView, EventIn(m_tools.dragView, client));
 }
 
 void CLumivolDlg::onLButtonUp(const QPoint& client)
 {
-    m_pagingDrag = false;
-    m_windowDrag = false;
-    EndMeasureDrag();
-    EndVolumeEditDrag(client);
-    RenderedMouseUp();
+    if (m_tools.active)
+        RouteMouse(MouseAction::Release, m_tools.dragView, EventIn(m_tools.dragView, client));
 }
 
-// Moving up pages forward, one slice every 3 pixels.
-void CLumivolDlg::PagingDrag(const QPoint& client)
+// The rendered view's points count from any fixed frame: only the movement matters.
+void CLumivolDlg::RenderedMouseDown(const QPoint& screen)
 {
-    const int slice = std::clamp(m_startSlice + (m_dragStart.y() - client.y()) / 3, 1, m_view.VolumeSlices);
-    if (slice != m_view.CurrentSlice)
-        GoToSlice(slice);
+    RouteMouse(MouseAction::Press, kViewRendered, {screen, controlRect(IDC_RENDERED_VIEW).size(), false});
+}
+
+void CLumivolDlg::RenderedMouseMove(const QPoint& screen, const QSize& frame, bool aboutZ)
+{
+    RouteMouse(MouseAction::Move, kViewRendered, {screen, frame, aboutZ});
+}
+
+void CLumivolDlg::RenderedMouseUp()
+{
+    RouteMouse(MouseAction::Release, kViewRendered, {QPoint(), controlRect(IDC_RENDERED_VIEW).size(), false});
+}
+
+ToolEvent CLumivolDlg::EventIn(int viewType, const QPoint& client) const
+{
+    const QRect view = controlRect(kViewControls[std::clamp(viewType, 0, 4)]);
+    const bool aboutZ = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    return {client - view.topLeft(), view.size(), aboutZ};
+}
+
+void CLumivolDlg::RouteMouse(MouseAction action, int viewType, const ToolEvent& event)
+{
+    ToolEffect effect;
+    if (action == MouseAction::Press) {
+        m_tools.active = nullptr;
+        m_tools.dragView = viewType;
+        effect = PressTool(viewType, event);
+    } else if (m_tools.active && viewType == m_tools.dragView) {
+        MouseTool* tool = m_tools.active;
+        if (action == MouseAction::Release)
+            m_tools.active = nullptr;
+        effect = action == MouseAction::Move ? tool->Move(event) : tool->Release(event);
+    }
+    ApplyToolEffect(effect);
+}
+
+// The tool a button-down starts, in the order of ChooseLeftDrag.
+ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
+{
+    if (!m_app.Slices || m_view.VolumeSlices < 1)
+        return {};
+    ButtonDownState s;
+    s.datasetLoaded = true;
+    s.viewType = viewType;
+    const std::optional<RemovalRange> removal =
+        viewType == kViewAxial ? PendingRemoval() : std::optional<RemovalRange>();
+    s.identifyRemoving = removal.has_value();
+    if (!m_view.AxialMode) {
+        s.slabsOn = isChecked(IDC_SLABS);
+        s.projectionsRunning = HasProjectionWorkers();
+        const QPoint point = KeepInView(event);
+        s.onSlabHandle = s.slabsOn && SlabHandleHitTest(m_view.Slabs, viewType, point);
+        s.slabLine = s.slabsOn ? SlabLineHitTest(m_view.Slabs, viewType, point) : kNoSlabLine;
+        s.freehandChecked = isChecked(IDC_FREEHAND);
+        s.boxEdge = BoxDrawn(viewType) ? m_tools.boxEdge.EdgeAt(event, viewType) : kNoBoxEdge;
+    }
+    s.toolIndex = ToolIndex();
+    MouseTool* tool = nullptr;
+    ToolEffect effect;
+    switch (ChooseLeftDrag(s)) {
+    case LeftDrag::RemoveObject:
+        return RemoveObjectAt(event, *removal);
+    case LeftDrag::WaitForProjections:
+        return m_tools.slabs.WaitForProjections();
+    case LeftDrag::SlabHandle:
+    case LeftDrag::SlabLine:
+        tool = &m_tools.slabs;
+        effect = m_tools.slabs.Press(event, viewType, AutoSlabs(), QSize(m_view.ViewWidth, m_view.ViewHeight));
+        break;
+    case LeftDrag::BoxEdge:
+        tool = &m_tools.boxEdge;
+        effect = m_tools.boxEdge.Press(event, viewType);
+        break;
+    case LeftDrag::Freehand:
+        tool = &m_tools.freehand;
+        effect = m_tools.freehand.Press(event);
+        break;
+    case LeftDrag::RenderedView:
+        return PressRendered(event);
+    case LeftDrag::Paging:
+        tool = &m_tools.paging;
+        effect = m_tools.paging.Press(event, viewType);
+        break;
+    case LeftDrag::WindowLevel:
+        tool = &m_tools.windowLevel;
+        effect = m_tools.windowLevel.Press(event, CurrentWindowTarget());
+        break;
+    case LeftDrag::Region:
+        if (viewType != kViewAxial)
+            return {};
+        tool = &m_tools.region;
+        effect = m_tools.region.Press(event);
+        break;
+    case LeftDrag::Distance:
+        tool = &m_tools.distance;
+        effect = m_tools.distance.Press(event, viewType);
+        break;
+    case LeftDrag::None:
+        return {};
+    }
+    m_tools.active = tool;
+    return effect;
+}
+
+// The window of the view, or its combined window while "Calc R&&M" is on.
+WindowTarget CLumivolDlg::CurrentWindowTarget() const
+{
+    WindowTarget target;
+    target.index = WindowIndex();
+    CombinedView view;
+    CombinedWindowKind kind;
+    if (RmWindowOfView(view, kind)) {
+        target.combined = view;
+        target.kind = kind;
+    }
+    return target;
+}
+
+void CLumivolDlg::ApplyToolEffect(const ToolEffect& effect)
+{
+    if (effect.cursor) {
+        if (*effect.cursor == DragCursor::Arrow)
+            unsetCursor();
+        else
+            setCursor(ToQtCursor(*effect.cursor));
+    }
+    if (effect.showSlice) {
+        ShowSlice();
+        UpdateTitle();
+    }
+    if (effect.rewindow) {
+        const CombinedWindow window = m_tools.windowLevel.Window();
+        SliceToDisplay();
+        setWindowTitle(platform::formatText(dialogString(IDS_WINDOW_TITLE), window.width, window.centre));
+    }
+    if (effect.recombine)
+        SaveRmThresholds();
+    if (effect.rezoomRendered) {
+        m_pictures.ZoomedReady = false;
+        ZoomRenderedPicture();
+    }
+    if (effect.renderDrag)
+        RenderRotation();
+    if (effect.commitAngles)
+        EndRotation();
+    if (effect.repaint & ViewBit(kViewRendered)) {
+        m_view.PaintMode = kViewRendered;
+        OnPaint();
+    } else if (effect.repaint) {
+        RequestPaint();
+    }
+    if (effect.restartProjections)
+        RecomputeForSlabs();
 }
 
 void CLumivolDlg::GoToSlice(int slice)
@@ -152,27 +264,6 @@ void CLumivolDlg::GoToSlice(int slice)
     m_view.CurrentSlice = slice;
     ShowSlice();
     UpdateTitle();
-}
-
-// Right narrows the window, up raises the level, 20 CT steps a pixel.
-void CLumivolDlg::WindowLevelDrag(const QPoint& client)
-{
-    const int dx = (client.x() - m_dragStart.x()) * 20;
-    const int dy = (m_dragStart.y() - client.y()) * 20;
-    const int width = std::clamp(int(m_dragWidth) - dx, 2, 32767);
-    const int level = std::clamp(int(m_dragLevel) + dy, -32768, 32767);
-    CombinedView view;
-    CombinedWindowKind kind;
-    if (RmWindowOfView(view, kind)) {
-        WriteCombinedWindow(view, kind, CombinedWindow{width, level});
-        SaveRmThresholds();
-        return;
-    }
-    const size_t k = size_t(WindowIndex());
-    m_view.Windows.WindowWidths[k] = int16_t(width);
-    m_view.Windows.WindowLevels[k] = int16_t(level);
-    SliceToDisplay();
-    setWindowTitle(platform::formatText(dialogString(IDS_WINDOW_TITLE), width, level));
 }
 
 }  // namespace lumivol

@@ -8,6 +8,7 @@
 #include "lumivol/presets/PresetStore.h"
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderJob.h"
+#include "lumivol/tools/RotationTool.h"
 #include "lumivol/view/PresetEditorRules.h"
 #include "lumivol/zoom/ZoomWorkers.h"
 #include "platform/widgets/TemplateDialog.h"
@@ -109,8 +110,8 @@ private:
     int m_previewStep = 2;
     int m_scheduledStep = 0;
     int m_previewCount = 0, m_lastPreviewStep = 0;
-    bool m_dragging = false;
-    QPoint m_press;
+    RotationTool m_rotation;
+    ToolEvent RotationEvent(const QPoint& client) const;
     CZoomWorkers m_zooms;
 };
 

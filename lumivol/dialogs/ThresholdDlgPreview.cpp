@@ -9,10 +9,8 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/ThresholdDlg.h"
 #include "lumivol/dialogs/ThresholdDlgTemplate.h"
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/render/RenderStrings.h"
-#include "lumivol/rendercontrol/RotationDrag.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/WaitCursor.h"
@@ -74,6 +72,15 @@ void CThresholdDlg::OnPreview()
     job->UseMask = false;
     job->Mask = nullptr;
     job->SampleStep = m_previewStep;
+    // The preview keeps the angles it was turned to; the first one shows the main
+    // window's view.
+    const CPrismoClass* shown =
+        PreviewEngine() ? PreviewEngine() : m_main.RenderJobRunning() ? nullptr : m_main.RenderEngine();
+    if (shown) {
+        job->ViewAngleX = shown->ViewAngleX;
+        job->ViewAngleY = shown->ViewAngleY;
+        job->ViewAngleZ = shown->ViewAngleZ;
+    }
     job->Listener = m_listener.get();
     job->ReportsProgress = false;
     m_lastPreviewStep = m_previewStep;
@@ -142,47 +149,51 @@ void CThresholdDlg::PaintPreview()
     m_pictureRect = PreviewPictureSize(canvas.size());
 }
 
+// The preview turns with the same rotation drag as the main window's rendered view
+// (about z with Control here), relative to its engine's angles at the press.
 void CThresholdDlg::onLButtonDown(const QPoint& client)
 {
     CPrismoClass* engine = PreviewEngine();
     if (m_mode == Mode::Identify || !engine || engine->Busy)
         return;
-    m_press = mapToGlobal(client);
-    m_dragging = true;
     m_previewStep = 4;
     OnPreview();
+    if (const CPrismoClass* preview = PreviewEngine())
+        m_rotation.Press(RotationEvent(client),
+                         {preview->ViewAngleX, preview->ViewAngleY, preview->ViewAngleZ});
 }
 
 void CThresholdDlg::onMouseMove(const QPoint& client, bool leftButton)
 {
     CPrismoClass* engine = PreviewEngine();
-    if (!m_dragging || !leftButton || !engine || engine->Busy)
+    if (!leftButton || !engine || engine->Busy)
         return;
-    const QPoint moved = mapToGlobal(client) - m_press;
-    const QSize frame = controlRect(IDC_PREVIEW_PICTURE).size();
-    const bool aboutZ = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    const ViewAngles angles = RotationDragAngles({engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ},
-                                                 moved.x(), moved.y(), frame.width(), frame.height(), aboutZ);
-    DragAngleX = angles.x;
-    DragAngleY = angles.y;
-    DragAngleZ = angles.z;
-    if (!engine->RenderDrag())
+    if (!m_rotation.Move(RotationEvent(client)).renderDrag)
+        return;
+    const ViewAngles angles = m_rotation.Angles();
+    if (!engine->RenderDrag(angles.x, angles.y, angles.z))
         engine->Busy = false;
 }
 
-void CThresholdDlg::onLButtonUp(const QPoint&)
+void CThresholdDlg::onLButtonUp(const QPoint& client)
 {
     if (m_mode == Mode::Identify)
         return;
     m_previewStep = 2;
     OnPreview();
     CPrismoClass* engine = PreviewEngine();
-    if (m_dragging && engine) {
-        engine->ViewAngleX = DragAngleX;
-        engine->ViewAngleY = DragAngleY;
-        engine->ViewAngleZ = DragAngleZ;
+    if (m_rotation.Release(RotationEvent(client)).commitAngles && engine) {
+        const ViewAngles angles = m_rotation.Angles();
+        engine->ViewAngleX = angles.x;
+        engine->ViewAngleY = angles.y;
+        engine->ViewAngleZ = angles.z;
     }
-    m_dragging = false;
+}
+
+ToolEvent CThresholdDlg::RotationEvent(const QPoint& client) const
+{
+    return {mapToGlobal(client), controlRect(IDC_PREVIEW_PICTURE).size(),
+            QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)};
 }
 
 }  // namespace lumivol

@@ -76,8 +76,11 @@ public:
 
     // --- view and picture ---
     void SetViewMatrix(double angleX, double angleY, double angleZ);
+    // A picture at the engine's view angles.
     bool RenderView();
-    bool RenderDrag();
+    // A picture at the angles a rotation drag has reached; the engine's view angles stay
+    // as they are until the drag ends.
+    bool RenderDrag(int angleX, int angleY, int angleZ);
     bool RenderImage();
     std::uint8_t* CreateImage(int width, int height, bool colour);
     void NotifyRendered(std::uint8_t* pixels, int width, int height);

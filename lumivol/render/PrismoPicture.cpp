@@ -3,7 +3,6 @@
 
 #include "lumivol/render/PrismoClass.h"
 
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PictureSide.h"
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderStrings.h"
@@ -73,9 +72,9 @@ bool CPrismoClass::RenderView()
     return RenderWithAngles(ViewAngleX, ViewAngleY, ViewAngleZ);
 }
 
-bool CPrismoClass::RenderDrag()
+bool CPrismoClass::RenderDrag(int angleX, int angleY, int angleZ)
 {
-    return RenderWithAngles(DragAngleX.load(), DragAngleY.load(), DragAngleZ.load());
+    return RenderWithAngles(angleX, angleY, angleZ);
 }
 
 bool CPrismoClass::RenderImage()

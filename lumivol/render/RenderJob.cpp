@@ -1,7 +1,6 @@
 #include "lumivol/render/RenderJob.h"
 
 #include "lumivol/presets/PresetStore.h"
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PresetToEngine.h"
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderStrings.h"
@@ -91,9 +90,9 @@ bool CRenderJob::RunPipeline(CPrismoClass& engine)
     engine.RenderClassified = 1;
     engine.ReportProgress(1.0, 90);
 
-    engine.ViewAngleX = DragAngleX.load();
-    engine.ViewAngleY = DragAngleY.load();
-    engine.ViewAngleZ = DragAngleZ.load();
+    engine.ViewAngleX = ViewAngleX;
+    engine.ViewAngleY = ViewAngleY;
+    engine.ViewAngleZ = ViewAngleZ;
     engine.FreeRawVoxels();
     return engine.RenderView();
 }

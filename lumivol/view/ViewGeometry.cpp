@@ -1,6 +1,6 @@
 #include "lumivol/view/ViewGeometry.h"
 
-#include "lumivol/axialtools/FreehandOutline.h"
+#include "lumivol/view/FreehandOutline.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,19 +65,19 @@ void SetValueRange(ViewState& view, int minimum, int maximum)
 void SetViewBoxesAndSlabs(ViewState& view)
 {
     const int c = view.VolumeColumns, r = view.VolumeRows, s = view.VolumeSlices;
-    view.BoxCC = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
-    view.BoxAP = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
-    view.BoxLL = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
+    view.Boxes.cc = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
+    view.Boxes.ap = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
+    view.Boxes.ll = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
     // Every slab line, the slice bounds too, lies in view pixels: the lines are drawn,
     // dragged and read back as voxels in one unit, so they start where they limit.
     const double scale = view.DisplayScale;
     auto line = [scale](double fraction, int count) { return int((int(fraction * count) + 0.5) * scale); };
-    view.SlabX0 = line(0.15, c);
-    view.SlabX1 = line(0.85, c);
-    view.SlabY0 = line(0.15, r);
-    view.SlabY1 = line(0.85, r);
-    view.SlabZ0 = line(0.15, s);
-    view.SlabZ1 = line(0.85, s);
+    view.Slabs.x0 = line(0.15, c);
+    view.Slabs.x1 = line(0.85, c);
+    view.Slabs.y0 = line(0.15, r);
+    view.Slabs.y1 = line(0.85, r);
+    view.Slabs.z0 = line(0.15, s);
+    view.Slabs.z1 = line(0.85, s);
 }
 
 int WindowIndex(int viewType, bool meanProjection)
@@ -112,8 +112,8 @@ VolumeBoxInput BoxInputOf(const ViewState& view, bool boxChecked, bool freehandC
     in.box = boxChecked;
     in.freehand = freehandChecked;
     in.outline = view.FreehandOutline;
-    in.boxCC = view.BoxCC;
-    in.boxAP = view.BoxAP;
+    in.boxCC = view.Boxes.cc;
+    in.boxAP = view.Boxes.ap;
     return in;
 }
 

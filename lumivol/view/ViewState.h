@@ -1,13 +1,16 @@
 #pragma once
 // What Lumivol's main window knows of the loaded volume and of its views, without the
-// window: the volume's geometry, the shown slice, the layout, the boxes and slabs of the
-// projection views, the nine windows, the picture the exports save and the rendered
-// picture's size. The main window owns one and changes it through the rules of this
-// module; other windows and the tests read it.
+// window, in typed parts: the volume's geometry, the rendered view's state, the boxes
+// and slabs of the projection views, the picture the exports save, and the window's own
+// layout and windows. The main window owns one and changes it through the rules of this
+// module and its mouse tools (lumivol/tools); other windows and the tests read it.
 
 #include "lumivol/settings/WindowLevelSettings.h"
+#include "lumivol/view/SlabLines.h"
 #include "lumivol/view/ViewTypes.h"
 #include "lumivol/view/VolumeBox.h"
+#include "lumivol/view/VolumeEditBoxes.h"
+#include "lumivol/view/VolumeGeometry.h"
 
 #include <QPoint>
 #include <QString>
@@ -34,57 +37,49 @@ struct ExportSource {
     int viewType = kViewAxial;
 };
 
-struct ViewState {
-    bool AxialMode = true;  // one axial slice; false: three projections and the rendered view
-    int ViewType = kViewAxial;
-    int PaintMode = 0;  // which views the next paint draws: 0 all, else the view type's one
-    int VolumeColumns = 0, VolumeRows = 0, VolumeSlices = 0;
-    int CurrentSlice = 0;  // counted from 1
-    // In 64 bits: a slice of 65535 x 65535 values does not fit 32.
-    int64_t SliceBytes = 0, SlicePixels = 0;
-    QString DataFolder;
-    double PixelSpacingX = 0, PixelSpacingY = 0, SliceThickness = 0;
-    int16_t DatasetMin = 0, DatasetMax = 0;
-    int16_t HuOffset = 0;
-    int ValueRange = 4096, ValueShift = 12;
-    int CubeSide = 0;  // the largest side, a multiple of 4: the projection pictures' side
-    int DisplayWidth = 0, DisplayHeight = 0;  // the axial display
-    double DisplayScale = 0.35;               // view pixels per voxel in the volume layout
-    double AxialScale = 0;                    // voxels per display pixel in the axial layout
-    int BytesPerPixel = 0;                    // the screen's, set at the first paint
-    int ViewWidth = 0, ViewHeight = 0;        // each of the four views of the volume layout
-    bool Rendering = false;
-    bool ViewChangePending = false;
-    bool Initialising = false;
-    bool FolderChosen = false;
-    bool LayoutDone = false;
-    WindowLevelSettings Windows;
-
-    // Boxes of the projection views in voxels: left, top, right, bottom.
-    std::array<int, 4> BoxCC{}, BoxAP{}, BoxLL{};
-    // Slab bounds in view pixels: columns, rows and slices.
-    int SlabX0 = 0, SlabX1 = 0, SlabY0 = 0, SlabY1 = 0, SlabZ0 = 0, SlabZ1 = 0;
-    // The volume's horizontal offset in the "CC" and "AP" pictures, in view pixels.
-    int ProjectionOffset = 0;
-    // The freehand outline of the "CC" view in voxel units, and the rendering's box.
-    std::vector<QPoint> FreehandOutline;
+// The rendered view: the part of the volume the next rendering takes, the picture as it
+// came from the engine and as zoomed for the view, the zoom and the pan.
+struct RenderedViewState {
     VolumeBox Box;
-
-    ExportSource Export;
-
+    bool Rendering = false;          // a full rendering runs
+    bool ViewChangePending = false;  // a view direction waits for the running rendering
     // The rendered picture as it came from the engine, and how it was sampled.
     int RenderedWidth = 0, RenderedHeight = 0;
     double SamplingStep = 1.0;
     double PictureScale = 1.0;
     // The rendered picture zoomed for its view.
     int ZoomedWidth = 0, ZoomedHeight = 0;
-    // The rendered view's zoom (one of the zoom steps after mouse zooming) and pan in
-    // volume pixels, and the full-resolution side of the rendered picture.
+    // The zoom (one of the zoom steps after mouse zooming) and the pan in volume
+    // pixels, and the full-resolution side of the rendered picture.
     double ZoomFactor = 1.0;
     int PanX = 0, PanY = 0;
     int PictureSide = 0;
+};
+
+// What the main window knows, in parts: the volume's geometry and the rendered view's
+// state (each tool takes the part it changes), the boxes and slab lines of the
+// projection views, the freehand outline, the export source, and the window's own.
+struct ViewState : VolumeGeometry, RenderedViewState {
+    bool AxialMode = true;  // one axial slice; false: three projections and the rendered view
+    int ViewType = kViewAxial;
+    int PaintMode = 0;  // which views the next paint draws: 0 all, else the view type's one
+    QString DataFolder;
+    int BytesPerPixel = 0;  // the screen's, set at the first paint
+    bool Initialising = false;
+    bool FolderChosen = false;
+    bool LayoutDone = false;
+    WindowLevelSettings Windows;
     // The preset editor identifies the CT values of the slice: it shows in colour.
     bool IdentifyMode = false;
+
+    // The volume-edit boxes of the projection views, in voxels.
+    ProjectionBoxes Boxes;
+    // The slab lines of the projection views, in view pixels.
+    SlabLines Slabs;
+    // The freehand outline of the "CC" view in voxel units.
+    std::vector<QPoint> FreehandOutline;
+
+    ExportSource Export;
 };
 
 // The main window's pictures: the slice copy, and the pictures in the display format

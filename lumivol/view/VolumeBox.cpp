@@ -52,10 +52,10 @@ void freehandRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox&
 void boxRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox& b)
 {
     const auto& cc = in.boxCC;
-    b.x = int(scale * (cc[0] - offset - 1));
-    b.width = int(scale * (cc[2] - cc[0]));
-    b.y = int(scale * cc[1]);
-    b.height = int(scale * (cc[3] - cc[1]));
+    b.x = int(scale * (cc.left - offset - 1));
+    b.width = int(scale * (cc.right - cc.left));
+    b.y = int(scale * cc.top);
+    b.height = int(scale * (cc.bottom - cc.top));
 }
 
 }  // namespace
@@ -82,8 +82,8 @@ VolumeBox ComputeVolumeBox(const VolumeBoxInput& in)
         freehandRule(in, scale, offset, b);
     else
         boxRule(in, scale, offset, b);
-    const int zFirst = int(scale * in.boxAP[1]);
-    b.depth = int(scale * (in.boxAP[3] - in.boxAP[1]));
+    const int zFirst = int(scale * in.boxAP.top);
+    b.depth = int(scale * (in.boxAP.bottom - in.boxAP.top));
 
     b.x = std::clamp(b.x, 0, std::max(in.columns - 1, 0));
     b.width = clampExtent(b.width, in.columns - b.x - 1);

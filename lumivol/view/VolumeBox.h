@@ -3,6 +3,7 @@
 // projection views, or the bounding box of the freehand outline drawn in the "CC" view.
 
 #include "lumivol/slices/SliceVolume.h"
+#include "lumivol/view/VolumeEditBoxes.h"
 
 #include <QPoint>
 
@@ -19,8 +20,8 @@ struct VolumeBoxInput {
     bool box = false;
     bool freehand = false;
     std::vector<QPoint> outline;    // freehand points in voxel units of the "CC" view
-    std::array<int, 4> boxCC{};     // columns and rows: left, top, right, bottom
-    std::array<int, 4> boxAP{};     // columns and slices
+    EditBox boxCC;                  // columns and rows
+    EditBox boxAP;                  // columns and slices
 };
 
 // How outline and box points of the "CC" view map to volume columns and rows: u =

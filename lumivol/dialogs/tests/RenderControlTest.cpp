@@ -6,7 +6,6 @@
 
 #include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/export/ExportPicture.h"
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
@@ -317,8 +316,6 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
         dialog->RenderedMouseMove(start + QPoint(frame.width() / 2, 0), frame, c.shift);
         EXPECT_NE(dialog->Pictures().DisplayPicture, before) << "each step of the drag is rendered at once";
         dialog->RenderedMouseMove(start + QPoint(frame.width(), 0), frame, c.shift);
-        EXPECT_EQ(DragAngleY.load(), c.y);
-        EXPECT_EQ(DragAngleZ.load(), c.z);
         dialog->RenderedMouseUp();
         EXPECT_EQ(engine->ViewAngleY, c.y);
         EXPECT_EQ(engine->ViewAngleZ, c.z);

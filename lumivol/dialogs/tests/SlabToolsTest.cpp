@@ -62,9 +62,9 @@ protected:
     {
         const ViewState& v = dialog->View();
         const int n = kSlices, cube = v.CubeSide;
-        const int z0 = slabs ? voxel(v.SlabZ0, n) : 0, z1 = slabs ? voxel(v.SlabZ1, n) : n - 1;
-        const int y0 = slabs ? voxel(v.SlabY0, kRows) : 0, y1 = slabs ? voxel(v.SlabY1, kRows) : kRows - 1;
-        const int x0 = slabs ? voxel(v.SlabX0, kColumns) : 0, x1 = slabs ? voxel(v.SlabX1, kColumns) : kColumns - 1;
+        const int z0 = slabs ? voxel(v.Slabs.z0, n) : 0, z1 = slabs ? voxel(v.Slabs.z1, n) : n - 1;
+        const int y0 = slabs ? voxel(v.Slabs.y0, kRows) : 0, y1 = slabs ? voxel(v.Slabs.y1, kRows) : kRows - 1;
+        const int x0 = slabs ? voxel(v.Slabs.x0, kColumns) : 0, x1 = slabs ? voxel(v.Slabs.x1, kColumns) : kColumns - 1;
         std::vector<int16_t> out(size_t(cube) * size_t(cube), v.DatasetMin);
         const int16_t* const* store = lumivolApp().Slices;
         auto take = [&](int element, int16_t value) { out[size_t(element)] = std::max(out[size_t(element)], value); };
@@ -108,11 +108,11 @@ TEST_F(SlabTools, LinesAndHandlesArePaintedInTheirColoursWhereTheyLie)
         QColor lowerLeft, lowerRight, rightLeft, rightRight;
     };
     const Case cases[] = {
-        {"CC", IDC_CC_VIEW, v.SlabX0, v.SlabX1, v.SlabY0, v.SlabY1, kColumnBlue, kRowGreen, kRowGreen,
+        {"CC", IDC_CC_VIEW, v.Slabs.x0, v.Slabs.x1, v.Slabs.y0, v.Slabs.y1, kColumnBlue, kRowGreen, kRowGreen,
          QColor(15, 150, 255), kRowGreen, kColumnBlue},
-        {"AP", IDC_AP_VIEW, v.SlabX0, v.SlabX1, v.SlabZ0, v.SlabZ1, kColumnBlue, kSliceYellow, kSliceYellow,
+        {"AP", IDC_AP_VIEW, v.Slabs.x0, v.Slabs.x1, v.Slabs.z0, v.Slabs.z1, kColumnBlue, kSliceYellow, kSliceYellow,
          kColumnBlue, kSliceYellow, kColumnBlue},
-        {"LL", IDC_LL_VIEW, v.SlabY0, v.SlabY1, v.SlabZ0, v.SlabZ1, kRowGreen, kSliceYellow, kSliceYellow, kRowGreen,
+        {"LL", IDC_LL_VIEW, v.Slabs.y0, v.Slabs.y1, v.Slabs.z0, v.Slabs.z1, kRowGreen, kSliceYellow, kSliceYellow, kRowGreen,
          kSliceYellow, kRowGreen},
     };
     for (const Case& c : cases) {
@@ -155,19 +155,19 @@ TEST_F(SlabTools, ADraggedLineStopsThreePixelsShortOfItsPartner)
     // Each case is taken from the lines as the cases before left them.
     const std::function<Case()> cases[] = {
         [&] {
-            const int midX = (v.SlabX0 + v.SlabX1) / 2;
-            return Case{"AP upper slice line down past the lower one", IDC_AP_VIEW, {midX, v.SlabZ0},
-                        {midX, v.SlabZ1 + 20}, Qt::SizeVerCursor, &v.SlabZ0, v.SlabZ1 - 3};
+            const int midX = (v.Slabs.x0 + v.Slabs.x1) / 2;
+            return Case{"AP upper slice line down past the lower one", IDC_AP_VIEW, {midX, v.Slabs.z0},
+                        {midX, v.Slabs.z1 + 20}, Qt::SizeVerCursor, &v.Slabs.z0, v.Slabs.z1 - 3};
         },
         [&] {
-            const int y = (v.SlabY0 + v.SlabY1) / 2 + 15;  // off the handle in the middle
-            return Case{"CC right column line left past the left one", IDC_CC_VIEW, {v.SlabX1, y},
-                        {v.SlabX0 - 20, y}, Qt::SizeHorCursor, &v.SlabX1, v.SlabX0 + 3};
+            const int y = (v.Slabs.y0 + v.Slabs.y1) / 2 + 15;  // off the handle in the middle
+            return Case{"CC right column line left past the left one", IDC_CC_VIEW, {v.Slabs.x1, y},
+                        {v.Slabs.x0 - 20, y}, Qt::SizeHorCursor, &v.Slabs.x1, v.Slabs.x0 + 3};
         },
         [&] {
-            const int y = (v.SlabZ0 + v.SlabZ1) / 2;
-            return Case{"LL lower row line (drawn vertically) right, freely", IDC_LL_VIEW, {v.SlabY0, y},
-                        {v.SlabY0 + 5, y + 30}, Qt::SizeHorCursor, &v.SlabY0, v.SlabY0 + 5};
+            const int y = (v.Slabs.z0 + v.Slabs.z1) / 2;
+            return Case{"LL lower row line (drawn vertically) right, freely", IDC_LL_VIEW, {v.Slabs.y0, y},
+                        {v.Slabs.y0 + 5, y + 30}, Qt::SizeHorCursor, &v.Slabs.y0, v.Slabs.y0 + 5};
         },
     };
     for (const std::function<Case()>& next : cases) {
@@ -189,36 +189,36 @@ TEST_F(SlabTools, AHandleMovesBothPairsAndStopsAtThePictureEdge)
 {
     openWithSlabs(0);
     const ViewState& v = dialog->View();
-    const int width = v.SlabX1 - v.SlabX0, height = v.SlabY1 - v.SlabY0;
-    const int x0 = v.SlabX0, y0 = v.SlabY0, z0 = v.SlabZ0, z1 = v.SlabZ1;
-    const QPoint handle((v.SlabX0 + v.SlabX1) / 2, v.SlabY1);
+    const int width = v.Slabs.x1 - v.Slabs.x0, height = v.Slabs.y1 - v.Slabs.y0;
+    const int x0 = v.Slabs.x0, y0 = v.Slabs.y0, z0 = v.Slabs.z0, z1 = v.Slabs.z1;
+    const QPoint handle((v.Slabs.x0 + v.Slabs.x1) / 2, v.Slabs.y1);
     press(IDC_CC_VIEW, handle);
     EXPECT_EQ(dialog->cursor().shape(), Qt::SizeAllCursor);
     move(IDC_CC_VIEW, handle + QPoint(-5, 7));
-    EXPECT_EQ(v.SlabX0, x0 - 5);
-    EXPECT_EQ(v.SlabX1, x0 - 5 + width);
-    EXPECT_EQ(v.SlabY0, y0 + 7);
-    EXPECT_EQ(v.SlabY1, y0 + 7 + height);
+    EXPECT_EQ(v.Slabs.x0, x0 - 5);
+    EXPECT_EQ(v.Slabs.x1, x0 - 5 + width);
+    EXPECT_EQ(v.Slabs.y0, y0 + 7);
+    EXPECT_EQ(v.Slabs.y1, y0 + 7 + height);
     // Far up and left: the left and top lines stop at 0.
     move(IDC_CC_VIEW, {0, 0});
     release(IDC_CC_VIEW, {0, 0});
     EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(v.SlabX0, 0);
-    EXPECT_EQ(v.SlabY0, 0);
-    EXPECT_EQ(v.SlabX1 - v.SlabX0, width);
-    EXPECT_EQ(v.SlabY1 - v.SlabY0, height);
+    EXPECT_EQ(v.Slabs.x0, 0);
+    EXPECT_EQ(v.Slabs.y0, 0);
+    EXPECT_EQ(v.Slabs.x1 - v.Slabs.x0, width);
+    EXPECT_EQ(v.Slabs.y1 - v.Slabs.y0, height);
     // Far down and right: the right and bottom lines stop at the last pixel.
-    const QPoint right = QPoint(v.SlabX1, (v.SlabY0 + v.SlabY1) / 2);
+    const QPoint right = QPoint(v.Slabs.x1, (v.Slabs.y0 + v.Slabs.y1) / 2);
     press(IDC_CC_VIEW, right);
     move(IDC_CC_VIEW, {v.ViewWidth + 50, v.ViewHeight + 50});
     release(IDC_CC_VIEW, {v.ViewWidth + 50, v.ViewHeight + 50});
-    EXPECT_EQ(v.SlabX1, v.ViewWidth - 1);
-    EXPECT_EQ(v.SlabY1, v.ViewHeight - 1);
-    EXPECT_EQ(v.SlabX1 - v.SlabX0, width);
-    EXPECT_EQ(v.SlabY1 - v.SlabY0, height);
+    EXPECT_EQ(v.Slabs.x1, v.ViewWidth - 1);
+    EXPECT_EQ(v.Slabs.y1, v.ViewHeight - 1);
+    EXPECT_EQ(v.Slabs.x1 - v.Slabs.x0, width);
+    EXPECT_EQ(v.Slabs.y1 - v.Slabs.y0, height);
     // The slice lines belong to the other views.
-    EXPECT_EQ(v.SlabZ0, z0);
-    EXPECT_EQ(v.SlabZ1, z1);
+    EXPECT_EQ(v.Slabs.z0, z0);
+    EXPECT_EQ(v.Slabs.z1, z1);
 }
 
 // With "Slabs" checked each projection takes only the voxels between the lines across
@@ -228,11 +228,11 @@ TEST_F(SlabTools, TheProjectionsTakeOnlyTheSlabAlongTheirAxis)
     openWithSlabs(0);
     const ViewState& v = dialog->View();
     // Narrow the slices and the rows, and move the column pair by its handle.
-    const int midX = (v.SlabX0 + v.SlabX1) / 2;
-    drag(inView(IDC_AP_VIEW, {midX, v.SlabZ0}), inView(IDC_AP_VIEW, {midX, v.SlabZ0 + 25}));
-    drag(inView(IDC_LL_VIEW, {v.SlabY1, (v.SlabZ0 + v.SlabZ1) / 2}),
-         inView(IDC_LL_VIEW, {v.SlabY1 - 60, (v.SlabZ0 + v.SlabZ1) / 2}));
-    const QPoint handle(v.SlabX1, (v.SlabZ0 + v.SlabZ1) / 2);
+    const int midX = (v.Slabs.x0 + v.Slabs.x1) / 2;
+    drag(inView(IDC_AP_VIEW, {midX, v.Slabs.z0}), inView(IDC_AP_VIEW, {midX, v.Slabs.z0 + 25}));
+    drag(inView(IDC_LL_VIEW, {v.Slabs.y1, (v.Slabs.z0 + v.Slabs.z1) / 2}),
+         inView(IDC_LL_VIEW, {v.Slabs.y1 - 60, (v.Slabs.z0 + v.Slabs.z1) / 2}));
+    const QPoint handle(v.Slabs.x1, (v.Slabs.z0 + v.Slabs.z1) / 2);
     drag(inView(IDC_AP_VIEW, handle), inView(IDC_AP_VIEW, handle + QPoint(30, 0)));
     dialog->sendCommand(IDC_MIP);
     waitForProjections();
@@ -260,7 +260,7 @@ TEST_F(SlabTools, AutoSlabsRecomputesAtTheButtonUpOrOnEveryMovement)
     for (const Case& c : cases) {
         openWithSlabs(c.autoSlabs);
         const ViewState& v = dialog->View();
-        const QPoint grab((v.SlabX0 + v.SlabX1) / 2, v.SlabZ0);
+        const QPoint grab((v.Slabs.x0 + v.Slabs.x1) / 2, v.Slabs.z0);
         auto recomputing = [&] { return dialog->HasProjectionWorkers() || dialog->hasWindowTimer(106); };
         press(IDC_AP_VIEW, grab);
         move(IDC_AP_VIEW, grab + QPoint(0, 10));
@@ -289,14 +289,14 @@ TEST_F(SlabTools, WhileProjectionsRunTheSlabToolsOnlyWait)
 {
     openWithSlabs(0);
     const ViewState& v = dialog->View();
-    const QPoint grab((v.SlabX0 + v.SlabX1) / 2, v.SlabZ0);
-    const int z0 = v.SlabZ0;
+    const QPoint grab((v.Slabs.x0 + v.Slabs.x1) / 2, v.Slabs.z0);
+    const int z0 = v.Slabs.z0;
     dialog->sendCommand(IDC_RADIOGRAPH);
     ASSERT_TRUE(dialog->HasProjectionWorkers());
     press(IDC_AP_VIEW, grab);
     EXPECT_EQ(dialog->cursor().shape(), Qt::WaitCursor);
     move(IDC_AP_VIEW, grab + QPoint(0, 10));
     release(IDC_AP_VIEW, grab + QPoint(0, 10));
-    EXPECT_EQ(v.SlabZ0, z0);
+    EXPECT_EQ(v.Slabs.z0, z0);
     WAIT_UNTIL(dialog->cursor().shape() == Qt::ArrowCursor, 10000);
 }

@@ -1,9 +1,9 @@
 // The measuring tools, the removal tool and the exports, used on the main window.
 
-#include "lumivol/axialtools/RoiStatistics.h"
-#include "lumivol/projection/GreyWindow.h"
-#include "lumivol/view/ViewGeometry.h"
 #include "lumivol/dialogs/tests/DialogFixture.h"
+#include "lumivol/projection/GreyWindow.h"
+#include "lumivol/tools/RoiStatistics.h"
+#include "lumivol/view/ViewGeometry.h"
 
 #include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingSaveFilePicker.h"

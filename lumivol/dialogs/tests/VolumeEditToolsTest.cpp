@@ -37,8 +37,8 @@ TEST_F(VolumeEditTools, ABoxEdgeDragKeepsTheColumnsAMultipleOfFour)
     ASSERT_TRUE(dialog->isChecked(IDC_BOX));
     const ViewState& v = dialog->View();
     const double scale = v.DisplayScale;
-    const int left = v.BoxCC[0];
-    const QPoint edge = inView(IDC_CC_VIEW, display(v.BoxCC[2]), display((v.BoxCC[1] + v.BoxCC[3]) / 2));
+    const int left = v.Boxes.cc.left;
+    const QPoint edge = inView(IDC_CC_VIEW, display(v.Boxes.cc.right), display((v.Boxes.cc.top + v.Boxes.cc.bottom) / 2));
     // Where the new right column lies in view pixels: 101 columns from the left one.
     const int x = int((left + 101) * scale);
     const int target = int((x + 0.5) / scale);
@@ -49,10 +49,10 @@ TEST_F(VolumeEditTools, ABoxEdgeDragKeepsTheColumnsAMultipleOfFour)
     QTest::mouseRelease(window, Qt::LeftButton, {}, inView(IDC_CC_VIEW, x, edge.y() - dialog->controlRect(IDC_CC_VIEW).top()));
     EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
     const int span = target - left;
-    EXPECT_EQ(v.BoxCC[2] - v.BoxCC[0], (span + 3) / 4 * 4);
-    EXPECT_EQ(v.BoxCC[0], left);
-    EXPECT_EQ(v.BoxAP[0], v.BoxCC[0]);
-    EXPECT_EQ(v.BoxAP[2], v.BoxCC[2]);
+    EXPECT_EQ(v.Boxes.cc.right - v.Boxes.cc.left, (span + 3) / 4 * 4);
+    EXPECT_EQ(v.Boxes.cc.left, left);
+    EXPECT_EQ(v.Boxes.ap.left, v.Boxes.cc.left);
+    EXPECT_EQ(v.Boxes.ap.right, v.Boxes.cc.right);
 }
 
 // The outline keeps every mouse position in voxel units; the "CC" box follows its
@@ -74,11 +74,11 @@ TEST_F(VolumeEditTools, AFreehandOutlineFollowsTheMouseInVoxels)
     ASSERT_GE(outline.size(), 5u);
     EXPECT_EQ(outline.front(), QPoint(int(60 / scale), int(50 / scale)));
     EXPECT_EQ(outline.back(), QPoint(int(70 / scale), int(120 / scale)));
-    const std::array<int, 4>& box = dialog->View().BoxCC;
-    EXPECT_EQ(box[0], int((60 + 0.5) / scale));
-    EXPECT_EQ(box[1], int((50 + 0.5) / scale));
-    EXPECT_EQ(box[3], int((130 + 0.5) / scale));
-    EXPECT_EQ((box[2] - box[0]) % 4, 0);
+    const EditBox& box = dialog->View().Boxes.cc;
+    EXPECT_EQ(box.left, int((60 + 0.5) / scale));
+    EXPECT_EQ(box.top, int((50 + 0.5) / scale));
+    EXPECT_EQ(box.bottom, int((130 + 0.5) / scale));
+    EXPECT_EQ((box.right - box.left) % 4, 0);
     dialog->CloseDataset();
     EXPECT_TRUE(dialog->View().FreehandOutline.empty());
 }

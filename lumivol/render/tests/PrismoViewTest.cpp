@@ -4,7 +4,6 @@
 
 #include "RenderTestSupport.h"
 
-#include "lumivol/render/DragAngles.h"
 #include "lumivol/render/ViewDirections.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +40,6 @@ protected:
         volume.FillBox(kMarkerX0, kMarkerY0, kMarkerZ0, kMarkerX1, kMarkerY1, kMarkerZ1, kMarker);
         StorePresetInSlot1(MakePreset({{-700, -500, kRed}, {800, 1200, kGreen}}));
         SetUpJob(job, volume, listener);
-        DragAngleX = DragAngleY = DragAngleZ = 0;
     }
 
     ImageLibraryForTests library;

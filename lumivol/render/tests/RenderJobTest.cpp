@@ -68,6 +68,25 @@ TEST_F(RenderJobTest, AWideCropRendersAtStepTwoAndAViewChangeRerenders)
     EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
 }
 
+// The job makes its picture at the angles it is given, and a drag picture leaves the
+// engine's angles as they were.
+TEST_F(RenderJobTest, TheJobsAnglesGiveThePictureAndADragKeepsTheEnginesAngles)
+{
+    PhantomVolume wide(64, 40, 24, -1000);
+    wide.FillBox(10, 10, 5, 30, 30, 20, 1000);
+    SetUpJob(job, wide, listener);
+    job.ViewAngleY = 90;
+    job.Run();
+    ASSERT_EQ(listener.pictures.size(), 1u);
+    EXPECT_EQ(job.Engine->ViewAngleY, 90);
+    EXPECT_TRUE(job.Engine->RenderDrag(0, 0, 0));
+    EXPECT_TRUE(job.Engine->RenderView());
+    ASSERT_EQ(listener.pictures.size(), 3u);
+    EXPECT_EQ(job.Engine->ViewAngleY, 90) << "a drag picture keeps the engine's angles";
+    EXPECT_EQ(listener.pictures[2].bgr, listener.pictures[0].bgr);
+    EXPECT_NE(listener.pictures[1].bgr, listener.pictures[0].bgr);
+}
+
 // A preset whose ranges are all off: the user hears why, nothing is published, and the
 // engine is left idle for the next request.
 TEST_F(RenderJobTest, NoUsedRangeEndsWithAMessageAndAnIdleEngine)

@@ -72,7 +72,7 @@ TEST(ViewGeometry, BoxesTakeTenToNinetyPercentAndSlabsFifteenToEightyFive)
         const char* name;
         int columns, rows, slices;
         double displayScale;
-        std::array<int, 4> cc, ap, ll;
+        EditBox cc, ap, ll;
         std::array<int, 6> slabs;  // X0, X1, Y0, Y1, Z0, Z1 in view pixels
     };
     const Case cases[] = {
@@ -88,10 +88,11 @@ TEST(ViewGeometry, BoxesTakeTenToNinetyPercentAndSlabsFifteenToEightyFive)
         view.VolumeSlices = c.slices;
         view.DisplayScale = c.displayScale;
         SetViewBoxesAndSlabs(view);
-        EXPECT_EQ(view.BoxCC, c.cc) << c.name;
-        EXPECT_EQ(view.BoxAP, c.ap) << c.name;
-        EXPECT_EQ(view.BoxLL, c.ll) << c.name;
-        EXPECT_EQ((std::array<int, 6>{view.SlabX0, view.SlabX1, view.SlabY0, view.SlabY1, view.SlabZ0, view.SlabZ1}),
+        EXPECT_EQ(view.Boxes.cc, c.cc) << c.name;
+        EXPECT_EQ(view.Boxes.ap, c.ap) << c.name;
+        EXPECT_EQ(view.Boxes.ll, c.ll) << c.name;
+        const SlabLines& s = view.Slabs;
+        EXPECT_EQ((std::array<int, 6>{s.x0, s.x1, s.y0, s.y1, s.z0, s.z1}),
                   c.slabs)
             << c.name;
     }

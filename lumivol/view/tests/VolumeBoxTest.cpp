@@ -28,7 +28,7 @@ TEST(VolumeBox, BoxRuleKeepsEveryExtentAMultipleOfFourAndAtLeast20)
 {
     struct Case {
         const char* name;
-        std::array<int, 4> cc, ap;
+        EditBox cc, ap;
         std::array<int, 6> expected;
     };
     const Case cases[] = {

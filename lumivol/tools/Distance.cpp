@@ -1,4 +1,4 @@
-#include "lumivol/axialtools/Distance.h"
+#include "lumivol/tools/Distance.h"
 
 #include <cmath>
 

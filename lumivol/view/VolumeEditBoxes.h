@@ -4,7 +4,8 @@
 // columns and slices, the "LL" box rows and slices: a dragged edge moves the same
 // coordinate of the other boxes with it.
 
-#include "lumivol/axialtools/SlabLines.h"
+#include "lumivol/view/SlabLines.h"
+#include "lumivol/view/VolumeGeometry.h"
 
 #include <QPoint>
 
@@ -12,25 +13,35 @@ namespace lumivol {
 
 struct EditBox {
     int left = 0, top = 0, right = 0, bottom = 0;
+
+    bool operator==(const EditBox& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    bool operator!=(const EditBox& o) const { return !(*this == o); }
 };
 
 enum BoxEdge { kNoBoxEdge = -1, kBoxTop = 1, kBoxRight = 2, kBoxBottom = 3, kBoxLeft = 4 };
 
-struct VolumeExtent {
-    int columns = 0;
-    int rows = 0;
-    int slices = 0;
+
+// The three boxes in voxels: what the view state keeps.
+struct ProjectionBoxes {
+    EditBox cc, ap, ll;
+
+    EditBox& Of(int viewType);
+    const EditBox& Of(int viewType) const;
 };
 
-struct VolumeEditBoxes {
-    // In voxels.
-    EditBox cc, ap, ll;
-    // In view pixels.
+// The boxes with their rectangles as drawn, in view pixels, for hit tests and drags.
+struct VolumeEditBoxes : ProjectionBoxes {
     EditBox ccView, apView, llView;
 
     EditBox& View(int viewType);
     const EditBox& View(int viewType) const;
 };
+
+// The boxes with their view rectangles (BoxToDisplay).
+VolumeEditBoxes BoxesInView(const ProjectionBoxes& boxes, double displayScale, const VolumeExtent& extent);
 
 // The edge of the view's box within 10 pixels of the point: left (4) and right (2)
 // only within the box's vertical extent, top (1) and bottom (3) only within its

@@ -1,4 +1,4 @@
-#include "lumivol/axialtools/FreehandOutline.h"
+#include "lumivol/view/FreehandOutline.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,8 +6,9 @@
 
 namespace lumivol {
 
-// A drag's points stay inside the view shrunk by 3 pixels on every side, as if the
-// cursor were held there. An empty view leaves the point as it is.
+// A drag's points stay inside the view shrunk by 3 pixels on every side: a drag acts on
+// the view it began in, and its frame is drawn in the outer 3 pixels. An empty view
+// leaves the point as it is.
 QPoint ClampToView(const QPoint& point, const QRect& view);
 
 // Voxels per view pixel, per axis. The axial picture fills a square display however

@@ -1,6 +1,6 @@
-#include "lumivol/axialtools/FreehandOutline.h"
-#include "lumivol/axialtools/SlabLines.h"
-#include "lumivol/axialtools/VolumeEditBoxes.h"
+#include "lumivol/view/FreehandOutline.h"
+#include "lumivol/view/SlabLines.h"
+#include "lumivol/view/VolumeEditBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The statistics of a rectangular region of interest on the current slice.
 
-#include "lumivol/axialtools/ViewGeometry.h"
+#include "lumivol/tools/VoxelScale.h"
 
 #include <QPoint>
 

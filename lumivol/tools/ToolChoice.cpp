@@ -1,7 +1,7 @@
-#include "lumivol/axialtools/ToolChoice.h"
+#include "lumivol/tools/ToolChoice.h"
 
-#include "lumivol/axialtools/SlabLines.h"
-#include "lumivol/axialtools/VolumeEditBoxes.h"
+#include "lumivol/view/SlabLines.h"
+#include "lumivol/view/VolumeEditBoxes.h"
 
 namespace lumivol {
 

@@ -1,4 +1,4 @@
-#include "lumivol/axialtools/ViewGeometry.h"
+#include "lumivol/tools/VoxelScale.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The distance tool's length: the drag's two view points converted to voxels per axis,
 // times the pixel spacing in x (the one spacing the views are drawn with).
 
-#include "lumivol/axialtools/ViewGeometry.h"
+#include "lumivol/tools/VoxelScale.h"
 
 #include <QPoint>
 

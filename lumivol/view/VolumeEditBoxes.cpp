@@ -1,4 +1,4 @@
-#include "lumivol/axialtools/VolumeEditBoxes.h"
+#include "lumivol/view/VolumeEditBoxes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,6 +100,24 @@ EditBox ToView(const EditBox& voxels, double scale, int horizontalCount, int ver
 }
 
 }  // namespace
+
+EditBox& ProjectionBoxes::Of(int viewType)
+{
+    return viewType == kViewAP ? ap : viewType == kViewLL ? ll : cc;
+}
+
+const EditBox& ProjectionBoxes::Of(int viewType) const
+{
+    return const_cast<ProjectionBoxes*>(this)->Of(viewType);
+}
+
+VolumeEditBoxes BoxesInView(const ProjectionBoxes& boxes, double displayScale, const VolumeExtent& extent)
+{
+    VolumeEditBoxes b;
+    static_cast<ProjectionBoxes&>(b) = boxes;
+    BoxToDisplay(b, displayScale, extent);
+    return b;
+}
 
 EditBox& VolumeEditBoxes::View(int viewType)
 {

@@ -1,6 +1,6 @@
-#include "lumivol/axialtools/Distance.h"
-#include "lumivol/axialtools/RoiStatistics.h"
-#include "lumivol/axialtools/ViewGeometry.h"
+#include "lumivol/tools/Distance.h"
+#include "lumivol/tools/RoiStatistics.h"
+#include "lumivol/tools/VoxelScale.h"
 
 #include <gtest/gtest.h>
 

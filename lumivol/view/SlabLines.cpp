@@ -1,4 +1,4 @@
-#include "lumivol/axialtools/SlabLines.h"
+#include "lumivol/view/SlabLines.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "lumivol/axialtools/RoiStatistics.h"
+#include "lumivol/tools/RoiStatistics.h"
 
 #include <algorithm>
 #include <cmath>

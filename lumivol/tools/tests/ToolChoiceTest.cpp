@@ -1,6 +1,6 @@
-#include "lumivol/axialtools/SlabLines.h"
-#include "lumivol/axialtools/ToolChoice.h"
-#include "lumivol/axialtools/VolumeEditBoxes.h"
+#include "lumivol/tools/ToolChoice.h"
+#include "lumivol/view/SlabLines.h"
+#include "lumivol/view/VolumeEditBoxes.h"
 
 #include <gtest/gtest.h>
 
