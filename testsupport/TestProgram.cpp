@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,9 @@ int runTestProgram(int argc, char** argv, const ApplicationFactory& makeApplicat
         qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
         qputenv("TMP", (root + "/tmp").toUtf8());
         qputenv("TMPDIR", (root + "/tmp").toUtf8());
+        // The host volume's shared-memory names are machine-wide; each test program
+        // (and the programs it starts) takes names of its own.
+        qputenv("NORVANE_HOST_OBJECT_NAME", "NorvaneTest" + QFileInfo(root).fileName().toUtf8() + "Object");
     }
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
 

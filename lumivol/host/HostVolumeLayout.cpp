@@ -24,7 +24,12 @@ void setField(unsigned char* bytes, size_t offset, T value)
 
 QString objectName(int number)
 {
-    return QStringLiteral("/HaldenForLumivolObject%1").arg(number, 4, 10, QLatin1Char('0'));
+    // The names are machine-wide: test programs running side by side each name their
+    // objects apart (NORVANE_HOST_OBJECT_NAME); a host program and Lumivol leave it unset.
+    QString base = qEnvironmentVariable("NORVANE_HOST_OBJECT_NAME");
+    if (base.isEmpty())
+        base = QStringLiteral("HaldenForLumivolObject");
+    return QStringLiteral("/%1%2").arg(base).arg(number, 4, 10, QLatin1Char('0'));
 }
 
 HostHeader readHeader(const unsigned char* bytes)

@@ -22,8 +22,10 @@ constexpr size_t kRowsOffset = 128;
 // Entry 0 is the header; the slices are 1 to n, so at most 4,999 of them.
 constexpr int kMaxHostSlices = 4999;
 
-// The POSIX shared-memory name of object `number` (0: the header, 1..n: the slices).
-// Object i holds slice n - i of the store: object 1 is the last slice.
+// The POSIX shared-memory name of object `number` (0: the header, 1..n: the slices),
+// "/HaldenForLumivolObject%04d" unless NORVANE_HOST_OBJECT_NAME gives another base
+// name (the test programs do). Object i holds slice n - i of the store: object 1 is the
+// last slice.
 QString objectName(int number);
 
 // The header fields that Lumivol reads.

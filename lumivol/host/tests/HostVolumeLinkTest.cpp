@@ -76,7 +76,7 @@ TEST_F(HostLink, BrokenVolumesGiveOneMessageAndLeaveNothingMapped)
         {"too many", 5000, 8, 8, 0, 0, "The host volume has 5000 slices; 1 to 4999 are possible.\n"},
         {"no columns", 2, 0, 8, 2, 16, "The host volume's slices of 0 x 8 pixels cannot be shown.\n"},
         {"negative rows", 2, 8, -1, 2, 16, "The host volume's slices of 8 x -1 pixels cannot be shown.\n"},
-        {"short slice", 3, 8, 8, 3, 100, "The host object HaldenForLumivolObject0001 holds 100 bytes; 128 are needed.\n"},
+        {"short slice", 3, 8, 8, 3, 100, "The host object %1 holds 100 bytes; 128 are needed.\n"},
         {"missing slice", 10, 8, 8, 4, 0, "Could not open file mapping object (2).\n"},
     };
     for (const BrokenHost& c : cases) {
@@ -88,10 +88,21 @@ TEST_F(HostLink, BrokenVolumesGiveOneMessageAndLeaveNothingMapped)
         messages.clear();
         HostVolume volume;
         EXPECT_FALSE(link.ReadSharedVolume(volume)) << c.name;
-        EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)}) << c.name;
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(messages, QStringList{message.contains("%1") ? message.arg(objectName(1).mid(1)) : message}) << c.name;
         EXPECT_FALSE(link.isMapped()) << c.name;
         EXPECT_TRUE(volume.slices.empty()) << c.name;
     }
+}
+
+// A host program knows the objects by these names; only test programs set another base.
+TEST(HostObjectNames, AreTheHostsNamesUnlessATestProgramNamesThemApart)
+{
+    qunsetenv("NORVANE_HOST_OBJECT_NAME");
+    EXPECT_EQ(objectName(0), "/HaldenForLumivolObject0000");
+    EXPECT_EQ(objectName(4999), "/HaldenForLumivolObject4999");
+    qputenv("NORVANE_HOST_OBJECT_NAME", "NorvaneTestAbcObject");
+    EXPECT_EQ(objectName(12), "/NorvaneTestAbcObject0012");
 }
 
 TEST_F(HostLink, WithoutAHostTheHeaderIsMissing)
