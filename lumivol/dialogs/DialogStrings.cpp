@@ -1,5 +1,6 @@
 #include "lumivol/dialogs/DialogStrings.h"
 
+#include "platform/MessageBoxService.h"
 #include "platform/ResourceModule.h"
 
 #include <map>
@@ -75,6 +76,11 @@ QString dialogString(unsigned id)
 QString reduceImagesHint()
 {
     return QStringLiteral("\n\nPlease reduce the number of images in the selected folder.");
+}
+
+void showDialogError(unsigned text, unsigned caption, const QString& extra)
+{
+    platform::messageBoxes().show(dialogString(text) + extra, dialogString(caption), platform::kMbOk);
 }
 
 }  // namespace lumivol

@@ -47,4 +47,7 @@ QString dialogString(unsigned id);
 // The text that follows the out-of-memory messages of the slice display.
 QString reduceImagesHint();
 
+// An error box of the string table's `text` (followed by `extra`) under `caption`.
+void showDialogError(unsigned text, unsigned caption, const QString& extra = {});
+
 }  // namespace lumivol

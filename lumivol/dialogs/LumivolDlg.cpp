@@ -309,6 +309,8 @@ void CLumivolDlg::OnProjectionsDoneTimer()
     m_pictures.ScaledValid.fill(false);
     RequestPaint();
     OnSlabProjectionsDone();
+    if (m_workers->TakeProjectionOutOfMemory())
+        showDialogError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
 }
 
 void CLumivolDlg::OnHostTimer()

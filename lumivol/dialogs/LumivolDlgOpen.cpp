@@ -29,11 +29,6 @@ namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
 
-void showError(unsigned text, unsigned caption, const QString& extra = {})
-{
-    platform::messageBoxes().show(dialogString(text) + extra, dialogString(caption), platform::kMbOk);
-}
-
 }  // namespace
 
 void CLumivolDlg::OnOpenDataset()
@@ -102,7 +97,7 @@ bool CLumivolDlg::LoadDataset()
     const bool ok = ReadDicomSeries();
     m_loadProgress.reset();
     if (!ok) {
-        showError(IDS_LOAD_FAILED, IDS_LOAD_FAILED_CAPTION);
+        showDialogError(IDS_LOAD_FAILED, IDS_LOAD_FAILED_CAPTION);
         return false;
     }
     m_view.CurrentSlice = 1;
@@ -138,7 +133,7 @@ void CLumivolDlg::ShowSlice()
     try {
         m_pictures.SliceCopy.resize(size_t(m_view.SlicePixels));
     } catch (const std::bad_alloc&) {
-        showError(IDS_NO_MEMORY_FOR_SLICE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
+        showDialogError(IDS_NO_MEMORY_FOR_SLICE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
     const int16_t* slice = m_app.Slices[m_view.CurrentSlice - 1];
@@ -177,7 +172,7 @@ void CLumivolDlg::SliceToDisplay()
         CheckColorDepth();
     DropAxialCopy();
     if (!EnsureBuffer(m_pictures.AxialPicture, size_t(m_view.BytesPerPixel) * size_t(m_view.SlicePixels))) {
-        showError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
+        showDialogError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
     const int k = WindowIndex();

@@ -3,6 +3,7 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "lumivol/app/LumivolApp.h"
+#include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "platform/Profile.h"
@@ -80,7 +81,9 @@ void CLumivolDlg::StartProjections()
             m_pictures.ProjectionPictures[size_t(p)].assign(elements * size_t(m_view.BytesPerPixel), 0);
             m_pictures.Projections[size_t(p)].assign(elements, 0);
         } catch (const std::bad_alloc&) {
-            continue;
+            // The views of this and the later projections stay empty.
+            showDialogError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
+            break;
         }
         m_pictures.ScaledValid[size_t(p)] = false;
         auto worker = std::make_unique<CWorkerThreads>();

@@ -1,5 +1,7 @@
 #include "lumivol/dialogs/MainWindowWorkers.h"
 
+#include <utility>
+
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/renderworker/RenderWorker.h"
 #include "platform/widgets/WorkerWait.h"
@@ -46,8 +48,19 @@ bool CMainWindowWorkers::PollProjection(int p, int timeoutMs)
 {
     std::unique_ptr<CWorkerThreads>& worker = m_projections[size_t(p)];
     if (worker && worker->join(timeoutMs))
-        worker.reset();
+        ReapProjection(worker);
     return !worker;
+}
+
+void CMainWindowWorkers::ReapProjection(std::unique_ptr<CWorkerThreads>& worker)
+{
+    m_projectionOutOfMemory = m_projectionOutOfMemory || worker->OutOfMemory.load();
+    worker.reset();
+}
+
+bool CMainWindowWorkers::TakeProjectionOutOfMemory()
+{
+    return std::exchange(m_projectionOutOfMemory, false);
 }
 
 // A projection always ends, so the wait has no time-out.
@@ -57,7 +70,7 @@ void CMainWindowWorkers::EndProjection(int p)
     if (!worker)
         return;
     platform::waitForWorker(worker.get(), -1);
-    worker.reset();
+    ReapProjection(worker);
 }
 
 void CMainWindowWorkers::EndProjections()

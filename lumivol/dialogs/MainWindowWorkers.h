@@ -42,6 +42,9 @@ public:
     // Waits for the view's worker to end: its pictures are then whole.
     void EndProjection(int p);
     void EndProjections();
+    // Whether a projection worker ended since the last call without the memory for its
+    // work (its picture stayed empty); the call clears it.
+    bool TakeProjectionOutOfMemory();
 
     // The render worker stays, with its engine, after its job for re-renders.
     bool StartRender(std::unique_ptr<CRenderWorker> worker);
@@ -62,7 +65,10 @@ public:
     const CZoomWorkers& Zooms() const { return m_zooms; }
 
 private:
+    void ReapProjection(std::unique_ptr<CWorkerThreads>& worker);
+
     bool m_closing = false;
+    bool m_projectionOutOfMemory = false;
     std::array<std::unique_ptr<CWorkerThreads>, kProjectionCount> m_projections;
     std::unique_ptr<CRenderWorker> m_render;
     CZoomWorkers m_zooms;

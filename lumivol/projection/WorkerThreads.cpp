@@ -4,6 +4,8 @@
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
 
+#include <new>
+
 namespace lumivol {
 
 CWorkerThreads::~CWorkerThreads()
@@ -32,7 +34,11 @@ void CWorkerThreads::run()
     in.meanThreshold = MeanThreshold;
     in.slabMode = SlabMode;
     in.slab = SlabBox{SlabX0, SlabX1, SlabY0, SlabY1, SlabZ0, SlabZ1};
-    project(ProjectionAxis(Job), in, Projection);
+    try {
+        project(ProjectionAxis(Job), in, Projection);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory.store(true);
+    }
     WindowToRgb();
 }
 

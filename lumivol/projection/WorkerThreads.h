@@ -6,6 +6,7 @@
 
 #include "platform/WorkerThread.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -39,6 +40,9 @@ public:
     int OutWidth = 0;
     int OutHeight = 0;
     int SlabMode = 0;
+    // Set when the projection's working tables could not be had: the picture then
+    // stays at DatasetMin, and the owner tells the user.
+    std::atomic<bool> OutOfMemory{false};
 
     // With Combine set the worker combines two projections the owner copied
     // (CombineProjections) into Output instead of projecting the volume.

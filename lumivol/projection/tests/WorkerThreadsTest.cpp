@@ -1,13 +1,68 @@
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
 #include "lumivol/projection/WorkerThreads.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
 
 using namespace lumivol;
+
+namespace {
+
+// The address space this process uses now.
+size_t AddressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return size_t(statm.readAll().split(' ').value(0).toULongLong()) * size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// A mean projection of an 8192 x 8192 picture whose working tables (384 MB) do not fit
+// in what the process may still take: the worker ends with OutOfMemory and the picture
+// at DatasetMin (exit code 0), instead of dying of the exception.
+testsupport::ChildRegistration meanWithoutMemory("mean-without-memory", [](const QStringList&) {
+    const int cube = 8192;
+    std::vector<int16_t> slice(64, 500);
+    const int16_t* table[2] = {slice.data(), slice.data()};
+    std::vector<int16_t> projection(size_t(cube) * size_t(cube), 7);
+    CWorkerThreads worker;
+    worker.Kind = 2;
+    worker.Job = CWorkerThreads::kJobSlices;
+    worker.Slices = table;
+    worker.SliceCount = 2;
+    worker.Columns = worker.Rows = 8;
+    worker.Projection = projection.data();
+    worker.OutWidth = worker.OutHeight = cube;
+    worker.DatasetMin = -1000;
+    const rlim_t allowed = rlim_t(AddressSpaceInUse() + (96u << 20));
+    const rlimit limit{allowed, allowed};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+    if (!worker.start() || !worker.join(60000))
+        return 2;
+    return worker.OutOfMemory.load() && projection.front() == -1000 && projection.back() == -1000 ? 0 : 1;
+});
+
+}  // namespace
+
+TEST(CWorkerThreads, AProjectionWithoutMemoryForItsTablesSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator reserves address space of its own";
+#endif
+    QByteArray output;
+    EXPECT_EQ(testsupport::runProgram(testsupport::selfPath(), {"--child", "mean-without-memory"}, 60000, &output), 0)
+        << output.toStdString();
+}
 
 // The three workers of a dataset run at once over one store; each must give the
 // projection of its own axis and the grey picture of it through its window.
