@@ -11,7 +11,7 @@ public:
     // Runs the launcher and waits a moment for its answer: a launcher that ends with a
     // failure (no program for the type, or no launcher at all) gives false. A launcher
     // that is still running then has handed the file to a viewer that it runs itself;
-    // that counts as shown, and the launcher is left to run.
+    // that counts as shown, and the launcher is left to run (beyond this program).
     bool openInViewer(const QString& path) override;
 };
 
