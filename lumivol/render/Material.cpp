@@ -11,8 +11,8 @@ namespace lumivol {
 
 namespace {
 
-// Stored texts longer than this are cut, as the stored value has always been read
-// into a fixed buffer of that size.
+// Stored texts longer than this are cut: the workstation's other programs read the
+// value into a buffer of that size, so a longer text means the same to all of them.
 constexpr int kMaxRangeParamsText = 1023;
 
 }  // namespace

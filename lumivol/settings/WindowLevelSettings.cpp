@@ -27,7 +27,7 @@ constexpr WindowKeys kWindowKeys[WindowLevelSettings::kWindowCount] = {
 };
 
 // The settings keep whatever number was stored; the dialog works in 16 bits and wraps
-// larger values the way they have always been read.
+// larger values, as every other reader of these settings does.
 qint16 toWindowValue(int value)
 {
     return static_cast<qint16>(static_cast<quint16>(static_cast<unsigned>(value) & 0xFFFFu));

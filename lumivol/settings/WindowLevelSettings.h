@@ -4,8 +4,8 @@
 //
 // Index k is the view type (0 axial slice, 1 "CC", 2 rendered, 3 "AP", 4 "LL"), plus 4
 // when a projection view shows the radiograph-like mean instead of the maximum.
-// Values are kept as 16-bit signed numbers, as the settings have always been read: a
-// stored 70000 reads as 4464.
+// Values are kept as 16-bit signed numbers, the width of the pictures' windows, so
+// that every reader of the settings sees the same window: a stored 70000 reads as 4464.
 
 #include <QString>
 #include <QtGlobal>
