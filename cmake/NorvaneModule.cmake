@@ -31,15 +31,20 @@ function(norvane_export_headers target scope)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# norvane_add_library(<target> [STATIC|SHARED] LIBS <libs...>)
-# Takes every .cpp/.h directly in the current folder.
+# norvane_add_library(<target> [STATIC|SHARED] [FOLDERS <folders...>] LIBS <libs...>)
+# Takes every .cpp/.h directly in the current folder and in the FOLDERS named (folders
+# of one library, sorted by concern, that are no modules of their own).
 function(norvane_add_library target)
-  cmake_parse_arguments(ARG "SHARED" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  cmake_parse_arguments(ARG "SHARED" "" "FOLDERS;LIBS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub IN LISTS ARG_FOLDERS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   set(all ${sources})
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB headers CONFIGURE_DEPENDS ${header_patterns})
   if(NOT all)
     # Headers only so far: still a target others can link to.
     add_library(${target} INTERFACE)

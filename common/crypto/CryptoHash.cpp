@@ -1,11 +1,13 @@
 #include "common/crypto/CryptoHash.h"
 
-#include "common/ErrorTexts.h"
+#include "common/app/ErrorTexts.h"
 #include "platform/TextFormat.h"
 
 #include <QCryptographicHash>
 
 #include <cstring>
+
+namespace common {
 
 namespace {
 
@@ -48,3 +50,5 @@ void CCryptoHash::FormatWin32Error(quint32 code, const QString& callName)
     m_errorCode = code;
     m_errorText = FormatWin32ErrorText(code, callName);
 }
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace common {
+
 class CCryptoHash {
 public:
     // The bytes of the zero-terminated text, as they are (no conversion); a null
@@ -32,3 +34,5 @@ private:
     quint32 m_errorCode = 0;
     QString m_errorText;
 };
+
+}  // namespace common

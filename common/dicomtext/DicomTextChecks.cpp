@@ -1,9 +1,11 @@
 #include "common/dicomtext/DicomTextChecks.h"
 
-#include "common/CharacterRepertoire.h"
+#include "common/dicom/CharacterRepertoire.h"
 #include "common/dicomtext/PersonNameStrings.h"
 #include "common/dicomtext/TextUnits.h"
 #include "platform/TextFormat.h"
+
+namespace common {
 
 namespace {
 
@@ -160,3 +162,5 @@ DicomFieldFinding CheckDicomShortString(DicomShortStringField field, const CDico
     finding.failControl = rule.control;
     return finding;
 }
+
+}  // namespace common

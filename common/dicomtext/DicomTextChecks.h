@@ -9,6 +9,8 @@
 
 #include <QString>
 
+namespace common {
+
 class CDicomCharacterRepertoire;
 
 // A single-valued text other than a person name: at most `maximum` characters (a
@@ -59,3 +61,5 @@ DicomFieldFinding CheckDicomPersonName(const CDicomCharacterRepertoire* repertoi
 enum class DicomShortStringField { StudyId, PatientId, AccessionNumber };
 DicomFieldFinding CheckDicomShortString(DicomShortStringField field, const CDicomCharacterRepertoire& repertoire,
                                         const QString& text);
+
+}  // namespace common

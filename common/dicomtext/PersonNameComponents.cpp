@@ -1,10 +1,12 @@
 #include "common/dicomtext/PersonNameComponents.h"
 
-#include "common/CharacterRepertoire.h"
+#include "common/dicom/CharacterRepertoire.h"
 #include "common/dicomtext/PersonNameStrings.h"
 #include "common/dicomtext/TextUnits.h"
 
 #include <cstring>
+
+namespace common {
 
 namespace {
 
@@ -253,3 +255,5 @@ QString NameComponentText(const PersonNameComponents& record, int group, int com
 {
     return QString::fromUtf16(record.group[group].component[component]);
 }
+
+}  // namespace common

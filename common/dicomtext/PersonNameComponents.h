@@ -13,6 +13,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace common {
+
 class CDicomCharacterRepertoire;
 
 constexpr int kNameGroupCount = 3;
@@ -28,7 +30,7 @@ struct PersonNameGroup {
 };
 
 // Groups by index: 0 single-byte, 1 ideographic, 2 phonetic (see NameGroup in
-// common/DicomSettings.h). A component is empty when its first unit is 0.
+// common/dicom/DicomSettings.h). A component is empty when its first unit is 0.
 struct PersonNameComponents {
     PersonNameGroup group[kNameGroupCount];
 };
@@ -114,3 +116,5 @@ void GetNameErrorText(NameErrorFlags flags, QString& out);
 
 // A component as a QString (up to its terminator).
 QString NameComponentText(const PersonNameComponents& record, int group, int component);
+
+}  // namespace common

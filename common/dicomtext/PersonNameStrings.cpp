@@ -2,6 +2,8 @@
 
 #include "platform/ResourceModule.h"
 
+namespace common {
+
 const NorvaneStringEntry kPersonNameStrings[16] = {NORVANE_PERSON_NAME_STRINGS};
 
 QString PersonNameString(unsigned id)
@@ -13,3 +15,5 @@ QString PersonNameString(unsigned id)
         return loaded;
     return QString::fromUtf8(kPersonNameStrings[id - IDS_PN_ERROR_HEADING].text);
 }
+
+}  // namespace common

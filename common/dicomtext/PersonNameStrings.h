@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace common {
+
 enum PersonNameStringId : unsigned {
     IDS_PN_ERROR_HEADING = 23000,  // takes the error description as its one "%s"
     IDS_PN_ILLEGAL_BACKSLASH = 23001,
@@ -28,24 +30,24 @@ enum PersonNameStringId : unsigned {
 
 // The sixteen entries, for a program's own string table: {NORVANE_PERSON_NAME_STRINGS}.
 #define NORVANE_PERSON_NAME_STRINGS \
-    {IDS_PN_ERROR_HEADING, \
+    {::common::IDS_PN_ERROR_HEADING, \
      "There is an error in the person's name.  The person's name must meet the DICOM standard for the PN value " \
      "representation.\n   Error description: %s  "}, \
-    {IDS_PN_ILLEGAL_BACKSLASH, "An illegal backslash character was encountered"}, \
-    {IDS_PN_ILLEGAL_ESCAPE, "An illegal escape character was encountered"}, \
-    {IDS_PN_ILLEGAL_CARET, "An illegal caret character was encountered"}, \
-    {IDS_PN_ILLEGAL_EQUALS, "An illegal equals sign character was encountered"}, \
-    {IDS_PN_TOO_MANY_CHARACTERS, "The maximum number of characters was exceeded"}, \
-    {IDS_PN_ILLEGAL_CONTROL, "An illegal control character was encountered"}, \
-    {IDS_PN_NOT_IN_REPERTOIRE, "A character is not in the current character repertoire"}, \
-    {IDS_PN_NULL_TEXT, "A null string was encountered"}, \
-    {IDS_PN_ILLEGAL_CHARACTER, "An illegal character was encountered"}, \
-    {IDS_PN_OUTPUT_TOO_LARGE, "The maximum output string size was exceeded"}, \
-    {IDS_PN_TRANSLATION_ERROR, "A character translation error occurred"}, \
-    {IDS_PN_BAD_SURROGATE_PAIR, "A bad Unicode UTF-16 surrogate pair character was encountered"}, \
-    {IDS_PN_NOT_SINGLE_BYTE, "A character is not single byte in the current character repertoire"}, \
-    {IDS_PN_IDEOGRAPHIC_UNSUPPORTED, "The ideographic name is unsupported in the current character repertoire"}, \
-    {IDS_PN_PHONETIC_UNSUPPORTED, "The phonetic name is unsupported in the current character repertoire"},
+    {::common::IDS_PN_ILLEGAL_BACKSLASH, "An illegal backslash character was encountered"}, \
+    {::common::IDS_PN_ILLEGAL_ESCAPE, "An illegal escape character was encountered"}, \
+    {::common::IDS_PN_ILLEGAL_CARET, "An illegal caret character was encountered"}, \
+    {::common::IDS_PN_ILLEGAL_EQUALS, "An illegal equals sign character was encountered"}, \
+    {::common::IDS_PN_TOO_MANY_CHARACTERS, "The maximum number of characters was exceeded"}, \
+    {::common::IDS_PN_ILLEGAL_CONTROL, "An illegal control character was encountered"}, \
+    {::common::IDS_PN_NOT_IN_REPERTOIRE, "A character is not in the current character repertoire"}, \
+    {::common::IDS_PN_NULL_TEXT, "A null string was encountered"}, \
+    {::common::IDS_PN_ILLEGAL_CHARACTER, "An illegal character was encountered"}, \
+    {::common::IDS_PN_OUTPUT_TOO_LARGE, "The maximum output string size was exceeded"}, \
+    {::common::IDS_PN_TRANSLATION_ERROR, "A character translation error occurred"}, \
+    {::common::IDS_PN_BAD_SURROGATE_PAIR, "A bad Unicode UTF-16 surrogate pair character was encountered"}, \
+    {::common::IDS_PN_NOT_SINGLE_BYTE, "A character is not single byte in the current character repertoire"}, \
+    {::common::IDS_PN_IDEOGRAPHIC_UNSUPPORTED, "The ideographic name is unsupported in the current character repertoire"}, \
+    {::common::IDS_PN_PHONETIC_UNSUPPORTED, "The phonetic name is unsupported in the current character repertoire"},
 
 // The sixteen strings as string-table entries.
 extern const NorvaneStringEntry kPersonNameStrings[16];
@@ -53,3 +55,5 @@ extern const NorvaneStringEntry kPersonNameStrings[16];
 // String `id` of the current resource module, or the built-in English text when the
 // module has none; empty for an id outside 23000-23015.
 QString PersonNameString(unsigned id);
+
+}  // namespace common

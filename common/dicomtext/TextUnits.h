@@ -1,4 +1,7 @@
 #pragma once
+
+namespace common {
+
 // How the DICOM text checks walk UTF-16 text: a high surrogate followed by a low one
 // is one character, checked through its high unit.
 
@@ -23,3 +26,5 @@ inline bool StartsSurrogatePair(const char16_t* text, int i)
 {
     return IsHighSurrogateUnit(text[i]) && IsLowSurrogateUnit(text[i + 1]);
 }
+
+}  // namespace common

@@ -1,7 +1,9 @@
 #include "common/records/Data.h"
 
-#include "common/CharacterRepertoireRegistry.h"
 #include "common/crypto/CryptoHash.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
+
+namespace common {
 
 namespace {
 
@@ -74,3 +76,5 @@ void CData::BuildStudyKey(const CDataPatient& patient, CDataSystem& system)
                              + Repertoire->Encode(StudyUid);
     StudyKey = QString::fromLatin1(CCryptoHash(keyText.constData()).result());
 }
+
+}  // namespace common

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace common {
+
 class CDicomCharacterRepertoire;
 
 class CData {
@@ -56,3 +58,5 @@ public:
     // The clock of the UIDs (the system's unless a test sets another).
     UidClock Clock = UidClock::system();
 };
+
+}  // namespace common

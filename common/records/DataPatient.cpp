@@ -3,6 +3,8 @@
 #include "common/xml/XmlNodes.h"
 #include "common/xml/XmlValues.h"
 
+namespace common {
+
 namespace {
 
 struct TextField {
@@ -207,3 +209,5 @@ void CDataPatient::Save(XmlDocumentContext& context, QDomNode parent)
             AddXmlUIntElement(context, QLatin1String(field.name), static_cast<quint32>(value), element);
     }
 }
+
+}  // namespace common

@@ -8,12 +8,14 @@
 // physician with "ReferringPhysician"; these are read into the single-byte groups
 // but never written.
 
-#include "common/DateHelpers.h"
+#include "common/app/DateHelpers.h"
 #include "common/records/DataPersonName.h"
 #include "common/xml/PersistObject.h"
 
 #include <QString>
 #include <QtGlobal>
+
+namespace common {
 
 class CDataPatient : public CPersistObject {
 public:
@@ -56,3 +58,5 @@ private:
     bool LoadName(XmlDocumentContext& context, const QString& name, const QDomNode& child);
     void SaveTexts(XmlDocumentContext& context, const QDomElement& element, std::initializer_list<const char*> names);
 };
+
+}  // namespace common

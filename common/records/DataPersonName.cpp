@@ -1,8 +1,10 @@
 #include "common/records/DataPersonName.h"
 
-#include "common/DicomSettings.h"
+#include "common/dicom/DicomSettings.h"
 #include "common/dicomtext/PersonNameComponents.h"
 #include "common/xml/XmlNodes.h"
+
+namespace common {
 
 namespace {
 
@@ -142,3 +144,5 @@ void CDataPersonName::GetNameParts(QString& given, QString& middle, QString& fam
         }
     }
 }
+
+}  // namespace common

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+namespace common {
+
 struct PersonNameComponents;
 
 class CDataPersonNameGroup : public CPersistObject {
@@ -57,3 +59,5 @@ public:
     CDataPersonNameGroup Phonetic;
     QString CharacterSet;
 };
+
+}  // namespace common

@@ -1,11 +1,13 @@
 #include "common/records/DataSystem.h"
 
-#include "common/CommonConstants.h"
+#include "common/app/CommonConstants.h"
 #include "common/records/HostIdentity.h"
 #include "common/xml/XmlNodes.h"
 #include "common/xml/XmlValues.h"
 
 #include <QDir>
+
+namespace common {
 
 CDataSystem::CDataSystem()
 {
@@ -92,3 +94,5 @@ void CDataSystem::Save(XmlDocumentContext& context, QDomNode parent)
     if (OutputFormat != 0)
         AddXmlTextElement(context, QStringLiteral("OutputFormat"), QString::number(OutputFormat), element);
 }
+
+}  // namespace common

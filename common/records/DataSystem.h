@@ -13,6 +13,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace common {
+
 class CDataSystem : public CPersistObject {
 public:
     // Element name "System", then the defaults.
@@ -44,3 +46,5 @@ private:
     void LoadConfigValue(const QString& name, const QDomNode& child);
     void TakeRawDataFolder(const QString& folder);
 };
+
+}  // namespace common

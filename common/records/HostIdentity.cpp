@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace common {
+
 namespace {
 
 const QString kDefaultName = QStringLiteral("Default");
@@ -30,3 +32,5 @@ QString LoginUserName()
         return QString::fromLocal8Bit(found->pw_name);
     return kDefaultName;
 }
+
+}  // namespace common

@@ -1,5 +1,7 @@
 #include "common/records/StudyUid.h"
 
+namespace common {
+
 QString UidMachinePart(const QString& machineId)
 {
     const int hyphen = machineId.indexOf(QLatin1Char('-'));
@@ -16,3 +18,5 @@ QString GenerateStudyUid(const QString& machineId, int kind, const UidClock& clo
 {
     return MakeUid(UidMachinePart(machineId), kind == 1 ? 1 : 0, 0, clock);
 }
+
+}  // namespace common

@@ -1,7 +1,7 @@
 // The application log: line format, first entry, rotation at its size limit, clean-up
 // of old rotated files, and many processes writing one log.
 
-#include "common/ApplicationLog.h"
+#include "common/log/ApplicationLog.h"
 #include "platform/WorkerThread.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
@@ -19,6 +19,9 @@
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
+
+using common::CApplicationLog;
+using common::LogInfo;
 
 namespace {
 

@@ -1,8 +1,16 @@
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+
+using common::AddCharacterRepertoire;
+using common::CDicomCRDefault;
+using common::CDicomCRLatin1;
+using common::CDicomCRUTF8;
+using common::CDicomCharacterRepertoire;
+using common::FindCharacterRepertoire;
+using common::g_pDicomCRDefault;
 
 namespace {
 

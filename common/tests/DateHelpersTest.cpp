@@ -1,4 +1,4 @@
-#include "common/DateHelpers.h"
+#include "common/app/DateHelpers.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+
+using common::DateTimeValue;
+using common::DicomDateToDisplay;
+using common::FormatOleDate;
+using common::GetLocaleShortDateFormat;
+using common::ParseInvariantDate;
+using common::ParseUserDate;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Conversion of received objects: UIDs, the CT edits, the transfer-syntax switch and the
 // JPEG Lossless pixel data appended to a written file, read back with DCMTK.
 
-#include "common/CommonConstants.h"
-#include "common/DcmConv.h"
-#include "common/RuntimeClass.h"
+#include "common/app/CommonConstants.h"
+#include "common/app/RuntimeClass.h"
+#include "common/dicom/DcmConv.h"
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/CtDataset.h"
 
@@ -23,6 +23,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+using common::CDcmConv;
+using common::CFrameArray;
+using common::CRuntimeObject;
+using common::FileMetaRecord;
+using common::FindRuntimeClass;
+using common::GenerateSopInstanceUid;
+using common::GenerateUid;
+using common::RuntimeClass;
+using common::UidClock;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/DcmtkLogging.h"
+#include "common/dicom/DcmtkLogging.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+using common::ConfigureDcmtkLogging;
 
 namespace {
 

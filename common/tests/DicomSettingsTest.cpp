@@ -1,10 +1,10 @@
 // The "DICOM" common settings. Each case runs in a child process, since the settings
 // are loaded once per process: the parent stores the values, the child answers.
 
-#include "common/CharacterRepertoire.h"
-#include "common/CharacterRepertoireRegistry.h"
-#include "common/DicomSettings.h"
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
+#include "common/dicom/CharacterRepertoire.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
+#include "common/dicom/DicomSettings.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/TestSupport.h"
 
@@ -14,6 +14,15 @@
 
 #include <thread>
 #include <vector>
+
+using common::BuildCommonKeyPath;
+using common::CDicomCharacterRepertoire;
+using common::DicomSettings;
+using common::GetDefaultCharacterRepertoire;
+using common::GetDefaultCharacterSet;
+using common::GetNameGroupPriorities;
+using common::SelectNameGroupValue;
+using common::g_pDicomCRDefault;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Exceptions and the exported helpers: message wording, the log entry, the report box
 // and what the helpers answer.
 
-#include "common/ApplicationLog.h"
-#include "common/ExceptionEx.h"
-#include "common/ExportedFunctions.h"
+#include "common/app/ExceptionEx.h"
+#include "common/app/ExportedFunctions.h"
+#include "common/log/ApplicationLog.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
@@ -13,6 +13,19 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using common::CApplicationLog;
+using common::CExceptionEx;
+using common::DoEvents;
+using common::DoesFileExist;
+using common::FormatWin32ErrorText;
+using common::GetHresultString;
+using common::HRESULT;
+using common::HresultFromWin32;
+using common::ReportException;
+using common::kEAccessDenied;
+using common::kEFail;
+using common::kSOk;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // The optimal Huffman tables of the lossless encoder: every code fits the DHT segment's
 // 16 bits, no code is all 1-bits, and the codes are a prefix code in canonical order.
 
-#include "common/JpegHuffmanTable.h"
+#include "common/jpeg/JpegHuffmanTable.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using common::JpegHuffmanTable;
 
 namespace {
 

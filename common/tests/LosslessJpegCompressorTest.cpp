@@ -1,6 +1,6 @@
 // The frame compressor, checked by decoding its streams with DCMTK's own decoder.
 
-#include "common/LosslessJpegCompressor.h"
+#include "common/jpeg/LosslessJpegCompressor.h"
 #include "common/tests/DcmtkLosslessDecode.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <random>
 #include <vector>
+
+using common::CompressFrameJpeg;
+using common::ConditionFrameSamples;
+using common::kJpegLosslessFirstOrder;
+using common::kJpegLosslessReduced;
+using common::kJpegLossyQuality80;
 
 namespace {
 

@@ -1,14 +1,17 @@
 // The lossless encoder at every precision, decoded by DCMTK's 16-bit decoder in process.
 // (The compressor's streams go through the loader and dcmdjpeg in the loader's tests.)
 
-#include "common/DcmtkFrameCompressor.h"
-#include "common/LosslessJpegEncoder.h"
+#include "common/jpeg/DcmtkFrameCompressor.h"
+#include "common/jpeg/LosslessJpegEncoder.h"
 #include "common/tests/DcmtkLosslessDecode.h"
 
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+using common::CompressFrameWithDcmtk;
+using common::EncodeLosslessJpeg;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ResourceFixture.h"
 
-#include "common/ExportedFunctions.h"
-#include "common/NorvaneApp.h"
+#include "common/app/ExportedFunctions.h"
+#include "common/app/NorvaneApp.h"
 #include "platform/ProductName.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+using common::CIncompatibleLanguageDLLEx;
+using common::CNorvaneApp;
+using common::GetResourceModuleName;
+using common::LoadStringFormat;
+using common::ReportException;
 
 using platform::ResourceModule;
 

@@ -1,7 +1,7 @@
 // The private dictionary: entries in DCMTK's dictionary and an implicit-VR file read
 // back with their VRs, also where the file carries private creators.
 
-#include "common/PrivateDictionary.h"
+#include "common/dicom/PrivateDictionary.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
@@ -12,6 +12,10 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 
 #include <gtest/gtest.h>
+
+using common::PrivateTagRow;
+using common::PrivateTagRows;
+using common::RegisterPrivateTags;
 
 namespace {
 

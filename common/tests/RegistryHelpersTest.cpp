@@ -1,12 +1,18 @@
 #include "ResourceFixture.h"
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+
+using common::BuildCommonKeyPath;
+using common::GetCommonProfileBool;
+using common::ReadRegistryInt;
+using common::ReadRegistryString;
+using common::WriteRegistryString;
 
 namespace {
 

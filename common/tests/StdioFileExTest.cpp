@@ -1,11 +1,13 @@
 // The code-page text file: exact UTF-16 bytes, reading both encodings, 8-bit limits.
 
-#include "common/StdioFileEx.h"
+#include "common/files/StdioFileEx.h"
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+using common::CStdioFileEx;
 
 namespace {
 

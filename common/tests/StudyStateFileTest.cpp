@@ -1,8 +1,8 @@
 // Study-state files: names, the exact UTF-16 bytes, free names under the shared
 // mutex across processes, and no partial file after a failed write.
 
-#include "common/ApplicationLog.h"
-#include "common/StudyStateFile.h"
+#include "common/files/StudyStateFile.h"
+#include "common/log/ApplicationLog.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -14,6 +14,12 @@
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
+
+using common::AddItem;
+using common::CApplicationLog;
+using common::GetStudyStateSourceName;
+using common::GetStudyStateTypeName;
+using common::StudyStateComputerName;
 
 namespace {
 

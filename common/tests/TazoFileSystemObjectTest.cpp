@@ -1,4 +1,4 @@
-#include "common/TazoFileSystemObject.h"
+#include "common/files/TazoFileSystemObject.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -10,6 +10,10 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+using common::CTazoFile;
+using common::CreateDirectoryRecursive;
+using common::FindFilesByPattern;
 
 namespace {
 

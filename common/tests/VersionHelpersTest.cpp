@@ -1,11 +1,18 @@
 #include "ResourceFixture.h"
 
-#include "common/RegistryHelpers.h"
-#include "common/VersionHelpers.h"
+#include "common/app/RegistryHelpers.h"
+#include "common/app/VersionHelpers.h"
 #include "platform/ResourceModule.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+using common::BuildCommonKeyPath;
+using common::GetCompanyName;
+using common::GetProductName;
+using common::GetProductNameQ;
+using common::GetVersionString;
+using common::QueryVersionString;
 
 using platform::ResourceModule;
 using platform::ResourceSource;

@@ -14,6 +14,8 @@
 #include <QDomNode>
 #include <QString>
 
+namespace common {
+
 class CPersistObject {
 public:
     CPersistObject() = default;
@@ -29,3 +31,5 @@ public:
     // The name of the element that Save creates.
     QString elementName;
 };
+
+}  // namespace common

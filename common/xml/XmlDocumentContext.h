@@ -6,7 +6,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+namespace common {
+
 struct XmlDocumentContext {
     QDomDocument document;
     QDomElement root;
 };
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace common {
+
 namespace {
 
 const char kDeclaration[] = "version=\"1.0\" encoding=\"UTF-8\"";
@@ -74,3 +76,5 @@ bool SaveXmlDocument(const XmlDocumentContext& context, const QString& path, QSt
     }
     return true;
 }
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace common {
+
 // A new document whose root element has the name. Throws CExceptionEx (see
 // XmlNodes.h) for a name that is not an XML name.
 XmlDocumentContext NewXmlDocument(const QString& rootName);
@@ -23,3 +25,5 @@ bool SaveXmlDocument(const XmlDocumentContext& context, const QString& path, QSt
 // The document as it is saved: the declaration, then the document without
 // indentation of its own.
 QByteArray XmlDocumentBytes(const XmlDocumentContext& context);
+
+}  // namespace common

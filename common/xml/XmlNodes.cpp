@@ -1,6 +1,6 @@
 #include "common/xml/XmlNodes.h"
 
-#include "common/ExceptionEx.h"
+#include "common/app/ExceptionEx.h"
 #include "platform/ResourceModule.h"
 #include "platform/TextFormat.h"
 
@@ -8,6 +8,8 @@
 #include <QDomText>
 
 #include <mutex>
+
+namespace common {
 
 namespace {
 
@@ -101,3 +103,5 @@ void AddXmlDateElement(XmlDocumentContext& context, const QString& name, const D
 {
     AddXmlTextElement(context, name, FormatOleDate(value), parent);
 }
+
+}  // namespace common

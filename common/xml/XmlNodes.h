@@ -7,12 +7,14 @@
 // Element names must be XML names: a name that QtXml refuses raises a CExceptionEx
 // (thrown as a heap pointer; the catcher ends it with Delete()) and appends nothing.
 
-#include "common/DateHelpers.h"
-#include "common/ErrorTexts.h"
+#include "common/app/DateHelpers.h"
+#include "common/app/ErrorTexts.h"
 #include "common/xml/XmlDocumentContext.h"
 
 #include <QDomNode>
 #include <QString>
+
+namespace common {
 
 // Strings that word the two failures. Neither program's table holds them, so the
 // exception's context is empty.
@@ -58,3 +60,5 @@ void VisitXmlChildren(const QDomNode& element, Visit visit)
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
         visit(GetXmlNodeName(child), child);
 }
+
+}  // namespace common

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace common {
+
 namespace {
 
 constexpr qint64 kDigitsLimit = qint64(1) << 40;  // past every 32-bit value; keeps the sum in range
@@ -35,3 +37,5 @@ bool XmlTextToBool(const QString& text)
 {
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
+
+}  // namespace common

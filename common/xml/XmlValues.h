@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace common {
+
 // The C library's decimal reading (leading white space, an optional sign, then
 // digits; 0 when there are none), except that a text of digits alone up to 4294967295
 // is the 32-bit value that "%u" wrote, so a -1 written as 4294967295 reads back as -1.
@@ -12,3 +14,5 @@ qint32 XmlTextToInt(const QString& text);
 
 // True when the text is "true" in any mix of case.
 bool XmlTextToBool(const QString& text);
+
+}  // namespace common

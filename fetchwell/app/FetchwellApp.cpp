@@ -8,6 +8,8 @@
 
 #include <clocale>
 
+using common::CIncompatibleLanguageDLLEx;
+
 namespace fetchwell {
 
 namespace {

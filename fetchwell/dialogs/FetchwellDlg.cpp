@@ -1,7 +1,7 @@
 #include "fetchwell/dialogs/FetchwellDlg.h"
 
-#include "common/CharacterRepertoireRegistry.h"
-#include "common/DicomSettings.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
+#include "common/dicom/DicomSettings.h"
 #include "fetchwell/dialogs/AboutDlg.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
@@ -18,6 +18,9 @@
 #include <QIcon>
 
 #include <algorithm>
+
+using common::FindCharacterRepertoire;
+using common::GetDefaultCharacterRepertoire;
 
 namespace fetchwell {
 

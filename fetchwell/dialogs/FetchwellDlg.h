@@ -25,7 +25,9 @@
 #include <atomic>
 #include <memory>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
 
 namespace platform {
 class WaitCursor;
@@ -60,7 +62,7 @@ public:
     const CDicomNode& CurrentStation() const { return m_currentStation; }
     const QStringList& LocalAddresses() const { return m_localAddresses; }
     CStoreSCP* Receiver() const { return m_receiver.get(); }
-    CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
+    common::CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
     CSysLog& Log() { return m_log; }
     const ResultList& Results() const { return m_resultList; }
     const CQueryData& SelectedStudy() const { return m_selectedStudy; }
@@ -136,7 +138,7 @@ private:
     QStringList m_localAddresses;
     CDicomNodeList m_stationList;
     CDicomNode m_currentStation;
-    CDicomCharacterRepertoire* m_repertoire = nullptr;
+    common::CDicomCharacterRepertoire* m_repertoire = nullptr;
     QString m_logFolder;
     CSysLog m_log;
     std::unique_ptr<CStoreSCP> m_receiver;

@@ -11,6 +11,17 @@
 
 #include <QLineEdit>
 
+using common::CheckDicomPersonName;
+using common::CheckDicomShortString;
+using common::DicomFieldFinding;
+using common::DicomShortStringField;
+using common::IDC_ACCESSION_NUMBER;
+using common::IDC_FIRST_NAME;
+using common::IDC_LAST_NAME;
+using common::IDC_PATIENT_ID;
+using common::IDC_STUDY_ID;
+using common::kNoFieldControl;
+
 namespace fetchwell {
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "fetchwell/dialogs/FetchwellDlg.h"
 
-#include "common/CharacterRepertoire.h"
-#include "common/DicomSettings.h"
+#include "common/dicom/CharacterRepertoire.h"
+#include "common/dicom/DicomSettings.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
 #include "fetchwell/query/QueryWorker.h"
@@ -19,6 +19,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+
+using common::CDicomCharacterRepertoire;
+using common::GetNameGroupPriorities;
+using common::kGroupSingleByte;
 
 namespace fetchwell {
 

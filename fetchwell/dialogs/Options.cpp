@@ -1,6 +1,6 @@
 #include "fetchwell/dialogs/Options.h"
 
-#include "common/DateHelpers.h"
+#include "common/app/DateHelpers.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
@@ -9,6 +9,8 @@
 #include "fetchwell/stations/StationInput.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/FolderPicker.h"
+
+using common::GetLocaleShortDateFormat;
 
 namespace fetchwell {
 

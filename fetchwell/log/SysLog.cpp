@@ -1,7 +1,7 @@
 #include "fetchwell/log/SysLog.h"
 
-#include "common/AppendToFile.h"
-#include "common/CodePageText.h"
+#include "common/files/AppendToFile.h"
+#include "common/files/CodePageText.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "platform/DesktopService.h"
@@ -14,6 +14,10 @@
 
 #include <cstdio>
 #include <ctime>
+
+using common::AppendFile;
+using common::AppendToFile;
+namespace codepage = common::codepage;
 
 namespace fetchwell {
 

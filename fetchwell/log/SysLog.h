@@ -7,7 +7,7 @@
 // Lines and rotation are written under a named mutex derived from the log's path, so
 // all threads and all processes that log to the same file take turns.
 
-#include "common/AppendToFile.h"
+#include "common/files/AppendToFile.h"
 #include "platform/NamedMutex.h"
 #include "platform/TextFormat.h"
 
@@ -76,7 +76,7 @@ private:
     qint64 m_sizeLimit = 0;
     int m_keptFiles = 0;
     std::unique_ptr<platform::NamedMutex> m_mutex;
-    std::unique_ptr<AppendFile> m_file;  // kept open between lines
+    std::unique_ptr<common::AppendFile> m_file;  // kept open between lines
 };
 
 // Creates the folder with every missing parent; true when it is a folder afterwards

@@ -1,10 +1,13 @@
 #include "fetchwell/query/QueryClient.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "fetchwell/query/QueryIdentifiers.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcuid.h>
+
+using common::CDicomCharacterRepertoire;
+using common::FindCharacterRepertoire;
 
 namespace fetchwell {
 

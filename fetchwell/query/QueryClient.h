@@ -20,7 +20,9 @@
 #include <atomic>
 #include <functional>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
 
 namespace fetchwell {
 
@@ -33,8 +35,8 @@ public:
 
     // The repertoire that encodes the criteria (replaced by the repertoire of each
     // study-level response) and the person-name group that the names fill.
-    void SetRepertoire(const CDicomCharacterRepertoire* repertoire);
-    const CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
+    void SetRepertoire(const common::CDicomCharacterRepertoire* repertoire);
+    const common::CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
     void SetNameGroup(int group) { m_nameGroup = group; }
 
     // kDicomOk with an association for FIND, kDicomServiceNotAvailable when the peer
@@ -82,7 +84,7 @@ private:
 
     DicomRequester m_requester;
     QString m_heldFor;  // host, port, called and calling AE title of the held association
-    const CDicomCharacterRepertoire* m_repertoire = nullptr;
+    const common::CDicomCharacterRepertoire* m_repertoire = nullptr;
     int m_nameGroup = 0;
     OperationSignals m_signals;
 };

@@ -1,6 +1,6 @@
 #include "fetchwell/query/QueryIdentifiers.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "common/dicomtext/PersonNameComponents.h"
 #include "common/records/DataPersonName.h"
 
@@ -9,6 +9,16 @@
 #include <dcmtk/dcmdata/dcelem.h>
 
 #include <algorithm>
+
+using common::BuildNameQueryValue;
+using common::CDataPersonName;
+using common::CDicomCharacterRepertoire;
+using common::ClearPersonNameComponents;
+using common::FindCharacterRepertoire;
+using common::ParsePersonName;
+using common::PersonNameComponents;
+using common::SetNameGroup;
+using common::g_pDicomCRDefault;
 
 namespace fetchwell {
 

@@ -9,7 +9,10 @@
 
 #include <memory>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
+
 class DcmDataset;
 
 namespace fetchwell {
@@ -29,7 +32,7 @@ struct StudyKeys {
 // either date is empty), Accession Number, level "STUDY", Patient's Name (the name
 // query value of the group; empty when it cannot be encoded), Patient ID, an empty
 // Study Instance UID and Study ID.
-std::unique_ptr<DcmDataset> BuildStudyIdentifier(const StudyKeys& keys, const CDicomCharacterRepertoire& repertoire,
+std::unique_ptr<DcmDataset> BuildStudyIdentifier(const StudyKeys& keys, const common::CDicomCharacterRepertoire& repertoire,
                                                  int nameGroup);
 // Level "SERIES", Modality (the filter, or empty), the Study Instance UID, an empty
 // Series Instance UID (universal matching: "*" is no wildcard for a UID) and an
@@ -38,11 +41,11 @@ std::unique_ptr<DcmDataset> BuildSeriesIdentifier(const QString& modality, const
 
 // The repertoire that a response's Specific Character Set names: "ISO_IR 100" for a
 // missing or empty value and for a name without a repertoire.
-const CDicomCharacterRepertoire* ResponseRepertoire(const DcmDataset* identifier);
+const common::CDicomCharacterRepertoire* ResponseRepertoire(const DcmDataset* identifier);
 
 // A study from a pending response: the names through the preferred non-empty group,
 // texts with the response's repertoire, UID and date with the default repertoire.
-CQueryData StudyFromResponse(const DcmDataset* identifier, const CDicomCharacterRepertoire& repertoire);
+CQueryData StudyFromResponse(const DcmDataset* identifier, const common::CDicomCharacterRepertoire& repertoire);
 // A series from a pending response; its Study Instance UID is the one asked for.
 CQueryDataSeries SeriesFromResponse(const DcmDataset* identifier, const QString& studyUid);
 

@@ -10,7 +10,9 @@
 
 #include <atomic>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
 
 namespace fetchwell {
 
@@ -44,7 +46,7 @@ struct QueryRequest {
     QueryCriteria criteria;
     StationChoice station;
     QString localAe;
-    const CDicomCharacterRepertoire* repertoire = nullptr;  // null: "ISO_IR 100"
+    const common::CDicomCharacterRepertoire* repertoire = nullptr;  // null: "ISO_IR 100"
     int nameGroup = 0;
     // The dialog's count of cleared lists when the query started: results of a query
     // whose list was cleared meanwhile are dropped.
@@ -54,7 +56,7 @@ struct QueryRequest {
 struct RetrieveRequest {
     StationChoice station;
     QString localAe;
-    const CDicomCharacterRepertoire* repertoire = nullptr;  // decodes an Error Comment
+    const common::CDicomCharacterRepertoire* repertoire = nullptr;  // decodes an Error Comment
     QString studyInstanceUid;
     QString seriesInstanceUid;
     bool autoClose = false;

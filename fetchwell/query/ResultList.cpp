@@ -1,11 +1,14 @@
 #include "fetchwell/query/ResultList.h"
 
-#include "common/DateHelpers.h"
+#include "common/app/DateHelpers.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <numeric>
+
+using common::DicomDateToDisplay;
+using common::GetLocaleShortDateFormat;
 
 namespace fetchwell {
 

@@ -1,6 +1,6 @@
 #include "fetchwell/receiver/DicomFileWriter.h"
 
-#include "common/CommonConstants.h"
+#include "common/app/CommonConstants.h"
 #include "platform/FileDescriptor.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -9,6 +9,8 @@
 #include <dcmtk/dcmdata/dcostrmb.h>
 
 #include <vector>
+
+using common::FileMetaRecord;
 
 namespace fetchwell {
 

@@ -4,7 +4,7 @@
 // transfer syntax; this receiver's implementation class UID and version name) and the
 // data set in the record's transfer syntax (Explicit VR Little Endian when it has none).
 
-#include "common/FileMetaRecord.h"
+#include "common/dicom/FileMetaRecord.h"
 
 #include <QByteArray>
 
@@ -24,8 +24,8 @@ const char* ImplementationVersionName();
 // The whole file written to the open file `fd`, which the caller made (so that it
 // decides how the file is created); true when every byte went out. The data set stays
 // the caller's.
-bool WriteDicomFile(int fd, const FileMetaRecord& meta, DcmDataset& dataset);
+bool WriteDicomFile(int fd, const common::FileMetaRecord& meta, DcmDataset& dataset);
 // The same file as bytes in memory, for a file written in one go with more after it.
-bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
+bool EncodeDicomFile(const common::FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
 
 }  // namespace fetchwell

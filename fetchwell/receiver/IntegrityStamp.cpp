@@ -1,12 +1,14 @@
 #include "fetchwell/receiver/IntegrityStamp.h"
 
-#include "common/DatasetText.h"
+#include "common/dicom/DatasetText.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <cstring>
+
+using common::ReadElementText;
 
 namespace fetchwell {
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
 
 namespace fetchwell {
 
@@ -29,7 +31,7 @@ struct FilingOutcome {
     QString reason;        // why it was refused or not filed
     QString seriesFolder;  // the series folder's path once the object had one
     QString path;          // the filed file
-    CDicomCharacterRepertoire* repertoire = nullptr;  // of the object's Specific Character Set, once read
+    common::CDicomCharacterRepertoire* repertoire = nullptr;  // of the object's Specific Character Set, once read
 };
 
 class ObjectFiling {

@@ -1,9 +1,9 @@
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 
-#include "common/CharacterRepertoire.h"
-#include "common/DcmConv.h"
-#include "common/FileMetaRecord.h"
-#include "common/StudyStateFile.h"
+#include "common/dicom/CharacterRepertoire.h"
+#include "common/dicom/DcmConv.h"
+#include "common/dicom/FileMetaRecord.h"
+#include "common/files/StudyStateFile.h"
 #include "fetchwell/receiver/DicomFileWriter.h"
 #include "fetchwell/receiver/EncapsulationRepair.h"
 #include "fetchwell/receiver/FiledInstances.h"
@@ -24,6 +24,13 @@
 #include <cstring>
 
 #include <unistd.h>
+
+using common::AddItem;
+using common::CDcmConv;
+using common::FileMetaRecord;
+using common::FrameCompressor;
+using common::GenerateUid;
+using common::JpegFrameSizeFits;
 
 namespace fetchwell {
 

@@ -9,13 +9,16 @@
 // One filer serves one receiver thread: the generated series UID and the object
 // sequence number of converted objects are kept from one object to the next.
 
-#include "common/LosslessJpegCompressor.h"
+#include "common/jpeg/LosslessJpegCompressor.h"
 #include "fetchwell/receiver/FiledInstances.h"
 #include "fetchwell/receiver/ObjectFiling.h"
 
+namespace common {
 class CDcmConv;
-class DcmDataset;
 struct FileMetaRecord;
+}  // namespace common
+
+class DcmDataset;
 
 namespace fetchwell {
 
@@ -23,17 +26,17 @@ struct ReceivedValues;
 
 class ReceivedObjectFiler : public ObjectFiling {
 public:
-    explicit ReceivedObjectFiler(FrameCompressor compress = CompressFrameJpeg);
+    explicit ReceivedObjectFiler(common::FrameCompressor compress = common::CompressFrameJpeg);
 
     FilingOutcome File(DicomMessage& message, int objectIndex, const QString& rootFolder) override;
     // A study-state entry (AddItem) in the root's "(ServerStatus)" folder.
     bool AnnounceStudy(const QString& rootFolder, const QString& study) override;
 
 private:
-    bool Convert(DcmDataset& dataset, const QByteArray& sopClass, FileMetaRecord& meta, ReceivedValues& values,
-                 CDcmConv& conv, bool& compress);
+    bool Convert(DcmDataset& dataset, const QByteArray& sopClass, common::FileMetaRecord& meta, ReceivedValues& values,
+                 common::CDcmConv& conv, bool& compress);
 
-    FrameCompressor m_compress;
+    common::FrameCompressor m_compress;
     qint32 m_sequence = 0;
     bool m_sequenceStarted = false;
     QString m_generatedSeriesUid;

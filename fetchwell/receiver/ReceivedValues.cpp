@@ -1,13 +1,18 @@
 #include "fetchwell/receiver/ReceivedValues.h"
 
-#include "common/CharacterRepertoireRegistry.h"
-#include "common/DatasetText.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
+#include "common/dicom/DatasetText.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcvrda.h>
+
+using common::CDicomCharacterRepertoire;
+using common::FindCharacterRepertoire;
+using common::ReadElementText;
+using common::g_pDicomCRDefault;
 
 namespace fetchwell {
 

@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
+
 class DcmDataset;
 
 namespace fetchwell {
@@ -14,7 +17,7 @@ struct ReceivedValues {
     QString patientId;              // decoded with the object's repertoire
     QString studyDate;              // "%d%02d%02d", or "00000" when missing or unreadable
     QString seriesUid;              // decoded with the default repertoire
-    CDicomCharacterRepertoire* repertoire = nullptr;  // of (0008,0005); "ISO_IR 100" when unknown
+    common::CDicomCharacterRepertoire* repertoire = nullptr;  // of (0008,0005); "ISO_IR 100" when unknown
     bool fromMaker = false;         // Manufacturer readable and equal to the maker's name, any case
     QByteArray stationName;         // 8-bit, for the generated series UID
 };

@@ -1,7 +1,7 @@
 #include "fetchwell/receiver/StoreSCP.h"
 
-#include "common/ApplicationLog.h"
-#include "common/PrivateDictionary.h"
+#include "common/dicom/PrivateDictionary.h"
+#include "common/log/ApplicationLog.h"
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverState.h"
@@ -10,6 +10,10 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcuid.h>
+
+using common::LogError;
+using common::LogInfo;
+using common::RegisterPrivateTags;
 
 namespace fetchwell {
 

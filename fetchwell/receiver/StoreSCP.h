@@ -36,7 +36,9 @@
 #include <mutex>
 #include <vector>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
 
 namespace fetchwell {
 
@@ -68,7 +70,7 @@ public:
     ReceiverSettings Settings() const;
     // Not owned; must outlive the receiver. Null: no program log.
     void SetLog(CSysLog* log) { m_pLog = log; }
-    void SetRepertoire(CDicomCharacterRepertoire* repertoire) { m_pRepertoire = repertoire; }
+    void SetRepertoire(common::CDicomCharacterRepertoire* repertoire) { m_pRepertoire = repertoire; }
     // The association's limits (the defaults are the receiver's own).
     void SetAssociationParameters(const AssociationParameters& parameters) { m_parameters = parameters; }
 
@@ -147,7 +149,7 @@ private:
     AssociationParameters m_parameters;
     CSysLog* m_pLog = nullptr;
     std::vector<SysLogLine> m_pendingLog;  // this thread's lines not yet in the log
-    CDicomCharacterRepertoire* m_pRepertoire = nullptr;
+    common::CDicomCharacterRepertoire* m_pRepertoire = nullptr;
     std::unique_ptr<ObjectFiling> m_filing;
     QString m_strNotFiledReason;  // why the last object that aborted the association was not filed
     std::atomic<bool> m_bStoreFailed{false};

@@ -1,11 +1,15 @@
 #include "fetchwell/retrieve/RetrieveClient.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+
+using common::CDicomCharacterRepertoire;
+using common::FindCharacterRepertoire;
+using common::g_pDicomCRDefault;
 
 namespace fetchwell {
 

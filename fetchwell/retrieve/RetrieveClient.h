@@ -9,7 +9,9 @@
 
 #include <QString>
 
+namespace common {
 class CDicomCharacterRepertoire;
+}  // namespace common
 
 namespace fetchwell {
 
@@ -31,7 +33,7 @@ public:
     ~CRetrieveClient();
 
     // Decodes an Error Comment; null: "ISO_IR 100".
-    void SetRepertoire(const CDicomCharacterRepertoire* repertoire);
+    void SetRepertoire(const common::CDicomCharacterRepertoire* repertoire);
 
     DicomResult Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port);
     bool HasAssociation() const { return m_requester.HasAssociation(); }
@@ -62,7 +64,7 @@ private:
     DicomResult Finish(const DicomResult& result);
 
     DicomRequester m_requester;
-    const CDicomCharacterRepertoire* m_repertoire = nullptr;
+    const common::CDicomCharacterRepertoire* m_repertoire = nullptr;
     MoveCounters m_counters;
     QString m_lastErrorText;
     OperationSignals m_signals;

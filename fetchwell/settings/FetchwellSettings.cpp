@@ -1,12 +1,18 @@
 #include "fetchwell/settings/FetchwellSettings.h"
 
-#include "common/DateHelpers.h"
-#include "common/RegistryHelpers.h"
-#include "common/VersionHelpers.h"
+#include "common/app/DateHelpers.h"
+#include "common/app/RegistryHelpers.h"
+#include "common/app/VersionHelpers.h"
 #include "fetchwell/settings/WorkstationImageRoot.h"
 #include "fetchwell/stations/DicomNode.h"
 #include "fetchwell/stations/StationInput.h"
 #include "platform/Profile.h"
+
+using common::GetCompanyName;
+using common::GetLocaleShortDateFormat;
+using common::ReadRegistryInt;
+using common::ReadRegistryString;
+using common::WriteRegistryString;
 
 namespace fetchwell {
 

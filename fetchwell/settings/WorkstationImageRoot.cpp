@@ -1,9 +1,11 @@
 #include "fetchwell/settings/WorkstationImageRoot.h"
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "fetchwell/stations/DicomNode.h"
 
 #include <QDir>
+
+using common::ReadRegistryString;
 
 namespace fetchwell {
 

@@ -1,10 +1,13 @@
 #include "fetchwell/stations/DicomNode.h"
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 
 #include <QStringList>
 
 #include <algorithm>
+
+using common::ReadRegistryString;
+using common::WriteRegistryString;
 
 namespace fetchwell {
 

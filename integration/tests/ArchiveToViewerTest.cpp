@@ -5,8 +5,8 @@
 // Entity Title, so Lumivol accepts the series by the receiver's implementation and the
 // scanner's texts.
 
-#include "common/CharacterRepertoireRegistry.h"
-#include "common/CommonConstants.h"
+#include "common/app/CommonConstants.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
@@ -30,6 +30,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
+
+using common::FindCharacterRepertoire;
 
 namespace {
 

@@ -15,6 +15,8 @@
 
 #include <clocale>
 
+using common::CIncompatibleLanguageDLLEx;
+
 namespace lumivol {
 
 namespace {

@@ -6,7 +6,7 @@
 // There is one, reached through lumivolApp(). It has no window of its own: the
 // start-up function (lumivol/app/startup) gives it a way to run the main dialog.
 
-#include "common/NorvaneApp.h"
+#include "common/app/NorvaneApp.h"
 #include "lumivol/app/BinaryResources.h"
 #include "lumivol/imaging/SharedModule.h"
 #include "lumivol/slices/SliceStore.h"
@@ -18,7 +18,7 @@
 
 namespace lumivol {
 
-class CLumivolApp : public CNorvaneApp, public CSliceStore {
+class CLumivolApp : public common::CNorvaneApp, public CSliceStore {
 public:
     CLumivolApp();
     ~CLumivolApp() override;

@@ -1,12 +1,14 @@
 #include "lumivol/dicom/SeriesFile.h"
 
-#include "common/TazoFileSystemObject.h"
+#include "common/files/TazoFileSystemObject.h"
 #include "lumivol/dicom/DicomFileSignature.h"
 #include "platform/SystemError.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <QFileInfo>
+
+using common::CTazoFile;
 
 namespace lumivol {
 

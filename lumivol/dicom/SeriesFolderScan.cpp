@@ -1,8 +1,10 @@
 #include "lumivol/dicom/SeriesFolderScan.h"
 
-#include "common/TazoFileSystemObject.h"
+#include "common/files/TazoFileSystemObject.h"
 
 #include <QFileInfo>
+
+using common::FindFilesByPattern;
 
 namespace lumivol {
 

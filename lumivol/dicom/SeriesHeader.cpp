@@ -1,6 +1,6 @@
 #include "lumivol/dicom/SeriesHeader.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "lumivol/dicom/AcceptedSources.h"
 #include "lumivol/settings/NumericCLocale.h"
 
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+using common::g_pDicomCRDefault;
 
 namespace lumivol {
 

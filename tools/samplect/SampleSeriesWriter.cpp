@@ -1,6 +1,6 @@
 #include "tools/samplect/SampleSeriesWriter.h"
 
-#include "common/CommonConstants.h"
+#include "common/app/CommonConstants.h"
 #include "lumivol/dicom/AcceptedSources.h"
 #include "tools/samplect/CtDataset.h"
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using common::CCryptoHash;
+
 TEST(CryptoHash, Sha1InBase64WithoutPadding)
 {
     struct Case {

@@ -1,11 +1,40 @@
 // The checks of typed query fields: the flags of texts and name groups, and what the
 // dialog is told to show and focus.
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "common/dicomtext/DicomTextChecks.h"
 #include "common/dicomtext/PersonNameStrings.h"
 
 #include <gtest/gtest.h>
+
+using common::CDicomCharacterRepertoire;
+using common::CheckDicomPersonName;
+using common::CheckDicomShortString;
+using common::ClearPersonNameComponents;
+using common::DicomFieldFinding;
+using common::DicomShortStringField;
+using common::FindCharacterRepertoire;
+using common::IDC_ACCESSION_NUMBER;
+using common::IDC_FIRST_NAME;
+using common::IDC_LAST_NAME;
+using common::IDC_PATIENT_ID;
+using common::IDC_STUDY_ID;
+using common::IDS_PN_ERROR_HEADING;
+using common::IDS_PN_ILLEGAL_BACKSLASH;
+using common::IDS_PN_ILLEGAL_CARET;
+using common::IDS_PN_PHONETIC_UNSUPPORTED;
+using common::IDS_PN_TOO_MANY_CHARACTERS;
+using common::NameErrorFlags;
+using common::PersonNameComponents;
+using common::PersonNameString;
+using common::SetNameComponent;
+using common::ValidateDicomText;
+using common::ValidateNameComponent;
+using common::ValidateNameGroup;
+using common::kFamilyName;
+using common::kGivenName;
+using common::kMiddleName;
+using common::kNoFieldControl;
 
 namespace {
 

@@ -1,13 +1,43 @@
 // Person-name values: parsing with its flags and components, the setters' limits, the
 // query key and the error texts.
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "common/dicomtext/PersonNameComponents.h"
 #include "common/dicomtext/PersonNameStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+
+using common::BuildNameQueryValue;
+using common::CDicomCharacterRepertoire;
+using common::ClearPersonNameComponents;
+using common::FindCharacterRepertoire;
+using common::GetNameErrorText;
+using common::IDS_PN_ERROR_HEADING;
+using common::IDS_PN_ILLEGAL_BACKSLASH;
+using common::IDS_PN_ILLEGAL_CHARACTER;
+using common::IDS_PN_ILLEGAL_ESCAPE;
+using common::IDS_PN_NOT_IN_REPERTOIRE;
+using common::IDS_PN_NOT_SINGLE_BYTE;
+using common::IDS_PN_NULL_TEXT;
+using common::IDS_PN_PHONETIC_UNSUPPORTED;
+using common::MakeNameErrorFlags;
+using common::NameComponentText;
+using common::NameErrorFlags;
+using common::ParseNameGroup;
+using common::ParsePersonName;
+using common::PersonNameComponents;
+using common::PersonNameString;
+using common::SetGroupNames;
+using common::SetNameComponent;
+using common::SetNameGroup;
+using common::kFamilyName;
+using common::kGivenName;
+using common::kMiddleName;
+using common::kNameComponentCount;
+using common::kNameGroupCount;
+using common::kNameSuffix;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "RecordXml.h"
 
-#include "common/ExceptionEx.h"
+#include "common/app/ExceptionEx.h"
 #include "common/records/DataPatient.h"
 #include "testsupport/TestSupport.h"
 
@@ -11,6 +11,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+using common::CDataPatient;
+using common::CExceptionEx;
+using common::DateTimeValue;
 
 namespace {
 

@@ -3,13 +3,24 @@
 
 #include "RecordXml.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "common/dicomtext/PersonNameComponents.h"
 #include "common/records/DataPersonName.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+using common::CDataPersonName;
+using common::CDataPersonNameGroup;
+using common::ClearPersonNameComponents;
+using common::FindCharacterRepertoire;
+using common::NewXmlDocument;
+using common::ParsePersonName;
+using common::PersonNameComponents;
+using common::SetNameComponent;
+using common::XmlDocumentContext;
+using common::kNameSuffix;
 
 TEST(DataPersonName, SavesOnlyWhatIsNotEmpty)
 {

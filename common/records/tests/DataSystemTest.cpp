@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using common::CDataSystem;
+
 TEST(DataSystem, SavesTrimmedInstitutionAndModesOnlyToKelpoSystem)
 {
     CDataSystem system;

@@ -1,8 +1,8 @@
 // The study record: UIDs from an injected clock and zone, their uniqueness and form,
 // and the study key recomputed with python3's hashlib.
 
-#include "common/CharacterRepertoire.h"
-#include "common/CommonConstants.h"
+#include "common/app/CommonConstants.h"
+#include "common/dicom/CharacterRepertoire.h"
 #include "common/records/Data.h"
 #include "testsupport/TestSupport.h"
 
@@ -10,6 +10,12 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+using common::CData;
+using common::CDataPatient;
+using common::CDataSystem;
+using common::UidClock;
+using common::UidSecondsText;
 
 namespace {
 

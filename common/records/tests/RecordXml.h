@@ -9,17 +9,17 @@
 #include <gtest/gtest.h>
 
 // The document's text after the record saved itself under a new root element.
-inline QString savedUnder(const QString& root, CPersistObject& record)
+inline QString savedUnder(const QString& root, common::CPersistObject& record)
 {
-    XmlDocumentContext context = NewXmlDocument(root);
+    common::XmlDocumentContext context = common::NewXmlDocument(root);
     record.Save(context, context.root);
     return context.document.toString(-1);
 }
 
 // Loads the record from the first element below the root of `xml`.
-inline void loadFrom(const QString& xml, CPersistObject& record)
+inline void loadFrom(const QString& xml, common::CPersistObject& record)
 {
-    XmlDocumentContext context;
+    common::XmlDocumentContext context;
     ASSERT_TRUE(context.document.setContent(xml)) << xml.toStdString();
     context.root = context.document.documentElement();
     record.Load(context, context.root.firstChildElement());

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+using common::AddXmlTextElement;
+using common::GetXmlNodeText;
+using common::LoadXmlDocument;
+using common::NewXmlDocument;
+using common::SaveXmlDocument;
+using common::XmlDocumentContext;
+
 namespace {
 
 QByteArray readFile(const QString& path)

@@ -1,8 +1,8 @@
 // The XML helpers: the layout they write, how they read node texts, and how refused
 // names and appends fail.
 
-#include "common/ApplicationLog.h"
-#include "common/ExceptionEx.h"
+#include "common/app/ExceptionEx.h"
+#include "common/log/ApplicationLog.h"
 #include "common/xml/XmlDocumentFile.h"
 #include "common/xml/XmlNodes.h"
 #include "common/xml/XmlValues.h"
@@ -10,6 +10,25 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+using common::AddXmlDateElement;
+using common::AddXmlTextElement;
+using common::AddXmlUIntElement;
+using common::AppendXmlChild;
+using common::CApplicationLog;
+using common::CExceptionEx;
+using common::CreateXmlElement;
+using common::DateTimeValue;
+using common::GetXmlNodeName;
+using common::GetXmlNodeText;
+using common::NewXmlDocument;
+using common::SetXmlNodeText;
+using common::XmlDocumentContext;
+using common::XmlTextToBool;
+using common::XmlTextToInt;
+using common::kEFail;
+using common::kEInvalidArg;
+using common::kSOk;
 
 namespace {
 

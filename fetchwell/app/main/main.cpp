@@ -1,9 +1,11 @@
 // Fetchwell's entry point.
 
-#include "common/DcmtkLogging.h"
+#include "common/dicom/DcmtkLogging.h"
 #include "fetchwell/app/FetchwellStartup.h"
 
 #include <QApplication>
+
+using common::ConfigureDcmtkLogging;
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 
 #include "DialogFixture.h"
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "fetchwell/dialogs/AboutDlg.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "platform/widgets/ReportList.h"
@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+
+using common::WriteRegistryString;
 
 namespace fetchwell {
 

@@ -4,13 +4,15 @@
 
 #include "DialogFixture.h"
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "fetchwell/dialogs/Options.h"
 #include "fetchwell/settings/WorkstationImageRoot.h"
 
 #include <QComboBox>
 
 #include <clocale>
+
+using common::ReadRegistryString;
 
 namespace fetchwell {
 

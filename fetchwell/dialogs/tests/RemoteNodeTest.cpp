@@ -4,7 +4,7 @@
 
 #include "DialogFixture.h"
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "fetchwell/dialogs/RemoteNode.h"
 #include "testsupport/DicomPeers.h"
 
@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTest>
+
+using common::ReadRegistryString;
+using common::WriteRegistryString;
 
 namespace fetchwell {
 

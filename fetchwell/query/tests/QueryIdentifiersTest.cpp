@@ -2,7 +2,7 @@
 // as DCMTK normalises it, texts cut to their byte limits, and a Patient's Name of very
 // many values read in time linear in the response.
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "fetchwell/query/QueryIdentifiers.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+using common::CDicomCharacterRepertoire;
+using common::FindCharacterRepertoire;
 
 namespace fetchwell {
 

@@ -5,7 +5,7 @@
 #include "ScriptedPeer.h"
 #include "RecordingReports.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/receiver/tests/ReceiverFixture.h"
@@ -19,6 +19,8 @@
 
 #include <csignal>
 #include <thread>
+
+using common::FindCharacterRepertoire;
 
 namespace fetchwell {
 

@@ -1,9 +1,12 @@
 // The result list's order and rows, and how study dates show.
 
-#include "common/DateHelpers.h"
+#include "common/app/DateHelpers.h"
 #include "fetchwell/query/ResultList.h"
 
 #include <gtest/gtest.h>
+
+using common::DicomDateToDisplay;
+using common::GetLocaleShortDateFormat;
 
 namespace fetchwell {
 

@@ -10,8 +10,8 @@
 // Prints each round's figures, and the ratios the receiver and the compressor are held
 // to: from the best figures and the median of the rounds' own ratios.
 
-#include "common/DcmtkFrameCompressor.h"
-#include "common/LosslessJpegCompressor.h"
+#include "common/jpeg/DcmtkFrameCompressor.h"
+#include "common/jpeg/LosslessJpegCompressor.h"
 #include "fetchwell/log/SysLog.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
@@ -36,6 +36,11 @@
 #include <csignal>
 #include <random>
 #include <vector>
+
+using common::CompressFrameJpeg;
+using common::CompressFrameWithDcmtk;
+using common::FrameCompressor;
+using common::kJpegLosslessFirstOrder;
 
 using namespace fetchwell;
 

@@ -1,6 +1,6 @@
 // The integrity stamp's sum, computed by hand for a small data set.
 
-#include "common/PrivateDictionary.h"
+#include "common/dicom/PrivateDictionary.h"
 #include "fetchwell/receiver/IntegrityStamp.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+using common::RegisterPrivateTags;
 
 namespace fetchwell {
 

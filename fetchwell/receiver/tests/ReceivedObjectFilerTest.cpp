@@ -3,7 +3,7 @@
 
 #include "SampleObjects.h"
 
-#include "common/PrivateDictionary.h"
+#include "common/dicom/PrivateDictionary.h"
 #include "fetchwell/receiver/DicomFileWriter.h"
 #include "fetchwell/receiver/FiledInstances.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
@@ -26,6 +26,8 @@
 #include <functional>
 
 #include <fcntl.h>
+
+using common::RegisterPrivateTags;
 
 namespace fetchwell {
 

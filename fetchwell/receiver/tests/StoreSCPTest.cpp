@@ -4,8 +4,8 @@
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
 
-#include "common/ApplicationLog.h"
-#include "common/CommonConstants.h"
+#include "common/app/CommonConstants.h"
+#include "common/log/ApplicationLog.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+using common::CApplicationLog;
 
 namespace fetchwell {
 

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+using common::IDS_PN_ERROR_HEADING;
+using common::IDS_PN_NOT_IN_REPERTOIRE;
+using common::PersonNameString;
+using common::kPersonNameStrings;
+
 namespace {
 
 TEST(PersonNameStringsTest, TheProgramTableCarriesTheSixteenTexts)

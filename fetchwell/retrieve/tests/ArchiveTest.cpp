@@ -4,7 +4,7 @@
 
 #include "ArchiveFixture.h"
 
-#include "common/CharacterRepertoireRegistry.h"
+#include "common/dicom/CharacterRepertoireRegistry.h"
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/query/tests/RecordingReports.h"
@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+using common::FindCharacterRepertoire;
 
 namespace fetchwell {
 

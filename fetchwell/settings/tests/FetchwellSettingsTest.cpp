@@ -1,7 +1,7 @@
 // The main dialog's settings: defaults, the column-width clamps, and the round trip by
 // name through the settings store.
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/settings/FetchwellSettings.h"
 #include "fetchwell/settings/WorkstationImageRoot.h"
@@ -16,6 +16,8 @@
 #include <QFile>
 
 #include <clocale>
+
+using common::WriteRegistryString;
 
 using namespace fetchwell;
 

@@ -1,13 +1,16 @@
 // The station list: its stored form read back as a table of cases, the round trip
 // through the settings store, and the list operations' case rules.
 
-#include "common/RegistryHelpers.h"
+#include "common/app/RegistryHelpers.h"
 #include "fetchwell/stations/DicomNode.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using common::ReadRegistryString;
+using common::WriteRegistryString;
 
 using namespace fetchwell;
 

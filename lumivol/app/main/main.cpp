@@ -1,9 +1,11 @@
 // Lumivol's entry point.
 
-#include "common/DcmtkLogging.h"
+#include "common/dicom/DcmtkLogging.h"
 #include "lumivol/app/startup/LumivolStartup.h"
 
 #include <QApplication>
+
+using common::ConfigureDcmtkLogging;
 
 int main(int argc, char** argv)
 {

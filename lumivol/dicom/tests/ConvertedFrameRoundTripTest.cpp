@@ -3,7 +3,7 @@
 // reader of this test's own, and it must decode bit-exact with DCMTK's codec in process,
 // with the loader's decoder and with DCMTK's dcmdjpeg.
 
-#include "common/LosslessJpegCompressor.h"
+#include "common/jpeg/LosslessJpegCompressor.h"
 #include "common/tests/DcmtkLosslessDecode.h"
 #include "lumivol/dicom/DirectFrameRead.h"
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
@@ -22,6 +22,9 @@
 
 #include <functional>
 #include <random>
+
+using common::CompressFrameJpeg;
+using common::kJpegLosslessFirstOrder;
 
 namespace lumivol {
 
