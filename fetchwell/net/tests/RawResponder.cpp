@@ -1,4 +1,5 @@
 #include "RawResponder.h"
+#include "PdvWriter.h"
 #include "RawAssociation.h"
 
 #include "testsupport/TestSupport.h"
@@ -49,22 +50,7 @@ bool RawResponder::Private::Accept()
 
 bool RawResponder::Private::WritePdv(const QByteArray& bytes, bool command)
 {
-    constexpr qsizetype kFragment = 8192;
-    for (qsizetype offset = 0; offset < bytes.size() || offset == 0; offset += kFragment) {
-        QByteArray fragment = bytes.mid(offset, kFragment);
-        DUL_PDV pdv;
-        pdv.fragmentLength = static_cast<unsigned long>(fragment.size());
-        pdv.presentationContextID = contextId;
-        pdv.pdvType = command ? DUL_COMMANDPDV : DUL_DATASETPDV;
-        pdv.lastPDV = offset + kFragment >= bytes.size() ? OFTrue : OFFalse;
-        pdv.data = fragment.data();
-        DUL_PDVLIST list;
-        list.count = 1;
-        list.pdv = &pdv;
-        if (DUL_WritePDVs(&association->DULassociation, &list).bad())
-            return false;
-    }
-    return true;
+    return WritePdvs(association, contextId, bytes, command);
 }
 
 RawResponder::RawResponder(ResponderScript script) : d(std::make_unique<Private>())

@@ -1,5 +1,7 @@
 #include "StorePeer.h"
 
+#include "fetchwell/net/tests/PdvWriter.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/dcmnet/dul.h>
@@ -116,22 +118,7 @@ int StorePeer::StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstan
 
 bool StorePeer::WritePdv(const QByteArray& bytes, bool command)
 {
-    constexpr qsizetype kFragment = 8192;
-    for (qsizetype offset = 0; offset < bytes.size() || offset == 0; offset += kFragment) {
-        QByteArray fragment = bytes.mid(offset, kFragment);
-        DUL_PDV pdv;
-        pdv.fragmentLength = static_cast<unsigned long>(fragment.size());
-        pdv.presentationContextID = 1;
-        pdv.pdvType = command ? DUL_COMMANDPDV : DUL_DATASETPDV;
-        pdv.lastPDV = offset + kFragment >= bytes.size() ? OFTrue : OFFalse;
-        pdv.data = fragment.data();
-        DUL_PDVLIST list;
-        list.count = 1;
-        list.pdv = &pdv;
-        if (DUL_WritePDVs(&m_association->DULassociation, &list).bad())
-            return false;
-    }
-    return true;
+    return testpeer::WritePdvs(m_association, 1, bytes, command);
 }
 
 int StorePeer::ReadStatus()
