@@ -2,16 +2,27 @@
 
 #include "fetchwell/stations/StationInput.h"
 
+#include <utility>
+
 namespace fetchwell {
 
-StationChoice ChooseStation(const CDicomNodeList& list, const QString& name)
+StationChoice ChooseNode(CDicomNode node)
 {
     StationChoice choice;
-    if (!GetNodeByStation(list, name, choice.node) || !StationPort(choice.node, choice.port))
+    if (!StationPort(node, choice.port))
         return StationChoice();
+    choice.node = std::move(node);
     choice.node.AETitle = TrimAeTitle(choice.node.AETitle);
     choice.found = true;
     return choice;
+}
+
+StationChoice ChooseStation(const CDicomNodeList& list, const QString& name)
+{
+    CDicomNode node;
+    if (!GetNodeByStation(list, name, node))
+        return StationChoice();
+    return ChooseNode(std::move(node));
 }
 
 QString DicomDateText(const QDate& date)

@@ -38,6 +38,10 @@ struct StationChoice {
     int port = 0;        // the one reading of node.Port (StationPort)
 };
 
+// The station as the workers connect to it: its AE title trimmed, its port read once;
+// not found when the stored port lies outside 1..65535, which no connection may wrap.
+StationChoice ChooseNode(CDicomNode node);
+
 // The station of that name from the list; not found when the list has none of that
 // name or its stored port lies outside 1..65535, which no connection may wrap.
 StationChoice ChooseStation(const CDicomNodeList& list, const QString& name);

@@ -118,14 +118,12 @@ protected:
 
     fetchwell::StationChoice Archive() const
     {
-        fetchwell::StationChoice station;
-        station.found = true;
-        station.node.StationName = QStringLiteral("Local archive");
-        station.node.IPAddress = QStringLiteral("127.0.0.1");
-        station.node.AETitle = QString::fromLatin1(kArchiveAe);
-        station.node.Port = QString::number(archivePort);
-        station.port = archivePort;
-        return station;
+        fetchwell::CDicomNode node;
+        node.StationName = QStringLiteral("Local archive");
+        node.IPAddress = QStringLiteral("127.0.0.1");
+        node.AETitle = QString::fromLatin1(kArchiveAe);
+        node.Port = QString::number(archivePort);
+        return fetchwell::ChooseNode(node);
     }
 
     // Query of the study date, as the dialog sends it.

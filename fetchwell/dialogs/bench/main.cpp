@@ -351,10 +351,9 @@ int main(int argc, char** argv)
         ReceiverEvent.reset();
         receiver.Start();
         RetrieveRequest request;
-        request.station.found = true;
-        request.station.node = node;
-        request.station.node.AETitle = "MOVEAE";
-        StationPort(node, request.station.port);
+        CDicomNode archive = node;
+        archive.AETitle = "MOVEAE";
+        request.station = ChooseNode(archive);
         request.localAe = "FETCHWELL";
         request.studyInstanceUid = QString::fromLatin1(moveStudy);
         request.seriesInstanceUid = QString::fromLatin1(moveSeries);

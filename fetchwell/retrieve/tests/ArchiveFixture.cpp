@@ -91,14 +91,12 @@ void ArchiveFixture::StartArchive()
 
 StationChoice ArchiveFixture::ArchiveStation() const
 {
-    StationChoice station;
-    station.found = true;
-    station.node.StationName = QStringLiteral("Archive");
-    station.node.IPAddress = QStringLiteral("127.0.0.1");
-    station.node.AETitle = QStringLiteral("ARCHIVE");
-    station.node.Port = QString::number(archivePort);
-    station.port = archivePort;
-    return station;
+    CDicomNode node;
+    node.StationName = QStringLiteral("Archive");
+    node.IPAddress = QStringLiteral("127.0.0.1");
+    node.AETitle = QStringLiteral("ARCHIVE");
+    node.Port = QString::number(archivePort);
+    return ChooseNode(node);
 }
 
 QStringList ArchiveFixture::FindscuPatientIds(const QStringList& keys) const

@@ -80,11 +80,11 @@ protected:
             return std::vector<PeerResponse>{Final()};
         });
         RetrieveRequest request;
-        request.station.found = true;
-        request.station.node.IPAddress = QStringLiteral("127.0.0.1");
-        request.station.node.AETitle = QStringLiteral("SCRIPTED");
-        request.station.node.Port = QString::number(archive.port());
-        request.station.port = archive.port();
+        CDicomNode node;
+        node.IPAddress = QStringLiteral("127.0.0.1");
+        node.AETitle = QStringLiteral("SCRIPTED");
+        node.Port = QString::number(archive.port());
+        request.station = ChooseNode(node);
         request.localAe = QStringLiteral("FETCHWELL");
         request.studyInstanceUid = QStringLiteral("1.2.826.0.1.3680043.10.1321.6");
         request.seriesInstanceUid = QString::fromLatin1(AskedObject().seriesUid);

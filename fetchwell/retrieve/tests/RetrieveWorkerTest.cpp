@@ -43,11 +43,11 @@ protected:
     RetrieveRequest RequestTo(int peerPort) const
     {
         RetrieveRequest request;
-        request.station.found = true;
-        request.station.node.IPAddress = QStringLiteral("127.0.0.1");
-        request.station.node.AETitle = QStringLiteral("SCRIPTED");
-        request.station.node.Port = QString::number(peerPort);
-        request.station.port = peerPort;
+        CDicomNode node;
+        node.IPAddress = QStringLiteral("127.0.0.1");
+        node.AETitle = QStringLiteral("SCRIPTED");
+        node.Port = QString::number(peerPort);
+        request.station = ChooseNode(node);
         request.localAe = QStringLiteral("FETCHWELL");
         request.studyInstanceUid = QStringLiteral("1.2.3");
         request.seriesInstanceUid = QStringLiteral("1.2.3.4");
