@@ -22,7 +22,6 @@
 set(NORVANE_MODULE_ARROWS
   "platform: "
   "platform/widgets: platform qt/widgets"
-  "platform/testmodule: ~platform"
   "platform/tests: platform/widgets qt/widgets"
   # The shared library: common/ itself holds app/, files/ and log/ (they use each
   # other); its other sub-folders are modules on top of it.
