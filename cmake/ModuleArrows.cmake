@@ -85,7 +85,7 @@ set(NORVANE_MODULE_ARROWS
   "testsupport/widgets: testsupport platform/widgets qt/widgets"
   "tools/samplect: common ~lumivol/dicom dcmtk/data dcmtk/jpeg"
   "tools/testhost: lumivol/host tools/samplect"
-  "tools/benchmark: "
+  "tools/benchmark: ~tools/samplect"
   # Where the two programs meet: tests only, no library.
   "integration: "
   "integration/tests: fetchwell/retrieve lumivol/dicom"
