@@ -6,7 +6,7 @@
 # it checks the table and every #include of the project's sources:
 # - the table: every arrow names a line or a third-party unit, and no arrows loop;
 # - an include names its header from the project root (no "../", no absolute path),
-#   however the directive is spaced ("#  include", "# include <...>");
+#   however the directive is spaced ("#  include", "# /* */ include <...>");
 # - a module includes its own folder and the modules its arrows reach (their closure);
 #   its tests/ and bench/ (and the modules that serve only tests) also the test
 #   support, tools/samplect/, tools/benchmark/ and what their own line adds; headers of
@@ -532,10 +532,15 @@ foreach(file IN LISTS files)
     set("visible_${unit}" ${passed})
   endif()
   get_filename_component(folder ${file} DIRECTORY)
-  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
-  foreach(line IN LISTS includes)
+  file(STRINGS ${SOURCE_DIR}/${file} directives REGEX "^[ \t]*#")
+  foreach(line IN LISTS directives)
+    # A comment in a directive counts as a space.
+    string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " directive "${line}")
+    if(NOT directive MATCHES "^[ \t]*#[ \t]*include")
+      continue()
+    endif()
     set(reason "")
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+    if(NOT directive MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
       set(reason "an include the check cannot read")
     else()
       set(quote "${CMAKE_MATCH_1}")

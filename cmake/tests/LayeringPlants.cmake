@@ -38,10 +38,11 @@ macro(norvane_layering_plant case)
     list(APPEND plant_refusals [[lumivol/slices/Planted.cpp: #include <lumivol/view/ViewTypes.h> (lumivol/slices does not reach lumivol/view (cmake/ModuleArrows.cmake))]])
 
   elseif("${case}" STREQUAL "DirectiveWrittenWithSpaces")
-    list(APPEND plant_edits "fetchwell/receiver/Planted.cpp||#  include <dcmtk/dcmnet/assoc.h>\n \t# include\t\"fetchwell/net/internal/DcmtkCondition.h\"")
+    list(APPEND plant_edits "fetchwell/receiver/Planted.cpp||#  include <dcmtk/dcmnet/assoc.h>\n \t# include\t\"fetchwell/net/internal/DcmtkCondition.h\"\n#/* a comment */include <dcmtk/dcmnet/dimse.h>")
     list(APPEND plant_refusals
       [[fetchwell/receiver/Planted.cpp: #  include <dcmtk/dcmnet/assoc.h> (dcmtk/net is not named on the line of fetchwell/receiver (cmake/ModuleArrows.cmake))]]
-      "fetchwell/receiver/Planted.cpp: # include\t\"fetchwell/net/internal/DcmtkCondition.h\" (internal to fetchwell/net)")
+      "fetchwell/receiver/Planted.cpp: # include\t\"fetchwell/net/internal/DcmtkCondition.h\" (internal to fetchwell/net)"
+      [[fetchwell/receiver/Planted.cpp: #/* a comment */include <dcmtk/dcmnet/dimse.h> (dcmtk/net is not named on the line of fetchwell/receiver (cmake/ModuleArrows.cmake))]])
 
   elseif("${case}" STREQUAL "NetworkHeaderOutsideTheInternals")
     list(APPEND plant_edits [[fetchwell/net/Planted.cpp||#include <dcmtk/dcmnet/assoc.h>]])
