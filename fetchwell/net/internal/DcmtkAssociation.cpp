@@ -13,8 +13,9 @@ namespace fetchwell {
 
 namespace {
 
-// C-STORE status: refused, out of resources (PS3.4 B.2.3).
+// C-STORE statuses (PS3.4 B.2.3): refused, out of resources; error, cannot understand.
 constexpr quint16 kStatusOutOfResources = 0xA700;
+constexpr quint16 kStatusCannotUnderstand = 0xC000;
 
 }  // namespace
 
@@ -101,23 +102,26 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     switch (outcome.reading) {
     case DataSetReading::kRead:
         return kDicomDataReceived;
-    case DataSetReading::kTooLarge: {
-        const DicomResult answered = SendStoreResponse(m_pendingRequest, kStatusOutOfResources);
-        if (!answered.Ok())
-            return answered;
-        return ResultOf(kDicomDataSetRefused, outcome.condition).WithStatus(kStatusOutOfResources);
-    }
+    case DataSetReading::kTooLarge:
+        return Refuse(outcome.condition, kStatusOutOfResources);
+    case DataSetReading::kRefused:
+        // The whole object has arrived: the association can go on with the next one.
+        return Refuse(outcome.condition, kStatusCannotUnderstand);
     case DataSetReading::kTimedOut:
         Abort();
         return ResultOf(kDicomReceiveTimeout, outcome.condition);
-    case DataSetReading::kRefused:
-        // What cannot be read safely ends the association; the acceptor listens on.
-        Abort();
-        return ResultOf(kDicomConnectionReset, outcome.condition);
     case DataSetReading::kNetwork:
         break;
     }
     return EndWith(outcome.condition);
+}
+
+DicomResult DcmtkAssociation::Refuse(const OFCondition& why, quint16 status)
+{
+    const DicomResult answered = SendStoreResponse(m_pendingRequest, status);
+    if (!answered.Ok())
+        return answered;
+    return ResultOf(kDicomDataSetRefused, why).WithStatus(status);
 }
 
 DicomResult DcmtkAssociation::EndWith(OFCondition condition)

@@ -30,9 +30,9 @@ public:
 
     // The next command. Answers C-ECHO itself.
     DicomResult ReceiveCommand(DicomMessage& message);
-    // The data set announced by the last command. One larger than the parameters allow
-    // is read and dropped, answered with a failure status, and reported as
-    // kDicomDataSetRefused; the association goes on.
+    // The data set announced by the last command. One larger than the parameters allow,
+    // nested too deep or one the parser cannot read is read and dropped, answered with
+    // a failure status, and reported as kDicomDataSetRefused; the association goes on.
     DicomResult ReceiveDataSet(DicomMessage& message);
     bool DataSetPending() const { return m_dataSetPending; }
 
@@ -41,6 +41,8 @@ public:
     void Abort();
 
 private:
+    // Answers the pending request with a failure status; the association goes on.
+    DicomResult Refuse(const OFCondition& why, quint16 status);
     DicomResult HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse, DicomMessage& message);
     DicomResult EndWith(OFCondition condition);
     void Destroy();
