@@ -34,6 +34,8 @@ enum DicomCode : quint32 {
     kDicomSendFailed = 0x2C61,            // a request or response could not be sent
     kDicomDataSetRefused = 0x2C62,        // a data set too large, nested too deep or unreadable (an
                                           // acceptor answered it with a failure status and goes on)
+    kDicomCommandRefused = 0x2C63,        // a command too large, holding a sequence or unreadable: this
+                                          // side aborted the association
     kDicomNoAssociationObject = 0x4014,   // a read on a client that holds no association
 };
 

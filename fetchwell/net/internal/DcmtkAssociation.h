@@ -3,6 +3,7 @@
 // shared data-set reading, and sends the answers. Owns the DCMTK association and drops
 // it when it ends.
 
+#include "DcmtkCommandReader.h"
 #include "DcmtkDataSetReceiver.h"
 #include "DcmtkSocket.h"
 
@@ -28,7 +29,9 @@ public:
 
     T_ASC_Association* Handle() const { return m_association; }
 
-    // The next command. Answers C-ECHO itself.
+    // The next command. Answers C-ECHO itself. One that is too large, holds a sequence,
+    // cannot be read or is not a valid C-STORE or C-ECHO request aborts the
+    // association: kDicomCommandRefused, or kDicomConnectionReset for another command.
     DicomResult ReceiveCommand(DicomMessage& message);
     // The data set announced by the last command. One larger than the parameters allow,
     // nested too deep or one the parser cannot read is read and dropped, answered with
@@ -43,7 +46,9 @@ public:
 private:
     // Answers the pending request with a failure status; the association goes on.
     DicomResult Refuse(const OFCondition& why, quint16 status);
-    DicomResult HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse, DicomMessage& message);
+    DicomResult HandleCommand(const CommandReading& reading, DicomMessage& message);
+    // Aborts the association over a command it cannot take.
+    DicomResult RefuseCommand(const OFCondition& why);
     DicomResult EndWith(OFCondition condition);
     void Destroy();
 
@@ -52,6 +57,7 @@ private:
     ReadInterrupter& m_interrupter;
     bool m_dataSetPending = false;
     DicomMessage m_pendingRequest;  // the command whose data set comes next
+    CommandReader m_commands;
     ReceivedBytes m_dataSetBytes;
 };
 

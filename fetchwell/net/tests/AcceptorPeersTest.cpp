@@ -82,6 +82,12 @@ protected:
         return results;
     }
 
+    QString LastCondition()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lastCondition;
+    }
+
     int port = 0;
     std::unique_ptr<DicomAcceptor> acceptor;
     std::thread reader;
@@ -98,6 +104,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 results.push_back(result.Code());
+                lastCondition = result.Condition();
             }
             if (message.hasCommand)
                 command = std::move(message);
@@ -114,6 +121,7 @@ private:
 
     std::mutex mutex;
     std::vector<quint32> results;
+    QString lastCondition;
 };
 
 TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
@@ -230,12 +238,48 @@ TEST_F(AcceptorPeersTest, EachObjectIsAnsweredAsTheParserReadsIt)
     ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit));
     for (const Case& c : cases) {
         ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.80"));
-        ASSERT_TRUE(peer.SendDataSet(DataSetOf(2) + c.dataSet)) << c.name;
+        ASSERT_TRUE(peer.SendInPdvs(false, DataSetOf(2) + c.dataSet)) << c.name;
         EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(10000)), c.status) << c.name;
     }
     EXPECT_EQ(dataSets, 2);
     const std::vector<quint32> results = Results();
     EXPECT_EQ(std::count(results.begin(), results.end(), quint32(kDicomDataSetRefused)), 4);
+}
+
+// A command is a few hundred bytes of flat elements. One holding sequences nested ten
+// thousand deep overflowed DCMTK's parser; one with a value of 1.5 GB was held whole
+// and the store answered with Success. Either ends the association now, at once.
+TEST_F(AcceptorPeersTest, ACommandTooLargeOrHoldingSequencesAbortsTheAssociation)
+{
+    Listen();
+    const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
+    const QByteArray store = testpeer::CommandElement(0x0002, kCtImageStorage)
+        + testpeer::CommandElement(0x0100, testpeer::Le16(0x0001)) + testpeer::CommandElement(0x0110, testpeer::Le16(7))
+        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0000))
+        + testpeer::CommandElement(0x1000, "1.2.826.0.1.3680043.10.1321.81");
+    struct Case { const char* name; QByteArray command; const char* reason; };
+    const Case cases[] = {
+        {"three nested items", testpeer::Command(store + implicit.Nested(3, implicit.Flat())),
+         "Command refused: it holds a sequence"},
+        {"ten thousand nested items", testpeer::Command(store + implicit.Nested(10000, implicit.Flat())),
+         "Command refused: larger than 8192 bytes"},
+        {"a value of 200 KB", testpeer::Command(store + testpeer::CommandElement(0x0902, QByteArray(200000, 'x'))),
+         "Command refused: larger than 8192 bytes"},
+    };
+    std::size_t ended = 0;
+    for (const Case& c : cases) {
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        ended += 2;
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << c.name;
+        // The acceptor aborts at the first PDV past the bound: later writes may fail.
+        peer.SendInPdvs(true, c.command);
+        EXPECT_TRUE(peer.WaitForClose(5000)) << c.name;
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        EXPECT_EQ(Results().back(), quint32(kDicomCommandRefused)) << c.name;
+        EXPECT_TRUE(LastCondition().contains(c.reason)) << LastCondition().toStdString();
+    }
+    EXPECT_EQ(dataSets, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // against a scripted peer: responses nested too deep or too large, and a C-MOVE that
 // is never answered.
 
+#include "DicomEncoder.h"
 #include "RawAssociation.h"
 #include "RawResponder.h"
 
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
+#include <atomic>
 #include <thread>
 
 namespace fetchwell {
@@ -208,6 +210,67 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
         EXPECT_FALSE(response.dataset) << c.name;
         requester.Abort();
         EXPECT_FALSE(requester.HasAssociation());
+    }
+}
+
+// A response command holding sequences nested ten thousand deep overflowed DCMTK's
+// parser, one with a huge value was held whole: the read now fails with the reason and
+// the association is aborted.
+TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
+{
+    const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
+    const QByteArray response = testpeer::CommandElement(0x0002, UID_FINDStudyRootQueryRetrieveInformationModel)
+        + testpeer::CommandElement(0x0100, testpeer::Le16(0x8020)) + testpeer::CommandElement(0x0120, testpeer::Le16(1))
+        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0101)) + testpeer::CommandElement(0x0900, testpeer::Le16(0));
+    struct Case { const char* name; QByteArray command; const char* reason; };
+    const Case cases[] = {
+        {"three nested items", testpeer::Command(response + implicit.Nested(3, implicit.Flat())),
+         "Command refused: it holds a sequence"},
+        {"ten thousand nested items", testpeer::Command(response + implicit.Nested(10000, implicit.Flat())),
+         "Command refused: larger than 8192 bytes"},
+        {"a value of 200 KB", testpeer::Command(response + testpeer::CommandElement(0x0902, QByteArray(200000, 'x'))),
+         "Command refused: larger than 8192 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> aborted{false};
+        testpeer::RawResponder peer([&](testpeer::RawResponder& responder) {
+            // Past the bound the requester aborts while the rest is still being written.
+            if (responder.ReadRequest() != 0 && responder.SendCommand(c.command))
+                aborted.store(responder.PeerAborts());
+        });
+        DicomRequester requester(FindService());
+        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
+        DcmDataset identifier;
+        ASSERT_TRUE(requester.Send(RequestOf(FindService(), identifier)).Ok()) << c.name;
+        DicomMessage response;
+        const DicomResult r = requester.ReadResponse(response);
+        EXPECT_EQ(r.Code(), quint32(kDicomCommandRefused)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_FALSE(requester.HasAssociation()) << c.name;
+        WAIT_UNTIL(peer.finished(), 10000);
+        if (c.command.size() < 8192) {
+            EXPECT_TRUE(aborted.load()) << c.name;
+        }
+    }
+}
+
+// The requester proposes little-endian syntaxes only; an archive that accepts the
+// context in another (which the scan of its responses would read apart from DCMTK)
+// gets an A-ABORT, and the connect fails with the reason.
+TEST(RequesterResponses, AContextAcceptedInASyntaxNotProposedEndsTheAssociation)
+{
+    for (const char* syntax : {UID_BigEndianExplicitTransferSyntax, UID_DeflatedExplicitVRLittleEndianTransferSyntax}) {
+        std::atomic<bool> aborted{false};
+        testpeer::RawResponder peer([&](testpeer::RawResponder& responder) { aborted.store(responder.PeerAborts()); },
+                                    syntax);
+        DicomRequester requester(FindService());
+        const DicomResult r = requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port());
+        EXPECT_EQ(r.Code(), quint32(kDicomServiceNotAvailable)) << syntax;
+        EXPECT_TRUE(r.Reason().contains(QStringLiteral("was not proposed"))) << r.Reason().toStdString();
+        EXPECT_TRUE(r.Reason().contains(QString::fromLatin1(syntax))) << r.Reason().toStdString();
+        EXPECT_FALSE(requester.HasAssociation());
+        WAIT_UNTIL(peer.finished(), 25000);
+        EXPECT_TRUE(aborted.load()) << syntax;
     }
 }
 

@@ -86,11 +86,11 @@ bool RawAssociation::SendPdv(bool command, bool last, const QByteArray& bytes)
     return Write(QByteArray::fromHex("0400") + BigEndian32(quint32(pdv.size())) + pdv);
 }
 
-bool RawAssociation::SendDataSet(const QByteArray& bytes)
+bool RawAssociation::SendInPdvs(bool command, const QByteArray& bytes)
 {
     constexpr qsizetype kFragment = 16000;  // below the 16384 bytes of the request
     for (qsizetype offset = 0; offset < bytes.size() || offset == 0; offset += kFragment) {
-        if (!SendPdv(false, offset + kFragment >= bytes.size(), bytes.mid(offset, kFragment)))
+        if (!SendPdv(command, offset + kFragment >= bytes.size(), bytes.mid(offset, kFragment)))
             return false;
     }
     return true;
