@@ -177,6 +177,10 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
     RequesterService smallLimit = FindService();
     smallLimit.maxDataSetBytes = 4096;
     const QByteArray longText = QByteArray::fromHex("08000081" "5554" "0000") + Le32(6000) + QByteArray(6000, 'x');
+    // Pixel Data read as a sequence of items in Implicit VR (a VR the parser does not know).
+    const testpeer::DicomEncoder encoder(EXS_LittleEndianExplicit), implicit(EXS_LittleEndianImplicit);
+    const QByteArray deepPixels = encoder.Header(0x7FE0, 0x0010, "UN", testpeer::kUndefined)
+        + implicit.Item(implicit.Nested(7000, implicit.Flat())) + encoder.SequenceDelimiter();
     struct Case {
         const char* name;
         RequesterService service;
@@ -191,6 +195,9 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
          "nested deeper than 100"},
         {"C-FIND, five thousand deep after an unknown VR", FindService(), kFindResponse,
          testpeer::NestedIdentifier(5000, unknownVr), "nested deeper than 100"},
+        {"C-FIND, Pixel Data as UN, 7000 deep", FindService(), kFindResponse, deepPixels, "nested deeper than 100"},
+        {"pending C-MOVE, Pixel Data as UN, 7000 deep", MoveService(), kMoveResponse, deepPixels,
+         "nested deeper than 100"},
         {"C-FIND, larger than the limit", smallLimit, kFindResponse, longText, "larger than 4096 bytes"},
     };
     for (const Case& c : cases) {

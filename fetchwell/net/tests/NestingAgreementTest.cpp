@@ -228,17 +228,18 @@ std::string Disagreement(NestingScan scan, const ParserOutcome& parser, int limi
 // output while the scan reads them.
 class QuietDcmtk {
 public:
-    QuietDcmtk() : m_logger(OFLog::getLogger("dcmtk")), m_level(OFLogger::LogLevel(m_logger.getLogLevel()))
+    QuietDcmtk() : m_logger(OFLog::getLogger("dcmtk")), m_level(m_logger.getLogLevel())
     {
-        m_logger.setLogLevel(OFLogger::OFF_LOG_LEVEL);
+        m_logger.setLogLevel(dcmtk::log4cplus::OFF_LOG_LEVEL);
     }
+    // Back to the level it had, "not set" (inherited) included.
     ~QuietDcmtk() { m_logger.setLogLevel(m_level); }
     QuietDcmtk(const QuietDcmtk&) = delete;
     QuietDcmtk& operator=(const QuietDcmtk&) = delete;
 
 private:
-    OFLogger m_logger;
-    OFLogger::LogLevel m_level;
+    dcmtk::log4cplus::Logger m_logger;
+    dcmtk::log4cplus::LogLevel m_level;
 };
 
 TEST(NestingAgreement, TheScanReadsEveryGeneratedCaseAsDcmtksParserDoes)
