@@ -37,10 +37,11 @@ class CommandReader {
 public:
     // Reads PDVs until the command is whole, waiting at most `sliceSeconds` for each.
     CommandReading Read(T_ASC_Association* association, int sliceSeconds);
+    // Drops a part read so far: its association has ended.
+    void Forget();
 
 private:
     CommandReading Take(T_ASC_Association* association);
-    void Forget();
 
     std::vector<unsigned char> m_bytes;
     T_ASC_PresentationContextID m_contextId = 0;

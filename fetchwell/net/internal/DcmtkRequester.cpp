@@ -56,6 +56,7 @@ DcmtkRequester::~DcmtkRequester()
 void DcmtkRequester::Forget()
 {
     m_stop.Forget();
+    m_commands.Forget();
     if (m_association)
         ASC_destroyAssociation(&m_association);
     m_association = nullptr;
