@@ -4,6 +4,7 @@
 // responses, their data sets through the shared data-set reading. DicomRequester is
 // its public face; see there for the results.
 
+#include "DcmtkCommandReader.h"
 #include "DcmtkDataSetReceiver.h"
 #include "DcmtkSocket.h"
 
@@ -37,6 +38,7 @@ public:
     DicomResult SendCancel(quint16 messageIdBeingRespondedTo);
 
 private:
+    DicomResult CheckAcceptedSyntax();
     std::optional<DicomResult> ReadCommand(int sliceSeconds, DicomMessage& message);
     DicomResult ReadResponseDataSet(DicomMessage& message);
     void Forget();
@@ -50,6 +52,7 @@ private:
     ReadInterrupter m_stop;
     std::atomic<int> m_cancelFor{-1};  // message ID of a C-CANCEL to send; -1 none
     ReceivedBytes m_dataSetBytes;
+    CommandReader m_commands;
 };
 
 }  // namespace fetchwell
