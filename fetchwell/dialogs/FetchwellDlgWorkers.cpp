@@ -145,11 +145,13 @@ void CFetchwellDlg::OnBnClickedQuery()
     const int group = NameGroupFor(m_repertoire);
     if (group >= 0)
         m_nameGroup = group;
-    // A failed check stops the command: its message has been shown, nothing is sent.
+    // The last query's results go first: a failed check stops the command (its
+    // message has been shown, nothing is sent), and neither the list nor the status
+    // line may then speak for criteria that were never asked.
+    ClearResults();
     if (!DoDataExchange())
         return;
     enableControl(IDCANCEL, false);
-    ClearResults();
     WaitForQueryThread();
     if (m_queryWorker)
         return;  // an earlier worker has not ended yet

@@ -264,13 +264,12 @@ TEST_F(QueryRetrieveDialogTest, QueryFillsTheListSortedAndARowClickSelectsItsSer
     EXPECT_FALSE(dialog->isControlEnabled(IDOK));  // every fill disables Retrieve
 }
 
-TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsEdit)
+// The list and the status line of the last query are cleared as the command starts: a
+// check that fails then leaves nothing that claims the typed criteria matched.
+TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsEditAndClearsTheList)
 {
     ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, false); });
     openWithStation(peer.port());
-    dialog->sendCommand(IDC_QUERY);
-    ASSERT_TRUE(waitForQueryEnd());
-    ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3);
 
     struct Case {
         int edit;
@@ -285,6 +284,13 @@ TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsE
         {IDC_STUDY_ID, "12345678901234567", "The maximum number of characters was exceeded"},
     };
     for (const Case& c : cases) {
+        dialog->sendCommand(IDC_QUERY);
+        ASSERT_TRUE(waitForQueryEnd());
+        ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3) << c.text;
+        ASSERT_EQ(dialog->Status(), QString("Study list was queried successfully."));
+        clickRow(0);
+        ASSERT_TRUE(dialog->isControlEnabled(IDOK));
+
         boxes.clear();
         dialog->setControlText(c.edit, c.text);
         dialog->sendCommand(IDC_QUERY);
@@ -294,10 +300,13 @@ TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsE
         EXPECT_TRUE(edit->hasFocus() || QApplication::focusWidget() == edit) << c.text;
         EXPECT_EQ(edit->selectedText(), QString(c.text));
         EXPECT_FALSE(dialog->Querying);
+        EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 0) << c.text;
+        EXPECT_TRUE(dialog->Results().Results().studies.empty()) << c.text;
+        EXPECT_EQ(dialog->Status(), QString()) << c.text;
+        EXPECT_FALSE(dialog->isControlEnabled(IDOK)) << c.text;  // no row to retrieve
         dialog->setControlText(c.edit, "");
     }
-    EXPECT_EQ(peer.requests().size(), 4u);  // only the first query's
-    EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3);  // nothing cleared
+    EXPECT_EQ(peer.requests().size(), 4u * std::size(cases));  // only the queries whose checks passed
 }
 
 TEST_F(QueryRetrieveDialogTest, WildcardGuardsTouchOnlyTheirOwnEdit)
