@@ -9,10 +9,12 @@
 // title fails the connect before any traffic.
 //
 // Stop() from another thread ends a waiting read at once, also in the middle of a
-// response; an abort never waits on the peer. Time-outs belong to the association's
-// socket, not to DCMTK's process-wide settings. A response's data set goes through the
-// shared data-set reading (nesting guard, the service's size bound). All other calls
-// belong to one thread. The DCMTK side lives in internal/DcmtkRequester.
+// response, and a connect that waits for the answer to its association request
+// (kDicomStopped); an abort never waits on the peer. Time-outs belong to the
+// association's socket, not to DCMTK's process-wide settings. A response's data set
+// goes through the shared data-set reading (nesting guard, the service's size bound).
+// All other calls belong to one thread. The DCMTK side lives in
+// internal/DcmtkRequester.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"

@@ -46,6 +46,13 @@ DcmtkRequester::DcmtkRequester(const RequesterService& service) : m_service(serv
     m_service.maxPduLength = std::clamp(service.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
 }
 
+DcmTransportConnection* DcmtkRequester::WatchedTransport::createConnection(DcmNativeSocketType openSocket,
+                                                                          OFBool useSecureLayer)
+{
+    m_stop.Watch(int(openSocket));
+    return DcmTransportLayer::createConnection(openSocket, useSecureLayer);
+}
+
 DcmtkRequester::~DcmtkRequester()
 {
     Drop();
@@ -78,6 +85,7 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
             m_network = nullptr;
             return ResultOf(kDicomConnectFailed, result);
         }
+        ASC_setTransportLayer(m_network, &m_transport, 0);
     }
     T_ASC_Parameters* parameters = nullptr;
     OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
@@ -96,7 +104,7 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
     result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
                                     m_service.receiveTimeoutSeconds);
     if (result.bad()) {
-        DicomResult failed = ResultOf(kDicomConnectFailed, result);
+        DicomResult failed = m_stop.Interrupted() ? DicomResult(kDicomStopped) : ResultOf(kDicomConnectFailed, result);
         if (result == DUL_ASSOCIATIONREJECTED)
             failed =
                 DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));

@@ -11,6 +11,7 @@
 #include "fetchwell/net/DicomRequester.h"
 
 #include <dcmtk/dcmnet/assoc.h>
+#include <dcmtk/dcmnet/dcmlayer.h>
 
 #include <atomic>
 #include <optional>
@@ -39,6 +40,18 @@ public:
 
 private:
     DicomResult CheckAcceptedSyntax();
+
+    // Hands each new connection's socket to the stop before the association request
+    // goes out, so that a stop also ends the wait for the peer's answer to it.
+    class WatchedTransport : public DcmTransportLayer {
+    public:
+        explicit WatchedTransport(ReadInterrupter& stop) : m_stop(stop) {}
+        DcmTransportConnection* createConnection(DcmNativeSocketType openSocket, OFBool useSecureLayer) override;
+
+    private:
+        ReadInterrupter& m_stop;
+    };
+
     std::optional<DicomResult> ReadCommand(int sliceSeconds, DicomMessage& message);
     DicomResult ReadResponseDataSet(DicomMessage& message);
     void Forget();
@@ -50,6 +63,7 @@ private:
     QList<PresentationContextResult> m_contexts;
     DIC_US m_nextMessageId = 1;
     ReadInterrupter m_stop;
+    WatchedTransport m_transport{m_stop};  // outlives m_network, which uses it
     std::atomic<int> m_cancelFor{-1};  // message ID of a C-CANCEL to send; -1 none
     ReceivedBytes m_dataSetBytes;
     CommandReader m_commands;

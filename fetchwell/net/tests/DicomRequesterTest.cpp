@@ -308,6 +308,27 @@ TEST(RequesterResponses, AStopDuringAMoveThatIsNeverAnsweredEndsAtOnce)
     EXPECT_FALSE(requester.HasAssociation());
 }
 
+// Closing the program while a station has taken the connection but never answers the
+// association request: the stop ends the connect within a second, not after the
+// receive time-out.
+TEST(RequesterResponses, AStopWhileTheAssociationRequestIsNeverAnsweredEndsTheConnectAtOnce)
+{
+    QTcpServer silent;  // takes the connection, reads nothing, answers nothing
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    DicomRequester requester(FindService());  // a receive time-out of 30 s
+    QElapsedTimer sinceStop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sinceStop.start();
+        requester.Stop();
+    });
+    const DicomResult r = requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", silent.serverPort());
+    stopper.join();
+    EXPECT_EQ(r.Code(), quint32(kDicomStopped)) << r.Reason().toStdString();
+    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_FALSE(requester.HasAssociation());
+}
+
 }  // namespace
 
 }  // namespace fetchwell
