@@ -273,7 +273,7 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
     identify->sendCommand(IDC_EDITOR_CANCEL);  // through the main window's Identify button
     EXPECT_FALSE(editor());
     EXPECT_FALSE(dialog->isChecked(IDC_IDENTIFY));
-    EXPECT_FALSE(dialog->View().IdentifyMode);
+    EXPECT_FALSE(dialog->View().choice.IdentifyMode);
 }
 
 // "Remove Object" in the Identify editor: a click on the slice cuts the connected
@@ -289,12 +289,12 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
         for (int k = 0; k < 256; ++k)
             host.slice(s)[k] = int16_t(inCube(k % 16, k / 16, s, 4, 7) || inCube(k % 16, k / 16, s, 8, 10) ? 1000 : -1000);
     openHostVolume();
-    const int shown = dialog->View().CurrentSlice;
+    const int shown = dialog->View().geometry.CurrentSlice;
     ASSERT_TRUE(shown >= 3 && shown <= 6) << shown;
     // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
     auto objectPixels = [this] {
         const auto& cc = dialog->Pictures().Projections[kCC];
-        const int16_t background = cc[size_t(dialog->View().CubeSide) + 1];
+        const int16_t background = cc[size_t(dialog->View().geometry.CubeSide) + 1];
         return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
     };
     EXPECT_EQ(objectPixels(), 25);
@@ -387,7 +387,7 @@ TEST_F(PresetEditor, FollowsTheViewTypeAndTheLayoutEndsIdentify)
     EXPECT_TRUE(editor()->IdentifyMode());
     dialog->sendCommand(IDC_VIEW_VOLUME);
     EXPECT_FALSE(editor());
-    EXPECT_FALSE(dialog->View().IdentifyMode);
+    EXPECT_FALSE(dialog->View().choice.IdentifyMode);
 }
 
 }  // namespace
