@@ -18,7 +18,10 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
+class DcmDataset;
 class DcmFileFormat;
 
 namespace lumivol {
@@ -50,8 +53,9 @@ public:
     // one slice could be filled. Without memory for the store the process ends (exit
     // code -1) after a message.
     bool LoadSlices(CSliceStore& store);
-    // The pixel pass; true when every file or frame was processed. Slices that no file
-    // filled stay blank, and the user is told once.
+    // The pixel pass; true when every file or frame was processed. What no file filled
+    // (a slice that could not be read, the rest of a short one) holds the series'
+    // lowest value, air, and the user is told once.
     bool ReadPixels(CSliceStore& store);
 
     // Worker threads that decode single-frame files ahead; 0 picks one per processor.
@@ -88,11 +92,14 @@ private:
     bool ReadSingleFramePixels(CSliceStore& store);
     bool ReadMultiFramePixels(CSliceStore& store);
     bool DecodeFrames(DcmFileFormat& file, CSliceStore& store);
+    bool CopyFrames(DcmDataset& ds, CSliceStore& store);
     void ReportProgress(int percent);
     void TellOfBlankSlices(loader_messages::StringId id) const;
+    void FillBlankSlices(CSliceStore& store) const;
 
     series_header::SeriesValues m_first;
     int m_decodeThreads = 0;
+    std::vector<std::size_t> m_valuesFilled;  // per slice, by the pixel pass
 };
 
 }  // namespace lumivol

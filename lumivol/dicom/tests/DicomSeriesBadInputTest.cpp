@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -96,6 +97,23 @@ QByteArray standardErrorOf(const std::function<void()>& run)
         text.append(buffer, qsizetype(n));
     std::fclose(capture);
     return text;
+}
+
+// The lowest CT value of the sample slices `slices`: what a blank slice of the sample
+// series holds.
+qint16 lowestOf(const samplect::VolumeSize& size, std::initializer_list<int> slices)
+{
+    qint16 lowest = 32767;
+    for (int z : slices) {
+        for (qint16 v : dicomtest::expectedSampleSlice(size, z))
+            lowest = std::min(lowest, v);
+    }
+    return lowest;
+}
+
+std::vector<qint16> blankSlice(const samplect::VolumeSize& size, qint16 air)
+{
+    return std::vector<qint16>(std::size_t(size.columns) * size.rows, air);
 }
 
 void removePixelData(const QString& path)
@@ -252,8 +270,9 @@ TEST_F(BadSeriesInput, FileGoneBeforePixelPassStopsIt)
     }
 }
 
-// A file that stops being DICOM between the passes stops the pixel pass; its slice is
-// blank, and the user is told.
+// A file that stops being DICOM between the passes stops the pixel pass; its slice and
+// those after it are blank (air, even where a worker had read ahead), and the user is
+// told.
 TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
 {
     for (int threads : {1, 4}) {
@@ -274,13 +293,17 @@ TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
         EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error."));
         EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
         const std::size_t values = std::size_t(kSize.columns) * kSize.rows;
-        EXPECT_EQ(std::vector<qint16>(store.Slices[3], store.Slices[3] + values), std::vector<qint16>(values, 0));
+        const qint16 air = lowestOf(kSize, {0, 1, 2});
+        EXPECT_EQ(series.Range.minimum, air);
+        for (int k = 3; k < kSize.slices; ++k)
+            EXPECT_EQ(std::vector<qint16>(store.Slices[k], store.Slices[k] + values), blankSlice(kSize, air)) << k;
         store.FreeSlices();
     }
 }
 
 // A frame whose compressed data is broken stops the multi-frame pass with the
-// decompression message; the frames before it are in their slices.
+// decompression message; the frames before it are in their slices as CT values, and
+// the slices of the frames not read hold air.
 TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
 {
     constexpr samplect::VolumeSize size{16, 16, 4};
@@ -306,9 +329,13 @@ TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error. Cannot decompress requested frame."));
     EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
     EXPECT_EQ(loaded->progress.steps.size(), 2u);
-    // Frame 0 was copied; the CT conversion waits for the whole volume, which never came.
-    const std::vector<std::int16_t> frame0 = samplect::makeJawSlice(size, 3);
-    EXPECT_EQ(loaded->slice(3), std::vector<qint16>(frame0.begin(), frame0.end()));
+    // Frames 0 and 1 are the top two slices.
+    EXPECT_EQ(loaded->slice(3), dicomtest::expectedSampleSlice(size, 3));
+    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(size, 2));
+    const qint16 air = lowestOf(size, {2, 3});
+    EXPECT_EQ(loaded->series->Range.minimum, air);
+    EXPECT_EQ(loaded->slice(1), blankSlice(size, air));
+    EXPECT_EQ(loaded->slice(0), blankSlice(size, air));
 }
 
 TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)
@@ -323,8 +350,9 @@ TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("more than 5000")));
 }
 
-// A slice that cannot be decoded is left blank (zero), the other slices are filled,
-// and the user is told once.
+// A slice that cannot be decoded is left blank, the other slices are filled, and the
+// user is told once. Blank is air, the series' lowest value: 0 is water, which the
+// renderings would show as a solid plane through the head.
 TEST_F(BadSeriesInput, UndecodableSliceIsBlankAndReported)
 {
     struct Case {
@@ -343,7 +371,7 @@ TEST_F(BadSeriesInput, UndecodableSliceIsBlankAndReported)
         const auto loaded = loadUnchanged();
         ASSERT_TRUE(loaded->loaded);
         ASSERT_EQ(loaded->series->Count, kSize.slices);
-        EXPECT_EQ(loaded->slice(2), std::vector<qint16>(std::size_t(kSize.columns) * kSize.rows, 0));
+        EXPECT_EQ(loaded->slice(2), blankSlice(kSize, lowestOf(kSize, {0, 1, 3, 4, 5})));
         for (int k : {0, 1, 3, 4, 5})
             EXPECT_EQ(loaded->slice(k), dicomtest::expectedSampleSlice(kSize, k)) << k;
         ASSERT_EQ(boxes.count(), 1);
