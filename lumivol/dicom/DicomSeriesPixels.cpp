@@ -38,12 +38,17 @@ bool CDicomSeries::ReadPixels(CSliceStore& store)
     FilledSlices = 0;
     m_valuesFilled.assign(std::size_t(Count), 0);
     SortByPosition();
+    m_report = loader_messages::LoadReport{};
+    m_report.filesLeftOut = DroppedFiles;
     bool complete;
     {
         SingleFrameDecoderScope decoders;
         complete = MultiFrame ? ReadMultiFramePixels(store) : ReadSingleFramePixels(store);
     }
     FillBlankSlices(store);
+    // Without one filled slice the load is refused, and the caller's message says so.
+    if (FilledSlices > 0)
+        loader_messages::ShowLoadReport(m_report);
     return complete;
 }
 
@@ -60,13 +65,6 @@ void CDicomSeries::FillBlankSlices(CSliceStore& store) const
         const std::size_t filled = std::min(m_valuesFilled[std::size_t(s)], valuesPerSlice);
         std::fill(store.Slices[s] + filled, store.Slices[s] + valuesPerSlice, air);
     }
-}
-
-// Without one filled slice the load is refused, and the caller's message says so.
-void CDicomSeries::TellOfBlankSlices(loader_messages::StringId id) const
-{
-    if (FilledSlices > 0)
-        loader_messages::ShowDecodingError(id);
 }
 
 void CDicomSeries::ReportProgress(int percent)
@@ -89,16 +87,17 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
     SingleFrameSliceReader reader(paths, slices, valuesPerSlice, HuOffset,
                                   m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
     qint16 intercept = 0;
-    bool skipped = false;
     for (int k = 0; k < Count; ++k) {
         const SliceReadResult result = reader.Wait(k);
-        if (result.status == SliceReadResult::Status::OpenFailed) {
+        switch (result.status) {
+        case SliceReadResult::Status::OpenFailed:
             loader_messages::ShowOpenFailure(paths[k], result.openError);
             return false;
-        }
-        if (result.status == SliceReadResult::Status::LoadFailed) {
-            TellOfBlankSlices(loader_messages::kDatasetLoadError);
-            return false;
+        case SliceReadResult::Status::LoadFailed: m_report.unreadableFile = true; return false;
+        case SliceReadResult::Status::Undecodable: m_report.undecodableSlice = true; break;
+        case SliceReadResult::Status::NoPixelData: m_report.sliceWithoutPixels = true; break;
+        case SliceReadResult::Status::Filled:
+        case SliceReadResult::Status::Pending: break;
         }
         if (result.hasIntercept)
             intercept = result.intercept;
@@ -109,13 +108,9 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
                 Range = Merged(Range, result.range);
             else
                 ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
-        } else {
-            skipped = true;
         }
         ReportProgress(int(k * 100.0 / Count));
     }
-    if (skipped)
-        TellOfBlankSlices(loader_messages::kCannotDecompressFrame);
     return true;
 }
 
@@ -163,11 +158,11 @@ bool CDicomSeries::CopyFrames(DcmDataset& ds, CSliceStore& store)
         if (ds.search(DCM_PixelData, stack, ESM_fromHere, OFFalse).good())
             static_cast<DcmPixelData*>(stack.top())->removeAllButOriginalRepresentations();
         if (ds.putAndInsertString(DCM_ImageID, std::to_string(o).c_str()).bad()) {
-            loader_messages::ShowDecodingError(loader_messages::kCannotFindFrame);
+            m_report.frameNotFound = true;
             return false;
         }
         if (ds.chooseRepresentation(kReadSyntax, nullptr).bad()) {
-            loader_messages::ShowDecodingError(loader_messages::kCannotDecompressFrame);
+            m_report.undecodableSlice = true;
             return false;
         }
         bool ok = false;
@@ -175,10 +170,13 @@ bool CDicomSeries::CopyFrames(DcmDataset& ds, CSliceStore& store)
         const int slice = Frames - 1 - o;
         m_valuesFilled[std::size_t(slice)] = CopyPixelValues(ds, first, store.Slices[slice], valuesPerSlice, ok);
         if (!ok) {
-            loader_messages::ShowDecodingError(loader_messages::kDatasetLoadError);
+            m_report.unreadableFile = true;
             return false;
         }
-        ++FilledSlices;
+        if (m_valuesFilled[std::size_t(slice)] > 0)
+            ++FilledSlices;
+        else
+            m_report.sliceWithoutPixels = true;  // native data that ends before this frame
         ReportProgress(int((o + 1) * 100.0 / Frames));
     }
     return true;

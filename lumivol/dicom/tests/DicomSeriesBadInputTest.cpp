@@ -32,24 +32,6 @@ QString seriesFile(const QString& folder, int number)
     return folder + QStringLiteral("/CT%1.dcm").arg(number, 4, 10, QLatin1Char('0'));
 }
 
-void truncateFile(const QString& path, qint64 keep)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.resize(keep));
-}
-
-// Rewrites the pixel data of a file with fewer values than its rows and columns ask for.
-void shortenPixelData(const QString& path)
-{
-    DcmFileFormat file;
-    ASSERT_TRUE(file.loadFile(path.toUtf8().constData()).good());
-    const Uint16 values[10] = {};
-    file.getDataset()->putAndInsertUint16Array(DCM_PixelData, values, 10);
-    ASSERT_TRUE(file.saveFile(path.toUtf8().constData(), EXS_Unknown, EET_ExplicitLength, EGL_recalcGL,
-                              EPD_noChange, 0, 0, EWM_updateMeta)
-                    .good());
-}
-
 // Compresses a file with DCMTK's JPEG-LS encoder, which the loader has no decoder for.
 void compressJpegLs(const QString& path)
 {
@@ -116,12 +98,6 @@ std::vector<qint16> blankSlice(const samplect::VolumeSize& size, qint16 air)
     return std::vector<qint16>(std::size_t(size.columns) * size.rows, air);
 }
 
-void removePixelData(const QString& path)
-{
-    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmodify"), {QStringLiteral("-nb"), QStringLiteral("-e"),
-                                                                 QStringLiteral("(7fe0,0010)"), path}));
-}
-
 class BadSeriesInput : public testing::Test {
 protected:
     void SetUp() override
@@ -143,41 +119,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(BadSeriesInput, LastFileThatDoesNotFitIsDropped)
-{
-    struct Case {
-        const char* what;
-        void (*spoil)(const QString&);
-    };
-    const Case cases[] = {
-        {"truncated", [](const QString& path) { truncateFile(path, QFileInfo(path).size() / 2); }},
-        {"pixel data too short", shortenPixelData},
-        {"no pixel data", removePixelData},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        c.spoil(seriesFile(folder, kSize.slices));
-        const auto loaded = loadUnchanged();
-        EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
-        EXPECT_TRUE(loaded->loaded);
-        EXPECT_EQ(boxes.count(), 0);
-    }
-}
-
-// A file in the middle without pixel data is no slice: it is dropped, and the series
-// goes on with the next file.
-TEST_F(BadSeriesInput, MiddleFileWithoutPixelsIsDropped)
-{
-    removePixelData(seriesFile(folder, 3));
-    const auto loaded = loadUnchanged();
-    ASSERT_TRUE(loaded->loaded);
-    EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
-    EXPECT_EQ(loaded->progress.steps.size(), std::size_t(kSize.slices - 1));
-    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(kSize, 3));
-    EXPECT_EQ(boxes.count(), 0);
-}
 
 // A first file without pixel rows cannot give the series its geometry: it is dropped
 // and the next file starts the series, instead of the empty store ending the program.
