@@ -8,11 +8,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -59,26 +56,6 @@ void compressJpegWithoutStart(const QString& path)
     target.write(bytes);
     target.close();
     QFile::remove(compressed);
-}
-
-// What the process writes to its standard error while `run` runs.
-QByteArray standardErrorOf(const std::function<void()>& run)
-{
-    std::fflush(stderr);
-    FILE* capture = std::tmpfile();
-    const int saved = ::dup(2);
-    ::dup2(::fileno(capture), 2);
-    run();
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    std::rewind(capture);
-    QByteArray text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
-        text.append(buffer, qsizetype(n));
-    std::fclose(capture);
-    return text;
 }
 
 // The lowest CT value of the sample slices `slices`: what a blank slice of the sample
@@ -375,7 +352,7 @@ TEST_F(BadSeriesInput, FileThatIsNotDicomIsDroppedUnread)
     ASSERT_TRUE(zeros.resize(4 * 1024 * 1024));
     zeros.close();
     std::unique_ptr<dicomtest::LoadedSeries> loaded;
-    const QByteArray errors = standardErrorOf([&] { loaded = loadUnchanged(); });
+    const QByteArray errors = dicomtest::standardErrorOf([&] { loaded = loadUnchanged(); });
     EXPECT_EQ(errors, QByteArray());
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices);
