@@ -6,6 +6,7 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/oflog/oflog.h>
 
 #include <sys/stat.h>
 
@@ -73,6 +74,21 @@ qint16 lowestOf(const samplect::VolumeSize& size, std::initializer_list<int> sli
 std::vector<qint16> blankSlice(const samplect::VolumeSize& size, qint16 air)
 {
     return std::vector<qint16>(std::size_t(size.columns) * size.rows, air);
+}
+
+// Writes `start` and then zeros up to `size` bytes (a sparse file) as `name` in `folder`.
+void writeZerosAfter(const QString& folder, const char* name, const QByteArray& start, qint64 size)
+{
+    QFile zeros(folder + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    zeros.write(start);
+    ASSERT_TRUE(zeros.resize(size));
+}
+
+QByteArray startOf(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
 }
 
 class BadSeriesInput : public testing::Test {
@@ -343,17 +359,37 @@ TEST_F(BadSeriesInput, FileWithLessPixelDataThanItsImageIsDropped)
     }
 }
 
-// A large file of zeros is not DICOM: it is dropped without being parsed, so it neither
-// holds up the load nor fills the standard error with the parser's warnings.
-TEST_F(BadSeriesInput, FileThatIsNotDicomIsDroppedUnread)
+// Large files of zeros sorted first in a good series, one with "DICM" after the preamble
+// and no meta information (sparse files of 400 MB): they are not DICOM, and are dropped
+// without being parsed, so they neither hold up the load nor fill the standard error
+// with the parser's warnings.
+TEST_F(BadSeriesInput, FilesOfZerosAreDroppedUnparsed)
 {
-    QFile zeros(folder + QStringLiteral("/CT0000.dcm"));
-    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(zeros.resize(4 * 1024 * 1024));
-    zeros.close();
+    constexpr qint64 kLarge = 400LL * 1024 * 1024;
+    writeZerosAfter(folder, "CT0000a.dcm", QByteArray(), kLarge);
+    writeZerosAfter(folder, "CT0000b.dcm", startOf(seriesFile(folder, 1), 132), kLarge);
     std::unique_ptr<dicomtest::LoadedSeries> loaded;
     const QByteArray errors = dicomtest::standardErrorOf([&] { loaded = loadUnchanged(); });
     EXPECT_EQ(errors, QByteArray());
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kSize.slices);
+    EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A file that starts as DICOM does, meta information and all, and goes on with 4 GB of
+// zeros (sparse), sorted first: DCMTK would read the zeros as millions of elements for
+// many minutes; the parse is given up after a bounded number of reads, the file is
+// dropped and the series loads.
+TEST_F(BadSeriesInput, FileOfCountlessElementsIsGivenUp)
+{
+    const QByteArray head = startOf(seriesFile(folder, 1), 512);
+    ASSERT_EQ(head.size(), 512);
+    const int metaLength = quint8(head[140]) | quint8(head[141]) << 8 | quint8(head[142]) << 16 | quint8(head[143]) << 24;
+    writeZerosAfter(folder, "CT0000.dcm", head.left(144 + metaLength), 4LL * 1024 * 1024 * 1024);
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);  // as the programs keep it
+    const auto loaded = loadUnchanged();
+    OFLog::configure();  // DCMTK's own default again, for the tests that follow
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices);
     EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));
