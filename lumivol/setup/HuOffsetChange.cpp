@@ -15,19 +15,19 @@ constexpr int kHighestCtValue = kNoDataValue - 1;
 
 OffsetDifferences AllowedOffsetDifferences(const StoreValues& store)
 {
-    int lowest = kHighestCtValue + 1;
+    // The no-data value, the highest any value can be, never lowers `lowest`; it is kept
+    // out of `highest` by a select rather than a branch, which the compiler vectorises.
+    int lowest = kNoDataValue;
     int highest = kLowestCtValue - 1;
     for (int s = 0; store.slices && s < store.sliceCount; ++s) {
         const std::int16_t* slice = store.slices[s];
         for (std::int64_t k = 0; k < store.valuesPerSlice; ++k) {
             const int v = slice[k];
-            if (v == kNoDataValue)
-                continue;
             lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
+            highest = std::max(highest, v == kNoDataValue ? kLowestCtValue - 1 : v);
         }
     }
-    if (lowest > highest)  // no CT value at all: any difference moves nothing
+    if (highest < kLowestCtValue)  // no CT value at all: any difference moves nothing
         return {};
     return {kLowestCtValue - lowest, kHighestCtValue - highest};
 }
