@@ -18,7 +18,7 @@ void CLumivolDlg::OnGeneralSetup()
         m_setup.reset();
         return;
     }
-    m_setup = std::make_unique<CSetupDialog>(*this, m_view.DatasetMin, m_view.DatasetMax);
+    m_setup = std::make_unique<CSetupDialog>(*this, m_view.geometry.DatasetMin, m_view.geometry.DatasetMax);
     m_setup->show();
 }
 
@@ -33,19 +33,19 @@ void CLumivolDlg::SetupDialogEnded()
 
 void CLumivolDlg::SetVoxelSize(double x, double y, double thickness)
 {
-    m_view.PixelSpacingX = x;
-    m_view.PixelSpacingY = y;
-    m_view.SliceThickness = thickness;
+    m_view.geometry.PixelSpacingX = x;
+    m_view.geometry.PixelSpacingY = y;
+    m_view.geometry.SliceThickness = thickness;
 }
 
 void CLumivolDlg::SetHuOffset(int16_t offset)
 {
-    m_view.HuOffset = offset;
+    m_view.geometry.HuOffset = offset;
 }
 
 StoreValues CLumivolDlg::LoadedValues() const
 {
-    return {m_app.Slices, m_view.VolumeSlices, m_view.SlicePixels};
+    return {m_app.Slices, m_view.geometry.VolumeSlices, m_view.geometry.SlicePixels};
 }
 
 OffsetDifferences CLumivolDlg::AllowedHuOffsetDifferences() const
@@ -65,8 +65,8 @@ bool CLumivolDlg::ApplyHuOffsetChange(int difference)
     JoinRenderJob();
     const std::optional<StoreRange> range = ApplyOffsetDifference(LoadedValues(), difference);
     if (range) {
-        m_view.DatasetMin = int16_t(range->minimum);
-        m_view.DatasetMax = int16_t(range->maximum);
+        m_view.geometry.DatasetMin = int16_t(range->minimum);
+        m_view.geometry.DatasetMax = int16_t(range->maximum);
     }
     ShowSlice();
     StartProjections();

@@ -41,7 +41,7 @@ protected:
         dialog->show();
         picker.planChoice(folder);
         QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
-        ASSERT_EQ(dialog->View().VolumeSlices, 6);
+        ASSERT_EQ(dialog->View().geometry.VolumeSlices, 6);
         loaded = currentValues();
     }
 
@@ -88,7 +88,7 @@ TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
     openSeries("offset");
     QPointer<CSetupDialog> setup = openSetup();
     EXPECT_EQ(setup->windowTitle(), "Lumivol Setup");
-    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));
+    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().geometry.DatasetMin));
     typeOffset(setup, "-24");
     setup->sendCommand(IDC_SETUP_OK);
     expectShiftedBy(-24);
@@ -96,12 +96,12 @@ TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("-24"));
     EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), -24);
-    EXPECT_EQ(dialog->View().HuOffset, -24);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, -24);
     // The window is gone; the next press opens a fresh one with the new range.
     WAIT_UNTIL(setup.isNull(), 5000);
     EXPECT_EQ(dialog->SetupDialog(), nullptr);
     setup = openSetup();
-    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));
+    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().geometry.DatasetMin));
     EXPECT_EQ(setup->controlText(IDC_SETUP_HU_OFFSET), "-24");
 }
 
@@ -172,8 +172,8 @@ TEST_F(SetupWindow, TextThatIsNoNumberIsRefusedAndTheOldValueKept)
 TEST_F(SetupWindow, PixelSizesOfZeroOrBelowAreRefusedAndTheOldSizesKept)
 {
     openSeries("sizes");
-    const double x = dialog->View().PixelSpacingX;
-    const double thickness = dialog->View().SliceThickness;
+    const double x = dialog->View().geometry.PixelSpacingX;
+    const double thickness = dialog->View().geometry.SliceThickness;
     ASSERT_GT(x, 0.0);
     CSetupDialog* setup = openSetup();
     setup->setControlText(IDC_SETUP_PIXEL_X, "0");
@@ -183,9 +183,9 @@ TEST_F(SetupWindow, PixelSizesOfZeroOrBelowAreRefusedAndTheOldSizesKept)
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.boxes()[0].text, "Please enter a number greater than 0.");
     EXPECT_EQ(boxes.boxes()[1].text, "Please enter a number greater than 0.");
-    EXPECT_EQ(dialog->View().PixelSpacingX, x);
-    EXPECT_EQ(dialog->View().PixelSpacingY, 0.5);
-    EXPECT_EQ(dialog->View().SliceThickness, thickness);
+    EXPECT_EQ(dialog->View().geometry.PixelSpacingX, x);
+    EXPECT_EQ(dialog->View().geometry.PixelSpacingY, 0.5);
+    EXPECT_EQ(dialog->View().geometry.SliceThickness, thickness);
 }
 
 // An offset that would push loaded values out of what the store keeps is refused with
@@ -225,7 +225,7 @@ TEST_F(SetupWindow, AnOffsetThatWouldPushValuesOutOfRangeIsRefusedAndNothingIsLo
         expectShiftedBy(0);
         EXPECT_FALSE(QFile::exists(offsetFile()));
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
-        EXPECT_EQ(dialog->View().HuOffset, 0);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
         EXPECT_EQ(dialog->SetupDialog(), nullptr);
     }
 
@@ -234,7 +234,7 @@ TEST_F(SetupWindow, AnOffsetThatWouldPushValuesOutOfRangeIsRefusedAndNothingIsLo
         typeOffset(openSetup(), QString::number(offset));
         dialog->SetupDialog()->sendCommand(IDC_SETUP_OK);
         expectShiftedBy(offset);
-        EXPECT_EQ(dialog->View().DatasetMax, highest + offset);
+        EXPECT_EQ(dialog->View().geometry.DatasetMax, highest + offset);
     }
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
 }
@@ -261,7 +261,7 @@ TEST_F(SetupWindow, ARefusedOffsetAppliesNothing)
         expectShiftedBy(0);
         EXPECT_FALSE(QFile::exists(offsetFile()));
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
-        EXPECT_EQ(dialog->View().HuOffset, 0);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
     }
 }
 
@@ -277,6 +277,6 @@ TEST_F(SetupWindow, ANamedPipeIsNoOffsetFile)
         ASSERT_EQ(::write(writer, "25\n", 3), 3);
     });
     ::close(writer);
-    EXPECT_EQ(dialog->View().HuOffset, 0);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
     EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
 }
