@@ -6,7 +6,8 @@
 //
 //   settings_store_bench [--sections 5000,20000] [--rounds 5]
 //
-// Prints the median of the rounds for each figure and its ratio to the plain parse.
+// Prints the median of the rounds (after one round that is not counted) for each figure
+// and its ratio to the plain parse.
 
 #include "platform/SettingsStore.h"
 #include "tools/benchmark/Median.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv)
     const QString path = folder.filePath(QStringLiteral("registry.reg"));
     for (const int sections : sectionCounts) {
         const QByteArray text = storeText(sections);
+        Figures warmUp;  // the process's first allocations and reads of the file, not counted
+        runRound(path, text, sections, warmUp);
         Figures f;
         for (int r = 0; r < rounds; ++r)
             runRound(path, text, sections, f);
