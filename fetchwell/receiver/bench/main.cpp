@@ -1,7 +1,8 @@
 // Receiver throughput: a CT series sent by DCMTK's storescu over loopback, once in
 // Explicit VR Little Endian (filed as received) and once in Implicit VR Little Endian
 // (converted to JPEG Lossless), into our receiver and, in the same run, into DCMTK's
-// storescp writing the same objects to a folder. Nagle's algorithm is off for every side
+// storescp writing the same objects to a folder, each run timed until every object is
+// filed and the receiver has ended. Nagle's algorithm is off for every side
 // (TCP_NODELAY=1 for DCMTK's tools). First, the frame compressor alone against DCMTK's
 // codec on the phantom's frames and on noise.
 //
@@ -112,18 +113,18 @@ std::vector<std::vector<Uint16>> MakeSeries(const Options& options, const QStrin
     return frames;
 }
 
-// Seconds for storescu to send the folder and have every object answered.
-double Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
+// Sends the folder with storescu; false when it failed.
+bool Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
 {
-    QElapsedTimer timer;
-    timer.start();
     const int result = QProcess::execute("storescu", {"-aec", calledAe, proposal, "+sd", "127.0.0.1",
                                                       QString::number(port), folder});
     if (result != 0)
         std::fprintf(stderr, "storescu failed with %d\n", result);
-    return timer.nsecsElapsed() / 1e9;
+    return result == 0;
 }
 
+// Seconds until every object is filed: storescp writes each file before it answers,
+// so the sender's end is its end.
 double RunStorescp(const QString& folder, const QString& output, const char* proposal)
 {
     QDir(output).removeRecursively();
@@ -133,12 +134,17 @@ double RunStorescp(const QString& folder, const QString& output, const char* pro
     storescp.start("storescp", {"-od", output, "-aet", "STORESCP", QString::number(port)});
     if (!storescp.waitForStarted(5000) || !testsupport::waitUntilListening(port))
         return -1;
-    const double seconds = Send(folder, "STORESCP", port, proposal);
+    QElapsedTimer timer;
+    timer.start();
+    Send(folder, "STORESCP", port, proposal);
+    const double seconds = timer.nsecsElapsed() / 1e9;
     ::kill(pid_t(storescp.processId()), SIGTERM);
     storescp.waitForFinished(5000);
     return seconds;
 }
 
+// Seconds until the receiver has filed every object and ended its association (its
+// study-state entry written, its thread ended): what the retrieval waits for.
 double RunReceiver(const QString& folder, const QString& root, const char* proposal, CSysLog& log)
 {
     QDir(root).removeRecursively();
@@ -154,9 +160,12 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     receiver.SetLog(&log);
     if (!receiver.Start().Ok())
         return -1;
-    const double seconds = Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
-    ReceiverEvent.wait(60000);
-    receiver.join(60000);
+    QElapsedTimer timer;
+    timer.start();
+    Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
+    if (!ReceiverEvent.wait(60000) || !receiver.join(60000))
+        std::fprintf(stderr, "the receiver did not end\n");
+    const double seconds = timer.nsecsElapsed() / 1e9;
     if (receiver.StoreFailed())
         std::fprintf(stderr, "the receiver failed to store an object\n");
     return seconds;
