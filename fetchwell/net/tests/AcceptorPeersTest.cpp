@@ -1,6 +1,7 @@
 // The acceptor against peers on bare sockets: half an association request that stays,
-// an object that stalls halfway when the acceptor is stopped, others who ask while an
-// association is served, and an object larger than the acceptor takes.
+// requests cut short, trickled or too large, an object that stalls halfway when the
+// acceptor is stopped, others who ask while an association is served, and an object
+// larger than the acceptor takes.
 
 #include "RawAssociation.h"
 #include "RawResponder.h"
@@ -133,6 +134,74 @@ TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
     const QByteArray answer = half.ReadPdu(5000);
     ASSERT_FALSE(answer.isEmpty());
     EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+}
+
+// A request that declares 116 KB and sends 70 KB was handed to DCMTK after 64 KiB, which
+// then waited a minute for the rest, out of reach of a stop, while every other peer
+// waited behind it.
+TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 15;
+    Listen(parameters);
+    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    RawAssociation cutShort(port);
+    ASSERT_TRUE(cutShort.Write(large.left(70000)));
+    RawAssociation other(port);
+    EXPECT_TRUE(other.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+    QElapsedTimer timer;
+    timer.start();
+    Finish();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomStopped}));
+}
+
+// Silent after 70 KB, or a byte now and then (each byte used to buy another minute):
+// either way the connection has its accept wait for the whole request, then it is dropped.
+TEST_F(AcceptorPeersTest, ARequestCutShortIsDroppedAfterTheAcceptWait)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 1;
+    Listen(parameters);
+    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    for (bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "a byte every 100 ms" : "silent");
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Write(large.left(70000)));
+        bool dropped = false;
+        for (int i = 0; i < 50 && !dropped; ++i) {
+            if (trickle)
+                peer.Write(large.mid(70000 + i, 1));
+            dropped = peer.WaitForClose(100);
+        }
+        EXPECT_TRUE(dropped);
+    }
+    RawAssociation next(port);
+    EXPECT_TRUE(next.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+}
+
+TEST_F(AcceptorPeersTest, ARequestOfMoreThan64KiBIsAnsweredAndOneLargerThanAnyPeerSendsIsDropped)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 15;
+    Listen(parameters);
+    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    RawAssociation sound(port);
+    ASSERT_TRUE(sound.Write(large.left(70000)));
+    ASSERT_TRUE(sound.Write(large.mid(70000)));
+    const QByteArray answer = sound.ReadPdu(5000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+    ASSERT_TRUE(sound.Write(QByteArray::fromHex("050000000004" "00000000")));  // A-RELEASE-RQ
+    EXPECT_FALSE(sound.ReadPdu(5000).isEmpty());
+
+    // A header that declares 16 MiB: no peer sends such a request, and none is waited for.
+    RawAssociation huge(port);
+    ASSERT_TRUE(huge.Write(QByteArray::fromHex("010001000000") + large.mid(6, 1000)));
+    EXPECT_TRUE(huge.WaitForClose(3000));
 }
 
 TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)

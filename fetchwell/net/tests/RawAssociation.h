@@ -15,6 +15,10 @@ constexpr char kAbort = 0x07;
 // A complete A-ASSOCIATE-RQ proposing context 1: `abstractSyntax` in `transferSyntax`.
 QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
                             const QByteArray& transferSyntax);
+// The same request grown to at least `minimumBytes` (up to about 140 KB) by further
+// contexts, each proposing an abstract syntax nobody offers in 40 transfer syntaxes.
+QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
+                                 const QByteArray& transferSyntax, int minimumBytes);
 
 class RawAssociation {
 public:

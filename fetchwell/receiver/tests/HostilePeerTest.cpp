@@ -1,12 +1,13 @@
 // The receiver against peers that send what a careful sender would not: data sets
 // nested thousands of sequences deep, pixels the compressor cannot keep, empty data
-// sets, a series spread over two associations, connections that never speak, and a
-// filing that fails inside.
+// sets, a series spread over two associations, connections that never speak or stop
+// halfway through their association request, and a filing that fails inside.
 
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
 #include "StorePeer.h"
 
+#include "fetchwell/net/tests/RawAssociation.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
@@ -133,6 +134,28 @@ TEST_F(HostilePeerTest, SilentConnectionsDoNotHoldUpASender)
     EXPECT_EQ(Store({"-ta", "5"}, {Sample("ct.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_EQ(FiledFiles().size(), 1);
+}
+
+// A request that declares 116 KB and stops after 70 KB: the sender behind it used to wait
+// a minute for its association, and closing the program (Stop) as long.
+TEST_F(HostilePeerTest, ARequestCutShortHoldsUpNeitherTheSenderNorTheStop)
+{
+    parameters.acceptWaitSeconds = 15;
+    const QByteArray cutShort = testpeer::LargeAssociateRequest("FETCHWELL", UID_VerificationSOPClass,
+                                                                UID_LittleEndianImplicitTransferSyntax, 116000)
+                                    .left(70000);
+    ASSERT_TRUE(StartReceiver().Ok());
+    testpeer::RawAssociation first(port);
+    ASSERT_TRUE(first.Write(cutShort));
+    EXPECT_EQ(Echo("FETCHWELL"), 0);
+    ASSERT_TRUE(WaitForReceiver());
+
+    ASSERT_TRUE(StartReceiver().Ok());
+    testpeer::RawAssociation second(port);
+    ASSERT_TRUE(second.Write(cutShort));
+    receiver->Stop();
+    EXPECT_TRUE(WaitForReceiver(2000));
+    EXPECT_TRUE(second.WaitForClose(2000));
 }
 
 // A filing that throws, as DCMTK or a full memory might inside it.
