@@ -8,7 +8,6 @@
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
 #include "fetchwell/query/QueryWorker.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
@@ -167,7 +166,7 @@ bool CFetchwellDlg::WaitForReceiverStart()
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < kReceiverStartWaitMs) {
-        if (ReceiverEvent.wait(kEventSliceMs))
+        if (m_receiverState.event.wait(kEventSliceMs))
             return true;
         QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
     }
@@ -201,7 +200,7 @@ void CFetchwellDlg::OnBnClickedRetrieve()
                                     IDC_STUDY_ID});
     SetStatus(LoadFetchwellString(IDS_BEGIN_RETRIEVAL));
     Retrieving = true;
-    // StartStoreScp joins the previous receiver before it resets ReceiverEvent, so a
+    // StartStoreScp joins the previous receiver before it resets the shared event, so a
     // late signal of that one never reads as this start's failure.
     StartStoreScp();
     if (m_receiver)  // from its first object on, the receiver files only this series
@@ -219,7 +218,9 @@ void CFetchwellDlg::OnBnClickedRetrieve()
     request.receiver = m_receiver.get();
     m_retrieveCursor = std::make_unique<platform::WaitCursor>();
     m_retrieveWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping}); });
+        [this, request] {
+            RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping, m_receiverState});
+        });
     m_retrieveWorker->start();
 }
 
@@ -315,7 +316,7 @@ void CFetchwellDlg::OnBnClickedClose()
     WaitForQueryThread();
     WaitForRetrieveThread();
     if (m_receiver) {
-        ReceiverRunning = 0;
+        m_receiverState.running = 0;
         m_receiver->Stop();
     }
     StopWorkers();

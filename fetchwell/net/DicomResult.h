@@ -28,7 +28,6 @@ enum DicomCode : quint32 {
     kDicomReceiveTimeout = 0x2C5A,        // nothing arrived within the receive time-out; aborted
     kDicomConnectFailed = 0x2C5B,         // a requested association did not come about (refused, rejected, timed out)
     kDicomConnectionReset = 0x2C5C,       // the connection broke or the peer spoke out of turn
-    kDicomAcceptTimeout = 0x2C5D,         // reserved: a silent connection is dropped, not reported
     kDicomStopped = 0x2C5F,               // Stop() was called
     kDicomNoAssociation = 0x2C60,         // a send or answer without an association
     kDicomSendFailed = 0x2C61,            // a request or response could not be sent

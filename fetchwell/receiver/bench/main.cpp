@@ -14,7 +14,6 @@
 #include "common/jpeg/DcmtkFrameCompressor.h"
 #include "common/jpeg/LosslessJpegCompressor.h"
 #include "fetchwell/log/SysLog.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
@@ -154,8 +153,8 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     settings.port = 0;
     settings.localAeTitle = "FETCHWELL";
     settings.acceptImplicitLittleEndian = true;
-    ReceiverEvent.reset();
-    CStoreSCP receiver;
+    ReceiverState state;
+    CStoreSCP receiver(state);
     receiver.SetSettings(settings);
     receiver.SetLog(&log);
     if (!receiver.Start().Ok())
@@ -163,7 +162,7 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     QElapsedTimer timer;
     timer.start();
     Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
-    if (!ReceiverEvent.wait(60000) || !receiver.join(60000))
+    if (!state.event.wait(60000))
         std::fprintf(stderr, "the receiver did not end\n");
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (receiver.StoreFailed())

@@ -8,7 +8,6 @@
 #include "StorePeer.h"
 
 #include "fetchwell/net/tests/RawAssociation.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -168,13 +167,7 @@ public:
 TEST_F(HostilePeerTest, AFilingThatThrowsAbortsTheAssociationAndKeepsTheProcess)
 {
     WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
-    receiver = std::make_unique<CStoreSCP>();
-    receiver->SetSettings(settings);
-    receiver->SetLog(&log);
-    receiver->SetAssociationParameters(parameters);
-    receiver->SetFiling(std::make_unique<ThrowingFiling>());
-    ASSERT_TRUE(receiver->Start().Ok());
-    port = receiver->ListeningPort();
+    ASSERT_TRUE(StartReceiver(std::make_unique<ThrowingFiling>()).Ok());
     EXPECT_NE(Store({}, {Sample("ct.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(receiver->StoreFailed());
