@@ -48,9 +48,11 @@ public:
     //   goes on;
     // - kDicomEchoAnswered: a C-ECHO was answered with Success;
     // - kDicomReleaseRequest: answer it with SendReleaseResponse();
-    // - kDicomAssociationAborted, kDicomConnectionReset, kDicomReceiveTimeout: the
-    //   association is gone (after a time-out, or a data set nested too deep or that
-    //   cannot be read, this side has aborted it);
+    // - kDicomAssociationAborted (by the peer), kDicomConnectionReset (the peer's
+    //   connection broke), kDicomReceiveTimeout, kDicomAbortedHere: the association is
+    //   gone (after a time-out, or what this side refused to take, such as a PDU or
+    //   command DCMTK cannot read or a data set nested too deep, this side has aborted
+    //   it and the cause says what and why);
     // - kDicomStopped, or kDicomNoAssociation before Listen.
     DicomResult Read(DicomMessage& message);
 

@@ -52,6 +52,8 @@ const AssociationEnd kAssociationEnds[] = {
     {kDicomConnectionReset, "Connection reset by server."},
     {kDicomReceiveTimeout, "Connection timeout"},
     {kDicomAssociationAborted, "Connection aborted by server."},
+    // The reason line that follows says what was refused and why.
+    {kDicomAbortedHere, "C-Store SCP aborted the association: it refused what the server sent."},
 };
 
 }  // namespace

@@ -72,8 +72,9 @@ DicomResult DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextI
     if (dimse.CommandField != DIMSE_C_STORE_RQ) {
         // Only storage and verification are offered; anything else is a peer out of turn.
         Abort();
-        return DicomResult(kDicomConnectionReset,
-                           QString::asprintf("Unexpected DIMSE command 0x%04x", unsigned(dimse.CommandField)));
+        return DicomResult(kDicomAbortedHere,
+                           QString::asprintf("DIMSE command 0x%04x refused: only C-STORE and C-ECHO are served",
+                                             unsigned(dimse.CommandField)));
     }
     const T_DIMSE_C_StoreRQ& request = dimse.msg.CStoreRQ;
     message = DicomMessage();
@@ -113,7 +114,7 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     case DataSetReading::kRefused:
         // What cannot be read safely ends the association; the acceptor listens on.
         Abort();
-        return ResultOf(kDicomConnectionReset, outcome.condition);
+        return ResultOf(kDicomAbortedHere, outcome.condition);
     case DataSetReading::kNetwork:
         break;
     }
@@ -133,8 +134,11 @@ DicomResult DcmtkAssociation::EndWith(OFCondition condition)
         Destroy();
         return ResultOf(kDicomAssociationAborted, condition);
     }
+    // The peer's connection broke in the middle of a PDU, or DCMTK refused what came
+    // (a PDU or command it cannot take): then this side ends the association.
+    const quint32 code = m_interrupter.PeerHasGone() ? kDicomConnectionReset : kDicomAbortedHere;
     Abort();
-    return ResultOf(kDicomConnectionReset, condition);
+    return ResultOf(code, condition);
 }
 
 DicomResult DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16 status)

@@ -81,6 +81,13 @@ protected:
         return results;
     }
 
+    // The causes of the results, in the same order.
+    QStringList Causes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return causes;
+    }
+
     int port = 0;
     std::unique_ptr<DicomAcceptor> acceptor;
     std::thread reader;
@@ -97,6 +104,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 results.push_back(result.Code());
+                causes << result.Condition();
             }
             if (message.hasCommand)
                 command = std::move(message);
@@ -113,6 +121,7 @@ private:
 
     std::mutex mutex;
     std::vector<quint32> results;
+    QStringList causes;
 };
 
 TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
@@ -269,6 +278,51 @@ TEST_F(AcceptorPeersTest, AnObjectLargerThanTheLimitIsRefusedAndTheAssociationGo
     EXPECT_EQ(results[2], quint32(kDicomDataSetRefused));
 }
 
+// What the acceptor refuses ends the association with A-ABORT and is told as its own
+// refusal with what and why; only a connection that broke is the peer's reset.
+TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
+{
+    const QByteArray findCommand = testpeer::Command(
+        testpeer::CommandElement(0x0002, UID_VerificationSOPClass) + testpeer::CommandElement(0x0100, testpeer::Le16(0x0020))
+        + testpeer::CommandElement(0x0110, testpeer::Le16(7)) + testpeer::CommandElement(0x0700, testpeer::Le16(0))
+        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0000)));  // an identifier follows
+    struct Case {
+        const char* name;
+        bool command;  // the bytes go as a command PDV, else as they are
+        QByteArray bytes;
+        quint32 result;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a C-FIND where only C-STORE and C-ECHO are served", true, findCommand, kDicomAbortedHere,
+         "DIMSE command 0x0020 refused: only C-STORE and C-ECHO are served"},
+        {"a PDU of no known type", false, QByteArray::fromHex("090000000004" "00000000"), kDicomAbortedHere,
+         "Unrecognized PDU type"},
+        {"half a PDU, then the peer leaves", false, QByteArray::fromHex("040000000100" "000000fc0103"),
+         kDicomConnectionReset, "DUL network closed"},
+    };
+    Listen();
+    std::size_t ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WAIT_UNTIL(Results().size() == ended, 10000);  // one association at a time
+        ended += 2;
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+        ASSERT_TRUE(c.command ? peer.SendPdv(true, true, c.bytes) : peer.Write(c.bytes));
+        if (c.result == kDicomConnectionReset) {
+            peer.Reset();
+        } else {
+            const QByteArray answer = peer.ReadPdu(5000);
+            ASSERT_FALSE(answer.isEmpty());
+            EXPECT_EQ(answer[0], testpeer::kAbort);
+        }
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        EXPECT_EQ(Results().back(), c.result);
+        EXPECT_TRUE(Causes().back().contains(QString::fromLatin1(c.cause))) << Causes().back().toStdString();
+    }
+}
+
 // An element of a VR no edition knows (DCMTK reads a four-byte length for it) in front
 // of sequences nested thousands deep: at 10,000 DCMTK's parser overflowed the stack,
 // at 5,000 the object was handed on as if it were sound.
@@ -293,8 +347,8 @@ TEST_F(AcceptorPeersTest, ObjectsNestedTooDeepBehindAnUnknownVrEndTheAssociation
     }
     WAIT_UNTIL(Results().size() == ended, 10000);
     EXPECT_EQ(dataSets, 0);
-    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset,
-                                               kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset}));
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomAbortedHere,
+                                               kDicomAssociationRequest, kDicomDataReceived, kDicomAbortedHere}));
 }
 
 }  // namespace

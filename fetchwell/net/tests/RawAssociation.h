@@ -36,6 +36,8 @@ public:
     QByteArray ReadPdu(int timeoutMs);
     // The peer closed its side (after what it sent has been read).
     bool WaitForClose(int timeoutMs);
+    // Drops the connection at once, without a word.
+    void Reset() { m_socket.abort(); }
 
 private:
     bool ReadExactly(qsizetype count, QByteArray& out, int timeoutMs);

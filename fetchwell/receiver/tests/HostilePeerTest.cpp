@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <QFile>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -52,8 +53,9 @@ TEST_F(HostilePeerTest, DeeplyNestedDataSetIsRefusedAndTheProcessGoesOn)
     }
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(FiledFiles().isEmpty());
-    EXPECT_TRUE(LogHasInOrder({"Connection reset by server.",
+    EXPECT_TRUE(LogHasInOrder({"C-Store SCP aborted the association: it refused what the server sent.",
                                "Reason: Data set refused: sequences nested deeper than 100 levels"}));
+    EXPECT_FALSE(LogMessages().join("\n").contains("Connection reset by server."));
     // A new receiver takes the next association.
     ASSERT_TRUE(StartReceiver().Ok());
     EXPECT_EQ(Echo("FETCHWELL"), 0);
@@ -133,6 +135,41 @@ TEST_F(HostilePeerTest, SilentConnectionsDoNotHoldUpASender)
     EXPECT_EQ(Store({"-ta", "5"}, {Sample("ct.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_EQ(FiledFiles().size(), 1);
+}
+
+// The log tells an association the receiver aborted for what the peer sent from one
+// whose connection broke: both used to read "Connection reset by server.".
+TEST_F(HostilePeerTest, TheLogSaysWhetherTheReceiverRefusedOrThePeerBrokeOff)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool peerLeaves;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a PDU of no known type", QByteArray::fromHex("090000000004" "00000000"), false,
+         {"C-Store SCP aborted the association: it refused what the server sent.",
+          "Reason: DIMSE Failed to receive message; 0006:020c DIMSE Read PDV failed; 0006:0321 Unrecognized PDU "
+          "type:  9"}},
+        {"half a PDU, then the peer leaves", QByteArray::fromHex("040000000100" "000000fc0103"), true,
+         {"Connection reset by server.",
+          "Reason: DIMSE Failed to receive message; 0006:020c DIMSE Read PDV failed; 0006:0310 DUL network closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log.Path());
+        ASSERT_TRUE(StartReceiver().Ok());
+        testpeer::RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate("FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax));
+        ASSERT_TRUE(peer.Write(c.bytes));
+        if (c.peerLeaves)
+            peer.Reset();
+        ASSERT_TRUE(WaitForReceiver());
+        EXPECT_TRUE(LogHasInOrder(QStringList{"Association Request Received from server"} + c.lines));
+        EXPECT_EQ(LogMessages().filter(c.lines[0]).size(), 1);
+        receiver.reset();
+    }
 }
 
 // A request that declares 116 KB and stops after 70 KB: the sender behind it used to wait
