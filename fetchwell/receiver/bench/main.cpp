@@ -4,7 +4,8 @@
 // storescp writing the same objects to a folder, each run timed until every object is
 // filed and the receiver has ended. Nagle's algorithm is off for every side
 // (TCP_NODELAY=1 for DCMTK's tools). First, the frame compressor alone against DCMTK's
-// codec on the phantom's frames and on noise.
+// codec on the phantom's frames and on noise. Last, single objects an association, each
+// into a new receiver and a new storescp: what the end of an association costs.
 //
 //   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work DIR] [--compressor-only]
 //
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -287,6 +289,41 @@ void CompareReceivers(const Options& options, const QString& explicitDir, const 
                 best.ImplicitRatio(), MedianRatio(rounds, &Round::ImplicitRatio));
 }
 
+// A retrieval of a few objects is one short association, and the receiver's end is a
+// good part of it: single objects, each sent into a new receiver (timed until it has
+// ended) and into a new storescp, so that what an association's end costs shows.
+void CompareShortAssociations(const Options& options, const QString& explicitDir)
+{
+    const QString single = options.work + "/single";
+    QDir().mkpath(single);
+    QFile::copy(explicitDir + "/0000.dcm", single + "/0000.dcm");
+    CSysLog log;
+    log.SetFolder(options.work + "/log/");
+    log.SetBaseName("Fetchwell");
+    log.Open();
+    constexpr int kAssociations = 10;
+    std::vector<double> ratios;
+    std::vector<double> receiverMs;
+    std::vector<double> storescpMs;
+    std::printf("One object an association, ms each (median of %d): storescp and receiver:\n", kAssociations);
+    for (int round = 0; round < options.rounds; ++round) {
+        std::vector<double> ours;
+        std::vector<double> reference;
+        for (int i = 0; i < kAssociations; ++i) {
+            reference.push_back(RunStorescp(single, options.work + "/storescp", "-xe") * 1000);
+            ours.push_back(RunReceiver(single, options.work + "/root", "-xe", log) * 1000);
+        }
+        storescpMs.push_back(bench::median(reference));
+        receiverMs.push_back(bench::median(ours));
+        ratios.push_back(storescpMs.back() / receiverMs.back());
+        std::printf("  round %d: %.1f %.1f ms: %.2fx\n", round + 1, storescpMs.back(), receiverMs.back(),
+                    ratios.back());
+    }
+    std::printf("one object an association: storescp %.1f ms, receiver %.1f ms (medians); storescp / receiver "
+                "%.2fx median of rounds\n",
+                bench::median(storescpMs), bench::median(receiverMs), bench::median(ratios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -304,7 +341,9 @@ int main(int argc, char** argv)
     const auto frames = MakeSeries(options, explicitDir, implicitDir);
 
     CompareCompressors(frames, options);
-    if (!options.compressorOnly)
+    if (!options.compressorOnly) {
         CompareReceivers(options, explicitDir, implicitDir);
+        CompareShortAssociations(options, explicitDir);
+    }
     return 0;
 }
