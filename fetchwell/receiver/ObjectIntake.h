@@ -29,7 +29,10 @@ public:
     // Refuses or files the data set of `message` as object `objectIndex` below `rootFolder`.
     FilingOutcome Take(DicomMessage& message, int objectIndex, const QString& rootFolder);
     // See ObjectFiling::AnnounceStudy.
-    bool AnnounceStudy(const QString& rootFolder, const QString& study) { return m_filing->AnnounceStudy(rootFolder, study); }
+    bool AnnounceStudy(const QString& rootFolder, const QString& study)
+    {
+        return m_filing->AnnounceStudy(rootFolder, study);
+    }
 
 private:
     // Why an object may not be filed for its series; empty when it may.

@@ -386,7 +386,8 @@ TEST_F(QueryRetrieveDialogTest, ARetrievalThatEndsWhileTheStopQuestionIsOpenGive
     ASSERT_TRUE(dialog->Retrieving);
     ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && peer.requests().size() == 5; }));
     // The move ends meanwhile; the receiver's end lets the worker end at once.
-    LateAnswer box([&] { return Served(500) && (dialog->SharedReceiverState().event.set(), Served(1000)); }, platform::kIdNo);
+    LateAnswer box([&] { return Served(500) && (dialog->SharedReceiverState().event.set(), Served(1000)); },
+                   platform::kIdNo);
     dialog->sendCommand(IDCANCEL);
     ASSERT_EQ(box.texts.size(), 1);
     ASSERT_TRUE(waitFor([&] { return !dialog->Retrieving; }));

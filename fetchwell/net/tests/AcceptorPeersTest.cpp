@@ -282,10 +282,12 @@ TEST_F(AcceptorPeersTest, AnObjectLargerThanTheLimitIsRefusedAndTheAssociationGo
 // refusal with what and why; only a connection that broke is the peer's reset.
 TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
 {
+    using testpeer::CommandElement;
+    using testpeer::Le16;
     const QByteArray findCommand = testpeer::Command(
-        testpeer::CommandElement(0x0002, UID_VerificationSOPClass) + testpeer::CommandElement(0x0100, testpeer::Le16(0x0020))
-        + testpeer::CommandElement(0x0110, testpeer::Le16(7)) + testpeer::CommandElement(0x0700, testpeer::Le16(0))
-        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0000)));  // an identifier follows
+        CommandElement(0x0002, UID_VerificationSOPClass) + CommandElement(0x0100, Le16(0x0020))  // C-FIND-RQ
+        + CommandElement(0x0110, Le16(7)) + CommandElement(0x0700, Le16(0))
+        + CommandElement(0x0800, Le16(0x0000)));  // an identifier follows
     struct Case {
         const char* name;
         bool command;  // the bytes go as a command PDV, else as they are
