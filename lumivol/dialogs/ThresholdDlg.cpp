@@ -9,11 +9,11 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ColorPicker.h"
+#include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/Trackbar.h"
 
 #include <QComboBox>
 #include <QLocale>
-#include <QScreen>
 
 #include <limits>
 #include <optional>
@@ -98,7 +98,8 @@ void CThresholdDlg::showEvent(QShowEvent* event)
     PlaceWindow();
 }
 
-// At the stored corner, or beside the main window the first time; on the screen.
+// At the stored corner, or beside the main window the first time, never over its
+// commands; on the screen.
 void CThresholdDlg::PlaceWindow()
 {
     constexpr int kNone = std::numeric_limits<int>::min();
@@ -107,9 +108,16 @@ void CThresholdDlg::PlaceWindow()
     std::optional<QPoint> stored;
     if (left != kNone && top != kNone)
         stored = QPoint(left, top);
-    const QScreen* screen = m_main.screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(PlaceEditorWindow(stored, frameGeometry().size(), m_main.frameGeometry(), area));
+    move(PlaceEditorWindow(stored, frameGeometry().size(), m_main.frameGeometry(), MainCommands(),
+                           platform::workArea(&m_main)));
+}
+
+// The main window's column of command buttons, from "Open Dataset" down to "Exit", on
+// the screen.
+QRect CThresholdDlg::MainCommands() const
+{
+    const QRect column = m_main.controlRect(IDC_OPEN_DATASET).united(m_main.controlRect(IDC_EXIT));
+    return QRect(m_main.mapToGlobal(column.topLeft()), column.size());
 }
 
 void CThresholdDlg::ShowPreset()

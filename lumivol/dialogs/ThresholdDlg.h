@@ -78,6 +78,7 @@ private:
     friend class PreviewListener;
     void LayoutForMode();
     void PlaceWindow();
+    QRect MainCommands() const;
     void OnOK();
     void OnCancel();
     void OnUseRange();

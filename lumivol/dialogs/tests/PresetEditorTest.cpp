@@ -115,42 +115,54 @@ TEST_F(PresetEditor, IdentifyTakesEveryKeyOfATypedNumber)
     EXPECT_EQ(boxes.count(), 0);
 }
 
-// Both editors open beside the main window the first time (the Identify editor fits
-// right of a small one here), and on the screen whatever corner was stored.
-TEST_F(PresetEditor, EditorsOpenBesideTheMainWindowAndOnTheScreen)
+// On a 1600 x 1200 work area with the main window at its left there is no room beside
+// it for either editor: they open where they hide none of its commands, on the screen,
+// also from a stored corner over the commands or beyond the screen; closing stores the
+// place, and the next opening comes back to it.
+TEST_F(PresetEditor, WithoutRoomBesideTheEditorsHideNoCommandAndComeBackWhereTheyWere)
 {
-    platform::setScreenOverride(32, 300);
+    platform::setScreenOverride(32, 1200, 1600);
     publishHostVolume(32, 32, 4);
     openHostVolume();
     dialog->move(0, 0);
-    const QRect screen = dialog->screen()->availableGeometry();
+    const QRect area = platform::workArea(dialog.get());
     platform::Profile& profile = platform::applicationProfile();
-    for (int button : {int(IDC_IDENTIFY), int(IDC_PRISMO_PARAMS)})
-        for (int storedCorner : {-1, 0x7fffffff}) {
-            SCOPED_TRACE(testing::Message() << button << ", stored " << storedCorner);
+    auto storedCorner = [&] {
+        return QPoint(profile.getInt("Default WindowPositions", "ThreshLeft", -1),
+                      profile.getInt("Default WindowPositions", "ThreshTop", -1));
+    };
+    for (int button : {int(IDC_IDENTIFY), int(IDC_PRISMO_PARAMS)}) {
+        if (button == IDC_PRISMO_PARAMS)
+            dialog->sendCommand(IDC_VIEW_VOLUME);
+        const QRect column = dialog->controlRect(IDC_OPEN_DATASET).united(dialog->controlRect(IDC_EXIT));
+        const QRect commands(dialog->mapToGlobal(column.topLeft()), column.size());
+        for (int stored : {-1, 0, 0x7fffffff}) {
+            SCOPED_TRACE(testing::Message() << button << ", stored " << stored);
             QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Norvane/registry.reg"));
-            if (storedCorner >= 0) {
-                profile.writeInt("Default WindowPositions", "ThreshLeft", storedCorner);
-                profile.writeInt("Default WindowPositions", "ThreshTop", storedCorner);
+            if (stored >= 0) {
+                profile.writeInt("Default WindowPositions", "ThreshLeft", stored);
+                profile.writeInt("Default WindowPositions", "ThreshTop", stored);
             }
-            if (button == IDC_PRISMO_PARAMS)
-                dialog->sendCommand(IDC_VIEW_VOLUME);
             dialog->sendCommand(button);
             ASSERT_TRUE(editor());
             const QRect frame = editor()->frameGeometry();
-            if (storedCorner < 0) {
-                EXPECT_EQ(frame.topLeft(), PlaceEditorWindow(std::nullopt, frame.size(), dialog->frameGeometry(), screen));
-                if (button == IDC_IDENTIFY) {
-                    EXPECT_FALSE(frame.intersects(dialog->frameGeometry())) << "beside, not over the buttons";
-                }
-            } else if (frame.width() <= screen.width()) {
-                EXPECT_TRUE(screen.contains(frame)) << frame.x() << ", " << frame.y();
-            } else {
-                EXPECT_EQ(frame.x(), screen.x()) << "wider than the screen: its left edge shows";
-            }
+            ASSERT_GT(frame.width() + dialog->frameGeometry().width(), area.width()) << "no room beside";
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << ", " << frame.y();
+            EXPECT_FALSE(frame.intersects(commands)) << frame.x() << ", " << frame.y();
+            // Identify stores the place as its button closes it, the other editor on OK.
+            if (button == IDC_IDENTIFY)
+                dialog->sendCommand(button);
+            else
+                editor()->sendCommand(IDC_EDITOR_OK);
+            ASSERT_FALSE(editor());
+            EXPECT_EQ(storedCorner(), frame.topLeft());
+            dialog->sendCommand(button);
+            ASSERT_TRUE(editor());
+            EXPECT_EQ(editor()->frameGeometry().topLeft(), frame.topLeft()) << "back where it was";
             dialog->sendCommand(button);  // closes it
             ASSERT_FALSE(editor());
         }
+    }
 }
 
 TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAtOnce)

@@ -295,31 +295,43 @@ TEST(WindowPlacement, TheFrameGoesToItsStoredCornerOrTheCentreAndNeverOffTheTopO
     EXPECT_EQ(KeepFrameOnScreen(QPoint(7, -23)), QPoint(7, 0));
 }
 
-// The preset editor opens beside the main window, never over it where there is room,
-// and always on the screen, whatever number was stored.
-TEST(WindowPlacement, TheEditorGoesBesideTheMainWindowAndStaysOnTheScreen)
+// The preset editor opens beside the main window where there is room, else where it
+// hides none of the main window's commands, and always on the screen, whatever number
+// was stored.
+TEST(WindowPlacement, TheEditorGoesBesideTheMainWindowOrClearOfItsCommandsOnTheScreen)
 {
     const QRect screen(0, 0, 1920, 1040);
-    const QSize editor(600, 500);
     constexpr int kMax = 0x7fffffff;
+    const QRect left(100, 50, 700, 800), leftCommands(110, 80, 100, 500);
+    const QRect right(700, 50, 700, 800), rightCommands(710, 80, 100, 500);
     struct Case {
         const char* name;
         std::optional<QPoint> stored;
-        QRect main;
+        QSize editor;
+        QRect main, commands, screen;
         QPoint placed;
     };
     const Case cases[] = {
-        {"none stored: right of the main window", std::nullopt, {100, 50, 700, 800}, {800, 50}},
-        {"no room right: left of it", std::nullopt, {1000, 50, 700, 800}, {400, 50}},
-        {"no room either side: on the screen", std::nullopt, {300, 700, 1500, 300}, {0, 540}},
-        {"stored", QPoint(30, 20), {100, 50, 700, 800}, {30, 20}},
-        {"stored off the screen comes back", QPoint(-500, 2000), {100, 50, 700, 800}, {0, 540}},
-        {"stored at the integer limit", QPoint(kMax, kMax), {100, 50, 700, 800}, {1320, 540}},
-        {"stored at the lower limit", QPoint(-kMax - 1, -kMax - 1), {100, 50, 700, 800}, {0, 0}},
+        {"right of the main window", std::nullopt, {600, 500}, left, leftCommands, screen, {800, 50}},
+        {"no room right: left of it", std::nullopt, {600, 500}, {1000, 50, 700, 800}, {1010, 80, 100, 500}, screen,
+         {400, 50}},
+        // the main window at the left of a 1600 x 1200 screen: the right edge
+        {"no room beside: the screen's right edge", std::nullopt, {820, 560}, {0, 0, 1130, 900}, {8, 30, 110, 500},
+         {0, 0, 1600, 1200}, {780, 0}},
+        // 1300 wide, at either edge it covers x 1210 to 1320 down to 530: below that
+        {"both edges over the commands: below them", std::nullopt, {1300, 400}, {1200, 0, 1500, 900},
+         {1210, 30, 110, 500}, screen, {620, 530}},
+        {"no place clear of the commands: the right edge", std::nullopt, {1300, 600}, {1200, 0, 1500, 900},
+         {1210, 30, 110, 500}, screen, {620, 0}},
+        {"a screen right of the first", std::nullopt, {600, 500}, {2020, 50, 700, 800}, {2030, 80, 100, 500},
+         {1920, 0, 1920, 1080}, {2720, 50}},
+        {"stored", QPoint(30, 20), {600, 500}, right, rightCommands, screen, {30, 20}},
+        {"stored over the commands: beside instead", QPoint(300, 100), {600, 500}, right, rightCommands, screen,
+         {100, 50}},
+        {"stored off the screen comes back", QPoint(-500, 2000), {600, 500}, right, rightCommands, screen, {0, 540}},
+        {"stored at the integer limit", QPoint(kMax, kMax), {600, 500}, right, rightCommands, screen, {1320, 540}},
+        {"stored at the lower limit", QPoint(-kMax - 1, -kMax - 1), {600, 500}, right, rightCommands, screen, {0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlaceEditorWindow(c.stored, editor, c.main, screen), c.placed) << c.name;
-    EXPECT_EQ(PlaceEditorWindow(std::nullopt, editor, {100, 50, 700, 800}, QRect(1920, 0, 1920, 1080)),
-              QPoint(1920, 50))
-        << "a second screen to the right";
+        EXPECT_EQ(PlaceEditorWindow(c.stored, c.editor, c.main, c.commands, c.screen), c.placed) << c.name;
 }
