@@ -1,6 +1,7 @@
 #include "lumivol/view/ViewGeometry.h"
 
 #include "lumivol/view/FreehandOutline.h"
+#include "lumivol/view/ViewLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,17 +17,17 @@ int roundUpTo4(int v)
 
 }  // namespace
 
-void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight)
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight, int viewsRoom)
 {
     view.DatasetMin = volume.minimum;
     view.DatasetMax = volume.maximum;
     view.PixelSpacingX = volume.spacingX;
     view.PixelSpacingY = volume.spacingY;
     view.SliceThickness = volume.thickness;
-    DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight);
+    DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight, viewsRoom);
 }
 
-void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight)
+void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight, int viewsRoom)
 {
     view.VolumeColumns = columns;
     view.VolumeRows = rows;
@@ -35,7 +36,7 @@ void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int work
     view.SliceBytes = 2 * view.SlicePixels;
     const int display = workAreaHeight - 180;
     view.AxialScale = double(columns) / double(display);
-    view.DisplayScale = (display * 0.5) / double(rows);
+    view.DisplayScale = std::min((display * 0.5) / double(rows), DisplayScaleForRoom(columns, viewsRoom));
     view.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
     SetValueRange(view, view.DatasetMin, view.DatasetMax);
     SetViewBoxesAndSlabs(view);

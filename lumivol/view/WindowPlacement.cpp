@@ -28,16 +28,21 @@ int KeepWithin(int corner, int length, int low, int span)
     return int(std::clamp<int64_t>(corner, low, highest));
 }
 
-}  // namespace
-
-namespace {
-
 // `corner` moved so that a frame of `frame` lies on `screen` as far as it fits.
 QPoint KeepOnScreen(QPoint corner, QSize frame, const QRect& screen)
 {
     return QPoint(KeepWithin(corner.x(), frame.width(), screen.left(), screen.width()),
                   KeepWithin(corner.y(), frame.height(), screen.top(), screen.height()));
 }
+
+}  // namespace
+
+QPoint KeepFrameInArea(const QRect& frame, const QRect& area)
+{
+    return KeepOnScreen(frame.topLeft(), frame.size(), area);
+}
+
+namespace {
 
 // The frame at `corner` lies wholly on the screen and over nothing of `avoid`.
 bool ClearOf(QPoint corner, QSize frame, const QRect& avoid, const QRect& screen)

@@ -18,6 +18,11 @@ QPoint PlaceMainWindow(QPoint stored, QSize frame, QSize screen);
 // The frame's top-left corner moved right or down to 0 where it is negative.
 QPoint KeepFrameOnScreen(QPoint frameTopLeft);
 
+// The frame's top-left corner moved left and up as far as the frame passes the right
+// and bottom edges of the work area `area`, and then right and down onto it: a frame
+// larger than the area keeps its title bar and left edge on it.
+QPoint KeepFrameInArea(const QRect& frame, const QRect& area);
+
 // Where the preset editor's frame goes, all rectangles on the screen: at the stored
 // corner, moved so that the frame lies on the screen's area `screen` as far as it fits
 // (any stored number is safe), unless it would lie there over the main window's
