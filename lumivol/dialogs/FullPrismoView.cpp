@@ -86,10 +86,10 @@ void CFullPrismoView::resizeEvent(QResizeEvent* event)
 
 void CFullPrismoView::PaintPicture()
 {
-    setWindowTitle(FullScreenTitle(dialogString(IDS_FULL_PRISMO_TITLE), m_main.View().ZoomFactor));
+    setWindowTitle(FullScreenTitle(dialogString(IDS_FULL_PRISMO_TITLE), m_main.View().rendered.ZoomFactor));
     platform::PictureControl* view = picture(kPictureId);
     QImage& canvas = view->canvas();
-    DrawRenderedPicture(canvas, FullScreenPictureCorner(canvas.size(), m_main.View()), m_main.View(),
+    DrawRenderedPicture(canvas, FullScreenPictureCorner(canvas.size(), m_main.View().rendered), m_main.View(),
                         m_main.Pictures());
     view->repaintNow();
 }

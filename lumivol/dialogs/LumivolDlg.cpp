@@ -54,8 +54,8 @@ CLumivolDlg::CLumivolDlg(CLumivolApp& app, QWidget* parent)
     : platform::TemplateDialog(lumivolDialogTemplate(), parent), m_app(app),
       m_workers(std::make_unique<CMainWindowWorkers>([this](const ZoomCompletion& done) { OnZoomDone(done); }))
 {
-    m_view.Windows.LoadWindowLevels();
-    m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
+    m_view.windows.LoadWindowLevels();
+    m_view.geometry.DisplayWidth = m_view.geometry.DisplayHeight = platform::workAreaHeight() - 180;
     OnInitDialog();
 }
 
@@ -63,7 +63,7 @@ CLumivolDlg::~CLumivolDlg()
 {
     // Whatever way the window went, no worker may outlive the buffers it writes.
     m_workers->EndAll();
-    m_view.Rendering = false;
+    m_flags.Rendering = false;
     if (m_hostLink && m_hostLink->isMapped()) {
         m_app.FreeSlices();  // the table only: the host's slices are not ours to free
         m_hostLink.reset();
@@ -131,7 +131,7 @@ void CLumivolDlg::FillCombos()
 
 void CLumivolDlg::InitControlStates()
 {
-    m_view.Initialising = true;
+    m_flags.Initialising = true;
     ChooseTool(IDC_PAGING);
     if (profile().getInt(kDefaultSettings, "MIPS", 0) != 0)
         OnMip();
@@ -154,7 +154,7 @@ void CLumivolDlg::InitControlStates()
     enableControl(IDC_AUTO_CALC, false);
     for (int id : {IDC_VIEW_DIRECTION, IDC_VIEW_TYPE})
         qobject_cast<QComboBox*>(control(id))->setCurrentIndex(0);
-    m_view.Initialising = false;
+    m_flags.Initialising = false;
 }
 
 void CLumivolDlg::MoveExitButton()
@@ -331,13 +331,13 @@ void CLumivolDlg::CloseDataset()
 {
     platform::WaitCursor wait;
     setCheck(IDC_CALC_RM, false);
-    m_view.LayoutDone = false;
+    m_flags.LayoutDone = false;
     // The workers write the pictures (the render job through its sends): they end
     // first, and what the render job's last picture would start is refused.
     m_workers->EndAll();
-    m_view.Rendering = false;
+    m_flags.Rendering = false;
     // The freehand outline and the measurements belong to the dataset.
-    m_view.FreehandOutline = std::vector<QPoint>();
+    m_view.marks.FreehandOutline = std::vector<QPoint>();
     m_freehandMask = std::vector<uint8_t>();
     m_tools.active = nullptr;
     m_tools.region.Clear();
@@ -360,7 +360,7 @@ void CLumivolDlg::SaveWindowPosition()
 void CLumivolDlg::OnExit()
 {
     SaveWindowPosition();
-    m_view.Windows.SaveWindowLevels();
+    m_view.windows.SaveWindowLevels();
     endDialog(QDialog::Rejected);
     CloseDataset();
 }

@@ -302,8 +302,22 @@ private:
     int16_t HuOffsetForFolder();
     void ShowLoadProgress();
 
+    // What the window is doing, apart from what it shows: its controls are being set
+    // up (tools then do not recompute), a folder was chosen for the open in progress,
+    // the current layout has been applied, which views the next paint draws (0 all,
+    // else the view type's one), a full rendering runs, a view direction waits for it.
+    struct WindowFlags {
+        bool Initialising = false;
+        bool FolderChosen = false;
+        bool LayoutDone = false;
+        int PaintMode = 0;
+        bool Rendering = false;
+        bool ViewChangePending = false;
+    };
+
     CLumivolApp& m_app;
     ViewState m_view;
+    WindowFlags m_flags;
     ViewPictures m_pictures;
     std::unique_ptr<CRenderHandOver> RenderHandOver;
     std::unique_ptr<CProgressWindow> m_loadProgress;

@@ -43,7 +43,7 @@ void CLumivolDlg::OnCalcRm()
 {
     platform::WaitCursor wait;
     setCheck(IDC_CALC_RM, !isChecked(IDC_CALC_RM));
-    if (RmActive() && m_app.Slices && m_view.VolumeSlices > 0) {
+    if (RmActive() && m_app.Slices && m_view.geometry.VolumeSlices > 0) {
         // Projections still running would end in the copies of the wrong kind.
         JoinProjectionWorkers();
         ProjectAndCopy(false);
@@ -121,7 +121,7 @@ bool CLumivolDlg::RmWindowOfView(CombinedView& view, CombinedWindowKind& kind) c
 {
     if (!RmActive())
         return false;
-    switch (m_view.ViewType) {
+    switch (m_view.choice.ViewType) {
     case kViewCC:
         view = CombinedView::CC;
         break;

@@ -58,7 +58,7 @@ bool CLumivolDlg::SetExportSource()
     if (lumivol::SetExportSource(m_view, m_pictures))
         return true;
     // Only the rendered view can lack its picture: it is zoomed for the view first.
-    if (m_view.ViewType == kViewRendered)
+    if (m_view.choice.ViewType == kViewRendered)
         platform::messageBoxes().show(dialogString(IDS_RENDER_NOT_FINISHED), QString(), platform::kMbOk);
     return false;
 }
@@ -72,18 +72,18 @@ void CLumivolDlg::onContextMenu(const QPoint& global)
     }
     if (!SetExportSource())
         return;
-    platform::PopupMenu menu(m_view.ViewType == 2 ? renderedMenu() : pictureMenu());
-    if (m_view.ViewType == 2) {
+    platform::PopupMenu menu(m_view.choice.ViewType == 2 ? renderedMenu() : pictureMenu());
+    if (m_view.choice.ViewType == 2) {
         menu.checkItem(ID_ZOOM, isChecked(IDC_ZOOM));
         menu.checkItem(ID_PAN, isChecked(IDC_PAN));
         const int type = qobject_cast<QComboBox*>(control(IDC_VIEW_TYPE))->currentIndex();
         if (type >= 0 && type < 6)
             menu.checkItem(kViewTypeItems[type], true);
     }
-    if (m_view.CurrentSlice < 1 || (m_view.ViewType == 2 && !HasRenderWorker()))
+    if (m_view.geometry.CurrentSlice < 1 || (m_view.choice.ViewType == 2 && !HasRenderWorker()))
         for (int id : {int(ID_VIEW_FULL_SCREEN), int(ID_SAVE_JPG), int(ID_SAVE_TIFF)})
             menu.enableItem(id, false);
-    if (m_view.ViewType != 2)
+    if (m_view.choice.ViewType != 2)
         menu.enableItem(ID_VIEW_FULL_SCREEN, false);
     const int chosen = menu.track(this, at);
     if (chosen != 0)

@@ -18,7 +18,7 @@ namespace lumivol {
 // projection is taken once its worker has ended, never while it is being written.
 bool CLumivolDlg::ExportSourceStillShown(ExportSourceView& source)
 {
-    ExportSource chosen = m_view.Export;
+    ExportSource chosen = m_view.exportSource;
     if (!chosen.picture || chosen.width < 1 || chosen.height < 1)
         return false;
     if (chosen.viewType == kViewRendered) {

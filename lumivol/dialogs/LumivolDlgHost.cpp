@@ -22,10 +22,10 @@ bool CLumivolDlg::ReadSharedVolume()
 void CLumivolDlg::AdoptHostVolume(const host::HostVolume& volume)
 {
     const host::HostHeader& h = volume.header;
-    m_view.DisplayWidth = m_view.DisplayHeight = platform::workAreaHeight() - 180;
+    m_view.geometry.DisplayWidth = m_view.geometry.DisplayHeight = platform::workAreaHeight() - 180;
     AdoptVolume(m_view, {h.columns, h.rows, h.sliceCount, h.spacingX, h.spacingY, h.thickness, h.minimum, h.maximum},
                 platform::workAreaHeight(), VolumeViewsRoom());
-    m_view.CurrentSlice = std::max(h.sliceCount / 2, 1);
+    m_view.geometry.CurrentSlice = std::max(h.sliceCount / 2, 1);
     UpdateTitle();
     // The table points into the host's memory: the store owns no slice buffer, so
     // none of them is ever freed as ours.

@@ -57,8 +57,8 @@ void CLumivolDlg::OnViewAxials()
                    1100, 1101, 1102, 1103})
         enableControl(id, false);
     enableControl(IDC_RESET_PAN_ZOOM, true);
-    m_view.AxialMode = true;
-    m_view.ViewType = 0;
+    m_view.choice.AxialMode = true;
+    m_view.choice.ViewType = 0;
     Layout();
     ShowSlice();
 }
@@ -68,15 +68,15 @@ void CLumivolDlg::OnViewVolume()
     for (int id : {IDC_PAGING, IDC_ROI, IDC_IDENTIFY})
         enableControl(id, false);
     enableControl(IDC_WINDOW_LEVEL, true);
-    if (m_view.IdentifyMode)
+    if (m_view.choice.IdentifyMode)
         OnIdentify();  // the volume layout ends the identification
     setCheck(IDC_IDENTIFY, false);
     ChooseTool(IDC_WINDOW_LEVEL);
     for (int id : {1049, 1050, 1041, 1044, 1046, 1048, 1009, 1010, 1059, 1071, 1074, 1093, 1096, 1095, 1097, 1069})
         enableControl(id, true);
-    m_view.AxialMode = false;
+    m_view.choice.AxialMode = false;
     Layout();
-    m_view.PaintMode = 0;
+    m_flags.PaintMode = 0;
     OnPaint();
 }
 
@@ -85,21 +85,21 @@ void CLumivolDlg::Layout()
     const QPoint anchor = controlRect(IDC_AXIAL_VIEW).topLeft();
     // The button column stays reachable when the views are shorter than it.
     const int buttonsBottom = controlRect(IDC_EXIT).bottom() + 1 + 5;
-    showControl(IDC_AXIAL_VIEW, m_view.AxialMode);
+    showControl(IDC_AXIAL_VIEW, m_view.choice.AxialMode);
     for (int id : {1005, 1006, 1007, 1008})
-        showControl(id, !m_view.AxialMode);
-    if (m_view.AxialMode) {
+        showControl(id, !m_view.choice.AxialMode);
+    if (m_view.choice.AxialMode) {
         const AxialLayout layout = LayoutAxial(m_view, anchor, buttonsBottom);
         resizeClient(layout.client);
         keepInWorkArea(*this);
         moveControl(IDC_AXIAL_VIEW, layout.display);
-        m_view.LayoutDone = true;
+        m_flags.LayoutDone = true;
         return;
     }
     const VolumeLayout layout = LayoutVolume(m_view, anchor, buttonsBottom, controlRect(IDC_PROGRESS).width());
     resizeClient(layout.client);
     keepInWorkArea(*this);
-    m_view.LayoutDone = true;
+    m_flags.LayoutDone = true;
     moveControl(IDC_CC_VIEW, layout.cc);
     moveControl(IDC_RENDERED_VIEW, layout.rendered);
     moveControl(IDC_LL_VIEW, layout.ll);
@@ -146,19 +146,19 @@ void CLumivolDlg::OnPaint()
     m_paintPending = false;
     if (m_view.BytesPerPixel < 1)
         CheckColorDepth();
-    if (m_view.AxialMode) {
+    if (m_view.choice.AxialMode) {
         PaintAxial();
     } else {
-        if (m_view.PaintMode == 0 || m_view.PaintMode == 1)
+        if (m_flags.PaintMode == 0 || m_flags.PaintMode == 1)
             PaintProjection(kCC);
-        if (m_view.PaintMode == 0 || m_view.PaintMode == 2)
+        if (m_flags.PaintMode == 0 || m_flags.PaintMode == 2)
             PaintRendered();
-        if (m_view.PaintMode == 0 || m_view.PaintMode == 3)
+        if (m_flags.PaintMode == 0 || m_flags.PaintMode == 3)
             PaintProjection(kAP);
-        if (m_view.PaintMode == 0 || m_view.PaintMode == 4)
+        if (m_flags.PaintMode == 0 || m_flags.PaintMode == 4)
             PaintProjection(kLL);
     }
-    m_view.PaintMode = 0;
+    m_flags.PaintMode = 0;
 }
 
 void CLumivolDlg::PaintAxial()
@@ -179,14 +179,15 @@ void CLumivolDlg::PaintAxial()
         StartAxialZoom();
     QPainter p(&canvas);
     if (m_workers->Zooms().Ready(ZoomKind::Painting)) {
-        p.drawImage(0, 0, displayImage(m_pictures.AxialCopy.data(), m_view.DisplayWidth, m_view.DisplayHeight,
-                                       m_view.BytesPerPixel));
+        p.drawImage(0, 0,
+                    displayImage(m_pictures.AxialCopy.data(), m_view.geometry.DisplayWidth,
+                                 m_view.geometry.DisplayHeight, m_view.BytesPerPixel));
     } else {
         // Until the zoom has written the whole copy, the slice itself is stretched.
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QRect(0, 0, m_view.DisplayWidth, m_view.DisplayHeight),
-                    displayImage(m_pictures.AxialPicture.data(), m_view.VolumeColumns, m_view.VolumeRows,
-                                 m_view.BytesPerPixel));
+        p.drawImage(QRect(0, 0, m_view.geometry.DisplayWidth, m_view.geometry.DisplayHeight),
+                    displayImage(m_pictures.AxialPicture.data(), m_view.geometry.VolumeColumns,
+                                 m_view.geometry.VolumeRows, m_view.BytesPerPixel));
     }
     DrawMeasurements(p, kViewAxial);
     p.end();
@@ -213,12 +214,12 @@ void CLumivolDlg::DrawViewFrame(QPainter& p, const QColor& colour) const
 {
     p.setPen(QPen(colour, 3));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(1, 1), QPoint(m_view.ViewWidth - 2, m_view.ViewHeight - 2)));
+    p.drawRect(QRect(QPoint(1, 1), QPoint(m_view.geometry.ViewWidth - 2, m_view.geometry.ViewHeight - 2)));
 }
 
 void CLumivolDlg::MarkCurrentView(QPainter& p, int viewType) const
 {
-    if (m_view.ViewType == viewType)
+    if (m_view.choice.ViewType == viewType)
         DrawViewFrame(p, kCurrentViewFrame);
 }
 
@@ -228,7 +229,7 @@ void CLumivolDlg::PaintProjection(int index)
     platform::PictureControl* view = picture(kProjectionControls[index]);
     const std::vector<uint8_t>& source = m_pictures.ProjectionPictures[i];
     std::vector<uint8_t>& scaled = m_pictures.ScaledProjections[i];
-    const int side = m_view.CubeSide, width = m_view.ViewWidth, height = m_view.ViewHeight;
+    const int side = m_view.geometry.CubeSide, width = m_view.geometry.ViewWidth, height = m_view.geometry.ViewHeight;
     const int bytes = m_view.BytesPerPixel;
     const size_t pictureBytes = size_t(side) * size_t(side) * size_t(bytes);
     if (source.size() < pictureBytes || pictureBytes == 0 || width <= 0 || height <= 0)
@@ -244,16 +245,16 @@ void CLumivolDlg::PaintProjection(int index)
         m_pictures.ScaledValid[i] = true;
     }
     // The columns run across the "CC" and "AP" pictures: the volume sits in the middle.
-    m_view.ProjectionOffset = (m_view.CubeSide - m_view.VolumeColumns) / 2;
-    const int shift = index == kLL ? 0 : m_view.ProjectionOffset;
+    m_view.geometry.ProjectionOffset = (m_view.geometry.CubeSide - m_view.geometry.VolumeColumns) / 2;
+    const int shift = index == kLL ? 0 : m_view.geometry.ProjectionOffset;
     QImage composed(view->canvas().size(), QImage::Format_RGB32);
     composed.fill(Qt::black);
     QPainter p(&composed);
     if (scaled.size() >= scaledBytes)
         p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
     if (BoxDrawn(kProjectionViewTypes[index])) {
-        const EditBox& b = m_view.Boxes.Of(kProjectionViewTypes[index]);
-        auto display = [this](int voxel) { return int((voxel + 0.5) * m_view.DisplayScale); };
+        const EditBox& b = m_view.marks.Boxes.Of(kProjectionViewTypes[index]);
+        auto display = [this](int voxel) { return int((voxel + 0.5) * m_view.geometry.DisplayScale); };
         p.setPen(QPen(QColor(255, 0, 0), 1));
         // End points are exclusive: the outline encloses the box's pixels and no more.
         p.drawRect(QRect(QPoint(display(b.left), display(b.top)), QPoint(display(b.right) - 1, display(b.bottom) - 1)));

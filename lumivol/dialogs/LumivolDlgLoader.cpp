@@ -25,8 +25,8 @@ bool CLumivolDlg::LoadSeries(VolumeDescription& volume)
                                       platform::kMbOk);
         return false;
     }
-    m_view.HuOffset = HuOffsetForFolder();
-    series.HuOffset = m_view.HuOffset;
+    m_view.geometry.HuOffset = HuOffsetForFolder();
+    series.HuOffset = m_view.geometry.HuOffset;
     if (!series.LoadSlices(m_app))
         return false;
     volume = {series.Columns,

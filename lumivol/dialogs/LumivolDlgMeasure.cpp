@@ -34,21 +34,23 @@ void DrawCross(QPainter& p, const QPoint& at)
 VoxelScale CLumivolDlg::ViewVoxelScale(int viewType) const
 {
     if (viewType == kViewAxial)
-        return VoxelScale::Axial(m_view.VolumeColumns, m_view.VolumeRows, m_view.DisplayWidth, m_view.DisplayHeight);
-    return VoxelScale::Projection(m_view.CubeSide, m_view.ViewWidth, m_view.ViewHeight);
+        return VoxelScale::Axial(m_view.geometry.VolumeColumns, m_view.geometry.VolumeRows,
+                                 m_view.geometry.DisplayWidth, m_view.geometry.DisplayHeight);
+    return VoxelScale::Projection(m_view.geometry.CubeSide, m_view.geometry.ViewWidth, m_view.geometry.ViewHeight);
 }
 
 std::optional<RoiStatistics> CLumivolDlg::RegionStatistics() const
 {
-    const RoiSlice slice{m_pictures.SliceCopy.empty() ? nullptr : m_pictures.SliceCopy.data(), m_view.VolumeColumns,
-                         m_view.VolumeRows, m_view.PixelSpacingX, m_view.PixelSpacingY};
+    const RoiSlice slice{m_pictures.SliceCopy.empty() ? nullptr : m_pictures.SliceCopy.data(),
+                         m_view.geometry.VolumeColumns, m_view.geometry.VolumeRows, m_view.geometry.PixelSpacingX,
+                         m_view.geometry.PixelSpacingY};
     return m_tools.region.Statistics(slice, ViewVoxelScale(kViewAxial));
 }
 
 std::optional<double> CLumivolDlg::MeasuredDistance() const
 {
     const DistanceTool& d = m_tools.distance;
-    return d.Length(ViewVoxelScale(d.View()), m_view.PixelSpacingX);
+    return d.Length(ViewVoxelScale(d.View()), m_view.geometry.PixelSpacingX);
 }
 
 void CLumivolDlg::DrawMeasurements(QPainter& p, int viewType)

@@ -38,7 +38,7 @@ void CLumivolDlg::OnOpenDataset()
 
 void CLumivolDlg::OpenDataset(bool browse)
 {
-    m_view.FolderChosen = false;
+    m_flags.FolderChosen = false;
     if (browse) {
         m_view.DataFolder = BrowseForDataFolder(GetLastFolder());
         if (m_view.DataFolder.isEmpty())
@@ -46,15 +46,15 @@ void CLumivolDlg::OpenDataset(bool browse)
         SetLastFolder(m_view.DataFolder);
     } else {
         m_view.DataFolder = m_app.StartFolder;
-        m_view.FolderChosen = true;
+        m_flags.FolderChosen = true;
     }
-    if (m_view.FolderChosen) {
+    if (m_flags.FolderChosen) {
         if (!m_app.HostMode)
             CloseDataset();
         setCheck(IDC_ZOOM, false);
         setCheck(IDC_PAN, false);
-        ResetPanZoom(m_view, m_pictures);
-        m_view.AxialMode = true;
+        ResetPanZoom(m_view.rendered, m_pictures);
+        m_view.choice.AxialMode = true;
         RequestPaint();
         const bool ok = m_app.HostMode || LoadDataset();
         for (int id : {1001, 1011, 1012, 1013, 1014, 1015})
@@ -65,7 +65,7 @@ void CLumivolDlg::OpenDataset(bool browse)
             StartProjections();
         }
     }
-    m_view.FolderChosen = false;
+    m_flags.FolderChosen = false;
 }
 
 QString CLumivolDlg::BrowseForDataFolder(const QString& start)
@@ -78,7 +78,7 @@ QString CLumivolDlg::BrowseForDataFolder(const QString& start)
     if (choice.outcome == platform::FolderChoice::Outcome::Cancelled)
         return start;
     if (!choice.path.isEmpty())
-        m_view.FolderChosen = true;
+        m_flags.FolderChosen = true;
     return choice.path;
 }
 
@@ -100,7 +100,7 @@ bool CLumivolDlg::LoadDataset()
         showDialogError(IDS_LOAD_FAILED, IDS_LOAD_FAILED_CAPTION);
         return false;
     }
-    m_view.CurrentSlice = 1;
+    m_view.geometry.CurrentSlice = 1;
     UpdateTitle();
     ShowSlice();
     return true;
@@ -120,24 +120,25 @@ void CLumivolDlg::SetProgressText(const QString& text, int percent)
 
 void CLumivolDlg::UpdateTitle()
 {
-    setWindowTitle(platform::formatText(dialogString(IDS_TITLE), m_view.CurrentSlice, m_view.VolumeSlices,
-                                        m_view.DataFolder));
+    setWindowTitle(platform::formatText(dialogString(IDS_TITLE), m_view.geometry.CurrentSlice,
+                                        m_view.geometry.VolumeSlices, m_view.DataFolder));
 }
 
 void CLumivolDlg::ShowSlice()
 {
-    if (!m_app.Slices || m_view.CurrentSlice < 1 || m_view.CurrentSlice > m_view.VolumeSlices)
+    if (!m_app.Slices || m_view.geometry.CurrentSlice < 1 ||
+        m_view.geometry.CurrentSlice > m_view.geometry.VolumeSlices)
         return;
     if (m_view.BytesPerPixel == 0)
         CheckColorDepth();
     try {
-        m_pictures.SliceCopy.resize(size_t(m_view.SlicePixels));
+        m_pictures.SliceCopy.resize(size_t(m_view.geometry.SlicePixels));
     } catch (const std::bad_alloc&) {
         showDialogError(IDS_NO_MEMORY_FOR_SLICE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
-    const int16_t* slice = m_app.Slices[m_view.CurrentSlice - 1];
-    std::copy(slice, slice + m_view.SlicePixels, m_pictures.SliceCopy.begin());
+    const int16_t* slice = m_app.Slices[m_view.geometry.CurrentSlice - 1];
+    std::copy(slice, slice + m_view.geometry.SlicePixels, m_pictures.SliceCopy.begin());
     SliceToDisplay();
 }
 
@@ -161,17 +162,17 @@ bool CLumivolDlg::EnsureBuffer(std::vector<uint8_t>& buffer, size_t bytes)
 
 int CLumivolDlg::WindowIndex() const
 {
-    return lumivol::WindowIndex(m_view.ViewType, isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
+    return lumivol::WindowIndex(m_view.choice.ViewType, isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
 }
 
 void CLumivolDlg::SliceToDisplay()
 {
-    if (!m_view.LayoutDone)
+    if (!m_flags.LayoutDone)
         Layout();
     if (m_view.BytesPerPixel == 0)
         CheckColorDepth();
     DropAxialCopy();
-    if (!EnsureBuffer(m_pictures.AxialPicture, size_t(m_view.BytesPerPixel) * size_t(m_view.SlicePixels))) {
+    if (!EnsureBuffer(m_pictures.AxialPicture, size_t(m_view.BytesPerPixel) * size_t(m_view.geometry.SlicePixels))) {
         showDialogError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
@@ -182,7 +183,7 @@ void CLumivolDlg::SliceToDisplay()
     const int16_t* source = nullptr;
     size_t count = 0;
     uint8_t* target = nullptr;
-    const int view = std::max(m_view.ViewType, 0);
+    const int view = std::max(m_view.choice.ViewType, 0);
     if (view == 0) {
         source = m_pictures.SliceCopy.data();
         count = m_pictures.SliceCopy.size();
@@ -192,7 +193,8 @@ void CLumivolDlg::SliceToDisplay()
         // The worker writes both buffers: the window is applied to its finished picture.
         m_workers->EndProjection(p);
         source = m_pictures.Projections[size_t(p)].data();
-        count = std::min(m_pictures.Projections[size_t(p)].size(), size_t(m_view.CubeSide) * size_t(m_view.CubeSide));
+        count = std::min(m_pictures.Projections[size_t(p)].size(),
+                         size_t(m_view.geometry.CubeSide) * size_t(m_view.geometry.CubeSide));
         target = m_pictures.ProjectionPictures[size_t(p)].data();
         m_pictures.ScaledValid[size_t(p)] = false;
         if (m_pictures.ProjectionPictures[size_t(p)].size() < count * size_t(m_view.BytesPerPixel))
@@ -202,7 +204,7 @@ void CLumivolDlg::SliceToDisplay()
     }
     if (count == 0 || !source || !target)
         return;
-    const GreyWindow window{m_view.Windows.WindowLevels[size_t(k)], m_view.Windows.WindowWidths[size_t(k)], 32766};
+    const GreyWindow window{m_view.windows.WindowLevels[size_t(k)], m_view.windows.WindowWidths[size_t(k)], 32766};
     windowToRgb(source, count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target);
     if (view == 0)
         MarkEditorRanges(source, count, target);
@@ -219,17 +221,17 @@ void CLumivolDlg::ApplyHuOffsetChange(int difference)
     JoinProjectionWorkers();
     JoinRenderJob();
     int lowest = 100000, highest = -100000;
-    for (int s = 0; s < m_view.VolumeSlices; ++s) {
+    for (int s = 0; s < m_view.geometry.VolumeSlices; ++s) {
         int16_t* slice = m_app.Slices[s];
-        for (int64_t k = 0; k < m_view.SlicePixels; ++k) {
+        for (int64_t k = 0; k < m_view.geometry.SlicePixels; ++k) {
             const int v = std::clamp(int(slice[k]) + difference, -32768, 32767);
             slice[k] = int16_t(v);
             lowest = std::min(lowest, v);
             highest = std::max(highest, v);
         }
     }
-    m_view.DatasetMin = int16_t(lowest);
-    m_view.DatasetMax = int16_t(highest);
+    m_view.geometry.DatasetMin = int16_t(lowest);
+    m_view.geometry.DatasetMax = int16_t(highest);
     ShowSlice();
     StartProjections();
 }

@@ -32,8 +32,8 @@ void CLumivolDlg::OnPrismoParams()
         return;
     }
     ComputeVolumeBox();
-    m_editor = new CThresholdDlg(*this, ComboSelection(IDC_VIEW_TYPE) + 1, m_view.DatasetMin, m_view.DatasetMax,
-                                 CThresholdDlg::Mode::Normal);
+    m_editor = new CThresholdDlg(*this, ComboSelection(IDC_VIEW_TYPE) + 1, m_view.geometry.DatasetMin,
+                                 m_view.geometry.DatasetMax, CThresholdDlg::Mode::Normal);
     m_editor->show();
 }
 
@@ -42,17 +42,18 @@ void CLumivolDlg::OnIdentify()
     ChooseTool(IDC_PAGING);
     const bool on = !isChecked(IDC_IDENTIFY);
     setCheck(IDC_IDENTIFY, on);
-    m_view.IdentifyMode = on;
+    m_view.choice.IdentifyMode = on;
     if (on) {
         ClosePresetEditor();
-        m_editor = new CThresholdDlg(*this, 0, m_view.DatasetMin, m_view.DatasetMax, CThresholdDlg::Mode::Identify);
+        m_editor = new CThresholdDlg(*this, 0, m_view.geometry.DatasetMin, m_view.geometry.DatasetMax,
+                                     CThresholdDlg::Mode::Identify);
         m_editor->show();
         SetRemovalSource([this] { return IdentifyRemovalRange(); });
     } else if (m_editor) {
         m_editor->SaveThreshWindowPos();
         ClosePresetEditor();
     }
-    if (m_view.AxialMode)
+    if (m_view.choice.AxialMode)
         SliceToDisplay();
 }
 
@@ -63,7 +64,7 @@ std::optional<RemovalRange> CLumivolDlg::IdentifyRemovalRange() const
     if (!m_editor || !m_editor->IdentifyMode() || !m_editor->RemoveObjectChecked())
         return std::nullopt;
     const PrismoSettings& identify = m_editor->Store().Slots[0];
-    return RemovalRange{identify.low[4], identify.high[4], m_view.DatasetMin};
+    return RemovalRange{identify.low[4], identify.high[4], m_view.geometry.DatasetMin};
 }
 
 // The editor may be in one of its own handlers: it goes once that has returned.
@@ -87,7 +88,7 @@ void CLumivolDlg::RefreshPresetEditor()
 
 void CLumivolDlg::MarkEditorRanges(const int16_t* values, size_t count, uint8_t* target)
 {
-    if (m_view.IdentifyMode && m_editor)
+    if (m_view.choice.IdentifyMode && m_editor)
         PaintRangeMarks(values, count, m_editor->CurrentMarks(), target, m_view.BytesPerPixel);
 }
 

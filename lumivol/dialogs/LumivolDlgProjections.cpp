@@ -54,7 +54,7 @@ void CLumivolDlg::ChooseProjectionKind(bool maximum)
     platform::applicationProfile().writeInt("Default Settings", "MIPS", maximum ? 1 : 0);
     setCheck(IDC_MIP, maximum);
     setCheck(IDC_RADIOGRAPH, !maximum);
-    if (m_view.Initialising)
+    if (m_flags.Initialising)
         return;
     if (HasProjectionWorkers())
         setWindowTimer(106, 20);
@@ -64,7 +64,7 @@ void CLumivolDlg::ChooseProjectionKind(bool maximum)
 
 void CLumivolDlg::StartProjections()
 {
-    if (!m_app.Slices || m_view.VolumeSlices < 1 || m_view.CubeSide < 1)
+    if (!m_app.Slices || m_view.geometry.VolumeSlices < 1 || m_view.geometry.CubeSide < 1)
         return;
     if (m_view.BytesPerPixel < 1)
         CheckColorDepth();
@@ -74,7 +74,7 @@ void CLumivolDlg::StartProjections()
         CreateGreyTable();
     const int kind = ProjectionKind() + 1;
     const bool mean = kind == 2;
-    const size_t elements = size_t(m_view.CubeSide) * size_t(m_view.CubeSide);
+    const size_t elements = size_t(m_view.geometry.CubeSide) * size_t(m_view.geometry.CubeSide);
     for (int p = 0; p < kProjectionCount; ++p) {
         const ProjectionJobSpec& spec = kJobs[p];
         try {
@@ -92,19 +92,19 @@ void CLumivolDlg::StartProjections()
         worker->Slices = m_app.Slices;
         worker->Projection = m_pictures.Projections[size_t(p)].data();
         worker->Output = m_pictures.ProjectionPictures[size_t(p)].data();
-        worker->SliceCount = m_view.VolumeSlices;
-        worker->Columns = m_view.VolumeColumns;
-        worker->Rows = m_view.VolumeRows;
-        worker->OutWidth = m_view.CubeSide;
-        worker->OutHeight = m_view.CubeSide;
+        worker->SliceCount = m_view.geometry.VolumeSlices;
+        worker->Columns = m_view.geometry.VolumeColumns;
+        worker->Rows = m_view.geometry.VolumeRows;
+        worker->OutWidth = m_view.geometry.CubeSide;
+        worker->OutHeight = m_view.geometry.CubeSide;
         worker->BytesPerPixel = m_view.BytesPerPixel;
         worker->GreyTable = m_pictures.GreyTable.data();
         const size_t k = size_t(spec.window + (mean ? 4 : 0));
-        worker->WindowLevel = m_view.Windows.WindowLevels[k];
-        worker->WindowWidth = m_view.Windows.WindowWidths[k];
+        worker->WindowLevel = m_view.windows.WindowLevels[k];
+        worker->WindowWidth = m_view.windows.WindowWidths[k];
         FillSlabBox(*worker);
-        worker->DatasetMin = m_view.DatasetMin;
-        worker->DatasetMax = m_view.DatasetMax;
+        worker->DatasetMin = m_view.geometry.DatasetMin;
+        worker->DatasetMax = m_view.geometry.DatasetMax;
         if (!m_workers->StartProjection(p, std::move(worker)))
             continue;
         setWindowTimer(spec.timer, 20);

@@ -16,7 +16,7 @@ void CLumivolDlg::SetRemovalSource(RemovalSource source)
 
 std::optional<RemovalRange> CLumivolDlg::PendingRemoval() const
 {
-    if (!m_removalSource || !m_view.AxialMode || m_view.CurrentSlice < 1)
+    if (!m_removalSource || !m_view.choice.AxialMode || m_view.geometry.CurrentSlice < 1)
         return std::nullopt;
     return m_removalSource();
 }
@@ -24,13 +24,14 @@ std::optional<RemovalRange> CLumivolDlg::PendingRemoval() const
 // The workers read the store: they end before it changes under them.
 ToolEffect CLumivolDlg::RemoveObjectAt(const ToolEvent& event, const RemovalRange& range)
 {
-    if (!m_app.Slices || m_view.CurrentSlice < 1)
+    if (!m_app.Slices || m_view.geometry.CurrentSlice < 1)
         return {};
     platform::WaitCursor wait;
     JoinProjectionWorkers();
     JoinRenderJob();
-    const RemovalVolume volume{m_app.Slices, m_view.VolumeSlices, m_view.VolumeColumns, m_view.VolumeRows};
-    return m_tools.removal.Press(event, m_view, volume, range);
+    const RemovalVolume volume{m_app.Slices, m_view.geometry.VolumeSlices, m_view.geometry.VolumeColumns,
+                               m_view.geometry.VolumeRows};
+    return m_tools.removal.Press(event, m_view.geometry, volume, range);
 }
 
 }  // namespace lumivol

@@ -39,7 +39,7 @@ CPrismoClass* CLumivolDlg::RenderEngine() const
 
 SliceVolume CLumivolDlg::StoreVolume() const
 {
-    return {m_app.Slices, m_view.VolumeSlices, m_view.VolumeColumns, m_view.VolumeRows};
+    return {m_app.Slices, m_view.geometry.VolumeSlices, m_view.geometry.VolumeColumns, m_view.geometry.VolumeRows};
 }
 
 bool CLumivolDlg::RenderEngineIdle() const
@@ -56,12 +56,12 @@ void CLumivolDlg::JoinRenderJob()
 void CLumivolDlg::DeleteRenderWorker()
 {
     m_workers->DeleteRender();
-    m_view.Rendering = false;
+    m_flags.Rendering = false;
 }
 
 void CLumivolDlg::OnCalculatePrismo()
 {
-    if (m_view.Initialising)
+    if (m_flags.Initialising)
         return;
     // A rendering under way is not interrupted: the request waits for the job's end
     // and is dropped when the engine is still busy then.
@@ -82,7 +82,7 @@ void CLumivolDlg::StartRendering(bool start)
     m_pictures.HasRenderedPicture = false;
     m_pictures.ZoomedReady = false;
     ++m_pictures.ZoomedGeneration;
-    if (!start || !m_app.Slices || m_view.VolumeSlices < 1 || m_workers->Closing())
+    if (!start || !m_app.Slices || m_view.geometry.VolumeSlices < 1 || m_workers->Closing())
         return;
     showControl(IDC_PROGRESS, true);
     showControl(IDC_PROGRESS_TEXT, true);
@@ -99,26 +99,26 @@ void CLumivolDlg::StartRendering(bool start)
 
     auto worker = std::make_unique<CRenderWorker>();
     CRenderJob& job = worker->Job;
-    job.DatasetMin = m_view.DatasetMin;
-    job.DatasetMax = m_view.DatasetMax;
+    job.DatasetMin = m_view.geometry.DatasetMin;
+    job.DatasetMax = m_view.geometry.DatasetMax;
     job.PresetSlot = ComboSelection(IDC_VIEW_TYPE) + 1;
     job.Volume = StoreVolume();
     ComputeVolumeBox();
-    job.Crop = m_view.Box;
+    job.Crop = m_view.rendered.Box;
     // The old worker is gone: its mask can go too.
     m_freehandMask = FreehandCutMask(m_view, isChecked(IDC_FREEHAND));
     job.UseMask = !m_freehandMask.empty();
     job.Mask = job.UseMask ? m_freehandMask.data() : nullptr;
-    job.SampleStep = SampleStepForCrop(m_view.Box.width, m_view.Box.height);
+    job.SampleStep = SampleStepForCrop(m_view.rendered.Box.width, m_view.rendered.Box.height);
     job.ViewAngleX = angles.x;
     job.ViewAngleY = angles.y;
     job.ViewAngleZ = angles.z;
     job.Listener = RenderHandOver.get();
-    m_view.SamplingStep = job.SampleStep;
-    m_view.Rendering = true;
-    BeginRenderedPicture(m_view, m_pictures);
+    m_view.rendered.SamplingStep = job.SampleStep;
+    m_flags.Rendering = true;
+    BeginRenderedPicture(m_view.rendered, m_pictures);
     if (!m_workers->StartRender(std::move(worker))) {
-        m_view.Rendering = false;
+        m_flags.Rendering = false;
         return;
     }
     setWindowTimer(kTimerRenderDone, 20);
@@ -133,7 +133,7 @@ void CLumivolDlg::CreateRenderHandOver()
         setControlText(IDC_PROGRESS_TEXT, text);
     };
     RenderHandOver->OnPicture = [this](CPrismoClass& engine, bool) { OnRenderDone(engine); };
-    RenderHandOver->OnPictureScale = [this](double step) { m_view.PictureScale = step; };
+    RenderHandOver->OnPictureScale = [this](double step) { m_view.rendered.PictureScale = step; };
 }
 
 void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
@@ -143,9 +143,9 @@ void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
     // The rendering zoom reads the display picture: it ends before the copy.
     m_workers->CancelZoom(ZoomKind::Rendering);
     const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
-    m_view.RenderedWidth = engine.PictureWidth;
-    m_view.RenderedHeight = engine.PictureHeight;
-    const size_t pixels = static_cast<size_t>(m_view.RenderedWidth) * m_view.RenderedHeight;
+    m_view.rendered.RenderedWidth = engine.PictureWidth;
+    m_view.rendered.RenderedHeight = engine.PictureHeight;
+    const size_t pixels = static_cast<size_t>(m_view.rendered.RenderedWidth) * m_view.rendered.RenderedHeight;
     m_pictures.DisplayPicture.assign(pixels * bytesPerPixel, 0);
     ++m_pictures.ZoomedGeneration;
     const std::uint8_t* source = engine.Picture;
@@ -158,7 +158,7 @@ void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
         m_pictures.HasRenderedPicture = true;
         EnableRenderedTools();
     }
-    m_view.PaintMode = 2;
+    m_flags.PaintMode = 2;
     OnPaint();
     engine.Busy = false;
     if (colour && !m_pictures.ZoomedReady)
@@ -208,7 +208,7 @@ void CLumivolDlg::SetViewDirection(int index)
     engine->ViewAngleX = view.angleX;
     engine->ViewAngleY = view.angleY;
     engine->ViewAngleZ = view.angleZ;
-    m_view.ViewChangePending = true;
+    m_flags.ViewChangePending = true;
     if (!engine->Busy && !RenderJobRunning()) {
         if (!engine->RenderView())
             engine->Busy = false;  // abandoned: the failure has been shown
@@ -246,11 +246,11 @@ void CLumivolDlg::OnRenderDoneTimer()
     if (!m_workers->PollRenderJob(10))
         return;
     killWindowTimer(kTimerRenderDone);
-    m_view.Rendering = false;
+    m_flags.Rendering = false;
     showControl(IDC_PROGRESS, false);
     showControl(IDC_PROGRESS_TEXT, false);
-    if (m_view.ViewChangePending) {
-        m_view.ViewChangePending = false;
+    if (m_flags.ViewChangePending) {
+        m_flags.ViewChangePending = false;
         if (RenderEngineIdle())
             ApplyViewDirection();
         RequestPaint();
@@ -311,12 +311,12 @@ void CLumivolDlg::OnZoom()
 void CLumivolDlg::OnResetPanZoom()
 {
     m_workers->CancelZoom(ZoomKind::Rendering);
-    ResetPanZoom(m_view, m_pictures);
+    ResetPanZoom(m_view.rendered, m_pictures);
     if (CPrismoClass* engine = RenderEngine(); engine && RenderEngineIdle() && engine->Picture)
         OnRenderDone(*engine);
     else if (m_pictures.HasRenderedPicture)
         ZoomRenderedPicture();
-    m_view.PaintMode = 2;
+    m_flags.PaintMode = 2;
     OnPaint();
 }
 
@@ -324,7 +324,8 @@ void CLumivolDlg::PaintRendered()
 {
     platform::PictureControl* view = picture(IDC_RENDERED_VIEW);
     QImage& canvas = view->canvas();
-    DrawRenderedPicture(canvas, RenderedPictureCorner(RenderedCanvasSize(canvas.size()), m_view), m_view, m_pictures);
+    DrawRenderedPicture(canvas, RenderedPictureCorner(RenderedCanvasSize(canvas.size()), m_view.rendered), m_view,
+                        m_pictures);
     {
         QPainter p(&canvas);
         MarkCurrentView(p, kViewRendered);

@@ -76,12 +76,12 @@ void CLumivolDlg::CloseFullScreen()
 
 void CLumivolDlg::SetRenderedExportSource()
 {
-    m_view.Export = RenderedExportSource(m_view, m_pictures);
+    m_view.exportSource = RenderedExportSource(m_view.rendered, m_pictures);
 }
 
 bool CLumivolDlg::RenderingAhead() const
 {
-    return m_view.Rendering || hasWindowTimer(kTimerViewType) || hasWindowTimer(kTimerCalculate);
+    return m_flags.Rendering || hasWindowTimer(kTimerViewType) || hasWindowTimer(kTimerCalculate);
 }
 
 // Zoom or pan as their buttons say, else a rotation once an engine exists.

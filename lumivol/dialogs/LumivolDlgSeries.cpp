@@ -52,7 +52,7 @@ bool CLumivolDlg::ReadDicomSeries()
     VolumeDescription volume;
     if (!LoadSeries(volume)) {
         m_app.FreeSlices();
-        m_view.VolumeSlices = 0;
+        m_view.geometry.VolumeSlices = 0;
         return false;
     }
     AdoptVolume(m_view, volume, platform::workAreaHeight(), VolumeViewsRoom());

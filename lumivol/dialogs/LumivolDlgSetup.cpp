@@ -16,7 +16,7 @@ void CLumivolDlg::OnGeneralSetup()
         m_setup.reset();
         return;
     }
-    m_setup = std::make_unique<CSetupDialog>(*this, m_view.DatasetMin, m_view.DatasetMax);
+    m_setup = std::make_unique<CSetupDialog>(*this, m_view.geometry.DatasetMin, m_view.geometry.DatasetMax);
     m_setup->show();
 }
 
@@ -31,14 +31,14 @@ void CLumivolDlg::SetupDialogEnded()
 
 void CLumivolDlg::SetVoxelSize(double x, double y, double thickness)
 {
-    m_view.PixelSpacingX = x;
-    m_view.PixelSpacingY = y;
-    m_view.SliceThickness = thickness;
+    m_view.geometry.PixelSpacingX = x;
+    m_view.geometry.PixelSpacingY = y;
+    m_view.geometry.SliceThickness = thickness;
 }
 
 void CLumivolDlg::SetHuOffset(int16_t offset)
 {
-    m_view.HuOffset = offset;
+    m_view.geometry.HuOffset = offset;
 }
 
 }  // namespace lumivol

@@ -7,6 +7,7 @@
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/projection/WorkerThreads.h"
+#include "lumivol/view/ViewGeometry.h"
 #include "platform/Profile.h"
 #include "platform/widgets/WaitCursor.h"
 
@@ -58,32 +59,11 @@ void CLumivolDlg::OnSlabProjectionsDone()
         unsetCursor();
 }
 
-// Slab mode 1: each projection is limited along its own axis only, by the bounds the
-// other two views' lines set: the "CC" projection takes the slices between the slice
-// lines, "AP" the rows between the row lines, "LL" the columns between the column lines
-// (a thick slab each). The lines a view shows limit the other views and never the view
-// itself, so the picture under a dragged line stays put while the others follow it.
 void CLumivolDlg::FillSlabBox(CWorkerThreads& worker) const
 {
-    if (!isChecked(IDC_SLABS)) {
-        worker.SlabX0 = 0;
-        worker.SlabX1 = m_view.VolumeColumns - 1;
-        worker.SlabY0 = 0;
-        worker.SlabY1 = m_view.VolumeRows - 1;
-        worker.SlabZ0 = 0;
-        worker.SlabZ1 = m_view.VolumeSlices - 1;
-        worker.SlabMode = -1;
-        return;
-    }
-    const SlabVoxels v = SlabLinesToVoxels(m_view.Slabs, m_view.DisplayScale, m_view.VolumeColumns,
-                                           m_view.VolumeRows, m_view.VolumeSlices);
-    worker.SlabX0 = v.x0;
-    worker.SlabX1 = v.x1;
-    worker.SlabY0 = v.y0;
-    worker.SlabY1 = v.y1;
-    worker.SlabZ0 = v.z0;
-    worker.SlabZ1 = v.z1;
-    worker.SlabMode = 1;
+    const ProjectionSlab slab = SlabOfProjections(m_view, isChecked(IDC_SLABS));
+    worker.Slab = slab.box;
+    worker.SlabMode = slab.mode;
 }
 
 // Lines one pixel wide; a handle's rectangles are 3 pixels wide, so a pen 2 pixels
@@ -92,7 +72,7 @@ void CLumivolDlg::DrawSlabMarks(QPainter& p, int viewType) const
 {
     if (!isChecked(IDC_SLABS))
         return;
-    const SlabMarks marks = SlabMarksOf(m_view.Slabs, viewType);
+    const SlabMarks marks = SlabMarksOf(m_view.marks.Slabs, viewType);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const SlabLineMark& line : marks.lines) {

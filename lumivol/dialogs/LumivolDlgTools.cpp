@@ -62,22 +62,22 @@ int CLumivolDlg::ViewHitTest(const QPoint& client)
     };
     static const View axial[] = {{IDC_AXIAL_VIEW, 0}};
     static const View volume[] = {{IDC_CC_VIEW, 1}, {IDC_RENDERED_VIEW, 2}, {IDC_AP_VIEW, 3}, {IDC_LL_VIEW, 4}};
-    const int before = m_view.ViewType;
-    m_view.ViewType = -1;
-    const View* begin = m_view.AxialMode ? std::begin(axial) : std::begin(volume);
-    const View* end = m_view.AxialMode ? std::end(axial) : std::end(volume);
+    const int before = m_view.choice.ViewType;
+    m_view.choice.ViewType = -1;
+    const View* begin = m_view.choice.AxialMode ? std::begin(axial) : std::begin(volume);
+    const View* end = m_view.choice.AxialMode ? std::end(axial) : std::end(volume);
     for (const View* v = begin; v != end; ++v) {
         if (controlRect(v->control).adjusted(3, 3, -3, -3).contains(client)) {
-            m_view.ViewType = v->type;
+            m_view.choice.ViewType = v->type;
             break;
         }
     }
     // The frame marks the current view: it moves with it.
-    if (m_view.ViewType != before && !m_view.AxialMode) {
-        m_view.PaintMode = 0;
+    if (m_view.choice.ViewType != before && !m_view.choice.AxialMode) {
+        m_flags.PaintMode = 0;
         RequestPaint();
     }
-    return m_view.ViewType;
+    return m_view.choice.ViewType;
 }
 
 void CLumivolDlg::onLButtonDown(const QPoint& client)
@@ -141,7 +141,7 @@ void CLumivolDlg::RouteMouse(MouseAction action, int viewType, const ToolEvent& 
 // The tool a button-down starts, in the order of ChooseLeftDrag.
 ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
 {
-    if (!m_app.Slices || m_view.VolumeSlices < 1)
+    if (!m_app.Slices || m_view.geometry.VolumeSlices < 1)
         return {};
     ButtonDownState s;
     s.datasetLoaded = true;
@@ -149,12 +149,12 @@ ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
     const std::optional<RemovalRange> removal =
         viewType == kViewAxial ? PendingRemoval() : std::optional<RemovalRange>();
     s.identifyRemoving = removal.has_value();
-    if (!m_view.AxialMode) {
+    if (!m_view.choice.AxialMode) {
         s.slabsOn = isChecked(IDC_SLABS);
         s.projectionsRunning = HasProjectionWorkers();
         const QPoint point = KeepInView(event);
-        s.onSlabHandle = s.slabsOn && SlabHandleHitTest(m_view.Slabs, viewType, point);
-        s.slabLine = s.slabsOn ? SlabLineHitTest(m_view.Slabs, viewType, point) : kNoSlabLine;
+        s.onSlabHandle = s.slabsOn && SlabHandleHitTest(m_view.marks.Slabs, viewType, point);
+        s.slabLine = s.slabsOn ? SlabLineHitTest(m_view.marks.Slabs, viewType, point) : kNoSlabLine;
         s.freehandChecked = isChecked(IDC_FREEHAND);
         s.boxEdge = BoxDrawn(viewType) ? m_tools.boxEdge.EdgeAt(event, viewType) : kNoBoxEdge;
     }
@@ -169,7 +169,8 @@ ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
     case LeftDrag::SlabHandle:
     case LeftDrag::SlabLine:
         tool = &m_tools.slabs;
-        effect = m_tools.slabs.Press(event, viewType, AutoSlabs(), QSize(m_view.ViewWidth, m_view.ViewHeight));
+        effect = m_tools.slabs.Press(event, viewType, AutoSlabs(),
+                                     QSize(m_view.geometry.ViewWidth, m_view.geometry.ViewHeight));
         break;
     case LeftDrag::BoxEdge:
         tool = &m_tools.boxEdge;
@@ -248,7 +249,7 @@ void CLumivolDlg::ApplyToolEffect(const ToolEffect& effect)
     if (effect.commitAngles)
         EndRotation();
     if (effect.repaint & ViewBit(kViewRendered)) {
-        m_view.PaintMode = kViewRendered;
+        m_flags.PaintMode = kViewRendered;
         OnPaint();
     } else if (effect.repaint) {
         RequestPaint();
@@ -259,9 +260,9 @@ void CLumivolDlg::ApplyToolEffect(const ToolEffect& effect)
 
 void CLumivolDlg::GoToSlice(int slice)
 {
-    if (slice < 1 || slice > m_view.VolumeSlices)
+    if (slice < 1 || slice > m_view.geometry.VolumeSlices)
         return;
-    m_view.CurrentSlice = slice;
+    m_view.geometry.CurrentSlice = slice;
     ShowSlice();
     UpdateTitle();
 }

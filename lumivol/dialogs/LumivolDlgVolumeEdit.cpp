@@ -30,11 +30,11 @@ bool CLumivolDlg::BoxDrawn(int viewType) const
 // The outline in red on the "CC" view, its voxel points scaled to the view.
 void CLumivolDlg::DrawFreehandOutline(QPainter& p) const
 {
-    if (!isChecked(IDC_FREEHAND) || m_view.FreehandOutline.size() < 2)
+    if (!isChecked(IDC_FREEHAND) || m_view.marks.FreehandOutline.size() < 2)
         return;
     QPolygon line;
-    for (const QPoint& point : m_view.FreehandOutline)
-        line << QPoint(int(point.x() * m_view.DisplayScale), int(point.y() * m_view.DisplayScale));
+    for (const QPoint& point : m_view.marks.FreehandOutline)
+        line << QPoint(int(point.x() * m_view.geometry.DisplayScale), int(point.y() * m_view.geometry.DisplayScale));
     p.setPen(QPen(QColor(255, 0, 0), 1));
     p.drawPolyline(line);
 }

@@ -43,7 +43,8 @@ void CLumivolDlg::DropAxialCopy()
 void CLumivolDlg::StartAxialZoom()
 {
     const int bytesPerPixel = m_view.BytesPerPixel;
-    const QSize source(m_view.VolumeColumns, m_view.VolumeRows), target(m_view.DisplayWidth, m_view.DisplayHeight);
+    const QSize source(m_view.geometry.VolumeColumns, m_view.geometry.VolumeRows),
+        target(m_view.geometry.DisplayWidth, m_view.geometry.DisplayHeight);
     if (m_pictures.AxialPicture.size() < PictureBytes(source, bytesPerPixel) || target.isEmpty())
         return;
     m_workers->CancelZoom(ZoomKind::Painting);
@@ -52,7 +53,7 @@ void CLumivolDlg::StartAxialZoom()
     CFilterZoomJob job = ZoomJob(m_pictures.AxialPicture, source, m_pictures.AxialCopy, target, bytesPerPixel);
     job.Smooth = false;
     // The slice of the preset editor's identification is in colour: every channel counts.
-    job.Grey = !m_view.IdentifyMode;
+    job.Grey = !m_view.choice.IdentifyMode;
     job.UseLibraryResize = m_app.UseLibraryResize;
     m_workers->StartZoom(ZoomKind::Painting, job);
     m_pictures.AxialCopyValid = true;
@@ -61,8 +62,8 @@ void CLumivolDlg::StartAxialZoom()
 void CLumivolDlg::ZoomRenderedPicture()
 {
     const int bytesPerPixel = m_view.BytesPerPixel == 4 ? 4 : 3;
-    const QSize source(m_view.RenderedWidth, m_view.RenderedHeight);
-    const QSize target = ZoomTargetSize(m_view);
+    const QSize source(m_view.rendered.RenderedWidth, m_view.rendered.RenderedHeight);
+    const QSize target = ZoomTargetSize(m_view.rendered);
     if (target.isEmpty() || source.isEmpty() || m_pictures.DisplayPicture.size() < PictureBytes(source, bytesPerPixel))
         return;
     m_workers->CancelZoom(ZoomKind::Rendering);
@@ -70,11 +71,11 @@ void CLumivolDlg::ZoomRenderedPicture()
     ++m_pictures.ZoomedGeneration;
     if (!EnsureBuffer(m_pictures.ZoomedPicture, PictureBytes(target, bytesPerPixel)))
         return;
-    m_view.ZoomedWidth = target.width();
-    m_view.ZoomedHeight = target.height();
+    m_view.rendered.ZoomedWidth = target.width();
+    m_view.rendered.ZoomedHeight = target.height();
     CFilterZoomJob job = ZoomJob(m_pictures.DisplayPicture, source, m_pictures.ZoomedPicture, target, bytesPerPixel);
     job.Smooth = true;
-    job.Grey = !m_view.IdentifyMode;
+    job.Grey = !m_view.choice.IdentifyMode;
     job.UseLibraryResize = m_app.UseLibraryResize;
     m_workers->StartZoom(ZoomKind::Rendering, job);
 }
@@ -83,9 +84,9 @@ void CLumivolDlg::OnZoomDone(const ZoomCompletion& completion)
 {
     if (completion.kind == ZoomKind::Rendering) {
         m_pictures.ZoomedReady = m_workers->Zooms().Ready(ZoomKind::Rendering);
-        if (m_view.AxialMode)
+        if (m_view.choice.AxialMode)
             return;
-        m_view.PaintMode = 2;
+        m_flags.PaintMode = 2;
         OnPaint();
     } else if (completion.kind == ZoomKind::Painting) {
         RequestPaint();

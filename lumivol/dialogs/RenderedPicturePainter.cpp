@@ -19,18 +19,18 @@ void DrawRenderedPicture(QImage& canvas, const QPoint& corner, const ViewState& 
 {
     canvas.fill(Qt::black);
     const int bytesPerPixel = view.BytesPerPixel == 4 ? 4 : 3;
-    const size_t zoomedBytes = PictureBytes(view.ZoomedWidth, view.ZoomedHeight, bytesPerPixel);
-    const size_t renderedBytes = PictureBytes(view.RenderedWidth, view.RenderedHeight, bytesPerPixel);
+    const size_t zoomedBytes = PictureBytes(view.rendered.ZoomedWidth, view.rendered.ZoomedHeight, bytesPerPixel);
+    const size_t renderedBytes = PictureBytes(view.rendered.RenderedWidth, view.rendered.RenderedHeight, bytesPerPixel);
     if (!pictures.HasRenderedPicture || zoomedBytes == 0)
         return;
     QPainter p(&canvas);
     if (pictures.ZoomedReady && pictures.ZoomedPicture.size() >= zoomedBytes) {
-        p.drawImage(corner,
-                    displayImage(pictures.ZoomedPicture.data(), view.ZoomedWidth, view.ZoomedHeight, bytesPerPixel));
+        p.drawImage(corner, displayImage(pictures.ZoomedPicture.data(), view.rendered.ZoomedWidth,
+                                         view.rendered.ZoomedHeight, bytesPerPixel));
     } else if (renderedBytes > 0 && pictures.DisplayPicture.size() >= renderedBytes) {
-        p.drawImage(QRect(corner, QSize(view.ZoomedWidth, view.ZoomedHeight)),
-                    displayImage(pictures.DisplayPicture.data(), view.RenderedWidth, view.RenderedHeight,
-                                 bytesPerPixel));
+        p.drawImage(QRect(corner, QSize(view.rendered.ZoomedWidth, view.rendered.ZoomedHeight)),
+                    displayImage(pictures.DisplayPicture.data(), view.rendered.RenderedWidth,
+                                 view.rendered.RenderedHeight, bytesPerPixel));
     }
 }
 

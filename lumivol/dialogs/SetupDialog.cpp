@@ -84,10 +84,10 @@ void CSetupDialog::LoadSettings()
 {
     const SetupSettings settings = ReadSetupSettings();
     m_autoVol = settings.autoVol;
-    const ViewState& view = m_owner.View();
-    m_voxelSize[0] = view.PixelSpacingX;
-    m_voxelSize[1] = view.PixelSpacingY;
-    m_voxelSize[2] = view.SliceThickness;
+    const VolumeGeometry& volume = m_owner.View().geometry;
+    m_voxelSize[0] = volume.PixelSpacingX;
+    m_voxelSize[1] = volume.PixelSpacingY;
+    m_voxelSize[2] = volume.SliceThickness;
     m_huOffset = settings.huOffset;
     PushControls();
     m_owner.SetHuOffset(m_huOffset);

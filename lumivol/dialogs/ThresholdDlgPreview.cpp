@@ -68,7 +68,7 @@ void CThresholdDlg::OnPreview()
     job->DatasetMax = m_sliderMax;
     job->PresetSlot = std::clamp(m_store.CurrentSlot, 1, kPresetSlotCount - 1);
     job->Volume = m_main.StoreVolume();
-    job->Crop = m_main.View().Box;
+    job->Crop = m_main.View().rendered.Box;
     job->UseMask = false;
     job->Mask = nullptr;
     job->SampleStep = m_previewStep;

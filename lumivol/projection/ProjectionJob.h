@@ -6,19 +6,14 @@
 // slice n - 1 - i). The picture is OutWidth x OutHeight values; element (row, column)
 // is picture[row * OutWidth + column]. Every element starts at DatasetMin.
 
+#include "lumivol/projection/SlabBox.h"
+
 #include <cstdint>
 
 namespace lumivol {
 
 enum class ProjectionKind { None = 0, Maximum = 1, Mean = 2 };
 enum class ProjectionAxis { Slices = 1, Rows = 3, Columns = 4 };
-
-// The slab box, in voxel indices (slices in display order).
-struct SlabBox {
-    int x0 = 0, x1 = 0;
-    int y0 = 0, y1 = 0;
-    int z0 = 0, z1 = 0;
-};
 
 struct ProjectionInput {
     const int16_t* const* slices = nullptr;

@@ -33,7 +33,7 @@ void CWorkerThreads::run()
     in.datasetMin = DatasetMin;
     in.meanThreshold = MeanThreshold;
     in.slabMode = SlabMode;
-    in.slab = SlabBox{SlabX0, SlabX1, SlabY0, SlabY1, SlabZ0, SlabZ1};
+    in.slab = Slab;
     try {
         project(ProjectionAxis(Job), in, Projection);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 // it, joins it and deletes it; the buffers belong to the owner and must outlive the
 // thread (join before freeing them).
 
+#include "lumivol/projection/SlabBox.h"
 #include "platform/WorkerThread.h"
 
 #include <atomic>
@@ -35,7 +36,7 @@ public:
     const uint8_t* GreyTable = nullptr;
     int16_t DatasetMin = 0;
     int16_t DatasetMax = 0;
-    int SlabX0 = 0, SlabX1 = 0, SlabY0 = 0, SlabY1 = 0, SlabZ0 = 0, SlabZ1 = 0;
+    SlabBox Slab;
     int16_t MeanThreshold = 100;
     int OutWidth = 0;
     int OutHeight = 0;

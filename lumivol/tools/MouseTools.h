@@ -21,8 +21,13 @@ enum class MouseAction { Press, Move, Release };
 
 struct MouseTools {
     explicit MouseTools(ViewState& view)
-        : paging(view), windowLevel(view.Windows), slabs(view.Slabs), boxEdge(view.Boxes, view),
-          freehand(view.FreehandOutline, view.Boxes, view), zoom(view), pan(view, view)
+        : paging(view.geometry)
+        , windowLevel(view.windows)
+        , slabs(view.marks.Slabs)
+        , boxEdge(view.marks.Boxes, view.geometry)
+        , freehand(view.marks.FreehandOutline, view.marks.Boxes, view.geometry)
+        , zoom(view.rendered)
+        , pan(view.rendered, view.geometry)
     {
     }
     MouseTools(const MouseTools&) = delete;

@@ -12,13 +12,13 @@ QString FullScreenTitle(const QString& format, double zoomFactor, const QLocale&
     return title.replace(QStringLiteral("%2.1f"), number);
 }
 
-QPoint FullScreenPictureCorner(const QSize& client, const ViewState& view)
+QPoint FullScreenPictureCorner(const QSize& client, const RenderedViewState& view)
 {
     return {client.width() / 2 + view.PanX - view.ZoomedWidth / 2,
             view.PanY + client.height() / 2 - view.ZoomedHeight / 2};
 }
 
-ExportSource RenderedExportSource(const ViewState& view, const ViewPictures& pictures)
+ExportSource RenderedExportSource(const RenderedViewState& view, const ViewPictures& pictures)
 {
     const uint64_t generation = pictures.ZoomedGeneration;
     if (pictures.ZoomedReady && !pictures.ZoomedPicture.empty())

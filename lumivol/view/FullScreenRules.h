@@ -17,11 +17,11 @@ QString FullScreenTitle(const QString& format, double zoomFactor, const QLocale&
 
 // The picture's top-left corner in a client of `client` pixels: centred, moved by
 // the pan.
-QPoint FullScreenPictureCorner(const QSize& client, const ViewState& view);
+QPoint FullScreenPictureCorner(const QSize& client, const RenderedViewState& view);
 
 // The rendered picture as the exports take it from the full-screen view: the zoomed
 // picture when it is ready, else the picture as rendered, each at its recorded size.
-ExportSource RenderedExportSource(const ViewState& view, const ViewPictures& pictures);
+ExportSource RenderedExportSource(const RenderedViewState& view, const ViewPictures& pictures);
 
 // One tick of the progress mirror: the main window's bar (shown or not, its
 // position) and whether a rendering is still asked for or running.

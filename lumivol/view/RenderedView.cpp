@@ -20,7 +20,7 @@ int FullPictureSide(const VolumeBox& box, double sampleStep)
     return RenderedPictureSide(box, sampleStep) * WholeSampleStep(sampleStep);
 }
 
-void BeginRenderedPicture(ViewState& view, ViewPictures& pictures)
+void BeginRenderedPicture(RenderedViewState& view, ViewPictures& pictures)
 {
     pictures.HasRenderedPicture = false;
     pictures.ZoomedReady = false;
@@ -28,7 +28,7 @@ void BeginRenderedPicture(ViewState& view, ViewPictures& pictures)
     view.ZoomedWidth = view.ZoomedHeight = RaiseToFour(int(view.PictureSide * view.ZoomFactor));
 }
 
-QSize ZoomTargetSize(const ViewState& view)
+QSize ZoomTargetSize(const RenderedViewState& view)
 {
     if (view.PictureSide < 1)
         return {};
@@ -41,13 +41,13 @@ QSize RenderedCanvasSize(const QSize& client)
     return {RaiseToFour(std::max(0, client.width())), RaiseToFour(std::max(0, client.height()))};
 }
 
-QPoint RenderedPictureCorner(const QSize& canvas, const ViewState& view)
+QPoint RenderedPictureCorner(const QSize& canvas, const RenderedViewState& view)
 {
     return {view.PanX + canvas.width() / 2 - view.ZoomedWidth / 2,
             view.PanY + canvas.height() / 2 - view.ZoomedHeight / 2};
 }
 
-void ResetPanZoom(ViewState& view, ViewPictures& pictures)
+void ResetPanZoom(RenderedViewState& view, ViewPictures& pictures)
 {
     view.ZoomFactor = 1.0;
     view.PanX = view.PanY = 0;

@@ -172,9 +172,9 @@ void AddHandle(SlabMarks& marks, QPoint at, SlabRgb left, SlabRgb right)
 
 }  // namespace
 
-SlabVoxels SlabLinesToVoxels(const SlabLines& lines, double displayScale, int columns, int rows, int slices)
+SlabBox SlabLinesToVoxels(const SlabLines& lines, double displayScale, int columns, int rows, int slices)
 {
-    SlabVoxels v;
+    SlabBox v;
     v.x0 = LineToVoxel(lines.x0, displayScale, columns);
     v.x1 = LineToVoxel(lines.x1, displayScale, columns);
     v.y0 = LineToVoxel(lines.y0, displayScale, rows);

@@ -6,6 +6,7 @@
 // horizontally. Each view has two handles: the middle of its lower horizontal line and
 // the middle of its right vertical line.
 
+#include "lumivol/projection/SlabBox.h"
 #include "lumivol/view/ViewTypes.h"
 
 #include <QPoint>
@@ -60,13 +61,9 @@ void DragSlabLine(SlabLines& lines, int code, int viewType, QPoint point);
 // pair within [0, picture size - 1].
 void DragSlabHandle(SlabLines& lines, const SlabLines& start, int viewType, QPoint movement, QSize picture);
 
-// The slab box in voxel indices (slices in display order) that the lines stand for: a
-// line at view pixel p marks voxel trunc((p + 0.5) / displayScale), as the box edges
-// do, each clamped to [0, count - 1].
-struct SlabVoxels {
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
-};
-SlabVoxels SlabLinesToVoxels(const SlabLines& lines, double displayScale, int columns, int rows, int slices);
+// The slab box that the lines stand for: a line at view pixel p marks voxel
+// trunc((p + 0.5) / displayScale), as the box edges do, each clamped to [0, count - 1].
+SlabBox SlabLinesToVoxels(const SlabLines& lines, double displayScale, int columns, int rows, int slices);
 
 // What the painting draws of a view's slabs, in view pixels: the two pairs of lines
 // (column bounds in (150, 150, 255), row bounds in (0, 255, 0), slice bounds in

@@ -19,26 +19,27 @@ int roundUpTo4(int v)
 
 void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight, int viewsRoom)
 {
-    view.DatasetMin = volume.minimum;
-    view.DatasetMax = volume.maximum;
-    view.PixelSpacingX = volume.spacingX;
-    view.PixelSpacingY = volume.spacingY;
-    view.SliceThickness = volume.thickness;
+    view.geometry.DatasetMin = volume.minimum;
+    view.geometry.DatasetMax = volume.maximum;
+    view.geometry.PixelSpacingX = volume.spacingX;
+    view.geometry.PixelSpacingY = volume.spacingY;
+    view.geometry.SliceThickness = volume.thickness;
     DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight, viewsRoom);
 }
 
 void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight, int viewsRoom)
 {
-    view.VolumeColumns = columns;
-    view.VolumeRows = rows;
-    view.VolumeSlices = slices;
-    view.SlicePixels = int64_t(columns) * int64_t(rows);
-    view.SliceBytes = 2 * view.SlicePixels;
+    view.geometry.VolumeColumns = columns;
+    view.geometry.VolumeRows = rows;
+    view.geometry.VolumeSlices = slices;
+    view.geometry.SlicePixels = int64_t(columns) * int64_t(rows);
+    view.geometry.SliceBytes = 2 * view.geometry.SlicePixels;
     const int display = workAreaHeight - 180;
-    view.AxialScale = double(columns) / double(display);
-    view.DisplayScale = std::min((display * 0.5) / double(rows), DisplayScaleForRoom(columns, viewsRoom));
-    view.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
-    SetValueRange(view, view.DatasetMin, view.DatasetMax);
+    view.geometry.AxialScale = double(columns) / double(display);
+    view.geometry.DisplayScale =
+        std::min((display * 0.5) / double(rows), DisplayScaleForRoom(columns, viewsRoom));
+    view.geometry.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
+    SetValueRange(view, view.geometry.DatasetMin, view.geometry.DatasetMax);
     SetViewBoxesAndSlabs(view);
 }
 
@@ -54,31 +55,44 @@ int64_t BytesToShow(int columns, int rows, int slices)
 
 void SetValueRange(ViewState& view, int minimum, int maximum)
 {
-    view.ValueShift = 12;
-    view.ValueRange = 4096;
-    while (view.ValueRange < maximum - minimum) {
-        view.ValueRange *= 2;
-        ++view.ValueShift;
+    view.geometry.ValueShift = 12;
+    view.geometry.ValueRange = 4096;
+    while (view.geometry.ValueRange < maximum - minimum) {
+        view.geometry.ValueRange *= 2;
+        ++view.geometry.ValueShift;
     }
-    view.ValueShift -= 8;
+    view.geometry.ValueShift -= 8;
 }
 
 void SetViewBoxesAndSlabs(ViewState& view)
 {
-    const int c = view.VolumeColumns, r = view.VolumeRows, s = view.VolumeSlices;
-    view.Boxes.cc = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
-    view.Boxes.ap = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
-    view.Boxes.ll = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
+    const int c = view.geometry.VolumeColumns, r = view.geometry.VolumeRows, s = view.geometry.VolumeSlices;
+    view.marks.Boxes.cc = {int(0.1 * c), int(0.1 * r), int(0.9 * c), int(0.9 * r)};
+    view.marks.Boxes.ap = {int(0.1 * c), int(0.1 * s), int(0.9 * c), int(0.9 * s)};
+    view.marks.Boxes.ll = {int(0.1 * r), int(0.1 * s), int(0.9 * r), int(0.9 * s)};
     // Every slab line, the slice bounds too, lies in view pixels: the lines are drawn,
     // dragged and read back as voxels in one unit, so they start where they limit.
-    const double scale = view.DisplayScale;
+    const double scale = view.geometry.DisplayScale;
     auto line = [scale](double fraction, int count) { return int((int(fraction * count) + 0.5) * scale); };
-    view.Slabs.x0 = line(0.15, c);
-    view.Slabs.x1 = line(0.85, c);
-    view.Slabs.y0 = line(0.15, r);
-    view.Slabs.y1 = line(0.85, r);
-    view.Slabs.z0 = line(0.15, s);
-    view.Slabs.z1 = line(0.85, s);
+    view.marks.Slabs.x0 = line(0.15, c);
+    view.marks.Slabs.x1 = line(0.85, c);
+    view.marks.Slabs.y0 = line(0.15, r);
+    view.marks.Slabs.y1 = line(0.85, r);
+    view.marks.Slabs.z0 = line(0.15, s);
+    view.marks.Slabs.z1 = line(0.85, s);
+}
+
+// Slab mode 1: each projection is limited along its own axis only, by the bounds the
+// other two views' lines set: the "CC" projection takes the slices between the slice
+// lines, "AP" the rows between the row lines, "LL" the columns between the column lines
+// (a thick slab each). The lines a view shows limit the other views and never the view
+// itself, so the picture under a dragged line stays put while the others follow it.
+ProjectionSlab SlabOfProjections(const ViewState& view, bool slabsOn)
+{
+    const VolumeGeometry& g = view.geometry;
+    if (!slabsOn)
+        return {SlabBox::Whole(g.VolumeColumns, g.VolumeRows, g.VolumeSlices), -1};
+    return {SlabLinesToVoxels(view.marks.Slabs, g.DisplayScale, g.VolumeColumns, g.VolumeRows, g.VolumeSlices), 1};
 }
 
 int WindowIndex(int viewType, bool meanProjection)
@@ -104,17 +118,17 @@ namespace {
 VolumeBoxInput BoxInputOf(const ViewState& view, bool boxChecked, bool freehandChecked)
 {
     VolumeBoxInput in;
-    in.columns = view.VolumeColumns;
-    in.rows = view.VolumeRows;
-    in.slices = view.VolumeSlices;
-    in.cubeSide = view.CubeSide;
-    in.displayScale = view.DisplayScale;
-    in.ccOffset = view.ProjectionOffset;
+    in.columns = view.geometry.VolumeColumns;
+    in.rows = view.geometry.VolumeRows;
+    in.slices = view.geometry.VolumeSlices;
+    in.cubeSide = view.geometry.CubeSide;
+    in.displayScale = view.geometry.DisplayScale;
+    in.ccOffset = view.geometry.ProjectionOffset;
     in.box = boxChecked;
     in.freehand = freehandChecked;
-    in.outline = view.FreehandOutline;
-    in.boxCC = view.Boxes.cc;
-    in.boxAP = view.Boxes.ap;
+    in.outline = view.marks.FreehandOutline;
+    in.boxCC = view.marks.Boxes.cc;
+    in.boxAP = view.marks.Boxes.ap;
     return in;
 }
 
@@ -122,15 +136,17 @@ VolumeBoxInput BoxInputOf(const ViewState& view, bool boxChecked, bool freehandC
 
 void ComputeVolumeBox(ViewState& view, bool boxChecked, bool freehandChecked)
 {
-    view.Box = ComputeVolumeBox(BoxInputOf(view, boxChecked, freehandChecked));
+    view.rendered.Box = ComputeVolumeBox(BoxInputOf(view, boxChecked, freehandChecked));
 }
 
 std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked)
 {
-    if (!freehandChecked || view.FreehandOutline.empty() || view.Box.width < 1 || view.Box.height < 1)
+    if (!freehandChecked || view.marks.FreehandOutline.empty() || view.rendered.Box.width < 1 ||
+        view.rendered.Box.height < 1)
         return {};
     const OutlineMapping m = MapOutline(BoxInputOf(view, false, true));
-    return BuildCutMask(view.FreehandOutline, m.offset, m.scale, {view.Box.x, view.Box.y, view.Box.width, view.Box.height});
+    return BuildCutMask(view.marks.FreehandOutline, m.offset, m.scale,
+                        {view.rendered.Box.x, view.rendered.Box.y, view.rendered.Box.width, view.rendered.Box.height});
 }
 
 int ProjectionOfView(int viewType)
@@ -152,25 +168,31 @@ ExportSource ExportSourceOf(const ViewState& view, const ViewPictures& pictures,
     auto data = [](const std::vector<uint8_t>& bytes) { return bytes.empty() ? nullptr : bytes.data(); };
     static const char* const kProjectionNames[kProjectionCount] = {"CC", "AP", "LL"};
     if (viewType == kViewAxial)
-        return {view.VolumeColumns, view.VolumeRows, data(pictures.AxialPicture), "AXIAL", 0, viewType};
+        return {
+            view.geometry.VolumeColumns, view.geometry.VolumeRows, data(pictures.AxialPicture), "AXIAL", 0, viewType};
     if (const int p = ProjectionOfView(viewType); p >= 0)
-        return {view.CubeSide, view.CubeSide, data(pictures.ProjectionPictures[size_t(p)]), kProjectionNames[p], 0,
+        return {view.geometry.CubeSide,
+                view.geometry.CubeSide,
+                data(pictures.ProjectionPictures[size_t(p)]),
+                kProjectionNames[p],
+                0,
                 viewType};
     // The rendered view saves its picture as zoomed for the view.
     if (viewType == kViewRendered && pictures.ZoomedReady && !pictures.ZoomedPicture.empty())
-        return {view.ZoomedWidth, view.ZoomedHeight, pictures.ZoomedPicture.data(), "Prismo",
-                pictures.ZoomedGeneration, viewType};
+        return {view.rendered.ZoomedWidth,     view.rendered.ZoomedHeight,
+                pictures.ZoomedPicture.data(), "Prismo",
+                pictures.ZoomedGeneration,     viewType};
     return {};
 }
 
 bool SetExportSource(ViewState& view, const ViewPictures& pictures)
 {
-    if (view.ViewType < kViewAxial || view.ViewType > kViewLL)
+    if (view.choice.ViewType < kViewAxial || view.choice.ViewType > kViewLL)
         return false;
-    const ExportSource source = ExportSourceOf(view, pictures, view.ViewType);
-    if (view.ViewType == kViewRendered && !source.picture)
+    const ExportSource source = ExportSourceOf(view, pictures, view.choice.ViewType);
+    if (view.choice.ViewType == kViewRendered && !source.picture)
         return false;
-    view.Export = source;
+    view.exportSource = source;
     return true;
 }
 

@@ -43,6 +43,15 @@ void SetValueRange(ViewState& view, int minimum, int maximum);
 // the slab bounds (15 % to 85 % of the columns, rows and slices, in view pixels).
 void SetViewBoxesAndSlabs(ViewState& view);
 
+// What limits the projections: with "Slabs" checked the box the slab lines stand for,
+// each projection limited along its own axis only (mode 1); otherwise the whole
+// volume (mode -1).
+struct ProjectionSlab {
+    SlabBox box;
+    int mode = -1;
+};
+ProjectionSlab SlabOfProjections(const ViewState& view, bool slabsOn);
+
 // The index of the window (0 to 8) that the view type takes: the view type, plus 4 for
 // a projection view when the radiograph-like mean is shown. A negative type is 0.
 int WindowIndex(int viewType, bool meanProjection);

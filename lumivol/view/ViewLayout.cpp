@@ -47,22 +47,22 @@ double DisplayScaleForRoom(int columns, int room)
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom)
 {
     AxialLayout layout;
-    layout.client = clientSize(anchor, view.DisplayWidth, view.DisplayHeight, buttonsBottom);
-    layout.display = QRect(anchor, QSize(view.DisplayWidth + kBorder, view.DisplayHeight + kBorder));
+    layout.client = clientSize(anchor, view.geometry.DisplayWidth, view.geometry.DisplayHeight, buttonsBottom);
+    layout.display = QRect(anchor, QSize(view.geometry.DisplayWidth + kBorder, view.geometry.DisplayHeight + kBorder));
     return layout;
 }
 
 VolumeLayout LayoutVolume(ViewState& view, QPoint anchor, int buttonsBottom, int progressWidth)
 {
-    view.ViewWidth = roundUpTo4(int(view.VolumeColumns * view.DisplayScale));
-    view.ViewHeight = roundUpTo4(int(view.VolumeRows * view.DisplayScale));
+    view.geometry.ViewWidth = roundUpTo4(int(view.geometry.VolumeColumns * view.geometry.DisplayScale));
+    view.geometry.ViewHeight = roundUpTo4(int(view.geometry.VolumeRows * view.geometry.DisplayScale));
     VolumeLayout layout;
-    layout.client = clientSize(anchor, 2 * view.ViewWidth, 2 * view.ViewHeight, buttonsBottom);
-    const QSize size(view.ViewWidth + kBorder, view.ViewHeight + kBorder);
+    layout.client = clientSize(anchor, 2 * view.geometry.ViewWidth, 2 * view.geometry.ViewHeight, buttonsBottom);
+    const QSize size(view.geometry.ViewWidth + kBorder, view.geometry.ViewHeight + kBorder);
     layout.cc = QRect(anchor, size);
-    layout.rendered = layout.cc.translated(view.ViewWidth + kGap, 0);
-    layout.ll = layout.rendered.translated(0, view.ViewHeight + kGap);
-    layout.ap = layout.ll.translated(-(view.ViewWidth + kGap), 0);
+    layout.rendered = layout.cc.translated(view.geometry.ViewWidth + kGap, 0);
+    layout.ll = layout.rendered.translated(0, view.geometry.ViewHeight + kGap);
+    layout.ap = layout.ll.translated(-(view.geometry.ViewWidth + kGap), 0);
     layout.progress = QRect(5, layout.client.height() - 305, progressWidth, 300);
     layout.progressText = QPoint(progressWidth + 10, layout.progress.top());
     return layout;

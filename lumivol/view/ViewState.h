@@ -1,9 +1,10 @@
 #pragma once
 // What Lumivol's main window knows of the loaded volume and of its views, without the
 // window, in typed parts: the volume's geometry, the rendered view's state, the boxes
-// and slabs of the projection views, the picture the exports save, and the window's own
-// layout and windows. The main window owns one and changes it through the rules of this
-// module and its mouse tools (lumivol/tools); other windows and the tests read it.
+// and slabs of the projection views, the windows, which view is shown, and the picture
+// the exports save. The main window owns one and changes it through the rules of this
+// module and its mouse tools (lumivol/tools); other windows and the tests read it. What
+// the window is doing (setting up, opening, painting, rendering) is the window's own.
 
 #include "lumivol/settings/WindowLevelSettings.h"
 #include "lumivol/view/SlabLines.h"
@@ -41,8 +42,6 @@ struct ExportSource {
 // came from the engine and as zoomed for the view, the zoom and the pan.
 struct RenderedViewState {
     VolumeBox Box;
-    bool Rendering = false;          // a full rendering runs
-    bool ViewChangePending = false;  // a view direction waits for the running rendering
     // The rendered picture as it came from the engine, and how it was sampled.
     int RenderedWidth = 0, RenderedHeight = 0;
     double SamplingStep = 1.0;
@@ -56,30 +55,32 @@ struct RenderedViewState {
     int PictureSide = 0;
 };
 
-// What the main window knows, in parts: the volume's geometry and the rendered view's
-// state (each tool takes the part it changes), the boxes and slab lines of the
-// projection views, the freehand outline, the export source, and the window's own.
-struct ViewState : VolumeGeometry, RenderedViewState {
+// What the projection views carry besides their pictures: the volume-edit boxes (in
+// voxels), the slab lines (in view pixels) and the freehand outline of the "CC" view
+// (in voxel units).
+struct ProjectionMarks {
+    ProjectionBoxes Boxes;
+    SlabLines Slabs;
+    std::vector<QPoint> FreehandOutline;
+};
+
+// Which layout and view are shown.
+struct ViewChoice {
     bool AxialMode = true;  // one axial slice; false: three projections and the rendered view
     int ViewType = kViewAxial;
-    int PaintMode = 0;  // which views the next paint draws: 0 all, else the view type's one
-    QString DataFolder;
-    int BytesPerPixel = 0;  // the screen's, set at the first paint
-    bool Initialising = false;
-    bool FolderChosen = false;
-    bool LayoutDone = false;
-    WindowLevelSettings Windows;
     // The preset editor identifies the CT values of the slice: it shows in colour.
     bool IdentifyMode = false;
+};
 
-    // The volume-edit boxes of the projection views, in voxels.
-    ProjectionBoxes Boxes;
-    // The slab lines of the projection views, in view pixels.
-    SlabLines Slabs;
-    // The freehand outline of the "CC" view in voxel units.
-    std::vector<QPoint> FreehandOutline;
-
-    ExportSource Export;
+struct ViewState {
+    QString DataFolder;
+    VolumeGeometry geometry;
+    int BytesPerPixel = 0;  // the screen's, set at the first paint
+    WindowLevelSettings windows;
+    ViewChoice choice;
+    ProjectionMarks marks;
+    RenderedViewState rendered;
+    ExportSource exportSource;
 };
 
 // The main window's pictures: the slice copy, and the pictures in the display format

@@ -45,7 +45,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 bool RenderIdle(const CLumivolDlg& dialog)
 {
     const CPrismoClass* engine = dialog.RenderEngine();
-    return dialog.Pictures().HasRenderedPicture && !dialog.View().Rendering && engine && !engine->Busy &&
+    return dialog.Pictures().HasRenderedPicture && !dialog.RenderingAhead() && engine && !engine->Busy &&
            !dialog.RenderJobRunning();
 }
 
@@ -129,8 +129,8 @@ int main(int argc, char** argv)
             SetZoom(dialog, zoom);
             const double step = DragSteps(dialog, 50);
             std::printf("  %s, step %.0f, zoom %.1f: %7.1f ms a step (x%.2f); RenderView %7.1f ms\n",
-                        box ? "default box" : "no box     ", dialog.View().SamplingStep, dialog.View().ZoomFactor,
-                        step, step / renderView, renderView);
+                        box ? "default box" : "no box     ", dialog.View().rendered.SamplingStep,
+                        dialog.View().rendered.ZoomFactor, step, step / renderView, renderView);
         }
         dialog.sendCommand(IDC_RESET_PAN_ZOOM);
     }

@@ -71,8 +71,8 @@ protected:
     QPoint overVoxel(int column, int row) const
     {
         const QRect view = dialog->controlRect(lumivol::IDC_AXIAL_VIEW);
-        const double sx = double(dialog->View().DisplayWidth) / dialog->View().VolumeColumns;
-        const double sy = double(dialog->View().DisplayHeight) / dialog->View().VolumeRows;
+        const double sx = double(dialog->View().geometry.DisplayWidth) / dialog->View().geometry.VolumeColumns;
+        const double sy = double(dialog->View().geometry.DisplayHeight) / dialog->View().geometry.VolumeRows;
         return view.topLeft() + QPoint(int((column + 0.5) * sx), int((row + 0.5) * sy));
     }
 

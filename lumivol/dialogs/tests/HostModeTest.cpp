@@ -13,17 +13,17 @@ TEST_F(HostMode, TheStoreShowsTheHostsSlicesInOrderAndTheHostSeesChanges)
     EXPECT_EQ(app.SliceCount, 0);  // none of the host's slices is ours to free
     for (int s = 0; s < 7; ++s)
         EXPECT_EQ(app.Slices[s][5], volume[size_t(s)][5]) << "store slice " << s;
-    EXPECT_EQ(dialog->View().CurrentSlice, 3);
-    EXPECT_EQ(dialog->View().VolumeColumns, 24);
-    EXPECT_EQ(dialog->View().CubeSide, 24);
-    EXPECT_EQ(dialog->View().DatasetMin, -1000);
+    EXPECT_EQ(dialog->View().geometry.CurrentSlice, 3);
+    EXPECT_EQ(dialog->View().geometry.VolumeColumns, 24);
+    EXPECT_EQ(dialog->View().geometry.CubeSide, 24);
+    EXPECT_EQ(dialog->View().geometry.DatasetMin, -1000);
     EXPECT_FALSE(dialog->isControlEnabled(IDC_OPEN_DATASET));
     EXPECT_TRUE(dialog->windowTitle().startsWith("Lumivol [3/7]")) << dialog->windowTitle().toStdString();
 
     dialog->ApplyHuOffsetChange(10);
     for (int s = 0; s < 7; ++s)
         EXPECT_EQ(host.slice(s)[5], volume[size_t(s)][5] + 10) << "store slice " << s;
-    EXPECT_EQ(dialog->View().DatasetMin, -990);
+    EXPECT_EQ(dialog->View().geometry.DatasetMin, -990);
 }
 
 TEST_F(HostMode, AnOffsetChangeSaturatesInsteadOfWrapping)

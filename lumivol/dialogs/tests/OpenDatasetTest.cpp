@@ -61,9 +61,9 @@ TEST_P(OpenDatasetFormats, APickedSeriesShowsItsFirstSliceThroughTheAxialWindow)
     EXPECT_EQ(picker.requests()[0].start, QDir::homePath());
     EXPECT_EQ(profile().getString("Default Settings", "LastFolderLocation", ""), folder);
     EXPECT_EQ(dialog->windowTitle(), "Lumivol [1/12] " + folder);
-    EXPECT_EQ(dialog->View().VolumeColumns, 32);
-    EXPECT_EQ(dialog->View().VolumeRows, 24);
-    EXPECT_EQ(dialog->View().CubeSide, 32);
+    EXPECT_EQ(dialog->View().geometry.VolumeColumns, 32);
+    EXPECT_EQ(dialog->View().geometry.VolumeRows, 24);
+    EXPECT_EQ(dialog->View().geometry.CubeSide, 32);
     EXPECT_EQ(boxes.count(), 0);
 
     const int bytes = bitsPerPixel / 8;
@@ -90,7 +90,7 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     offset.write("25 calibrated\n");
     offset.close();
     open(folder);
-    EXPECT_EQ(dialog->View().HuOffset, 25);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, 25);
     EXPECT_EQ(profile().getInt("Default Settings", "HUOffset", -1), 25);
     EXPECT_EQ(profile().getInt("Default Settings", "AutoVol", -1), 1);
     for (size_t k = 0; k < plain.size(); ++k) {
@@ -102,7 +102,7 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     // Without the file the remembered offset applies.
     ASSERT_TRUE(QFile::remove(folder + "/_Offset.txt"));
     open(folder);
-    EXPECT_EQ(dialog->View().HuOffset, 25);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, 25);
 }
 
 TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
@@ -110,11 +110,11 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     const QString folder = writeSeries("good");
     startWindow();
     open(folder);
-    ASSERT_EQ(dialog->View().VolumeSlices, 12);
+    ASSERT_EQ(dialog->View().geometry.VolumeSlices, 12);
 
     picker.planCancel();
     QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
-    EXPECT_EQ(dialog->View().VolumeSlices, 12);
+    EXPECT_EQ(dialog->View().geometry.VolumeSlices, 12);
     EXPECT_NE(lumivolApp().Slices, nullptr);
     EXPECT_EQ(boxes.count(), 0);
 
@@ -124,7 +124,7 @@ TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Image Data could not be loaded");
     EXPECT_EQ(boxes.boxes()[0].caption, "Error Loading Dataset");
-    EXPECT_EQ(dialog->View().VolumeSlices, 0);
+    EXPECT_EQ(dialog->View().geometry.VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
 }
 
@@ -150,7 +150,7 @@ TEST_F(OpenDataset, AVolumeTooLargeToHoldIsRefusedWithAMessage)
     EXPECT_EQ(boxes.boxes()[0].text, "Not enough Memory to load the dataset");
     EXPECT_EQ(boxes.boxes()[0].caption, "Lumivol Error");
     EXPECT_EQ(boxes.boxes()[1].text, "Image Data could not be loaded");
-    EXPECT_EQ(dialog->View().VolumeSlices, 0);
+    EXPECT_EQ(dialog->View().geometry.VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
 }
 
@@ -204,7 +204,7 @@ TEST_F(OpenDataset, TheWindowShowsBeforeTheLoadAndTheProgressDuringEveryLoad)
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     LoadWatcher watcher(*dialog);
     dialog->show();
-    WAIT_UNTIL(dialog->View().VolumeSlices == 12, 10000);
+    WAIT_UNTIL(dialog->View().geometry.VolumeSlices == 12, 10000);
     ASSERT_FALSE(watcher.seen.empty());
     EXPECT_TRUE(watcher.seen.front().windowExposed);
     EXPECT_TRUE(watcher.seen.front().displayBlack);
@@ -224,7 +224,7 @@ TEST_F(OpenDataset, TheCommandLineFolderOpensOnceAfterTheFirstPaint)
     lumivolApp().StartFolder = folder;
     lumivolApp().AutoStart = true;
     startWindow();
-    WAIT_UNTIL(dialog->View().VolumeSlices == 12, 10000);
+    WAIT_UNTIL(dialog->View().geometry.VolumeSlices == 12, 10000);
     EXPECT_FALSE(lumivolApp().AutoStart);
     EXPECT_TRUE(picker.requests().empty());
     EXPECT_EQ(dialog->View().DataFolder, folder);

@@ -366,7 +366,7 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
     identify->sendCommand(IDC_EDITOR_CANCEL);  // through the main window's Identify button
     EXPECT_FALSE(editor());
     EXPECT_FALSE(dialog->isChecked(IDC_IDENTIFY));
-    EXPECT_FALSE(dialog->View().IdentifyMode);
+    EXPECT_FALSE(dialog->View().choice.IdentifyMode);
 }
 
 // "Remove Object" in the Identify editor: a click on the slice cuts the connected
@@ -381,7 +381,7 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
         for (int k = 0; k < 256; ++k)
             host.slice(s)[k] = int16_t(inCube(k % 16, k / 16, s, 4, 7) || inCube(k % 16, k / 16, s, 9, 11) ? 1000 : -1000);
     openHostVolume();
-    const int shown = dialog->View().CurrentSlice;
+    const int shown = dialog->View().geometry.CurrentSlice;
     ASSERT_TRUE(shown >= 3 && shown <= 6) << shown;
     dialog->sendCommand(IDC_IDENTIFY);
     CThresholdDlg* identify = editor();
@@ -471,7 +471,7 @@ TEST_F(PresetEditor, FollowsTheViewTypeAndTheLayoutEndsIdentify)
     EXPECT_TRUE(editor()->IdentifyMode());
     dialog->sendCommand(IDC_VIEW_VOLUME);
     EXPECT_FALSE(editor());
-    EXPECT_FALSE(dialog->View().IdentifyMode);
+    EXPECT_FALSE(dialog->View().choice.IdentifyMode);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
     bool renderIdle() const
     {
         CPrismoClass* engine = dialog->RenderEngine();
-        return !dialog->View().Rendering && engine && !engine->Busy && !dialog->RenderJobRunning() &&
+        return !dialog->RenderingAhead() && engine && !engine->Busy && !dialog->RenderJobRunning() &&
                !dialog->hasWindowTimer(109) && !dialog->hasWindowTimer(110);
     }
 
@@ -85,18 +85,18 @@ protected:
         const ViewState& view = dialog->View();
         const QImage canvas = dialog->picture(IDC_RENDERED_VIEW)->canvas();
         const int bytes = view.BytesPerPixel == 4 ? 4 : 3;
-        const QPoint corner(view.PanX + (canvas.width() + 3) / 4 * 4 / 2 - view.ZoomedWidth / 2,
-                            view.PanY + (canvas.height() + 3) / 4 * 4 / 2 - view.ZoomedHeight / 2);
+        const QPoint corner(view.rendered.PanX + (canvas.width() + 3) / 4 * 4 / 2 - view.rendered.ZoomedWidth / 2,
+                            view.rendered.PanY + (canvas.height() + 3) / 4 * 4 / 2 - view.rendered.ZoomedHeight / 2);
         const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
         // Inside the frame that marks the current view.
-        const QRect inside(QPoint(3, 3), QPoint(view.ViewWidth - 4, view.ViewHeight - 4));
+        const QRect inside(QPoint(3, 3), QPoint(view.geometry.ViewWidth - 4, view.geometry.ViewHeight - 4));
         int compared = 0;
-        for (int y = 0; y < view.ZoomedHeight; y += 3)
-            for (int x = 0; x < view.ZoomedWidth; x += 3) {
+        for (int y = 0; y < view.rendered.ZoomedHeight; y += 3)
+            for (int x = 0; x < view.rendered.ZoomedWidth; x += 3) {
                 const QPoint at = corner + QPoint(x, y);
                 if (!canvas.rect().contains(at) || !inside.contains(at))
                     continue;
-                const uint8_t* p = zoomed + (size_t(y) * size_t(view.ZoomedWidth) + size_t(x)) * size_t(bytes);
+                const uint8_t* p = zoomed + (size_t(y) * size_t(view.rendered.ZoomedWidth) + size_t(x)) * size_t(bytes);
                 if (canvas.pixel(at) != qRgb(p[2], p[1], p[0]))
                     return false;
                 ++compared;
@@ -135,7 +135,8 @@ TEST_F(RenderControl, CalculateRendersTheCurrentPresetWithProgressIntoTheRendere
     bar->show();
     const QImage half = bar->grab().toImage();
     EXPECT_NE(half.pixel(half.width() / 2, half.height() - 4), half.pixel(half.width() / 2, 3)) << "half full";
-    EXPECT_EQ(dialog->View().RenderedWidth, std::max(dialog->View().Box.width, (dialog->View().Box.depth + 3) / 4 * 4))
+    EXPECT_EQ(dialog->View().rendered.RenderedWidth,
+              std::max(dialog->View().rendered.Box.width, (dialog->View().rendered.Box.depth + 3) / 4 * 4))
         << "the picture of the volume box";
     EXPECT_GT(litPixels(), 100);
     const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
@@ -220,7 +221,7 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
     const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
     drag(frame.center(), frame.center() + QPoint(0, 200));
     WAIT_UNTIL(zoomedReady(), 20000);
-    ASSERT_EQ(dialog->View().ZoomFactor, 5.5);
+    ASSERT_EQ(dialog->View().rendered.ZoomFactor, 5.5);
 
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
     ASSERT_TRUE(dialog->RenderJobRunning());
@@ -253,31 +254,31 @@ TEST_F(RenderControl, TheRenderedViewShowsThePictureZoomedAtItsZoomAndPan)
     renderAndWait();
     WAIT_UNTIL(zoomedReady(), 5000);
     const ViewState& view = dialog->View();
-    const int side = (std::max(view.Box.width, view.Box.depth) + 3) / 4 * 4;
-    EXPECT_EQ(view.PictureSide, side) << "the box's side";
-    EXPECT_EQ(view.ZoomedWidth, side);
+    const int side = (std::max(view.rendered.Box.width, view.rendered.Box.depth) + 3) / 4 * 4;
+    EXPECT_EQ(view.rendered.PictureSide, side) << "the box's side";
+    EXPECT_EQ(view.rendered.ZoomedWidth, side);
     EXPECT_TRUE(viewShowsZoomedPicture());
 
     dialog->sendCommand(IDC_ZOOM);
     const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
     drag(frame.center(), frame.center() + QPoint(0, 45));
-    EXPECT_EQ(view.ZoomFactor, 2.0) << "45 pixels down: two steps";
+    EXPECT_EQ(view.rendered.ZoomFactor, 2.0) << "45 pixels down: two steps";
     WAIT_UNTIL(zoomedReady(), 5000);
-    EXPECT_EQ(view.ZoomedWidth, 2 * side);
+    EXPECT_EQ(view.rendered.ZoomedWidth, 2 * side);
     EXPECT_TRUE(viewShowsZoomedPicture());
 
     dialog->sendCommand(IDC_PAN);
     EXPECT_FALSE(dialog->isChecked(IDC_ZOOM));
     drag(frame.center(), frame.center() + QPoint(35, -14));
-    EXPECT_EQ(view.PanX, int(35 / view.DisplayScale));
-    EXPECT_EQ(view.PanY, int(-14 / view.DisplayScale));
+    EXPECT_EQ(view.rendered.PanX, int(35 / view.geometry.DisplayScale));
+    EXPECT_EQ(view.rendered.PanY, int(-14 / view.geometry.DisplayScale));
     EXPECT_TRUE(viewShowsZoomedPicture());
 
     dialog->sendCommand(IDC_RESET_PAN_ZOOM);
-    EXPECT_EQ(view.ZoomFactor, 1.0);
-    EXPECT_EQ(view.PanX, 0);
+    EXPECT_EQ(view.rendered.ZoomFactor, 1.0);
+    EXPECT_EQ(view.rendered.PanX, 0);
     WAIT_UNTIL(zoomedReady(), 5000);
-    EXPECT_EQ(view.ZoomedWidth, side);
+    EXPECT_EQ(view.rendered.ZoomedWidth, side);
     EXPECT_TRUE(viewShowsZoomedPicture());
 }
 
@@ -385,9 +386,9 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
     const QImage canvas = dialog->picture(IDC_AXIAL_VIEW)->canvas();
     const uint8_t* copy = dialog->Pictures().AxialCopy.data();
     const int bytes = view.BytesPerPixel;
-    for (int y = 0; y < view.DisplayHeight; y += 7)
-        for (int x = 0; x < view.DisplayWidth; x += 7) {
-            const uint8_t* p = copy + (size_t(y) * size_t(view.DisplayWidth) + size_t(x)) * size_t(bytes);
+    for (int y = 0; y < view.geometry.DisplayHeight; y += 7)
+        for (int x = 0; x < view.geometry.DisplayWidth; x += 7) {
+            const uint8_t* p = copy + (size_t(y) * size_t(view.geometry.DisplayWidth) + size_t(x)) * size_t(bytes);
             ASSERT_EQ(canvas.pixel(x, y), qRgb(p[2], p[1], p[0])) << x << ", " << y;
         }
     dialog->GoToSlice(3);
@@ -439,7 +440,7 @@ protected:
     DisplayPictureRef zoomedPicture() const
     {
         const ViewState& state = dialog->View();
-        return {dialog->Pictures().ZoomedPicture.data(), state.ZoomedWidth, state.ZoomedHeight,
+        return {dialog->Pictures().ZoomedPicture.data(), state.rendered.ZoomedWidth, state.rendered.ZoomedHeight,
                 state.BytesPerPixel == 4 ? 4 : 3};
     }
 
@@ -541,13 +542,13 @@ TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
 
     const ViewState& state = dialog->View();
     const QImage canvas = view->picture(1000)->canvas();
-    const QPoint corner(canvas.width() / 2 + state.PanX - state.ZoomedWidth / 2,
-                        state.PanY + canvas.height() / 2 - state.ZoomedHeight / 2);
+    const QPoint corner(canvas.width() / 2 + state.rendered.PanX - state.rendered.ZoomedWidth / 2,
+                        state.rendered.PanY + canvas.height() / 2 - state.rendered.ZoomedHeight / 2);
     const int bytes = state.BytesPerPixel == 4 ? 4 : 3;
     const uint8_t* zoomed = dialog->Pictures().ZoomedPicture.data();
-    for (int y = 0; y < state.ZoomedHeight; y += 5)
-        for (int x = 0; x < state.ZoomedWidth; x += 5) {
-            const uint8_t* p = zoomed + (size_t(y) * size_t(state.ZoomedWidth) + size_t(x)) * size_t(bytes);
+    for (int y = 0; y < state.rendered.ZoomedHeight; y += 5)
+        for (int x = 0; x < state.rendered.ZoomedWidth; x += 5) {
+            const uint8_t* p = zoomed + (size_t(y) * size_t(state.rendered.ZoomedWidth) + size_t(x)) * size_t(bytes);
             ASSERT_EQ(canvas.pixel(corner + QPoint(x, y)), qRgb(p[2], p[1], p[0])) << x << ", " << y;
         }
     EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 0));
@@ -615,7 +616,7 @@ TEST_F(FullScreen, ExportCommandsReachTheMainWindow)
     CFullPrismoView* view = openView();
     ASSERT_TRUE(view);
     dialog->SetRenderedExportSource();
-    EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ZoomedPicture.data());
+    EXPECT_EQ(dialog->View().exportSource.picture, dialog->Pictures().ZoomedPicture.data());
     main->commands.clear();
     for (int id : {32773, 32808, 32828})
         view->sendCommand(id);
@@ -637,21 +638,22 @@ TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
     WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle() && zoomedReady(), 30000);
     const ViewState& view = dialog->View();
-    EXPECT_EQ(view.SamplingStep, 2.0);
-    EXPECT_EQ(view.PictureSide, 600);  // the engine's 300 samples a side, at step 2
-    EXPECT_EQ(size_t(view.RenderedWidth) * size_t(view.RenderedHeight) * size_t(view.BytesPerPixel == 4 ? 4 : 3),
+    EXPECT_EQ(view.rendered.SamplingStep, 2.0);
+    EXPECT_EQ(view.rendered.PictureSide, 600);  // the engine's 300 samples a side, at step 2
+    EXPECT_EQ(size_t(view.rendered.RenderedWidth) * size_t(view.rendered.RenderedHeight) *
+                  size_t(view.BytesPerPixel == 4 ? 4 : 3),
               dialog->Pictures().DisplayPicture.size());
     EXPECT_TRUE(viewShowsZoomedPicture());
     dialog->sendCommand(IDC_ZOOM);
     const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
     drag(frame.center(), frame.center() + QPoint(0, 200));
     WAIT_UNTIL(zoomedReady(), 10000);
-    EXPECT_EQ(view.ZoomFactor, 5.5);
+    EXPECT_EQ(view.rendered.ZoomFactor, 5.5);
     EXPECT_TRUE(viewShowsZoomedPicture());
     dialog->sendCommand(32777);
     ASSERT_TRUE(dialog->FullScreen());
     dialog->SetRenderedExportSource();
-    EXPECT_EQ(view.Export.width, view.ZoomedWidth);
+    EXPECT_EQ(view.exportSource.width, view.rendered.ZoomedWidth);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
         dialog->show();
         picker.planChoice(folder);
         QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
-        ASSERT_EQ(dialog->View().VolumeSlices, 6);
+        ASSERT_EQ(dialog->View().geometry.VolumeSlices, 6);
         loaded = currentValues();
     }
 
@@ -87,7 +87,7 @@ TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
     openSeries("offset");
     QPointer<CSetupDialog> setup = openSetup();
     EXPECT_EQ(setup->windowTitle(), "Lumivol Setup");
-    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));
+    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().geometry.DatasetMin));
     typeOffset(setup, "-24");
     setup->sendCommand(IDC_SETUP_OK);
     expectShiftedBy(-24);
@@ -95,12 +95,12 @@ TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("-24"));
     EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), -24);
-    EXPECT_EQ(dialog->View().HuOffset, -24);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, -24);
     // The window is gone; the next press opens a fresh one with the new range.
     WAIT_UNTIL(setup.isNull(), 5000);
     EXPECT_EQ(dialog->SetupDialog(), nullptr);
     setup = openSetup();
-    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().DatasetMin));
+    EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().geometry.DatasetMin));
     EXPECT_EQ(setup->controlText(IDC_SETUP_HU_OFFSET), "-24");
 }
 
@@ -178,7 +178,7 @@ TEST_F(SetupWindow, AChangeBeyondSixteenBitsRaisesTheValues)
     const std::vector<int16_t> now = currentValues();
     for (size_t k = 0; k < now.size(); ++k)
         ASSERT_EQ(now[k], std::min(int(loaded[k]) + 32867, 32767)) << k;
-    EXPECT_EQ(dialog->View().HuOffset, 32767);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, 32767);
 }
 
 // An offset outside the 16-bit range is refused whole: what was typed on the way to it
@@ -203,7 +203,7 @@ TEST_F(SetupWindow, ARefusedOffsetAppliesNothing)
         expectShiftedBy(0);
         EXPECT_FALSE(QFile::exists(offsetFile()));
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
-        EXPECT_EQ(dialog->View().HuOffset, 0);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
     }
 }
 
@@ -219,6 +219,6 @@ TEST_F(SetupWindow, ANamedPipeIsNoOffsetFile)
         ASSERT_EQ(::write(writer, "25\n", 3), 3);
     });
     ::close(writer);
-    EXPECT_EQ(dialog->View().HuOffset, 0);
+    EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
     EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
 }

@@ -51,7 +51,7 @@ protected:
     // The voxel a line at view pixel p stands for, as for the box edges.
     int voxel(int line, int count) const
     {
-        return std::clamp(int((line + 0.5) / dialog->View().DisplayScale), 0, count - 1);
+        return std::clamp(int((line + 0.5) / dialog->View().geometry.DisplayScale), 0, count - 1);
     }
 
     // The maximum projection of one view limited along its own axis by the slab, the
@@ -61,11 +61,13 @@ protected:
     std::vector<int16_t> expectedSlabMaximum(int view, bool slabs) const
     {
         const ViewState& v = dialog->View();
-        const int n = kSlices, cube = v.CubeSide;
-        const int z0 = slabs ? voxel(v.Slabs.z0, n) : 0, z1 = slabs ? voxel(v.Slabs.z1, n) : n - 1;
-        const int y0 = slabs ? voxel(v.Slabs.y0, kRows) : 0, y1 = slabs ? voxel(v.Slabs.y1, kRows) : kRows - 1;
-        const int x0 = slabs ? voxel(v.Slabs.x0, kColumns) : 0, x1 = slabs ? voxel(v.Slabs.x1, kColumns) : kColumns - 1;
-        std::vector<int16_t> out(size_t(cube) * size_t(cube), v.DatasetMin);
+        const int n = kSlices, cube = v.geometry.CubeSide;
+        const int z0 = slabs ? voxel(v.marks.Slabs.z0, n) : 0, z1 = slabs ? voxel(v.marks.Slabs.z1, n) : n - 1;
+        const int y0 = slabs ? voxel(v.marks.Slabs.y0, kRows) : 0,
+                  y1 = slabs ? voxel(v.marks.Slabs.y1, kRows) : kRows - 1;
+        const int x0 = slabs ? voxel(v.marks.Slabs.x0, kColumns) : 0,
+                  x1 = slabs ? voxel(v.marks.Slabs.x1, kColumns) : kColumns - 1;
+        std::vector<int16_t> out(size_t(cube) * size_t(cube), v.geometry.DatasetMin);
         const int16_t* const* store = lumivolApp().Slices;
         auto take = [&](int element, int16_t value) { out[size_t(element)] = std::max(out[size_t(element)], value); };
         const int i0 = view == kCC ? n - 1 - z1 : 1, i1 = view == kCC ? n - 2 - z0 : n - 2;
@@ -108,12 +110,12 @@ TEST_F(SlabTools, LinesAndHandlesArePaintedInTheirColoursWhereTheyLie)
         QColor lowerLeft, lowerRight, rightLeft, rightRight;
     };
     const Case cases[] = {
-        {"CC", IDC_CC_VIEW, v.Slabs.x0, v.Slabs.x1, v.Slabs.y0, v.Slabs.y1, kColumnBlue, kRowGreen, kRowGreen,
-         QColor(15, 150, 255), kRowGreen, kColumnBlue},
-        {"AP", IDC_AP_VIEW, v.Slabs.x0, v.Slabs.x1, v.Slabs.z0, v.Slabs.z1, kColumnBlue, kSliceYellow, kSliceYellow,
-         kColumnBlue, kSliceYellow, kColumnBlue},
-        {"LL", IDC_LL_VIEW, v.Slabs.y0, v.Slabs.y1, v.Slabs.z0, v.Slabs.z1, kRowGreen, kSliceYellow, kSliceYellow, kRowGreen,
-         kSliceYellow, kRowGreen},
+        {"CC", IDC_CC_VIEW, v.marks.Slabs.x0, v.marks.Slabs.x1, v.marks.Slabs.y0, v.marks.Slabs.y1, kColumnBlue,
+         kRowGreen, kRowGreen, QColor(15, 150, 255), kRowGreen, kColumnBlue},
+        {"AP", IDC_AP_VIEW, v.marks.Slabs.x0, v.marks.Slabs.x1, v.marks.Slabs.z0, v.marks.Slabs.z1, kColumnBlue,
+         kSliceYellow, kSliceYellow, kColumnBlue, kSliceYellow, kColumnBlue},
+        {"LL", IDC_LL_VIEW, v.marks.Slabs.y0, v.marks.Slabs.y1, v.marks.Slabs.z0, v.marks.Slabs.z1, kRowGreen,
+         kSliceYellow, kSliceYellow, kRowGreen, kSliceYellow, kRowGreen},
     };
     for (const Case& c : cases) {
         const int midX = (c.left + c.right) / 2, midY = (c.top + c.bottom) / 2;
@@ -155,19 +157,34 @@ TEST_F(SlabTools, ADraggedLineStopsThreePixelsShortOfItsPartner)
     // Each case is taken from the lines as the cases before left them.
     const std::function<Case()> cases[] = {
         [&] {
-            const int midX = (v.Slabs.x0 + v.Slabs.x1) / 2;
-            return Case{"AP upper slice line down past the lower one", IDC_AP_VIEW, {midX, v.Slabs.z0},
-                        {midX, v.Slabs.z1 + 20}, Qt::SizeVerCursor, &v.Slabs.z0, v.Slabs.z1 - 3};
+            const int midX = (v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2;
+            return Case{"AP upper slice line down past the lower one",
+                        IDC_AP_VIEW,
+                        {midX, v.marks.Slabs.z0},
+                        {midX, v.marks.Slabs.z1 + 20},
+                        Qt::SizeVerCursor,
+                        &v.marks.Slabs.z0,
+                        v.marks.Slabs.z1 - 3};
         },
         [&] {
-            const int y = (v.Slabs.y0 + v.Slabs.y1) / 2 + 15;  // off the handle in the middle
-            return Case{"CC right column line left past the left one", IDC_CC_VIEW, {v.Slabs.x1, y},
-                        {v.Slabs.x0 - 20, y}, Qt::SizeHorCursor, &v.Slabs.x1, v.Slabs.x0 + 3};
+            const int y = (v.marks.Slabs.y0 + v.marks.Slabs.y1) / 2 + 15;  // off the handle in the middle
+            return Case{"CC right column line left past the left one",
+                        IDC_CC_VIEW,
+                        {v.marks.Slabs.x1, y},
+                        {v.marks.Slabs.x0 - 20, y},
+                        Qt::SizeHorCursor,
+                        &v.marks.Slabs.x1,
+                        v.marks.Slabs.x0 + 3};
         },
         [&] {
-            const int y = (v.Slabs.z0 + v.Slabs.z1) / 2;
-            return Case{"LL lower row line (drawn vertically) right, freely", IDC_LL_VIEW, {v.Slabs.y0, y},
-                        {v.Slabs.y0 + 5, y + 30}, Qt::SizeHorCursor, &v.Slabs.y0, v.Slabs.y0 + 5};
+            const int y = (v.marks.Slabs.z0 + v.marks.Slabs.z1) / 2;
+            return Case{"LL lower row line (drawn vertically) right, freely",
+                        IDC_LL_VIEW,
+                        {v.marks.Slabs.y0, y},
+                        {v.marks.Slabs.y0 + 5, y + 30},
+                        Qt::SizeHorCursor,
+                        &v.marks.Slabs.y0,
+                        v.marks.Slabs.y0 + 5};
         },
     };
     for (const std::function<Case()>& next : cases) {
@@ -189,36 +206,36 @@ TEST_F(SlabTools, AHandleMovesBothPairsAndStopsAtThePictureEdge)
 {
     openWithSlabs(0);
     const ViewState& v = dialog->View();
-    const int width = v.Slabs.x1 - v.Slabs.x0, height = v.Slabs.y1 - v.Slabs.y0;
-    const int x0 = v.Slabs.x0, y0 = v.Slabs.y0, z0 = v.Slabs.z0, z1 = v.Slabs.z1;
-    const QPoint handle((v.Slabs.x0 + v.Slabs.x1) / 2, v.Slabs.y1);
+    const int width = v.marks.Slabs.x1 - v.marks.Slabs.x0, height = v.marks.Slabs.y1 - v.marks.Slabs.y0;
+    const int x0 = v.marks.Slabs.x0, y0 = v.marks.Slabs.y0, z0 = v.marks.Slabs.z0, z1 = v.marks.Slabs.z1;
+    const QPoint handle((v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2, v.marks.Slabs.y1);
     press(IDC_CC_VIEW, handle);
     EXPECT_EQ(dialog->cursor().shape(), Qt::SizeAllCursor);
     move(IDC_CC_VIEW, handle + QPoint(-5, 7));
-    EXPECT_EQ(v.Slabs.x0, x0 - 5);
-    EXPECT_EQ(v.Slabs.x1, x0 - 5 + width);
-    EXPECT_EQ(v.Slabs.y0, y0 + 7);
-    EXPECT_EQ(v.Slabs.y1, y0 + 7 + height);
+    EXPECT_EQ(v.marks.Slabs.x0, x0 - 5);
+    EXPECT_EQ(v.marks.Slabs.x1, x0 - 5 + width);
+    EXPECT_EQ(v.marks.Slabs.y0, y0 + 7);
+    EXPECT_EQ(v.marks.Slabs.y1, y0 + 7 + height);
     // Far up and left: the left and top lines stop at 0.
     move(IDC_CC_VIEW, {0, 0});
     release(IDC_CC_VIEW, {0, 0});
     EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(v.Slabs.x0, 0);
-    EXPECT_EQ(v.Slabs.y0, 0);
-    EXPECT_EQ(v.Slabs.x1 - v.Slabs.x0, width);
-    EXPECT_EQ(v.Slabs.y1 - v.Slabs.y0, height);
+    EXPECT_EQ(v.marks.Slabs.x0, 0);
+    EXPECT_EQ(v.marks.Slabs.y0, 0);
+    EXPECT_EQ(v.marks.Slabs.x1 - v.marks.Slabs.x0, width);
+    EXPECT_EQ(v.marks.Slabs.y1 - v.marks.Slabs.y0, height);
     // Far down and right: the right and bottom lines stop at the last pixel.
-    const QPoint right = QPoint(v.Slabs.x1, (v.Slabs.y0 + v.Slabs.y1) / 2);
+    const QPoint right = QPoint(v.marks.Slabs.x1, (v.marks.Slabs.y0 + v.marks.Slabs.y1) / 2);
     press(IDC_CC_VIEW, right);
-    move(IDC_CC_VIEW, {v.ViewWidth + 50, v.ViewHeight + 50});
-    release(IDC_CC_VIEW, {v.ViewWidth + 50, v.ViewHeight + 50});
-    EXPECT_EQ(v.Slabs.x1, v.ViewWidth - 1);
-    EXPECT_EQ(v.Slabs.y1, v.ViewHeight - 1);
-    EXPECT_EQ(v.Slabs.x1 - v.Slabs.x0, width);
-    EXPECT_EQ(v.Slabs.y1 - v.Slabs.y0, height);
+    move(IDC_CC_VIEW, {v.geometry.ViewWidth + 50, v.geometry.ViewHeight + 50});
+    release(IDC_CC_VIEW, {v.geometry.ViewWidth + 50, v.geometry.ViewHeight + 50});
+    EXPECT_EQ(v.marks.Slabs.x1, v.geometry.ViewWidth - 1);
+    EXPECT_EQ(v.marks.Slabs.y1, v.geometry.ViewHeight - 1);
+    EXPECT_EQ(v.marks.Slabs.x1 - v.marks.Slabs.x0, width);
+    EXPECT_EQ(v.marks.Slabs.y1 - v.marks.Slabs.y0, height);
     // The slice lines belong to the other views.
-    EXPECT_EQ(v.Slabs.z0, z0);
-    EXPECT_EQ(v.Slabs.z1, z1);
+    EXPECT_EQ(v.marks.Slabs.z0, z0);
+    EXPECT_EQ(v.marks.Slabs.z1, z1);
 }
 
 // With "Slabs" checked each projection takes only the voxels between the lines across
@@ -228,11 +245,11 @@ TEST_F(SlabTools, TheProjectionsTakeOnlyTheSlabAlongTheirAxis)
     openWithSlabs(0);
     const ViewState& v = dialog->View();
     // Narrow the slices and the rows, and move the column pair by its handle.
-    const int midX = (v.Slabs.x0 + v.Slabs.x1) / 2;
-    drag(inView(IDC_AP_VIEW, {midX, v.Slabs.z0}), inView(IDC_AP_VIEW, {midX, v.Slabs.z0 + 25}));
-    drag(inView(IDC_LL_VIEW, {v.Slabs.y1, (v.Slabs.z0 + v.Slabs.z1) / 2}),
-         inView(IDC_LL_VIEW, {v.Slabs.y1 - 60, (v.Slabs.z0 + v.Slabs.z1) / 2}));
-    const QPoint handle(v.Slabs.x1, (v.Slabs.z0 + v.Slabs.z1) / 2);
+    const int midX = (v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2;
+    drag(inView(IDC_AP_VIEW, {midX, v.marks.Slabs.z0}), inView(IDC_AP_VIEW, {midX, v.marks.Slabs.z0 + 25}));
+    drag(inView(IDC_LL_VIEW, {v.marks.Slabs.y1, (v.marks.Slabs.z0 + v.marks.Slabs.z1) / 2}),
+         inView(IDC_LL_VIEW, {v.marks.Slabs.y1 - 60, (v.marks.Slabs.z0 + v.marks.Slabs.z1) / 2}));
+    const QPoint handle(v.marks.Slabs.x1, (v.marks.Slabs.z0 + v.marks.Slabs.z1) / 2);
     drag(inView(IDC_AP_VIEW, handle), inView(IDC_AP_VIEW, handle + QPoint(30, 0)));
     dialog->sendCommand(IDC_MIP);
     waitForProjections();
@@ -260,7 +277,7 @@ TEST_F(SlabTools, AutoSlabsRecomputesAtTheButtonUpOrOnEveryMovement)
     for (const Case& c : cases) {
         openWithSlabs(c.autoSlabs);
         const ViewState& v = dialog->View();
-        const QPoint grab((v.Slabs.x0 + v.Slabs.x1) / 2, v.Slabs.z0);
+        const QPoint grab((v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2, v.marks.Slabs.z0);
         auto recomputing = [&] { return dialog->HasProjectionWorkers() || dialog->hasWindowTimer(106); };
         press(IDC_AP_VIEW, grab);
         move(IDC_AP_VIEW, grab + QPoint(0, 10));
@@ -289,14 +306,14 @@ TEST_F(SlabTools, WhileProjectionsRunTheSlabToolsOnlyWait)
 {
     openWithSlabs(0);
     const ViewState& v = dialog->View();
-    const QPoint grab((v.Slabs.x0 + v.Slabs.x1) / 2, v.Slabs.z0);
-    const int z0 = v.Slabs.z0;
+    const QPoint grab((v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2, v.marks.Slabs.z0);
+    const int z0 = v.marks.Slabs.z0;
     dialog->sendCommand(IDC_RADIOGRAPH);
     ASSERT_TRUE(dialog->HasProjectionWorkers());
     press(IDC_AP_VIEW, grab);
     EXPECT_EQ(dialog->cursor().shape(), Qt::WaitCursor);
     move(IDC_AP_VIEW, grab + QPoint(0, 10));
     release(IDC_AP_VIEW, grab + QPoint(0, 10));
-    EXPECT_EQ(v.Slabs.z0, z0);
+    EXPECT_EQ(v.marks.Slabs.z0, z0);
     WAIT_UNTIL(dialog->cursor().shape() == Qt::ArrowCursor, 10000);
 }

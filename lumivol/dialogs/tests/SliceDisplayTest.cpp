@@ -56,7 +56,7 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
     for (size_t k = 0; k < std::size(ct); ++k)
         host.slice(2)[k] = ct[k];
     openHostVolume();
-    ASSERT_EQ(dialog->View().CurrentSlice, 2);
+    ASSERT_EQ(dialog->View().geometry.CurrentSlice, 2);
     dialog->GoToSlice(3);
 
     const int bytes = bitsPerPixel / 8;
@@ -71,7 +71,8 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
     }
     // The display shows the table's values scaled up: sample the middle of each voxel.
     const QImage shown = dialog->picture(IDC_AXIAL_VIEW)->grab().toImage();
-    const double sx = double(dialog->View().DisplayWidth) / 16, sy = double(dialog->View().DisplayHeight) / 12;
+    const double sx = double(dialog->View().geometry.DisplayWidth) / 16,
+                 sy = double(dialog->View().geometry.DisplayHeight) / 12;
     for (size_t k = 0; k < std::size(ct); ++k) {
         const int grey = expectedGrey(ct[k], 80, 3000);
         EXPECT_EQ(shown.pixelColor(int((k + 0.5) * sx), int(0.5 * sy)), QColor(grey, grey, grey)) << "value " << ct[k];
@@ -107,7 +108,8 @@ TEST_P(WideVolume, TheVolumeLayoutKeepsTheWindowOnTheWorkArea)
     EXPECT_TRUE(area.contains(frame)) << frame.x() << ", " << frame.y() << ", " << frame.width();
     for (int id : {IDC_OPEN_DATASET, IDC_EXIT, IDC_CC_VIEW, IDC_RENDERED_VIEW, IDC_LL_VIEW, IDC_AP_VIEW})
         EXPECT_TRUE(dialog->rect().contains(dialog->controlRect(id))) << id;
-    EXPECT_GT(dialog->View().ViewWidth, 4 * dialog->View().ViewHeight) << "the views keep the volume's shape";
+    const VolumeGeometry& geometry = dialog->View().geometry;
+    EXPECT_GT(geometry.ViewWidth, 4 * geometry.ViewHeight) << "the views keep the volume's shape";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WideVolume, ::testing::Values(VolumeExtent{1000, 32, 16}, VolumeExtent{600, 64, 16}),
@@ -119,12 +121,12 @@ TEST_F(Tools, PagingDragsMoveOneSliceEveryThreePixelsUpwards)
 {
     publishHostVolume(16, 16, 10);
     openHostVolume();
-    ASSERT_EQ(dialog->View().CurrentSlice, 5);
+    ASSERT_EQ(dialog->View().geometry.CurrentSlice, 5);
     drag(axialCentre(), axialCentre() - QPoint(0, 10));
-    EXPECT_EQ(dialog->View().CurrentSlice, 8);
+    EXPECT_EQ(dialog->View().geometry.CurrentSlice, 8);
     EXPECT_TRUE(dialog->windowTitle().startsWith("Lumivol [8/10]"));
     drag(axialCentre(), axialCentre() + QPoint(0, 200));
-    EXPECT_EQ(dialog->View().CurrentSlice, 1);
+    EXPECT_EQ(dialog->View().geometry.CurrentSlice, 1);
 }
 
 TEST_F(Tools, WindowLevelDragsChangeTheViewsWindow)
@@ -134,8 +136,8 @@ TEST_F(Tools, WindowLevelDragsChangeTheViewsWindow)
     dialog->sendCommand(IDC_WINDOW_LEVEL);
     ASSERT_EQ(dialog->ToolIndex(), 1);
     drag(axialCentre(), axialCentre() + QPoint(3, -2));
-    EXPECT_EQ(dialog->View().Windows.WindowWidths[0], 3000 - 60);
-    EXPECT_EQ(dialog->View().Windows.WindowLevels[0], 80 + 40);
+    EXPECT_EQ(dialog->View().windows.WindowWidths[0], 3000 - 60);
+    EXPECT_EQ(dialog->View().windows.WindowLevels[0], 80 + 40);
     EXPECT_EQ(dialog->windowTitle(), "W=2940, L=120");
     // The picture follows the new window.
     const int v = lumivolApp().Slices[4][0];
@@ -175,9 +177,9 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     publishHostVolume(24, 20, 8);
     openHostVolume();
     dialog->sendCommand(IDC_VIEW_VOLUME);
-    EXPECT_FALSE(dialog->View().AxialMode);
-    EXPECT_EQ(dialog->View().ViewWidth % 4, 0);
-    EXPECT_GT(dialog->View().ViewWidth, dialog->View().ViewHeight);  // more columns than rows
+    EXPECT_FALSE(dialog->View().choice.AxialMode);
+    EXPECT_EQ(dialog->View().geometry.ViewWidth % 4, 0);
+    EXPECT_GT(dialog->View().geometry.ViewWidth, dialog->View().geometry.ViewHeight);  // more columns than rows
     for (int mip : {0, 1}) {
         dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
         WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
@@ -187,14 +189,14 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
             EXPECT_EQ(dialog->Pictures().Projections[size_t(p)], expected) << "projection " << p << " mip " << mip;
             // Each view through its own window: the maximum's, or the mean's four on.
             const size_t k = size_t(viewTypes[p] + (mip ? 0 : 4));
-            const WindowLevelSettings& windows = dialog->View().Windows;
+            const WindowLevelSettings& windows = dialog->View().windows;
             EXPECT_EQ(dialog->Pictures().ProjectionPictures[size_t(p)][4 * 100],
                       expectedGrey(expected[100], windows.WindowLevels[k], windows.WindowWidths[k]));
         }
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "MIPS", -1), mip);
     }
     const QImage cc = dialog->picture(IDC_CC_VIEW)->grab().toImage();
-    EXPECT_EQ(cc.size(), QSize(dialog->View().ViewWidth + 7, dialog->View().ViewHeight + 7));
+    EXPECT_EQ(cc.size(), QSize(dialog->View().geometry.ViewWidth + 7, dialog->View().geometry.ViewHeight + 7));
 }
 
 // The view the tools and exports act on wears a frame 3 pixels wide just inside its
@@ -209,8 +211,9 @@ TEST_F(Tools, TheCurrentViewWearsItsFrame)
         const QImage canvas = dialog->picture(control)->canvas();
         const ViewState& view = dialog->View();
         const QRgb frame = qRgb(255, 128, 0);
-        for (const QPoint& edge : {QPoint(0, view.ViewHeight / 2), QPoint(2, view.ViewHeight / 2),
-                                   QPoint(view.ViewWidth - 2, view.ViewHeight / 2), QPoint(view.ViewWidth / 2, 1)})
+        for (const QPoint& edge : {QPoint(0, view.geometry.ViewHeight / 2), QPoint(2, view.geometry.ViewHeight / 2),
+                                   QPoint(view.geometry.ViewWidth - 2, view.geometry.ViewHeight / 2),
+                                   QPoint(view.geometry.ViewWidth / 2, 1)})
             if (canvas.pixel(edge) != frame)
                 return false;
         return true;
@@ -237,8 +240,8 @@ TEST_F(Tools, TheContextMenuNamesThePictureToExport)
 
     // On the "AP" view the menu opens (closed here at once) and names the picture.
     chooseFromContextMenu(dialog.get(), dialog->control(IDC_AP_VIEW)->geometry().center(), kNoCommand);
-    EXPECT_EQ(dialog->View().ViewType, 3);
-    EXPECT_EQ(dialog->View().Export.name, "AP");
-    EXPECT_EQ(dialog->View().Export.picture, dialog->Pictures().ProjectionPictures[1].data());
+    EXPECT_EQ(dialog->View().choice.ViewType, 3);
+    EXPECT_EQ(dialog->View().exportSource.name, "AP");
+    EXPECT_EQ(dialog->View().exportSource.picture, dialog->Pictures().ProjectionPictures[1].data());
     EXPECT_EQ(boxes.count(), 1);
 }

@@ -46,7 +46,7 @@ TEST_F(ToolsAndExports, ARegionDrawsTheStatisticsOfTheVoxelsUnderIt)
     drag(overVoxel(9, 7), overVoxel(3, 2));
     const std::optional<RoiStatistics> s = dialog->RegionStatistics();
     ASSERT_TRUE(s.has_value());
-    const int16_t* slice = lumivolApp().Slices[dialog->View().CurrentSlice - 1];
+    const int16_t* slice = lumivolApp().Slices[dialog->View().geometry.CurrentSlice - 1];
     int64_t sum = 0;
     int lowest = 32767, highest = -32768;
     for (int row = 2; row <= 7; ++row)
@@ -75,7 +75,7 @@ TEST_F(ToolsAndExports, ADistanceIsMeasuredInMillimetres)
     const QRect view = dialog->controlRect(IDC_AXIAL_VIEW);
     const QPoint from = view.topLeft() + QPoint(10, 20), to = view.topLeft() + QPoint(130, 180);
     drag(from, to);
-    const double sx = 16.0 / dialog->View().DisplayWidth, sy = 12.0 / dialog->View().DisplayHeight;
+    const double sx = 16.0 / dialog->View().geometry.DisplayWidth, sy = 12.0 / dialog->View().geometry.DisplayHeight;
     ASSERT_TRUE(dialog->MeasuredDistance().has_value());
     EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(120 * sx, 160 * sy) * 0.2, 1e-9);
     // The drag's points stay 3 pixels inside the view.
@@ -96,7 +96,7 @@ TEST_F(ToolsAndExports, RemovalCutsTheObjectUnderTheClickOutOfTheHostsVolume)
             host.slice(s)[k] = int16_t(first || second ? 1000 : -1000);
         }
     openHostVolume();
-    const int shown = dialog->View().CurrentSlice;
+    const int shown = dialog->View().geometry.CurrentSlice;
     ASSERT_GE(shown, 3);
     ASSERT_LE(shown, 6);
     // Without a range offered the click does nothing to the volume.
@@ -106,7 +106,7 @@ TEST_F(ToolsAndExports, RemovalCutsTheObjectUnderTheClickOutOfTheHostsVolume)
     // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
     auto objectPixels = [this] {
         const auto& cc = dialog->Pictures().Projections[kCC];
-        const int16_t background = cc[size_t(dialog->View().CubeSide) + 1];
+        const int16_t background = cc[size_t(dialog->View().geometry.CubeSide) + 1];
         return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
     };
     EXPECT_EQ(objectPixels(), 25);
@@ -163,7 +163,7 @@ TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture
     WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
     const ViewState& view = dialog->View();
     const size_t k = size_t(WindowIndex(kViewLL, false));
-    const GreyWindow window{view.Windows.WindowLevels[k], view.Windows.WindowWidths[k], 32766};
+    const GreyWindow window{view.windows.WindowLevels[k], view.windows.WindowWidths[k], 32766};
     const std::vector<int16_t>& projection = dialog->Pictures().Projections[kLL];
     std::vector<uint8_t> expected(projection.size() * size_t(view.BytesPerPixel));
     windowToRgb(projection.data(), projection.size(), window, dialog->Pictures().GreyTable.data(), view.BytesPerPixel,

@@ -15,11 +15,11 @@ protected:
         publishHostVolume(128, 120, 40);
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
-        ASSERT_FALSE(dialog->View().AxialMode);
+        ASSERT_FALSE(dialog->View().choice.AxialMode);
     }
 
     QPoint inView(int control, int x, int y) const { return dialog->controlRect(control).topLeft() + QPoint(x, y); }
-    int display(int voxel) const { return int((voxel + 0.5) * dialog->View().DisplayScale); }
+    int display(int voxel) const { return int((voxel + 0.5) * dialog->View().geometry.DisplayScale); }
 };
 
 }  // namespace
@@ -36,9 +36,10 @@ TEST_F(VolumeEditTools, ABoxEdgeDragKeepsTheColumnsAMultipleOfFour)
     dialog->sendCommand(IDC_BOX);
     ASSERT_TRUE(dialog->isChecked(IDC_BOX));
     const ViewState& v = dialog->View();
-    const double scale = v.DisplayScale;
-    const int left = v.Boxes.cc.left;
-    const QPoint edge = inView(IDC_CC_VIEW, display(v.Boxes.cc.right), display((v.Boxes.cc.top + v.Boxes.cc.bottom) / 2));
+    const double scale = v.geometry.DisplayScale;
+    const int left = v.marks.Boxes.cc.left;
+    const QPoint edge = inView(IDC_CC_VIEW, display(v.marks.Boxes.cc.right),
+                               display((v.marks.Boxes.cc.top + v.marks.Boxes.cc.bottom) / 2));
     // Where the new right column lies in view pixels: 101 columns from the left one.
     const int x = int((left + 101) * scale);
     const int target = int((x + 0.5) / scale);
@@ -49,10 +50,10 @@ TEST_F(VolumeEditTools, ABoxEdgeDragKeepsTheColumnsAMultipleOfFour)
     QTest::mouseRelease(window, Qt::LeftButton, {}, inView(IDC_CC_VIEW, x, edge.y() - dialog->controlRect(IDC_CC_VIEW).top()));
     EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
     const int span = target - left;
-    EXPECT_EQ(v.Boxes.cc.right - v.Boxes.cc.left, (span + 3) / 4 * 4);
-    EXPECT_EQ(v.Boxes.cc.left, left);
-    EXPECT_EQ(v.Boxes.ap.left, v.Boxes.cc.left);
-    EXPECT_EQ(v.Boxes.ap.right, v.Boxes.cc.right);
+    EXPECT_EQ(v.marks.Boxes.cc.right - v.marks.Boxes.cc.left, (span + 3) / 4 * 4);
+    EXPECT_EQ(v.marks.Boxes.cc.left, left);
+    EXPECT_EQ(v.marks.Boxes.ap.left, v.marks.Boxes.cc.left);
+    EXPECT_EQ(v.marks.Boxes.ap.right, v.marks.Boxes.cc.right);
 }
 
 // The outline keeps every mouse position in voxel units; the "CC" box follows its
@@ -69,18 +70,18 @@ TEST_F(VolumeEditTools, AFreehandOutlineFollowsTheMouseInVoxels)
     for (const QPoint& p : points)
         QTest::mouseMove(window, inView(IDC_CC_VIEW, p.x(), p.y()));
     QTest::mouseRelease(window, Qt::LeftButton, {}, inView(IDC_CC_VIEW, 70, 120));
-    const double scale = dialog->View().DisplayScale;
-    const std::vector<QPoint>& outline = dialog->View().FreehandOutline;
+    const double scale = dialog->View().geometry.DisplayScale;
+    const std::vector<QPoint>& outline = dialog->View().marks.FreehandOutline;
     ASSERT_GE(outline.size(), 5u);
     EXPECT_EQ(outline.front(), QPoint(int(60 / scale), int(50 / scale)));
     EXPECT_EQ(outline.back(), QPoint(int(70 / scale), int(120 / scale)));
-    const EditBox& box = dialog->View().Boxes.cc;
+    const EditBox& box = dialog->View().marks.Boxes.cc;
     EXPECT_EQ(box.left, int((60 + 0.5) / scale));
     EXPECT_EQ(box.top, int((50 + 0.5) / scale));
     EXPECT_EQ(box.bottom, int((130 + 0.5) / scale));
     EXPECT_EQ((box.right - box.left) % 4, 0);
     dialog->CloseDataset();
-    EXPECT_TRUE(dialog->View().FreehandOutline.empty());
+    EXPECT_TRUE(dialog->View().marks.FreehandOutline.empty());
 }
 
 // "Auto Calc" cycles "AutoSlabs" 0, 1, 2 and back, its label following; 1 and 2

@@ -36,11 +36,11 @@ TEST(ZoomDragTool, OneStepPerTwentyPixelsFromTheStepAtThePress)
     };
     for (const Case& c : cases) {
         ViewState view;
-        view.ZoomFactor = c.startZoom;
-        ZoomDragTool tool(view);
+        view.rendered.ZoomFactor = c.startZoom;
+        ZoomDragTool tool(view.rendered);
         tool.Press(At(0, 0, kFrame));
         const StepEffects effects = RunSteps(tool, c.steps, kFrame);
-        EXPECT_DOUBLE_EQ(view.ZoomFactor, c.zoom) << c.name;
+        EXPECT_DOUBLE_EQ(view.rendered.ZoomFactor, c.zoom) << c.name;
         const bool moved = c.steps.front().kind == Step::Move;
         EXPECT_EQ(effects.merged.rezoomRendered, moved) << c.name;
         EXPECT_EQ(effects.merged.repaint, moved ? ViewBit(kViewRendered) : 0u) << c.name;
@@ -62,14 +62,14 @@ TEST(PanDragTool, ThePictureFollowsTheMouseInVolumePixels)
     };
     for (const Case& c : cases) {
         ViewState view;
-        view.DisplayScale = 0.5;
-        view.PanX = 10;
-        view.PanY = -4;
-        PanDragTool tool(view, view);
+        view.geometry.DisplayScale = 0.5;
+        view.rendered.PanX = 10;
+        view.rendered.PanY = -4;
+        PanDragTool tool(view.rendered, view.geometry);
         tool.Press(At(0, 0, kFrame));
         RunSteps(tool, c.steps, kFrame);
-        EXPECT_EQ(view.PanX, c.panX) << c.name;
-        EXPECT_EQ(view.PanY, c.panY) << c.name;
+        EXPECT_EQ(view.rendered.PanX, c.panX) << c.name;
+        EXPECT_EQ(view.rendered.PanY, c.panY) << c.name;
     }
 }
 
@@ -142,12 +142,12 @@ TEST(RemovalTool, AClickCutsTheConnectedObjectUnderItOutOfTheVolume)
     for (const Case& c : cases) {
         SmallVolume volume;
         ViewState view;
-        view.VolumeColumns = view.VolumeRows = 4;
-        view.VolumeSlices = 3;
-        view.DisplayWidth = view.DisplayHeight = 8;
-        view.CurrentSlice = c.slice;
+        view.geometry.VolumeColumns = view.geometry.VolumeRows = 4;
+        view.geometry.VolumeSlices = 3;
+        view.geometry.DisplayWidth = view.geometry.DisplayHeight = 8;
+        view.geometry.CurrentSlice = c.slice;
         RemovalTool tool;
-        const ToolEffect effect = tool.Press(At(c.click.x(), c.click.y(), QSize(8, 8)), view, volume.volume(),
+        const ToolEffect effect = tool.Press(At(c.click.x(), c.click.y(), QSize(8, 8)), view.geometry, volume.volume(),
                                              RemovalRange{500, 2000, -1000});
         EXPECT_EQ(tool.Removed(), c.removed) << c.name;
         EXPECT_EQ(volume.count(-1000), c.removed) << c.name;

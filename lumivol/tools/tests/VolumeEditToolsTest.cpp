@@ -85,10 +85,10 @@ TEST(SlabTool, TheWaitCursorGoesOnceTheProjectionsAreDone)
 ViewState EditState(double displayScale = 1.0)
 {
     ViewState view;
-    view.VolumeColumns = 200;
-    view.VolumeRows = 160;
-    view.VolumeSlices = 100;
-    view.DisplayScale = displayScale;
+    view.geometry.VolumeColumns = 200;
+    view.geometry.VolumeRows = 160;
+    view.geometry.VolumeSlices = 100;
+    view.geometry.DisplayScale = displayScale;
     SetViewBoxesAndSlabs(view);
     return view;
 }
@@ -116,13 +116,13 @@ TEST(BoxEdgeTool, AnEdgeFollowsTheDragAndTheSharedCoordinatesFollowIt)
     };
     for (const Case& c : cases) {
         ViewState view = EditState();
-        BoxEdgeTool tool(view.Boxes, view);
+        BoxEdgeTool tool(view.marks.Boxes, view.geometry);
         EXPECT_EQ(tool.EdgeAt({c.press, kView, false}, c.viewType), c.edge) << c.name;
         EXPECT_EQ(tool.Press({c.press, kView, false}, c.viewType).cursor, c.cursor) << c.name;
         const StepEffects effects = RunSteps(tool, c.steps, kView);
-        EXPECT_EQ(view.Boxes.cc, c.cc) << c.name;
-        EXPECT_EQ(view.Boxes.ap, c.ap) << c.name;
-        EXPECT_EQ(view.Boxes.ll, c.ll) << c.name;
+        EXPECT_EQ(view.marks.Boxes.cc, c.cc) << c.name;
+        EXPECT_EQ(view.marks.Boxes.ap, c.ap) << c.name;
+        EXPECT_EQ(view.marks.Boxes.ll, c.ll) << c.name;
         EXPECT_EQ(effects.each[0].repaint, kProjectionViews) << c.name;
         EXPECT_EQ(effects.last().cursor, DragCursor::Arrow) << c.name;
         EXPECT_FALSE(tool.Dragging()) << c.name;
@@ -133,49 +133,49 @@ TEST(BoxEdgeTool, APressAwayFromTheEdgesOrOutsideTheProjectionsDragsNothing)
 {
     ViewState view = EditState();
     const ViewState before = view;
-    BoxEdgeTool tool(view.Boxes, view);
+    BoxEdgeTool tool(view.marks.Boxes, view.geometry);
     for (int viewType : {int(kViewCC), int(kViewRendered), int(kViewAxial)}) {
         EXPECT_EQ(tool.Press(At(100, 80, kView), viewType), ToolEffect{});
         EXPECT_EQ(RunSteps(tool, {MoveTo(20, 20), ReleaseAt(20, 20)}, kView).merged, ToolEffect{});
     }
-    EXPECT_EQ(view.Boxes.cc, before.Boxes.cc);
-    EXPECT_EQ(view.Boxes.ap, before.Boxes.ap);
+    EXPECT_EQ(view.marks.Boxes.cc, before.marks.Boxes.cc);
+    EXPECT_EQ(view.marks.Boxes.ap, before.marks.Boxes.ap);
 }
 
 TEST(BoxEdgeTool, BoxesNotDraggedKeepTheirVoxelsBelowOnePixelAVoxel)
 {
     ViewState view = EditState(0.35);
     const ViewState before = view;
-    BoxEdgeTool tool(view.Boxes, view);
+    BoxEdgeTool tool(view.marks.Boxes, view.geometry);
     // The "CC" right edge (column 180) is drawn at pixel 63.
     ASSERT_EQ(tool.Press(At(62, 30, kView), kViewCC).cursor, DragCursor::SizeWE);
     RunSteps(tool, {MoveTo(50, 30), MoveTo(40, 30), ReleaseAt(40, 30)}, kView);
-    EXPECT_LT(view.Boxes.cc.right, 120);
-    EXPECT_LT(view.Boxes.ap.right, 120) << "the columns are shared";
-    EXPECT_EQ(view.Boxes.ll, before.Boxes.ll);
-    EXPECT_EQ(view.Boxes.ap.top, before.Boxes.ap.top);
-    EXPECT_EQ(view.Boxes.ap.bottom, before.Boxes.ap.bottom);
+    EXPECT_LT(view.marks.Boxes.cc.right, 120);
+    EXPECT_LT(view.marks.Boxes.ap.right, 120) << "the columns are shared";
+    EXPECT_EQ(view.marks.Boxes.ll, before.marks.Boxes.ll);
+    EXPECT_EQ(view.marks.Boxes.ap.top, before.marks.Boxes.ap.top);
+    EXPECT_EQ(view.marks.Boxes.ap.bottom, before.marks.Boxes.ap.bottom);
 }
 
 TEST(FreehandTool, TheOutlineTakesEveryPositionInVoxelsAndTheCCBoxFollowsIt)
 {
     ViewState view = EditState(0.5);
-    const Box ap = view.Boxes.ap;
-    FreehandTool tool(view.FreehandOutline, view.Boxes, view);
+    const Box ap = view.marks.Boxes.ap;
+    FreehandTool tool(view.marks.FreehandOutline, view.marks.Boxes, view.geometry);
     EXPECT_EQ(tool.Press(At(40, 40, kView)).repaint, kProjectionViews);
     const StepEffects effects = RunSteps(tool, {MoveTo(60, 50), MoveTo(500, 500), ReleaseAt(50, 70)}, kView);
     // The third point was kept inside the view (196, 196 in view pixels).
     const std::vector<QPoint> outline{{80, 80}, {120, 100}, {392, 392}, {100, 140}};
-    EXPECT_EQ(view.FreehandOutline, outline);
+    EXPECT_EQ(view.marks.FreehandOutline, outline);
     // The "CC" box spans the view pixels the drag passed, in voxels and within the volume.
-    EXPECT_EQ(view.Boxes.cc, (Box{81, 81, 200, 160}));
-    EXPECT_EQ(view.Boxes.ap, ap);
+    EXPECT_EQ(view.marks.Boxes.cc, (Box{81, 81, 200, 160}));
+    EXPECT_EQ(view.marks.Boxes.ap, ap);
     EXPECT_EQ(effects.last().cursor, DragCursor::Arrow);
     EXPECT_FALSE(tool.Dragging());
     EXPECT_EQ(RunSteps(tool, {MoveTo(10, 10)}, kView).merged, ToolEffect{});
 
     tool.Press(At(20, 20, kView));
-    EXPECT_EQ(view.FreehandOutline, std::vector<QPoint>{QPoint(40, 40)}) << "a new press starts a new outline";
+    EXPECT_EQ(view.marks.FreehandOutline, std::vector<QPoint>{QPoint(40, 40)}) << "a new press starts a new outline";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(FullScreenRules, TheTitleShowsTheZoomInTheUsersLocale)
 
 TEST(FullScreenRules, ThePictureAndTheExportSource)
 {
-    ViewState view;
+    RenderedViewState view;
     ViewPictures pictures;
     view.ZoomedWidth = view.ZoomedHeight = 600;
     view.RenderedWidth = view.RenderedHeight = 152;

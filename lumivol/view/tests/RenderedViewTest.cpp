@@ -24,7 +24,7 @@ TEST(RenderedView, APictureSideAndItsZoomedSizes)
         {100, 602, 40, 2.0, 1.0, 608, 608, 608},  // 301 samples, raised to 304
     };
     for (const Case& c : cases) {
-        ViewState view;
+        RenderedViewState view;
         ViewPictures pictures;
         pictures.HasRenderedPicture = pictures.ZoomedReady = true;
         view.Box.width = c.columns;
@@ -41,13 +41,13 @@ TEST(RenderedView, APictureSideAndItsZoomedSizes)
         EXPECT_EQ(ZoomTargetSize(view), QSize(c.target, c.target)) << c.columns;
         EXPECT_FALSE(pictures.HasRenderedPicture || pictures.ZoomedReady);
     }
-    const ViewState empty;
+    const RenderedViewState empty;
     EXPECT_TRUE(ZoomTargetSize(empty).isEmpty()) << "no rendering yet";
 }
 
 TEST(RenderedView, ThePictureStandsCentredAndMovesWithThePan)
 {
-    ViewState view;
+    RenderedViewState view;
     view.ZoomedWidth = view.ZoomedHeight = 300;
     EXPECT_EQ(RenderedCanvasSize(QSize(401, 398)), QSize(404, 400));
     EXPECT_EQ(RenderedPictureCorner(QSize(404, 400), view), QPoint(52, 50));

@@ -39,19 +39,19 @@ TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
     };
     for (const Case& c : cases) {
         ViewState view;
-        view.DatasetMin = c.minimum;
-        view.DatasetMax = c.maximum;
+        view.geometry.DatasetMin = c.minimum;
+        view.geometry.DatasetMax = c.maximum;
         DeriveGeometry(view, c.columns, c.rows, c.slices, c.workArea, c.viewsRoom);
-        EXPECT_EQ(view.VolumeColumns, c.columns) << c.name;
-        EXPECT_EQ(view.VolumeRows, c.rows) << c.name;
-        EXPECT_EQ(view.VolumeSlices, c.slices) << c.name;
-        EXPECT_EQ(view.SlicePixels, c.pixels) << c.name;
-        EXPECT_EQ(view.SliceBytes, c.bytes) << c.name;
-        EXPECT_NEAR(view.AxialScale, c.axialScale, 1e-9) << c.name;
-        EXPECT_NEAR(view.DisplayScale, c.displayScale, 1e-9) << c.name;
-        EXPECT_EQ(view.CubeSide, c.cubeSide) << c.name;
-        EXPECT_EQ(view.ValueRange, c.valueRange) << c.name;
-        EXPECT_EQ(view.ValueShift, c.valueShift) << c.name;
+        EXPECT_EQ(view.geometry.VolumeColumns, c.columns) << c.name;
+        EXPECT_EQ(view.geometry.VolumeRows, c.rows) << c.name;
+        EXPECT_EQ(view.geometry.VolumeSlices, c.slices) << c.name;
+        EXPECT_EQ(view.geometry.SlicePixels, c.pixels) << c.name;
+        EXPECT_EQ(view.geometry.SliceBytes, c.bytes) << c.name;
+        EXPECT_NEAR(view.geometry.AxialScale, c.axialScale, 1e-9) << c.name;
+        EXPECT_NEAR(view.geometry.DisplayScale, c.displayScale, 1e-9) << c.name;
+        EXPECT_EQ(view.geometry.CubeSide, c.cubeSide) << c.name;
+        EXPECT_EQ(view.geometry.ValueRange, c.valueRange) << c.name;
+        EXPECT_EQ(view.geometry.ValueShift, c.valueShift) << c.name;
     }
 }
 
@@ -90,15 +90,15 @@ TEST(ViewGeometry, BoxesTakeTenToNinetyPercentAndSlabsFifteenToEightyFive)
     };
     for (const Case& c : cases) {
         ViewState view;
-        view.VolumeColumns = c.columns;
-        view.VolumeRows = c.rows;
-        view.VolumeSlices = c.slices;
-        view.DisplayScale = c.displayScale;
+        view.geometry.VolumeColumns = c.columns;
+        view.geometry.VolumeRows = c.rows;
+        view.geometry.VolumeSlices = c.slices;
+        view.geometry.DisplayScale = c.displayScale;
         SetViewBoxesAndSlabs(view);
-        EXPECT_EQ(view.Boxes.cc, c.cc) << c.name;
-        EXPECT_EQ(view.Boxes.ap, c.ap) << c.name;
-        EXPECT_EQ(view.Boxes.ll, c.ll) << c.name;
-        const SlabLines& s = view.Slabs;
+        EXPECT_EQ(view.marks.Boxes.cc, c.cc) << c.name;
+        EXPECT_EQ(view.marks.Boxes.ap, c.ap) << c.name;
+        EXPECT_EQ(view.marks.Boxes.ll, c.ll) << c.name;
+        const SlabLines& s = view.marks.Slabs;
         EXPECT_EQ((std::array<int, 6>{s.x0, s.x1, s.y0, s.y1, s.z0, s.z1}),
                   c.slabs)
             << c.name;
@@ -162,9 +162,9 @@ TEST(ViewGeometry, TheExportSourceIsThePictureOfTheViewType)
     for (auto& p : pictures.ProjectionPictures)
         p.resize(10);
     ViewState view;
-    view.VolumeColumns = 40;
-    view.VolumeRows = 30;
-    view.CubeSide = 44;
+    view.geometry.VolumeColumns = 40;
+    view.geometry.VolumeRows = 30;
+    view.geometry.CubeSide = 44;
     struct Case {
         int viewType;
         const uint8_t* picture;
@@ -178,29 +178,29 @@ TEST(ViewGeometry, TheExportSourceIsThePictureOfTheViewType)
         {4, pictures.ProjectionPictures[2].data(), 44, 44, "LL"},
     };
     for (const Case& c : cases) {
-        view.ViewType = c.viewType;
+        view.choice.ViewType = c.viewType;
         ASSERT_TRUE(SetExportSource(view, pictures)) << c.name;
-        EXPECT_EQ(view.Export.picture, c.picture) << c.name;
-        EXPECT_EQ(view.Export.width, c.width) << c.name;
-        EXPECT_EQ(view.Export.height, c.height) << c.name;
-        EXPECT_EQ(view.Export.name, c.name);
+        EXPECT_EQ(view.exportSource.picture, c.picture) << c.name;
+        EXPECT_EQ(view.exportSource.width, c.width) << c.name;
+        EXPECT_EQ(view.exportSource.height, c.height) << c.name;
+        EXPECT_EQ(view.exportSource.name, c.name);
     }
     // The rendered view has nothing to save until its zoomed picture is ready; no view
     // has nothing at all. The source stays as it was.
     for (int viewType : {2, -1}) {
-        view.ViewType = viewType;
+        view.choice.ViewType = viewType;
         EXPECT_FALSE(SetExportSource(view, pictures)) << viewType;
-        EXPECT_EQ(view.Export.name, "LL");
+        EXPECT_EQ(view.exportSource.name, "LL");
     }
     pictures.ZoomedPicture.resize(10);
     pictures.ZoomedReady = true;
-    view.ZoomedWidth = 120;
-    view.ZoomedHeight = 100;
-    view.ViewType = 2;
+    view.rendered.ZoomedWidth = 120;
+    view.rendered.ZoomedHeight = 100;
+    view.choice.ViewType = 2;
     ASSERT_TRUE(SetExportSource(view, pictures));
-    EXPECT_EQ(view.Export.picture, pictures.ZoomedPicture.data());
-    EXPECT_EQ(view.Export.width, 120);
-    EXPECT_EQ(view.Export.name, "Prismo");
+    EXPECT_EQ(view.exportSource.picture, pictures.ZoomedPicture.data());
+    EXPECT_EQ(view.exportSource.width, 120);
+    EXPECT_EQ(view.exportSource.name, "Prismo");
 }
 
 // The freehand outline cuts the rendering's box: the inside is kept, the rest cut away;
@@ -210,28 +210,29 @@ TEST(ViewGeometry, TheFreehandOutlineGivesTheRenderingsCutMask)
     ViewState view;
     DeriveGeometry(view, 100, 90, 40, 700, 4000);
     EXPECT_TRUE(FreehandCutMask(view, true).empty());
-    view.FreehandOutline = {{21, 20}, {71, 20}, {71, 60}, {21, 60}};
+    view.marks.FreehandOutline = {{21, 20}, {71, 20}, {71, 60}, {21, 60}};
     ComputeVolumeBox(view, false, true);
     EXPECT_TRUE(FreehandCutMask(view, false).empty());
     const std::vector<uint8_t> mask = FreehandCutMask(view, true);
-    ASSERT_EQ(mask.size(), size_t(view.Box.width) * size_t(view.Box.height));
+    ASSERT_EQ(mask.size(), size_t(view.rendered.Box.width) * size_t(view.rendered.Box.height));
     auto at = [&](int column, int row) {
-        return mask[size_t(row - view.Box.y) * size_t(view.Box.width) + size_t(column - view.Box.x)];
+        return mask[size_t(row - view.rendered.Box.y) * size_t(view.rendered.Box.width) +
+                    size_t(column - view.rendered.Box.x)];
     };
     EXPECT_EQ(at(45, 40), 0);                       // inside
-    EXPECT_EQ(at(view.Box.x, view.Box.y), 255);     // the box's corner lies outside
+    EXPECT_EQ(at(view.rendered.Box.x, view.rendered.Box.y), 255);  // the box's corner lies outside
     EXPECT_EQ(at(20, 20), 255);                     // on the outline: u = 21 - 0 - 1
 }
 
 TEST(ViewLayout, TheVolumeLayoutPlacesFourViewsOfTheScaledVolume)
 {
     ViewState view;
-    view.VolumeColumns = 100;
-    view.VolumeRows = 60;
-    view.DisplayScale = 2.57;  // 257 -> 260 and 154.2 -> 156
+    view.geometry.VolumeColumns = 100;
+    view.geometry.VolumeRows = 60;
+    view.geometry.DisplayScale = 2.57;  // 257 -> 260 and 154.2 -> 156
     const VolumeLayout layout = LayoutVolume(view, QPoint(100, 10), 200, 30);
-    EXPECT_EQ(view.ViewWidth, 260);
-    EXPECT_EQ(view.ViewHeight, 156);
+    EXPECT_EQ(view.geometry.ViewWidth, 260);
+    EXPECT_EQ(view.geometry.ViewHeight, 156);
     EXPECT_EQ(layout.client, QSize(100 + 520 + 20, 10 + 312 + 20));
     EXPECT_EQ(layout.cc, QRect(100, 10, 267, 163));
     EXPECT_EQ(layout.rendered, QRect(365, 10, 267, 163));
@@ -241,7 +242,7 @@ TEST(ViewLayout, TheVolumeLayoutPlacesFourViewsOfTheScaledVolume)
     EXPECT_EQ(layout.progressText, QPoint(40, 37));
 
     // Shorter than the button column: the window keeps the buttons.
-    view.DisplayScale = 0.5;  // 50 and 30 -> 52 and 32
+    view.geometry.DisplayScale = 0.5;  // 50 and 30 -> 52 and 32
     EXPECT_EQ(LayoutVolume(view, QPoint(100, 10), 200, 30).client, QSize(100 + 104 + 20, 200));
 }
 
@@ -263,7 +264,7 @@ TEST(ViewLayout, TheVolumeLayoutFitsTheWorkAreaWhateverTheVolumesShape)
         EXPECT_LE(layout.client.width() + kFrame, kWidth) << shape.columns << " x " << shape.rows;
         EXPECT_LE(layout.rendered.right() + 1, layout.client.width()) << shape.columns << " x " << shape.rows;
         EXPECT_LE(layout.client.height() + kTitleBar, kHeight) << shape.columns << " x " << shape.rows;
-        EXPECT_GE(view.ViewWidth, 4) << shape.columns << " x " << shape.rows;
+        EXPECT_GE(view.geometry.ViewWidth, 4) << shape.columns << " x " << shape.rows;
     }
     // 1370 holds two views of 684 (a multiple of 4) at most.
     EXPECT_DOUBLE_EQ(DisplayScaleForRoom(1000, room), 0.684);
@@ -273,7 +274,7 @@ TEST(ViewLayout, TheVolumeLayoutFitsTheWorkAreaWhateverTheVolumesShape)
 TEST(ViewLayout, TheAxialLayoutHoldsTheDisplayAndTheButtons)
 {
     ViewState view;
-    view.DisplayWidth = view.DisplayHeight = 520;
+    view.geometry.DisplayWidth = view.geometry.DisplayHeight = 520;
     const AxialLayout tall = LayoutAxial(view, QPoint(100, 10), 300);
     EXPECT_EQ(tall.client, QSize(640, 550));
     EXPECT_EQ(tall.display, QRect(100, 10, 527, 527));

@@ -111,7 +111,7 @@ TEST(SlabLines, LinesBecomeVoxelIndicesWithinTheVolume)
         {"no scale keeps the first voxel", {10, 20, 10, 20, 10, 20}, 0.0, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const SlabVoxels v = SlabLinesToVoxels(c.lines, c.scale, 100, 80, 50);
+        const SlabBox v = SlabLinesToVoxels(c.lines, c.scale, 100, 80, 50);
         EXPECT_EQ((std::array<int, 6>{v.x0, v.x1, v.y0, v.y1, v.z0, v.z1}), c.voxels) << c.name;
     }
 }
