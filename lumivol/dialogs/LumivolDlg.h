@@ -73,6 +73,8 @@ public:
 
     // Layout.
     void Layout();
+    // The width that the volume layout's two views may take on the work area.
+    int VolumeViewsRoom() const;
 
     // Projections.
     void StartProjections();
