@@ -67,7 +67,7 @@ set(NORVANE_MODULE_ARROWS
   "lumivol/removal: "
   "lumivol/host: platform"
   "lumivol/export: platform"
-  "lumivol/setup: platform"
+  "lumivol/setup: platform lumivol/slices"
   "lumivol/rendercontrol: "
   "lumivol/dicom: lumivol/settings lumivol/slices common/dicom dcmtk/data dcmtk/jpeg"
   "lumivol/render: lumivol/presets lumivol/imaging lumivol/settings lumivol/slices"

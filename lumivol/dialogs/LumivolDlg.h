@@ -11,6 +11,7 @@
 #include "lumivol/dialogs/MainWindowWorkers.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
+#include "lumivol/setup/HuOffsetChange.h"
 #include "lumivol/tools/MouseTools.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
@@ -59,17 +60,21 @@ public:
     void SetProgressText(const QString& text, int percent) override;
     void ShowSlice();
     void SliceToDisplay();
-    void ApplyHuOffsetChange(int difference);
 
     // The setup window (LumivolDlgSetup.cpp) ends itself through SetupDialogEnded and
-    // changes the voxel size and offset in force.
+    // changes the voxel size and offset in force. An offset change moves the loaded
+    // values by its difference when they can take it, and refuses it whole otherwise.
     CSetupDialog* SetupDialog() const { return m_setup.get(); }
     void SetupDialogEnded();
     void SetVoxelSize(double x, double y, double thickness);
     void SetHuOffset(int16_t offset);
+    OffsetDifferences AllowedHuOffsetDifferences() const;
+    bool ApplyHuOffsetChange(int difference);
 
     // Layout.
     void Layout();
+    // The width that the volume layout's two views may take on the work area.
+    int VolumeViewsRoom() const;
 
     // Projections.
     void StartProjections();
@@ -174,6 +179,7 @@ private:
     // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
     // itself through SetupDialogEnded and changes the voxel size and offset in force.
     void OnGeneralSetup();
+    StoreValues LoadedValues() const;
     // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
     void ShowSplash();
     void OnAbout();
