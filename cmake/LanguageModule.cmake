@@ -38,3 +38,24 @@ function(norvane_add_language_module target)
     OUTPUT_NAME ${ARG_OUTPUT_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
 endfunction()
+
+# norvane_add_test_language_module(<target> OUTPUT_DIRECTORY <dir> [VERSION <a.b.c.d>]
+#                                  [LEAVE_OUT version|table|string_206 ...])
+#
+# The tests' language module (testsupport/TestLanguageModule.c) as "<dir>/<target>.so":
+# German texts for strings 206, 20061 and 20086, company "Norvane Sprachmodul" and
+# product "Prüfprodukt". LEAVE_OUT builds it without its version block, without its
+# exported table or without string 206.
+function(norvane_add_test_language_module target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;VERSION" "LEAVE_OUT" ${ARGN})
+  set(version "")
+  if(ARG_VERSION)
+    set(version VERSION ${ARG_VERSION})
+  endif()
+  norvane_add_language_module(${target} SOURCE ${PROJECT_SOURCE_DIR}/testsupport/TestLanguageModule.c
+    OUTPUT_NAME ${target} OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY} ${version})
+  foreach(part IN LISTS ARG_LEAVE_OUT)
+    string(TOUPPER ${part} part)
+    target_compile_definitions(${target} PRIVATE TEST_MODULE_NO_${part})
+  endforeach()
+endfunction()

@@ -31,11 +31,13 @@ function(norvane_export_headers target scope)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# norvane_add_library(<target> [STATIC|SHARED] [FOLDERS <folders...>] LIBS <libs...>)
+# norvane_add_library(<target> [STATIC|SHARED] [FOLDERS <folders...>] LIBS <libs...>
+#                     [PRIVATE_LIBS <libs...>])
 # Takes every .cpp/.h directly in the current folder and in the FOLDERS named (folders
-# of one library, sorted by concern, that are no modules of their own).
+# of one library, sorted by concern, that are no modules of their own). LIBS are what
+# its headers need, passed on to its users; PRIVATE_LIBS only its sources use.
 function(norvane_add_library target)
-  cmake_parse_arguments(ARG "SHARED" "" "FOLDERS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "FOLDERS;LIBS;PRIVATE_LIBS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(sub IN LISTS ARG_FOLDERS)
@@ -50,6 +52,9 @@ function(norvane_add_library target)
     add_library(${target} INTERFACE)
     norvane_export_headers(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+    if(ARG_PRIVATE_LIBS)
+      message(FATAL_ERROR "norvane_add_library(${target}): a library of headers only has no PRIVATE_LIBS")
+    endif()
     return()
   endif()
   list(APPEND sources ${headers})
@@ -59,7 +64,7 @@ function(norvane_add_library target)
     add_library(${target} STATIC ${sources})
   endif()
   norvane_export_headers(${target} PUBLIC)
-  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
 # norvane_add_tests(<target> [CORE] LIBS <libs...>)

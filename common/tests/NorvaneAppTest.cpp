@@ -139,7 +139,7 @@ TEST_F(ApplicationBase, QueryRetrieveProgramNameInAnyCaseAddsQ)
 TEST_F(ApplicationBase, LoadStringFormatReadsTheProgramsStringsWhileAModuleServes)
 {
     ASSERT_TRUE(ResourceModule::loadLanguageModuleFrom(commontest::testModulePath(QStringLiteral("lang_build_differs"))));
-    ASSERT_TRUE(ResourceModule::loadString(206).startsWith(QStringLiteral("Die Sprach-DLL")));
+    ASSERT_TRUE(ResourceModule::loadString(206).startsWith(QStringLiteral("Sprachmodul passt nicht.")));
 
     // A ready text is an argument, so its "%" stays as it is.
     EXPECT_EQ(LoadStringFormat(206, "de.so", "4,1,8,2", "100% 4,1,7,2"),

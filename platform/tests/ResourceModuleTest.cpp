@@ -117,9 +117,10 @@ TEST_F(ResourceModuleTest, LoadedModuleTakesThePlaceOfTheProgram)
     EXPECT_TRUE(ResourceModule::languageModuleLoaded());
     EXPECT_EQ(ResourceModule::modulePath(), m_programDir + "/lumivol_de.so");
     EXPECT_EQ(ResourceModule::modulePath(ResourceSource::Program), m_programDir + "/lumivol");
-    EXPECT_EQ(ResourceModule::versionString("productname"), QStringLiteral("Lumivol Deutsch"));
+    EXPECT_EQ(ResourceModule::versionString("productname"), QStringLiteral("Prüfprodukt"));
     EXPECT_EQ(ResourceModule::versionString("ProductName", ResourceSource::Program), QStringLiteral("Lumivol"));
-    EXPECT_EQ(ResourceModule::loadString(206), QStringLiteral("Die Sprach-DLL ist nicht kompatibel.\n\tSprach-DLL: %s"));
+    EXPECT_EQ(ResourceModule::loadString(206),
+              QStringLiteral("Sprachmodul passt nicht.\n\tModul: %s\n\tModulversion: %s\n\tProgrammversion: %s"));
     // A string the module lacks is not taken from the program.
     EXPECT_TRUE(ResourceModule::loadString(116).isEmpty());
     EXPECT_EQ(ResourceModule::loadString(116, ResourceSource::Program), QStringLiteral("Lumivol could not start."));

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace samplect {
 namespace {
@@ -107,16 +105,6 @@ bool parseVolumeSize(const QString& text, VolumeSize& size)
         return false;
     size = parsed;
     return true;
-}
-
-bool parseBenchArguments(int argc, char** argv, VolumeSize& size, int& repeats)
-{
-    size = argc > 3 ? VolumeSize{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])} : VolumeSize{512, 512, 400};
-    repeats = argc > 4 ? std::atoi(argv[4]) : 5;
-    if (size.columns >= 2 && size.rows >= 2 && size.slices >= 2 && repeats >= 1)
-        return true;
-    std::fprintf(stderr, "usage: %s [columns rows slices [repeats]]\n", argv[0]);
-    return false;
 }
 
 }  // namespace samplect

@@ -23,11 +23,6 @@ struct VolumeSize {
 // Reads "CxRxS" (columns x rows x slices); false for anything else or a size below 1.
 bool parseVolumeSize(const QString& text, VolumeSize& size);
 
-// A benchmark's command line "[columns rows slices [repeats]]": the sample's size
-// (512x512x400 unless all three are given) and the repeat count (5 unless given).
-// False, with the usage printed, for a size below 2 or a count below 1.
-bool parseBenchArguments(int argc, char** argv, VolumeSize& size, int& repeats);
-
 // Stored values of slice `z` (0 = lowest position), columns x rows, row by row. The
 // soft tissue's value changes with z, so every slice can be told from its neighbours.
 std::vector<std::int16_t> makeJawSlice(const VolumeSize& size, int z);

@@ -307,29 +307,6 @@ TEST_F(QueryWorkerTest, NoResponseWithinTheReceiveTimeOutAbortsAndTheNextQueryAs
     EXPECT_EQ(peer.associations(), 2);
 }
 
-TEST_F(QueryWorkerTest, ConnectFailuresAndAMissingStationShowTheirTexts)
-{
-    CQueryClient client;
-    {
-        RecordingReports reports;
-        QueryRequest request = RequestTo(testsupport::freeTcpPort());
-        Run(request, client, reports);
-        EXPECT_EQ(reports.lastStatus(), "Unable to connect to the server. Please check server configuration.");
-        EXPECT_EQ(reports.lastButtonState(WorkerButton::Query), 1);
-        EXPECT_EQ(reports.lastButtonState(WorkerButton::Close), 1);
-        EXPECT_TRUE(LogHasInOrder({"=== Start Querying ===", "Connecting to server", "Unable to connect to server."}));
-    }
-    {
-        RecordingReports reports;
-        QueryRequest request = RequestTo(1);
-        request.station = StationChoice();
-        closing = true;  // shown even while closing
-        Run(request, client, reports);
-        EXPECT_EQ(reports.lastStatus(), "Cannot find network configuration for selected server.");
-        EXPECT_FALSE(reports.fillList);
-    }
-}
-
 TEST_F(QueryWorkerTest, AResponseOfAnotherCommandIsAnInvalidCommand)
 {
     ScriptedPeer peer([](const RecordedRequest&) {

@@ -1,6 +1,10 @@
 // The retrieve worker and its C-MOVE client against a scripted peer on 127.0.0.1: the
-// request, the counters, the final statuses and their texts, silence and cancel.
+// request, the counters, the final statuses and their texts, silence and cancel; and
+// the connect failures of both workers, this one's and the query's.
 
+#include "common/dicom/CharacterRepertoireRegistry.h"
+#include "fetchwell/query/QueryClient.h"
+#include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/query/tests/RecordingReports.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
 #include "fetchwell/receiver/tests/ReceiverFixture.h"
@@ -10,6 +14,8 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace fetchwell {
@@ -181,24 +187,60 @@ TEST_F(RetrieveWorkerTest, CancelReachesThePeerWithTheMovesMessageId)
                                "Retrieval is cancelled by user."}));
 }
 
-TEST_F(RetrieveWorkerTest, ConnectFailuresAndAMissingStation)
+// Both workers, the query's and the retrieval's, with a station that refuses the
+// connection and with one missing from the list: the same texts in the status line,
+// the buttons given back, and a missing station reported even while the dialog closes.
+TEST_F(RetrieveWorkerTest, BothWorkersShowTheirTextsForARefusedConnectionAndAMissingStation)
 {
-    CRetrieveClient client;
-    RecordingReports refused;
-    Run(RequestTo(testsupport::freeTcpPort()), client, refused);
-    EXPECT_EQ(refused.lastStatus(), "Unable to connect to the server. Please check server configuration.");
-    EXPECT_EQ(refused.lastButtonState(WorkerButton::Close), 1);
-    EXPECT_EQ(refused.lastButtonState(WorkerButton::Retrieve), 1);
-    EXPECT_TRUE(LogHasInOrder({"Starting retrieval process.", "Connecting to server.", "Unable to connect to server."}));
+    using RunWorker = std::function<void(const StationChoice&, RecordingReports&)>;
+    const RunWorker query = [this](const StationChoice& station, RecordingReports& reports) {
+        QueryRequest request;
+        request.station = station;
+        request.localAe = QStringLiteral("FETCHWELL");
+        request.repertoire = common::FindCharacterRepertoire("ISO_IR 100");
+        request.criteria.from = QDate(2024, 3, 1);
+        request.criteria.to = QDate(2024, 3, 7);
+        CQueryClient client;
+        RunQuery(request, {client, &log, reports, closing});
+    };
+    const RunWorker retrieve = [this](const StationChoice& station, RecordingReports& reports) {
+        RetrieveRequest request = RequestTo(1);
+        request.station = station;
+        CRetrieveClient client;
+        Run(request, client, reports);
+    };
+    const struct {
+        const char* worker;
+        RunWorker run;
+        WorkerButton command;
+        QStringList connectLog;
+        std::optional<int> commandAfterMissingWhileClosing;  // none: not part of the case
+    } workers[] = {
+        {"query", query, WorkerButton::Query,
+         {"=== Start Querying ===", "Connecting to server", "Unable to connect to server."}, std::nullopt},
+        {"retrieve", retrieve, WorkerButton::Retrieve,
+         {"Starting retrieval process.", "Connecting to server.", "Unable to connect to server."}, -1},
+    };
+    for (const auto& w : workers) {
+        SCOPED_TRACE(w.worker);
+        closing = false;
+        RecordingReports refused;
+        w.run(RequestTo(testsupport::freeTcpPort()).station, refused);
+        EXPECT_EQ(refused.lastStatus(), "Unable to connect to the server. Please check server configuration.");
+        EXPECT_EQ(refused.lastButtonState(w.command), 1);
+        EXPECT_EQ(refused.lastButtonState(WorkerButton::Close), 1);
+        EXPECT_TRUE(LogHasInOrder(w.connectLog));
 
-    RecordingReports missing;
-    RetrieveRequest request = RequestTo(1);
-    request.station.found = false;
-    closing = true;
-    Run(request, client, missing);
-    EXPECT_EQ(missing.lastStatus(), "Cannot find network configuration for selected server.");
-    EXPECT_EQ(missing.lastButtonState(WorkerButton::Close), 1);
-    EXPECT_EQ(missing.lastButtonState(WorkerButton::Retrieve), -1);  // not while closing
+        closing = true;
+        RecordingReports missing;
+        w.run(StationChoice(), missing);
+        EXPECT_EQ(missing.lastStatus(), "Cannot find network configuration for selected server.");
+        EXPECT_EQ(missing.lastButtonState(WorkerButton::Close), 1);
+        if (w.commandAfterMissingWhileClosing) {
+            EXPECT_EQ(missing.lastButtonState(w.command), *w.commandAfterMissingWhileClosing);
+        }
+        EXPECT_FALSE(missing.fillList);
+    }
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ TEST(LanguageModule, AModuleOfAnotherBuildIsReportedAndDropped)
     const QString programVersion = version(NORVANE_VERSION_PATCH, NORVANE_VERSION_TWEAK);
     const QString otherVersion = version(99, NORVANE_VERSION_TWEAK);
     const LanguageCase cases[] = {
-        {"xa", true, "Lumivol Test Language", ""},
-        {"xb", false, "Lumivol Test Language",
+        {"xa", true, "Prüfprodukt", ""},
+        {"xb", false, "Prüfprodukt",
          "Sprachmodul passt nicht.\n\tModul: lumivol_app_tests_xb.so\n\tModulversion: " + otherVersion +
              "\n\tProgrammversion: " + programVersion},
         // The module lacks string 206: the program's own English text serves.
-        {"xc", false, "Lumivol Test Language",
+        {"xc", false, "Prüfprodukt",
          "The language DLL specified below is not compatible with the Lumivol application.  All strings will be "
          "in English.\n\tLanguage DLL: lumivol_app_tests_xc.so\n\tLanguage Version: " + otherVersion +
              "\n\tApplication Version: " + programVersion},
@@ -67,7 +67,7 @@ TEST(LanguageModule, AModuleOfAnotherBuildIsReportedAndDropped)
         } else {
             ASSERT_EQ(boxes.count(), 1);
             EXPECT_EQ(boxes.boxes().at(0).text, c.message);
-            EXPECT_EQ(boxes.boxes().at(0).caption, QString("Lumivol Test Language"));
+            EXPECT_EQ(boxes.boxes().at(0).caption, QString("Prüfprodukt"));
             EXPECT_EQ(boxes.boxes().at(0).flags, unsigned(platform::kMbOk | platform::kMbIconExclamation));
         }
         platform::ResourceModule::freeLanguageModule();

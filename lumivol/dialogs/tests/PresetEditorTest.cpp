@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <algorithm>
+
 using namespace lumivol;
 
 namespace lumivol {
@@ -370,7 +372,8 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
 }
 
 // "Remove Object" in the Identify editor: a click on the slice cuts the connected
-// object in range 4 out of the volume (the host's memory too); the other stays.
+// object in range 4 out of the volume (the host's memory too); another that touches
+// it by an edge only stays, and the projections are computed again.
 TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
 {
     publishHostVolume(16, 16, 8);
@@ -379,10 +382,17 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
     };
     for (int s = 0; s < 8; ++s)
         for (int k = 0; k < 256; ++k)
-            host.slice(s)[k] = int16_t(inCube(k % 16, k / 16, s, 4, 7) || inCube(k % 16, k / 16, s, 9, 11) ? 1000 : -1000);
+            host.slice(s)[k] = int16_t(inCube(k % 16, k / 16, s, 4, 7) || inCube(k % 16, k / 16, s, 8, 10) ? 1000 : -1000);
     openHostVolume();
     const int shown = dialog->View().geometry.CurrentSlice;
     ASSERT_TRUE(shown >= 3 && shown <= 6) << shown;
+    // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
+    auto objectPixels = [this] {
+        const auto& cc = dialog->Pictures().Projections[kCC];
+        const int16_t background = cc[size_t(dialog->View().geometry.CubeSide) + 1];
+        return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
+    };
+    EXPECT_EQ(objectPixels(), 25);
     dialog->sendCommand(IDC_IDENTIFY);
     CThresholdDlg* identify = editor();
     ASSERT_TRUE(identify);
@@ -404,6 +414,7 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
     EXPECT_EQ(second, 3 * 3 * 4);
     EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], -1000) << "the dataset's lowest value";
     WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
+    EXPECT_EQ(objectPixels(), 9);
 }
 
 TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)

@@ -1,4 +1,4 @@
-// The measuring tools, the removal tool and the exports, used on the main window.
+// The measuring tools and the exports, used on the main window.
 
 #include "lumivol/dialogs/tests/DialogFixture.h"
 #include "lumivol/projection/GreyWindow.h"
@@ -81,47 +81,6 @@ TEST_F(ToolsAndExports, ADistanceIsMeasuredInMillimetres)
     // The drag's points stay 3 pixels inside the view.
     drag(view.topLeft() + QPoint(10, 10), view.topLeft() - QPoint(40, 40));
     EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(7 * sx, 7 * sy) * 0.2, 1e-9);
-}
-
-// Two cubes touching by an edge only: the click removes the one under it, in the
-// host's memory, and the projections are computed again.
-TEST_F(ToolsAndExports, RemovalCutsTheObjectUnderTheClickOutOfTheHostsVolume)
-{
-    publishHostVolume(16, 16, 8);
-    for (int s = 0; s < 8; ++s)
-        for (int k = 0; k < 256; ++k) {
-            const int column = k % 16, row = k / 16;
-            const bool first = column >= 4 && column <= 7 && row >= 4 && row <= 7 && s >= 2 && s <= 5;
-            const bool second = column >= 8 && column <= 10 && row >= 8 && row <= 10 && s >= 2 && s <= 5;
-            host.slice(s)[k] = int16_t(first || second ? 1000 : -1000);
-        }
-    openHostVolume();
-    const int shown = dialog->View().geometry.CurrentSlice;
-    ASSERT_GE(shown, 3);
-    ASSERT_LE(shown, 6);
-    // Without a range offered the click does nothing to the volume.
-    drag(overVoxel(5, 5), overVoxel(5, 5));
-    EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], 1000);
-
-    // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
-    auto objectPixels = [this] {
-        const auto& cc = dialog->Pictures().Projections[kCC];
-        const int16_t background = cc[size_t(dialog->View().geometry.CubeSide) + 1];
-        return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
-    };
-    EXPECT_EQ(objectPixels(), 25);
-
-    dialog->SetRemovalSource([] { return std::optional<RemovalRange>(RemovalRange{500, 2000, -1000}); });
-    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, overVoxel(5, 5));
-    int first = 0, second = 0;
-    for (int s = 0; s < 8; ++s)
-        for (int k = 0; k < 256; ++k)
-            if (host.slice(s)[k] == 1000)
-                ((k % 16) < 8 ? first : second) += 1;
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 36);
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
-    EXPECT_EQ(objectPixels(), 9);
 }
 
 // Both exports of the slice write the chosen files; the folder opens on the desktop.

@@ -4,7 +4,7 @@
 // with the loader's decoder and with DCMTK's dcmdjpeg.
 
 #include "common/jpeg/LosslessJpegCompressor.h"
-#include "common/tests/DcmtkLosslessDecode.h"
+#include "common/jpeg/tests/DcmtkLosslessDecode.h"
 #include "lumivol/dicom/DirectFrameRead.h"
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"

@@ -7,6 +7,7 @@
 #include "lumivol/projection/CombineProjections.h"
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
+#include "tools/benchmark/VolumeRun.h"
 #include "tools/samplect/LoadedJawVolume.h"
 
 #include <algorithm>
@@ -136,14 +137,13 @@ double best(int repeats, F f)
 
 int main(int argc, char** argv)
 {
-    samplect::VolumeSize size;
-    int repeats = 0;
-    if (!samplect::parseBenchArguments(argc, argv, size, repeats))
+    const std::optional<bench::VolumeRun> run = bench::readVolumeRun(argc, argv);
+    if (!run)
         return 2;
-    const int columns = size.columns, rows = size.rows, slices = size.slices;
-    std::printf("volume %dx%dx%d (%.0f MB), best of %d, %u hardware threads\n", columns, rows, slices,
-                double(columns) * rows * slices * 2 / 1e6, repeats, std::thread::hardware_concurrency());
-    const Volume v(size);
+    const int repeats = run->repeats;
+    std::printf("%s, best of %d, %u hardware threads\n", run->describe().c_str(), repeats,
+                std::thread::hardware_concurrency());
+    const Volume v(run->size);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(i);

@@ -3,6 +3,7 @@
 // Usage: removal_bench [columns rows slices [repeats]]
 
 #include "lumivol/removal/RemoveObject.h"
+#include "tools/benchmark/VolumeRun.h"
 #include "tools/samplect/LoadedJawVolume.h"
 
 #include <algorithm>
@@ -64,15 +65,13 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 
 int main(int argc, char** argv)
 {
-    samplect::VolumeSize size;
-    int repeats = 0;
-    if (!samplect::parseBenchArguments(argc, argv, size, repeats))
+    const std::optional<bench::VolumeRun> run = bench::readVolumeRun(argc, argv);
+    if (!run)
         return 2;
-    const int columns = size.columns, rows = size.rows, slices = size.slices;
-    const Volume original(size);
-    const double voxels = double(columns) * rows * slices;
-    std::printf("volume %dx%dx%d (%.0f MB), one thread, best of %d\n", columns, rows, slices, voxels * 2 / 1e6,
-                repeats);
+    const int repeats = run->repeats;
+    const Volume original(run->size);
+    const double voxels = double(run->size.columns) * run->size.rows * run->size.slices;
+    std::printf("%s, one thread, best of %d\n", run->describe().c_str(), repeats);
     struct Row {
         const char* name;
         int16_t low, high;

@@ -1,7 +1,7 @@
 // The frame compressor, checked by decoding its streams with DCMTK's own decoder.
 
 #include "common/jpeg/LosslessJpegCompressor.h"
-#include "common/tests/DcmtkLosslessDecode.h"
+#include "common/jpeg/tests/DcmtkLosslessDecode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "common/jpeg/DcmtkFrameCompressor.h"
 #include "common/jpeg/LosslessJpegEncoder.h"
-#include "common/tests/DcmtkLosslessDecode.h"
+#include "common/jpeg/tests/DcmtkLosslessDecode.h"
 
 
 #include <gtest/gtest.h>

@@ -1,19 +1,26 @@
-/* A language resource module for the resource tests, built in several versions.
-   TEST_MODULE_NO_VERSION leaves out the version information and
-   TEST_MODULE_NO_TABLE the exported table. */
+/* The language resource module of the tests: German texts and a version block of the
+   version it is built for (norvane_add_test_language_module in
+   cmake/LanguageModule.cmake). TEST_MODULE_NO_VERSION leaves out the version block,
+   TEST_MODULE_NO_TABLE the exported table and TEST_MODULE_NO_STRING_206 the text of
+   the incompatibility message. */
 
 #include "platform/ResourceTable.h"
 
 #ifndef TEST_MODULE_NO_TABLE
 
+#define TEST_MODULE_MISMATCH "Sprachmodul passt nicht.\n\tModul: %s\n\tModulversion: %s\n\tProgrammversion: %s"
+
 static const NorvaneStringEntry strings[] = {
-    {206, "Die Sprach-DLL ist nicht kompatibel.\n\tSprach-DLL: %s"},
-    {20040, "Initialisierung von Windows Sockets fehlgeschlagen."},
+#ifndef TEST_MODULE_NO_STRING_206
+    {206, TEST_MODULE_MISMATCH},
+#endif
+    {20086, TEST_MODULE_MISMATCH},
+    {20061, "Programm wird beendet."},
 };
 
 static const NorvaneVersionValue versionValues[] = {
-    {"CompanyName", "Norvane"},
-    {"ProductName", "Lumivol Deutsch"},
+    {"CompanyName", "Norvane Sprachmodul"},
+    {"ProductName", "Prüfprodukt"},
 };
 
 static const NorvaneResourceTable table = {

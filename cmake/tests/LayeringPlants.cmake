@@ -1,0 +1,106 @@
+# The cases of the layering check's own test (PlantedLayering.cmake): each plants wrong
+# includes, links or arrows in a copy of the tree and names every line the check must
+# refuse for them, no more. A plant is "<file>|<text it replaces>|<text put in its
+# place>"; with nothing to replace, the text is added at the end of the file (a new
+# file where there is none). A plant in a CMakeLists.txt configures the copy, so that
+# the check reads the links the planted build makes.
+set(NORVANE_LAYERING_PLANTS
+  RelativeIncludeOfAnotherModulesInternals
+  RelativeIncludeOfAModuleAbove
+  ProjectHeaderInAngleBrackets
+  DirectiveWrittenWithSpaces
+  NetworkHeaderOutsideTheInternals
+  DcmtkLibraryOfNoUnit
+  UnreadableInclude
+  CoreLinkingAndIncludingWidgets
+  CoreLinkingAndIncludingDcmtkData
+  DcmtkLinkedWhole
+  CoreTestsOnTheWidgetSupport
+  ArrowPointingUpWithItsLink
+  ArrowToAFolderWithoutLine
+  ModuleFolderWithoutLine
+)
+
+# Sets plant_edits and plant_refusals for `case`.
+macro(norvane_layering_plant case)
+  set(plant_edits "")
+  set(plant_refusals "")
+  if("${case}" STREQUAL "RelativeIncludeOfAnotherModulesInternals")
+    list(APPEND plant_edits [[fetchwell/receiver/Planted.cpp||#include "../net/internal/DcmtkCondition.h"]])
+    list(APPEND plant_refusals [[fetchwell/receiver/Planted.cpp: #include "../net/internal/DcmtkCondition.h" (a relative include: name the header from the project root)]])
+
+  elseif("${case}" STREQUAL "RelativeIncludeOfAModuleAbove")
+    list(APPEND plant_edits [[lumivol/slices/Planted.cpp||#include "../view/ViewTypes.h"]])
+    list(APPEND plant_refusals [[lumivol/slices/Planted.cpp: #include "../view/ViewTypes.h" (a relative include: name the header from the project root)]])
+
+  elseif("${case}" STREQUAL "ProjectHeaderInAngleBrackets")
+    list(APPEND plant_edits [[lumivol/slices/Planted.cpp||#include <lumivol/view/ViewTypes.h>]])
+    list(APPEND plant_refusals [[lumivol/slices/Planted.cpp: #include <lumivol/view/ViewTypes.h> (lumivol/slices does not reach lumivol/view (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "DirectiveWrittenWithSpaces")
+    list(APPEND plant_edits "fetchwell/receiver/Planted.cpp||#  include <dcmtk/dcmnet/assoc.h>\n \t# include\t\"fetchwell/net/internal/DcmtkCondition.h\"\n#/* a comment */include <dcmtk/dcmnet/dimse.h>")
+    list(APPEND plant_refusals
+      [[fetchwell/receiver/Planted.cpp: #  include <dcmtk/dcmnet/assoc.h> (dcmtk/net is not named on the line of fetchwell/receiver (cmake/ModuleArrows.cmake))]]
+      "fetchwell/receiver/Planted.cpp: # include\t\"fetchwell/net/internal/DcmtkCondition.h\" (internal to fetchwell/net)"
+      [[fetchwell/receiver/Planted.cpp: #/* a comment */include <dcmtk/dcmnet/dimse.h> (dcmtk/net is not named on the line of fetchwell/receiver (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "NetworkHeaderOutsideTheInternals")
+    list(APPEND plant_edits [[fetchwell/net/Planted.cpp||#include <dcmtk/dcmnet/assoc.h>]])
+    list(APPEND plant_refusals [[fetchwell/net/Planted.cpp: #include <dcmtk/dcmnet/assoc.h> (dcmtk/net stays in fetchwell/net/internal/)]])
+
+  elseif("${case}" STREQUAL "DcmtkLibraryOfNoUnit")
+    list(APPEND plant_edits [[fetchwell/receiver/Planted.cpp||#include <dcmtk/dcmsr/dsrdoc.h>]])
+    list(APPEND plant_refusals [[fetchwell/receiver/Planted.cpp: #include <dcmtk/dcmsr/dsrdoc.h> (a DCMTK library that no unit of cmake/ModuleArrows.cmake names)]])
+
+  elseif("${case}" STREQUAL "UnreadableInclude")
+    list(APPEND plant_edits [[lumivol/slices/Planted.cpp||#include PLANTED_HEADER]])
+    list(APPEND plant_refusals [[lumivol/slices/Planted.cpp: #include PLANTED_HEADER (an include the check cannot read)]])
+
+  elseif("${case}" STREQUAL "CoreLinkingAndIncludingWidgets")
+    # QSlider: a widget class that no hand-written list of names had.
+    list(APPEND plant_edits
+      [[lumivol/settings/CMakeLists.txt|LIBS platform_core)|LIBS platform_core Qt6::Widgets)]]
+      [[lumivol/settings/Planted.cpp||#include <QSlider>]])
+    list(APPEND plant_refusals
+      [[lumivol/settings links qt/widgets, which its line does not name]]
+      [[lumivol/settings/Planted.cpp: #include <QSlider> (qt/widgets is not named on the line of lumivol/settings (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "CoreLinkingAndIncludingDcmtkData")
+    list(APPEND plant_edits
+      [[common/xml/CMakeLists.txt|LIBS common platform_core Qt6::Xml)|LIBS common platform_core Qt6::Xml DCMTK::dcmdata)]]
+      [[common/xml/Planted.cpp||#include <dcmtk/dcmdata/dcdatset.h>]])
+    list(APPEND plant_refusals
+      [[common/xml links dcmtk/data, which its line does not name]]
+      [[common/xml/Planted.cpp: #include <dcmtk/dcmdata/dcdatset.h> (dcmtk/data is not named on the line of common/xml (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "DcmtkLinkedWhole")
+    # DCMTK::DCMTK names no unit: it counts as every DCMTK library it links.
+    list(APPEND plant_edits [[fetchwell/receiver/CMakeLists.txt|DCMTK::dcmdata)|DCMTK::DCMTK)]])
+    list(APPEND plant_refusals
+      [[fetchwell/receiver links dcmtk/jpeg, which its line does not name]]
+      [[fetchwell/receiver links dcmtk/net, which its line does not name]])
+
+  elseif("${case}" STREQUAL "CoreTestsOnTheWidgetSupport")
+    list(APPEND plant_edits [[common/xml/CMakeLists.txt|norvane_add_tests(common_xml_tests CORE LIBS|norvane_add_tests(common_xml_tests LIBS]])
+    list(APPEND plant_refusals [[common/xml/tests links testsupport/widgets, but its arrows do not reach qt/widgets]])
+
+  elseif("${case}" STREQUAL "ArrowPointingUpWithItsLink")
+    # The line, its link and an include that both allow: only the table refuses it.
+    list(APPEND plant_edits
+      [[cmake/ModuleArrows.cmake|"lumivol/settings: platform"|"lumivol/settings: platform lumivol/view"]]
+      [[lumivol/settings/CMakeLists.txt|LIBS platform_core)|LIBS platform_core lumivol_view)]]
+      [[lumivol/settings/Planted.cpp||#include "lumivol/view/ViewTypes.h"]])
+    list(APPEND plant_refusals [[table: the arrows loop: lumivol/settings -> lumivol/view -> lumivol/settings]])
+
+  elseif("${case}" STREQUAL "ArrowToAFolderWithoutLine")
+    list(APPEND plant_edits [[cmake/ModuleArrows.cmake|"lumivol/removal: "|"lumivol/removal: lumivol/slice"]])
+    list(APPEND plant_refusals [[table: lumivol/removal has an arrow to lumivol/slice, which has no line]])
+
+  elseif("${case}" STREQUAL "ModuleFolderWithoutLine")
+    # Its files would pass as lumivol/slices' own.
+    list(APPEND plant_edits
+      [[lumivol/slices/planted/CMakeLists.txt||norvane_add_library(lumivol_planted LIBS lumivol_slices)]]
+      [[lumivol/slices/planted/Planted.cpp||#include "lumivol/slices/SliceStore.h"]])
+    list(APPEND plant_refusals [[lumivol/slices/planted: a folder with a CMakeLists.txt and sources, but no line in cmake/ModuleArrows.cmake]])
+  endif()
+endmacro()
