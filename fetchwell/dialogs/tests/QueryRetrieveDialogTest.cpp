@@ -217,6 +217,19 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // Queries the scripted station and retrieves the first row's series; the Retrieve
+    // command returns after the receiver's start wait.
+    bool retrieveFirstRow(ScriptedPeer& peer)
+    {
+        openWithStation(peer.port());
+        dialog->sendCommand(IDC_QUERY);
+        if (!waitForQueryEnd())
+            return false;
+        clickRow(0);
+        dialog->sendCommand(IDOK);
+        return dialog->Retrieving;
+    }
+
     int receivePort = testsupport::freeTcpPort();
     std::unique_ptr<ScriptedPeer> scripted;
 };
@@ -356,12 +369,7 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringAQueryAnsweredNoLetsItFinishAndYesCan
 TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesCancelsTheMoveAndStopsTheReceiver)
 {
     ScriptedPeer& peer = startPeer(ThreeStudiesThenMove(std::vector<PeerResponse>(50, SlowPendingMove())));
-    openWithStation(peer.port());
-    dialog->sendCommand(IDC_QUERY);
-    ASSERT_TRUE(waitForQueryEnd());
-    clickRow(0);
-    dialog->sendCommand(IDOK);  // returns after the receiver's 5000 ms start wait
-    ASSERT_TRUE(dialog->Retrieving);
+    ASSERT_TRUE(retrieveFirstRow(peer));
     EXPECT_EQ(dialog->SharedReceiverState().running.load(), 1);
     ASSERT_TRUE(waitFor([&] { return peer.requests().size() == 5; }));
     EXPECT_EQ(peer.requests()[4].moveDestination, "FETCHWELL");
@@ -429,12 +437,7 @@ TEST_F(QueryRetrieveDialogTest, AQueryThatEndsWhileTheStopQuestionIsOpenShowsIts
 TEST_F(QueryRetrieveDialogTest, ARetrievalThatEndsWhileTheStopQuestionIsOpenGivesItsButtonsBackAfterANo)
 {
     ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({SlowPendingMove(), Final()}));
-    openWithStation(peer.port());
-    dialog->sendCommand(IDC_QUERY);
-    ASSERT_TRUE(waitForQueryEnd());
-    clickRow(0);
-    dialog->sendCommand(IDOK);
-    ASSERT_TRUE(dialog->Retrieving);
+    ASSERT_TRUE(retrieveFirstRow(peer));
     ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && peer.requests().size() == 5; }));
     // The move ends meanwhile; the receiver's end lets the worker end at once.
     LateAnswer box([&] { return Served(500) && (dialog->SharedReceiverState().event.set(), Served(1000)); },
@@ -625,12 +628,7 @@ TEST_F(QueryRetrieveDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAt
 TEST_F(QueryRetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationAtOnceWhileTheWindowPaints)
 {
     ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Silence()}));
-    openWithStation(peer.port());
-    dialog->sendCommand(IDC_QUERY);
-    ASSERT_TRUE(waitForQueryEnd());
-    clickRow(0);
-    dialog->sendCommand(IDOK);
-    ASSERT_TRUE(dialog->Retrieving);
+    ASSERT_TRUE(retrieveFirstRow(peer));
     ASSERT_TRUE(waitFor([&] { return peer.requests().size() == 5 && dialog->isControlEnabled(IDCANCEL); }));
     const Stop stop = stopWithEscape();
     EXPECT_EQ(boxes.count(), 1);
