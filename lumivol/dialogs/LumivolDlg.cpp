@@ -21,8 +21,6 @@
 
 namespace lumivol {
 
-CLumivolDlg* MainDialog = nullptr;
-
 namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
@@ -68,13 +66,10 @@ CLumivolDlg::~CLumivolDlg()
         m_app.FreeSlices();  // the table only: the host's slices are not ours to free
         m_hostLink.reset();
     }
-    if (MainDialog == this)
-        MainDialog = nullptr;
 }
 
 void CLumivolDlg::OnInitDialog()
 {
-    MainDialog = this;
     setWindowIcon(QIcon(QPixmap::fromImage(LoadProgramIcon())));  // big and small alike: Qt scales
     ShowSplash();
     InstallAboutCommands();

@@ -130,8 +130,6 @@ public:
     // Mouse tools of the slice and projection views.
     int ViewHitTest(const QPoint& client);
     int ToolIndex() const;
-    // The paging tool's step: shows slice `slice` (1 to VolumeSlices) and its title.
-    void GoToSlice(int slice);
 
     // What the window knows of the volume and its views, and its pictures.
     const ViewState& View() const { return m_view; }
@@ -329,7 +327,8 @@ private:
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
     std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
-    int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
+    // The view angles a direction chosen while the engine was busy waits with.
+    ViewAngles m_pendingAngles;
     QPointer<CFullPrismoView> m_fullScreen;
     QPointer<CThresholdDlg> m_editor;
     bool PresetEditorCommand(int id);
@@ -338,8 +337,5 @@ private:
     // Last: the workers go first, before the pictures they read and write.
     std::unique_ptr<CMainWindowWorkers> m_workers;
 };
-
-// The one main window while it exists (the preset editor reaches it through this).
-extern CLumivolDlg* MainDialog;
 
 }  // namespace lumivol

@@ -214,9 +214,7 @@ void CLumivolDlg::SetViewDirection(int index)
             engine->Busy = false;  // abandoned: the failure has been shown
         return;
     }
-    m_pendingAngleX = view.angleX;
-    m_pendingAngleY = view.angleY;
-    m_pendingAngleZ = view.angleZ;
+    m_pendingAngles = {view.angleX, view.angleY, view.angleZ};
     setWindowTimer(kTimerPendingAngles, 30);
 }
 
@@ -230,9 +228,9 @@ void CLumivolDlg::OnPendingAnglesTimer()
     if (!RenderEngineIdle())
         return;
     killWindowTimer(kTimerPendingAngles);
-    engine->ViewAngleX = m_pendingAngleX;
-    engine->ViewAngleY = m_pendingAngleY;
-    engine->ViewAngleZ = m_pendingAngleZ;
+    engine->ViewAngleX = m_pendingAngles.x;
+    engine->ViewAngleY = m_pendingAngles.y;
+    engine->ViewAngleZ = m_pendingAngles.z;
     if (!engine->RenderView())
         engine->Busy = false;
 }

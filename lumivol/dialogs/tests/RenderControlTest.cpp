@@ -6,6 +6,7 @@
 
 #include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/export/ExportPicture.h"
+#include "lumivol/export/tests/WholeExportPictures.h"
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
@@ -391,7 +392,8 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
             const uint8_t* p = copy + (size_t(y) * size_t(view.geometry.DisplayWidth) + size_t(x)) * size_t(bytes);
             ASSERT_EQ(canvas.pixel(x, y), qRgb(p[2], p[1], p[0])) << x << ", " << y;
         }
-    dialog->GoToSlice(3);
+    drag(axialCentre(), axialCentre() + QPoint(0, 3));  // the paging tool: one slice down
+    ASSERT_EQ(dialog->View().geometry.CurrentSlice, 3);
     EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
     WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
 }
@@ -444,9 +446,9 @@ protected:
                 state.BytesPerPixel == 4 ? 4 : 3};
     }
 
-    static GreyPicture readTiff(const QString& path)
+    static exporttest::GreyPicture readTiff(const QString& path)
     {
-        GreyPicture grey;
+        exporttest::GreyPicture grey;
         TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
         if (!tiff)
             return grey;
@@ -489,8 +491,8 @@ TEST_F(FullScreen, TheRenderedPictureSavesFromBothMenus)
         EXPECT_EQ(boxes.count(), 0);
         const JpegLayout jpeg = PlanJpegPicture(zoomedPicture(), kExportRendered, fullScreen);
         EXPECT_EQ(QImageReader(name + ".jpg").size(), QSize(jpeg.width, jpeg.height));
-        const GreyPicture expected = PrepareTiffPicture(zoomedPicture(), kExportRendered);
-        const GreyPicture written = readTiff(name + ".tif");
+        const exporttest::GreyPicture expected = exporttest::WholeTiffPicture(zoomedPicture(), kExportRendered);
+        const exporttest::GreyPicture written = readTiff(name + ".tif");
         EXPECT_EQ(written.width, expected.width);
         EXPECT_EQ(written.height, expected.height);
         EXPECT_TRUE(written.values == expected.values);

@@ -57,7 +57,8 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
         host.slice(2)[k] = ct[k];
     openHostVolume();
     ASSERT_EQ(dialog->View().geometry.CurrentSlice, 2);
-    dialog->GoToSlice(3);
+    drag(axialCentre(), axialCentre() - QPoint(0, 3));  // the paging tool: one slice up
+    ASSERT_EQ(dialog->View().geometry.CurrentSlice, 3);
 
     const int bytes = bitsPerPixel / 8;
     ASSERT_EQ(dialog->View().BytesPerPixel, bytes);
