@@ -59,11 +59,6 @@ void CLumivolDlg::OnViewFullScreen()
     m_fullScreen->PaintPicture();
 }
 
-CFullPrismoView* CLumivolDlg::FullScreen() const
-{
-    return m_fullScreen.data();
-}
-
 // The view may be in one of its own handlers: it goes once that has returned.
 void CLumivolDlg::CloseFullScreen()
 {

@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         dialog.sendCommand(IDC_RESET_PAN_ZOOM);
     }
     dialog.sendCommand(IDC_PRISMO_PARAMS);
-    CThresholdDlg* editor = dialog.PresetEditor();
+    CThresholdDlg* editor = dialog.findChild<CThresholdDlg*>();
     if (!editor)
         return 1;
     std::vector<double> previews;

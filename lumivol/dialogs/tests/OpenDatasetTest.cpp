@@ -32,7 +32,7 @@ protected:
     {
         dialog = std::make_unique<CLumivolDlg>(lumivolApp());
         dialog->show();
-        QTest::qWait(20);
+        WAIT_UNTIL(dialog->View().BytesPerPixel > 0, 5000);  // the first paint
     }
 
     void open(const QString& folder)

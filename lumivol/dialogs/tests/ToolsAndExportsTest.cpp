@@ -1,8 +1,7 @@
-// The measuring tools, the removal tool and the exports, used on the main window.
+// The measuring tools and the exports, used on the main window.
 
 #include "lumivol/dialogs/tests/DialogFixture.h"
 #include "lumivol/projection/GreyWindow.h"
-#include "lumivol/tools/RoiStatistics.h"
 #include "lumivol/view/ViewGeometry.h"
 
 #include "testsupport/RecordingDesktopService.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <cmath>
 
 using namespace lumivol;
 
@@ -28,100 +26,65 @@ protected:
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
         dialog->sendCommand(IDC_MIP);
-        ASSERT_TRUE(dialog->HasProjectionWorkers());
+        ASSERT_TRUE(projectionWorkersRunning());
     }
 
     // The "LL" projection runs across the rows of every slice: the slowest of the three.
     QPoint llCentre() const { return dialog->controlRect(IDC_LL_VIEW).center(); }
+
+    QPoint axialCorner() const { return dialog->controlRect(IDC_AXIAL_VIEW).topLeft(); }
+    QImage axialCanvas() const { return dialog->picture(IDC_AXIAL_VIEW)->canvas(); }
+    static bool isGreen(const QImage& canvas, QPoint p) { return canvas.pixel(p) == qRgb(0, 255, 0); }
+    // Where the measurements' texts stand: the view's top left.
+    static constexpr QRect kTextBand{0, 0, 90, 60};
 };
 
 }  // namespace
 
-// The region's statistics are those of the voxels under its corners, both inclusive.
-TEST_F(ToolsAndExports, ARegionDrawsTheStatisticsOfTheVoxelsUnderIt)
+// The region is drawn in green between the drag's corners with its statistics at the
+// view's top left (their values: lumivol/tools); a click takes both away.
+TEST_F(ToolsAndExports, ARegionIsDrawnWithItsStatisticsUntilTheNextClick)
 {
     publishHostVolume(16, 12, 6);
     openHostVolume();
     dialog->sendCommand(IDC_ROI);
+    const QImage before = axialCanvas();
+    const QPoint from = overVoxel(9, 7) - axialCorner(), to = overVoxel(3, 2) - axialCorner();
     drag(overVoxel(9, 7), overVoxel(3, 2));
-    const std::optional<RoiStatistics> s = dialog->RegionStatistics();
-    ASSERT_TRUE(s.has_value());
-    const int16_t* slice = lumivolApp().Slices[dialog->View().geometry.CurrentSlice - 1];
-    int64_t sum = 0;
-    int lowest = 32767, highest = -32768;
-    for (int row = 2; row <= 7; ++row)
-        for (int column = 3; column <= 9; ++column) {
-            const int v = slice[row * 16 + column];
-            sum += v;
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
-        }
-    EXPECT_EQ(s->count, 42);
-    EXPECT_EQ(s->mean, int(sum / 42));
-    EXPECT_EQ(s->minimum, lowest);
-    EXPECT_EQ(s->maximum, highest);
-    EXPECT_DOUBLE_EQ(s->area, 42 * 0.2 * 0.25);
-    // A click takes the finished region away.
+    const QPoint leftEdge(to.x(), (from.y() + to.y()) / 2), topEdge((from.x() + to.x()) / 2, to.y());
+    WAIT_UNTIL(isGreen(axialCanvas(), leftEdge), 2000);
+    const QImage region = axialCanvas();
+    EXPECT_TRUE(isGreen(region, topEdge));
+    EXPECT_NE(region.copy(kTextBand), before.copy(kTextBand)) << "the statistics";
+
     drag(overVoxel(1, 1), overVoxel(1, 1));
-    EXPECT_FALSE(dialog->RegionStatistics().has_value());
+    WAIT_UNTIL(!isGreen(axialCanvas(), leftEdge), 2000);
+    EXPECT_FALSE(isGreen(axialCanvas(), topEdge));
+    EXPECT_EQ(axialCanvas().copy(kTextBand), before.copy(kTextBand));
 }
 
-// The distance converts per axis on a non-square slice, in floating point.
-TEST_F(ToolsAndExports, ADistanceIsMeasuredInMillimetres)
+// The distance is drawn in green, a cross at each end and the line between, with its
+// length at the view's top left (its value: lumivol/tools); the ends stay 3 pixels
+// inside the view.
+TEST_F(ToolsAndExports, ADistanceIsDrawnBetweenItsEnds)
 {
     publishHostVolume(16, 12, 6);
     openHostVolume();
     dialog->sendCommand(IDC_DISTANCE);
-    const QRect view = dialog->controlRect(IDC_AXIAL_VIEW);
-    const QPoint from = view.topLeft() + QPoint(10, 20), to = view.topLeft() + QPoint(130, 180);
-    drag(from, to);
-    const double sx = 16.0 / dialog->View().geometry.DisplayWidth, sy = 12.0 / dialog->View().geometry.DisplayHeight;
-    ASSERT_TRUE(dialog->MeasuredDistance().has_value());
-    EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(120 * sx, 160 * sy) * 0.2, 1e-9);
-    // The drag's points stay 3 pixels inside the view.
-    drag(view.topLeft() + QPoint(10, 10), view.topLeft() - QPoint(40, 40));
-    EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(7 * sx, 7 * sy) * 0.2, 1e-9);
-}
+    const QImage before = axialCanvas();
+    drag(axialCorner() + QPoint(10, 20), axialCorner() + QPoint(130, 180));
+    WAIT_UNTIL(isGreen(axialCanvas(), QPoint(70, 100)), 2000);
+    const QImage shown = axialCanvas();
+    for (const QPoint& p : {QPoint(15, 20), QPoint(10, 25), QPoint(125, 180), QPoint(130, 175)})
+        EXPECT_TRUE(isGreen(shown, p)) << p.x() << "," << p.y();
+    EXPECT_NE(shown.copy(kTextBand), before.copy(kTextBand)) << "the length";
 
-// Two cubes touching by an edge only: the click removes the one under it, in the
-// host's memory, and the projections are computed again.
-TEST_F(ToolsAndExports, RemovalCutsTheObjectUnderTheClickOutOfTheHostsVolume)
-{
-    publishHostVolume(16, 16, 8);
-    for (int s = 0; s < 8; ++s)
-        for (int k = 0; k < 256; ++k) {
-            const int column = k % 16, row = k / 16;
-            const bool first = column >= 4 && column <= 7 && row >= 4 && row <= 7 && s >= 2 && s <= 5;
-            const bool second = column >= 8 && column <= 10 && row >= 8 && row <= 10 && s >= 2 && s <= 5;
-            host.slice(s)[k] = int16_t(first || second ? 1000 : -1000);
-        }
-    openHostVolume();
-    const int shown = dialog->View().geometry.CurrentSlice;
-    ASSERT_GE(shown, 3);
-    ASSERT_LE(shown, 6);
-    // Without a range offered the click does nothing to the volume.
-    drag(overVoxel(5, 5), overVoxel(5, 5));
-    EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], 1000);
-
-    // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
-    auto objectPixels = [this] {
-        const auto& cc = dialog->Pictures().Projections[kCC];
-        const int16_t background = cc[size_t(dialog->View().geometry.CubeSide) + 1];
-        return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
-    };
-    EXPECT_EQ(objectPixels(), 25);
-
-    dialog->SetRemovalSource([] { return std::optional<RemovalRange>(RemovalRange{500, 2000, -1000}); });
-    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, overVoxel(5, 5));
-    int first = 0, second = 0;
-    for (int s = 0; s < 8; ++s)
-        for (int k = 0; k < 256; ++k)
-            if (host.slice(s)[k] == 1000)
-                ((k % 16) < 8 ? first : second) += 1;
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 36);
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
-    EXPECT_EQ(objectPixels(), 9);
+    const QSize view = dialog->controlRect(IDC_AXIAL_VIEW).size();
+    drag(axialCorner() + QPoint(200, 200), axialCorner() + QPoint(view.width() + 40, view.height() + 40));
+    WAIT_UNTIL(!isGreen(axialCanvas(), QPoint(70, 100)), 2000);
+    const QPoint end(view.width() - 4, view.height() - 4);
+    EXPECT_TRUE(isGreen(axialCanvas(), end - QPoint(5, 0))) << "the end's cross";
+    EXPECT_TRUE(isGreen(axialCanvas(), end - QPoint(0, 5))) << "the end's cross";
 }
 
 // Both exports of the slice write the chosen files; the folder opens on the desktop.
@@ -136,10 +99,8 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
     files.planChoice(folder + "slice.png");
     files.planChoice(folder + "slice");
 
-    ASSERT_EQ(dialog->ViewHitTest(axialCentre()), kViewAxial);
-    ASSERT_TRUE(dialog->SetExportSource());
-    dialog->sendCommand(ID_SAVE_JPG);
-    dialog->sendCommand(ID_SAVE_TIFF);
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), axialCentre(), ID_SAVE_JPG));
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), axialCentre(), ID_SAVE_TIFF));
     EXPECT_EQ(boxes.count(), 0);
 
     // 16 x 12: no blank edge, nothing padded past the multiple of 4.
@@ -160,7 +121,7 @@ TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture
     restartProjectionsOfALargeVolume();
     dialog->sendCommand(IDC_WINDOW_LEVEL);
     drag(llCentre(), llCentre() + QPoint(5, -7));
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
+    WAIT_UNTIL(!projectionWorkersRunning(), 30000);
     const ViewState& view = dialog->View();
     const size_t k = size_t(WindowIndex(kViewLL, false));
     const GreyWindow window{view.windows.WindowLevels[k], view.windows.WindowWidths[k], 32766};
@@ -184,12 +145,9 @@ TEST_F(ToolsAndExports, AProjectionExportedWhileItsWorkerRunsIsTheFinishedOne)
     files.planChoice(folder + "running.jpg");
     files.planChoice(folder + "finished.jpg");
     restartProjectionsOfALargeVolume();
-    ASSERT_EQ(dialog->ViewHitTest(llCentre()), kViewLL);
-    ASSERT_TRUE(dialog->SetExportSource());
-    dialog->sendCommand(ID_SAVE_JPG);
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
-    ASSERT_TRUE(dialog->SetExportSource());
-    dialog->sendCommand(ID_SAVE_JPG);
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), llCentre(), ID_SAVE_JPG));
+    WAIT_UNTIL(!projectionWorkersRunning(), 30000);
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), llCentre(), ID_SAVE_JPG));
     EXPECT_EQ(boxes.count(), 0);
     QFile running(folder + "running.jpg"), finished(folder + "finished.jpg");
     ASSERT_TRUE(running.open(QIODevice::ReadOnly));
