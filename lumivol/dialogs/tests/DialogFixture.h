@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -138,6 +139,15 @@ protected:
         QTest::mouseMove(window, (from + to) / 2);
         QTest::mouseMove(window, to);
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+
+    // Hands the window one mouse event at `client` at once, as the window system does:
+    // unlike QTest's, no other event (no timer) is handled before it returns.
+    void sendMouse(QEvent::Type type, const QPoint& client, Qt::MouseButtons buttons = Qt::LeftButton)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, client, dialog->mapToGlobal(client), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &event);
     }
 
     // The host's object names are machine-wide: only tests that use them wait for them.
