@@ -77,6 +77,8 @@ public:
     void ChooseViewType(int index);
     // A full rendering is asked for or running.
     bool RenderingAhead() const;
+    // The preset editor's preview turned: the main view's next rendering starts there.
+    void SetDragAngles(const ViewAngles& angles);
     // The full-screen view goes.
     void CloseFullScreen();
     // The rendered picture as the full-screen view's exports take it.

@@ -135,7 +135,11 @@ int main(int argc, char** argv)
         dialog.sendCommand(IDC_RESET_PAN_ZOOM);
     }
     dialog.sendCommand(IDC_PRISMO_PARAMS);
-    CThresholdDlg* editor = dialog.findChild<CThresholdDlg*>();
+    // The editor has no meta-object of its own: Qt's child search cannot find it by type.
+    CThresholdDlg* editor = nullptr;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* shown = dynamic_cast<CThresholdDlg*>(child); shown && shown->isVisible())
+            editor = shown;
     if (!editor)
         return 1;
     std::vector<double> previews;

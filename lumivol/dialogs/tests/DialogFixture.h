@@ -208,12 +208,13 @@ protected:
     }
 
     // The window of type W that the main window shows over it (the setup window, the
-    // preset editor, the full-screen view), or null.
+    // preset editor, the full-screen view), or null. (The windows have no meta-object of
+    // their own, so Qt's child search cannot tell them apart.)
     template <typename W>
     W* shownWindow() const
     {
-        for (W* window : dialog->findChildren<W*>())
-            if (window->isVisible())
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* window = dynamic_cast<W*>(child); window && window->isVisible())
                 return window;
         return nullptr;
     }
