@@ -162,6 +162,11 @@ private:
     int16_t ReadOffsetFile() const;
     void UpdateTitle();
     void CreateGreyTable();
+    // The grey pictures of the current slice and of a finished projection, each
+    // through its view's window.
+    void WindowSlice();
+    void WindowProjection(int p);
+    void ProjectionDelivered(int p);
     // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
     // itself through SetupDialogEnded and changes the voxel size and offset in force.
     void OnGeneralSetup();
@@ -319,6 +324,8 @@ private:
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
     std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
+    // A projection's window changed while its worker ran: applied when it delivers.
+    std::array<bool, kProjectionCount> m_rewindowOnDelivery{};
     // The view angles a direction chosen while the engine was busy waits with.
     ViewAngles m_pendingAngles;
     QPointer<CFullPrismoView> m_fullScreen;

@@ -114,16 +114,27 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
     EXPECT_EQ(desktop.opened, QStringList{folder});
 }
 
-// A W/L drag on a projection view while its worker runs takes the finished picture:
-// what the view shows is the whole projection through the window stored.
-TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture)
+// A W/L drag on a projection view while its worker runs is handled at once: the window
+// neither waits for the worker nor shows the picture it is still writing; when the
+// worker delivers, the view shows the whole projection through the window the drag left.
+TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionIsHandledAtOnceAndWindowsTheFinishedPicture)
 {
     restartProjectionsOfALargeVolume();
     dialog->sendCommand(IDC_WINDOW_LEVEL);
-    drag(llCentre(), llCentre() + QPoint(5, -7));
+    const QImage before = dialog->picture(IDC_LL_VIEW)->canvas();
+    // Handed over at once, as the window system does: no timer can tell the window of
+    // the worker's end during the drag, so the worker is still the window's.
+    sendMouse(QEvent::MouseButtonPress, llCentre());
+    sendMouse(QEvent::MouseMove, llCentre() + QPoint(5, -7));
+    sendMouse(QEvent::MouseButtonRelease, llCentre() + QPoint(5, -7), Qt::NoButton);
+    // "LL", maximum: level 720, width 2900; 5 pixels right and 7 up.
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("W=2800, L=860"));
+    EXPECT_TRUE(dialog->picture(IDC_LL_VIEW)->canvas() == before) << "nothing of the running worker's picture";
+
     WAIT_UNTIL(!projectionWorkersRunning(), 30000);
     const ViewState& view = dialog->View();
     const size_t k = size_t(WindowIndex(kViewLL, false));
+    ASSERT_EQ(view.windows.WindowWidths[k], 2800);
     const GreyWindow window{view.windows.WindowLevels[k], view.windows.WindowWidths[k], 32766};
     const std::vector<int16_t>& projection = dialog->Pictures().Projections[kLL];
     std::vector<uint8_t> expected(projection.size() * size_t(view.BytesPerPixel));
@@ -133,6 +144,7 @@ TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture
     ASSERT_EQ(shown.size(), expected.size());
     for (size_t i = 0; i < shown.size(); i += size_t(view.BytesPerPixel))
         ASSERT_EQ(shown[i], expected[i]) << "pixel " << i / size_t(view.BytesPerPixel);
+    WAIT_UNTIL(dialog->picture(IDC_LL_VIEW)->canvas() != before, 5000);
 }
 
 // A projection exported while its worker runs is saved once the worker has ended: the
