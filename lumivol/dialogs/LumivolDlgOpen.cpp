@@ -98,6 +98,8 @@ bool CLumivolDlg::LoadDataset()
     const bool ok = ReadDicomSeries();
     m_loadProgress.reset();
     if (!ok) {
+        // The dataset shown before went with the load: the title names none.
+        setWindowTitle(lumivolDialogTemplate().caption);
         showDialogError(IDS_LOAD_FAILED, IDS_LOAD_FAILED_CAPTION);
         return false;
     }
