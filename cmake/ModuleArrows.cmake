@@ -52,7 +52,7 @@ set(NORVANE_MODULE_ARROWS
   "lumivol/removal: "
   "lumivol/host: platform"
   "lumivol/export: platform"
-  "lumivol/setup: platform"
+  "lumivol/setup: platform lumivol/slices"
   "lumivol/rendercontrol: "
   "lumivol/dicom: lumivol/settings lumivol/slices common"
   "lumivol/dicom/bench: lumivol/app/startup"

@@ -14,9 +14,11 @@ const QString kOldHeader = QStringLiteral("REGEDIT4");
 const QString kDwordPrefix = QStringLiteral("dword:");
 const QString kHexStringPrefix = QStringLiteral("hex(1):");
 
-bool sameName(const QString& a, const QString& b)
+// The form under which a key path or value name is indexed: two names that compare
+// equal without regard to case have the same folded form.
+QString folded(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
 
 QString decodeUtf8Line(const QByteArray& line)
@@ -26,20 +28,28 @@ QString decodeUtf8Line(const QByteArray& line)
     return decoder.hasError() ? QString::fromLatin1(line) : text;
 }
 
-QStringList decodeLines(const QByteArray& data)
+QStringList splitLines(QStringView text)
 {
     QStringList lines;
+    for (QStringView line : text.split(QLatin1Char('\n')))
+        lines << (line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line).toString();
+    return lines;
+}
+
+QStringList decodeLines(const QByteArray& data)
+{
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(*QStringConverter::encodingForData(data));
-        lines = QString(decoder(data)).split(QLatin1Char('\n'));
-    } else {
-        for (const QByteArray& line : data.split('\n'))
-            lines << decodeUtf8Line(line);
+        return splitLines(QString(decoder(data)));
     }
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
+    // Mostly the whole file is UTF-8 and decodes at once; else line by line.
+    QStringDecoder whole(QStringConverter::Utf8);
+    const QString text = whole(data);
+    if (!whole.hasError())
+        return splitLines(text);
+    QStringList lines;
+    for (const QByteArray& line : data.split('\n'))
+        lines << decodeUtf8Line(line.endsWith('\r') ? line.chopped(1) : line);
     return lines;
 }
 
@@ -53,16 +63,25 @@ void skipSpaces(QStringView line, qsizetype& pos)
 // other backslash is an ordinary character, as a person typing a path would expect.
 bool readQuoted(QStringView line, qsizetype& pos, QString& out)
 {
-    for (++pos; pos < line.size(); ++pos) {
-        const QChar c = line[pos];
-        if (c == QLatin1Char('"')) {
+    ++pos;
+    while (pos < line.size()) {
+        qsizetype stop = pos;
+        while (stop < line.size() && line[stop] != QLatin1Char('"') && line[stop] != QLatin1Char('\\'))
+            ++stop;
+        out += line.mid(pos, stop - pos);
+        pos = stop;
+        if (pos == line.size())
+            break;
+        if (line[pos] == QLatin1Char('"')) {
             ++pos;
             return true;
         }
-        if (c == QLatin1Char('\\') && pos + 1 < line.size()
-            && (line[pos + 1] == QLatin1Char('\\') || line[pos + 1] == QLatin1Char('"')))
+        const bool escape = pos + 1 < line.size()
+            && (line[pos + 1] == QLatin1Char('\\') || line[pos + 1] == QLatin1Char('"'));
+        if (escape)
             ++pos;
         out += line[pos];
+        ++pos;
     }
     return false;
 }
@@ -160,22 +179,32 @@ bool isHeader(QStringView line)
     return line.compare(kHeader, Qt::CaseInsensitive) == 0 || line.compare(kOldHeader, Qt::CaseInsensitive) == 0;
 }
 
-QString quoted(const QString& text)
+void appendQuoted(QString& out, const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    out.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('"');
 }
 
-QString formatValue(const RegistryValue& value)
+void appendValue(QString& out, const RegistryValue& value)
 {
-    const QString name = value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
-    const QString data = value.type == RegistryValue::Type::Dword
-        ? kDwordPrefix + QStringLiteral("%1").arg(value.dword, 8, 16, QLatin1Char('0'))
-        : value.text.contains(QLatin1Char('\n')) || value.text.contains(QLatin1Char('\r')) ? hexString(value.text)
-                                                                                           : quoted(value.text);
-    return name + QLatin1Char('=') + data;
+    if (value.name.isEmpty())
+        out += QLatin1Char('@');
+    else
+        appendQuoted(out, value.name);
+    out += QLatin1Char('=');
+    if (value.type == RegistryValue::Type::Dword) {
+        out += kDwordPrefix;
+        out += QString::number(value.dword, 16).rightJustified(8, QLatin1Char('0'));
+    } else if (value.text.contains(QLatin1Char('\n')) || value.text.contains(QLatin1Char('\r'))) {
+        out += hexString(value.text);
+    } else {
+        appendQuoted(out, value.text);
+    }
 }
 
 }  // namespace
@@ -190,13 +219,13 @@ bool RegistryValue::sameData(const RegistryValue& other) const
 RegistryDocument RegistryDocument::parse(const QByteArray& data)
 {
     RegistryDocument document;
-    Key* key = nullptr;
+    qsizetype key = -1;
     for (const QString& line : decodeLines(data)) {
         const QStringView trimmed = QStringView(line).trimmed();
         if (trimmed.isEmpty() || isHeader(trimmed))
             continue;
         if (const std::optional<QString> path = parseKeyLine(trimmed)) {
-            key = &document.keyForWriting(*path);
+            key = qsizetype(document.keyForWriting(*path));
             continue;
         }
         document.addLine(key, line);
@@ -204,17 +233,17 @@ RegistryDocument RegistryDocument::parse(const QByteArray& data)
     return document;
 }
 
-void RegistryDocument::addLine(Key* key, const QString& text)
+void RegistryDocument::addLine(qsizetype key, const QString& text)
 {
-    if (!key) {
+    if (key < 0) {
         m_prologue.push_back(text);
         return;
     }
     // A value given twice takes the later data, as an import of the file would.
     if (const std::optional<RegistryValue> value = parseValueLine(text))
-        setValue(key->path, *value);
+        setInKey(size_t(key), *value);
     else
-        key->lines.push_back(Line{std::nullopt, text});
+        m_keys[size_t(key)].lines.push_back(Line{std::nullopt, text});
 }
 
 QByteArray RegistryDocument::toText() const
@@ -225,77 +254,93 @@ QByteArray RegistryDocument::toText() const
     if (!m_prologue.empty())
         out += QLatin1Char('\n');
     for (const Key& key : m_keys) {
-        out += QLatin1Char('[') + key.path + QLatin1String("]\n");
-        for (const Line& line : key.lines)
-            out += (line.value ? formatValue(*line.value) : line.raw) + QLatin1Char('\n');
+        out += QLatin1Char('[');
+        out += key.path;
+        out += QLatin1String("]\n");
+        for (const Line& line : key.lines) {
+            if (line.value)
+                appendValue(out, *line.value);
+            else
+                out += line.raw;
+            out += QLatin1Char('\n');
+        }
         out += QLatin1Char('\n');
     }
     return out.toUtf8();
 }
 
-RegistryDocument::Key* RegistryDocument::findKey(const QString& keyPath)
+qsizetype RegistryDocument::keyIndex(const QString& keyPath) const
 {
-    for (Key& key : m_keys) {
-        if (sameName(key.path, keyPath))
-            return &key;
-    }
-    return nullptr;
+    const auto it = m_keyIndex.constFind(folded(keyPath));
+    return it == m_keyIndex.constEnd() ? -1 : qsizetype(*it);
 }
 
-const RegistryDocument::Key* RegistryDocument::findKey(const QString& keyPath) const
+size_t RegistryDocument::keyForWriting(const QString& keyPath)
 {
-    return const_cast<RegistryDocument*>(this)->findKey(keyPath);
-}
-
-RegistryDocument::Key& RegistryDocument::keyForWriting(const QString& keyPath)
-{
-    if (Key* key = findKey(keyPath))
-        return *key;
+    const QString name = folded(keyPath);
+    const auto it = m_keyIndex.constFind(name);
+    if (it != m_keyIndex.constEnd())
+        return *it;
+    m_keyIndex.insert(name, m_keys.size());
     m_keys.push_back(Key{keyPath, {}});
-    return m_keys.back();
+    return m_keys.size() - 1;
+}
+
+const RegistryDocument::Line* RegistryDocument::findLine(size_t key, const QString& name) const
+{
+    const auto it = m_valueIndex.constFind(ValueRef{key, folded(name)});
+    return it == m_valueIndex.constEnd() ? nullptr : &m_keys[key].lines[*it];
+}
+
+bool RegistryDocument::setInKey(size_t key, const RegistryValue& value)
+{
+    const ValueRef ref{key, folded(value.name)};
+    const auto it = m_valueIndex.constFind(ref);
+    std::vector<Line>& lines = m_keys[key].lines;
+    if (it == m_valueIndex.constEnd()) {
+        m_valueIndex.insert(ref, lines.size());
+        lines.push_back(Line{value, QString()});
+        return true;
+    }
+    RegistryValue& stored = *lines[*it].value;
+    if (stored.sameData(value))
+        return false;
+    const QString nameAsFirstWritten = stored.name;
+    stored = value;
+    stored.name = nameAsFirstWritten;
+    return true;
 }
 
 const RegistryValue* RegistryDocument::findValue(const QString& keyPath, const QString& name) const
 {
-    const Key* key = findKey(keyPath);
-    if (!key)
-        return nullptr;
-    for (const Line& line : key->lines) {
-        if (line.value && sameName(line.value->name, name))
-            return &*line.value;
-    }
-    return nullptr;
+    const qsizetype key = keyIndex(keyPath);
+    const Line* line = key < 0 ? nullptr : findLine(size_t(key), name);
+    return line ? &*line->value : nullptr;
 }
 
 bool RegistryDocument::setValue(const QString& keyPath, const RegistryValue& value)
 {
-    Key& key = keyForWriting(keyPath);
-    for (Line& line : key.lines) {
-        if (!line.value || !sameName(line.value->name, value.name))
-            continue;
-        if (line.value->sameData(value))
-            return false;
-        const QString nameAsFirstWritten = line.value->name;
-        *line.value = value;
-        line.value->name = nameAsFirstWritten;
-        return true;
-    }
-    key.lines.push_back(Line{value, QString()});
-    return true;
+    return setInKey(keyForWriting(keyPath), value);
 }
 
 bool RegistryDocument::removeValue(const QString& keyPath, const QString& name)
 {
-    Key* key = findKey(keyPath);
-    if (!key)
+    const qsizetype key = keyIndex(keyPath);
+    if (key < 0)
         return false;
-    for (auto it = key->lines.begin(); it != key->lines.end(); ++it) {
-        if (it->value && sameName(it->value->name, name)) {
-            key->lines.erase(it);
-            return true;
-        }
+    const auto it = m_valueIndex.constFind(ValueRef{size_t(key), folded(name)});
+    if (it == m_valueIndex.constEnd())
+        return false;
+    const size_t removed = *it;
+    m_valueIndex.erase(it);
+    std::vector<Line>& lines = m_keys[size_t(key)].lines;
+    lines.erase(lines.begin() + qsizetype(removed));
+    // The values after it moved up by one line.
+    for (size_t i = removed; i < lines.size(); ++i) {
+        if (lines[i].value)
+            m_valueIndex[ValueRef{size_t(key), folded(lines[i].value->name)}] = i;
     }
-    return false;
+    return true;
 }
 
 }  // namespace platform

@@ -5,9 +5,12 @@
 // everything that was typed into it.
 //
 // Key paths are full paths ("HKEY_CURRENT_USER\\Software\\..."). Paths and value names
-// compare without regard to case and keep the case first written.
+// compare without regard to case and keep the case first written. Keys and values are
+// found through indexes of their case-folded names, so a store of many thousands of
+// keys loads and answers in time proportional to its size.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -50,14 +53,25 @@ private:
         QString path;
         std::vector<Line> lines;
     };
+    // A value by its key's place in `m_keys` and its case-folded name.
+    struct ValueRef {
+        size_t key;
+        QString name;
+        bool operator==(const ValueRef& other) const { return key == other.key && name == other.name; }
+        friend size_t qHash(const ValueRef& ref, size_t seed = 0) { return qHashMulti(seed, ref.key, ref.name); }
+    };
 
-    Key* findKey(const QString& keyPath);
-    const Key* findKey(const QString& keyPath) const;
-    Key& keyForWriting(const QString& keyPath);
-    void addLine(Key* key, const QString& text);
+    // The key's place in `m_keys`, or -1.
+    qsizetype keyIndex(const QString& keyPath) const;
+    size_t keyForWriting(const QString& keyPath);
+    const Line* findLine(size_t key, const QString& name) const;
+    bool setInKey(size_t key, const RegistryValue& value);
+    void addLine(qsizetype key, const QString& text);
 
     std::vector<QString> m_prologue;  // lines before the first key
-    std::deque<Key> m_keys;  // a deque: adding a key moves no other
+    std::deque<Key> m_keys;  // in file order
+    QHash<QString, size_t> m_keyIndex;  // case-folded key path -> place in `m_keys`
+    QHash<ValueRef, size_t> m_valueIndex;  // -> place in its key's `lines`
 };
 
 }  // namespace platform

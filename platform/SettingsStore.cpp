@@ -73,7 +73,7 @@ struct SettingsStore::Private {
 
     void forget();
     bool reload();
-    void refresh();
+    bool refresh();
     bool replaceFile(const QByteArray& text);
     bool modify(const std::function<Change(RegistryDocument&)>& change);
     const RegistryValue* find(const QString& keyPath, const QString& name);
@@ -112,16 +112,20 @@ bool SettingsStore::Private::reload()
     return true;
 }
 
-void SettingsStore::Private::refresh()
+// Loads the file again when it is not the one loaded last (false when it cannot be
+// read, as for reload). A file that has not changed is not parsed again.
+bool SettingsStore::Private::refresh()
 {
     struct stat st;
     if (::stat(nativePath.constData(), &st) != 0) {
-        if (loaded)
+        const bool missing = errno == ENOENT;
+        if (loaded || !missing)
             forget();
-        return;
+        return missing;
     }
-    if (!loaded || !(*loaded == FileSignature::of(st)))
-        reload();
+    if (loaded && *loaded == FileSignature::of(st))
+        return true;
+    return reload();
 }
 
 // Writes the whole text to a temporary file beside the store and renames it over the
@@ -146,8 +150,9 @@ bool SettingsStore::Private::replaceFile(const QByteArray& text)
     return true;
 }
 
-// One read-modify-write under the store's lock file. The file is read anew under the
-// lock, so a value that another process wrote just before is kept.
+// One read-modify-write under the store's lock file. Under the lock the file is read
+// anew when another process has replaced it since, so a value that it wrote just
+// before is kept.
 bool SettingsStore::Private::modify(const std::function<Change(RegistryDocument&)>& change)
 {
     std::lock_guard<std::mutex> guard(mutex);
@@ -155,10 +160,9 @@ bool SettingsStore::Private::modify(const std::function<Change(RegistryDocument&
         return false;
     const QByteArray lockPath = nativePath + ".lock";
     FileDescriptor lock(::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lock.valid() || !lockFileExclusive(lock.get(), kWriteLockTimeoutMs) || !reload())
+    if (!lock.valid() || !lockFileExclusive(lock.get(), kWriteLockTimeoutMs) || !refresh())
         return false;
-    RegistryDocument next = document;
-    switch (change(next)) {
+    switch (change(document)) {
     case Change::None:
         return true;
     case Change::Refused:
@@ -166,10 +170,11 @@ bool SettingsStore::Private::modify(const std::function<Change(RegistryDocument&
     case Change::Made:
         break;
     }
-    if (!replaceFile(next.toText()))
-        return false;
-    document = std::move(next);
-    return true;
+    if (replaceFile(document.toText()))
+        return true;
+    // The change is in the document but not on disk: the next call loads the file.
+    forget();
+    return false;
 }
 
 const RegistryValue* SettingsStore::Private::find(const QString& keyPath, const QString& name)

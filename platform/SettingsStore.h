@@ -9,11 +9,12 @@
 //   "Count"=dword:0000002a
 //
 // File: $XDG_CONFIG_HOME/Norvane/registry.reg (default ~/.config). Key paths and
-// value names compare without regard to case. Every write re-reads the file under a
-// cross-process lock, changes the one value and replaces the file atomically
-// (temporary file + rename), so a value written meanwhile by another process is never
-// lost. Every read looks at the file anew when it changed on disk. Values have no
-// length limit. A hand-edited file with odd spacing or broken lines loads what it can.
+// value names compare without regard to case. Every write takes a cross-process lock,
+// loads the file again when it changed on disk, changes the one value and replaces the
+// file atomically (temporary file + rename), so a value written meanwhile by another
+// process is never lost. Every read, too, loads the file again when it changed on disk;
+// an unchanged file is not parsed again. Values have no length limit. A hand-edited
+// file with odd spacing or broken lines loads what it can.
 //
 // Lines that are not string or dword values (comments, other types) are kept as they
 // stand when the file is rewritten. All calls are thread-safe.

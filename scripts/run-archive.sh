@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts a local DICOM archive (DCMTK's dcmqrscp, AE title ARCHIVE) with the sample CT
-# series and enters it as station "Local archive" in Fetchwell's station list, so that
-# a query and a retrieval can be tried on one machine. Fetchwell's receive port, local
-# AE title and receiving address are set to match the archive's move destination.
+# series and enters it as station "Local archive" in Fetchwell's station list (an entry
+# of that name is updated, the other stations stay), so that a query and a retrieval
+# can be tried on one machine. Fetchwell's receive port, local AE title, receiving
+# address and image root are set to match the archive's move destination; the script
+# prints each setting it changed with its old value.
 #
 #   scripts/run-archive.sh            # archive on port 11112, Fetchwell receives on 11113
 #   ARCHIVE_PORT=4242 RECEIVE_PORT=4243 scripts/run-archive.sh
@@ -24,9 +26,10 @@ bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja
 cmake --build "$build" --target fetchwell lumivol samplect
 
-# The sample series: 80 CT slices of 256x256 dated today, uncompressed, as an archive
-# stores them.
-rm -rf "$work"
+# The archive's own storage holds the sample series: 80 CT slices of 256x256 dated
+# today, uncompressed, as an archive stores them. It is made anew on each start; what
+# Fetchwell retrieved (below $work/ImageRoot) is kept.
+rm -rf "$work/storage" "$work/series"
 mkdir -p "$work/storage" "$work/series"
 "$build/tools/samplect/samplect" "$work/series" --form single-native --size 256x256x80 --study-date today
 find "$work/series" -type f -exec cp {} "$work/storage/" \;
@@ -48,48 +51,13 @@ CONFIG
 
 # Fetchwell receives on an address of this machine other than loopback.
 address="$(hostname -I 2>/dev/null | awk '{print $1}')"
-python3 - "${XDG_CONFIG_HOME:-$HOME/.config}/Norvane/registry.reg" "$archive_port" "$receive_port" \
-  "$local_ae" "${address:-}" "$work" <<'PYTHON'
-import os, sys
-path, archive_port, receive_port, local_ae, address, work = sys.argv[1:]
-family = r"HKEY_CURRENT_USER\Software\Norvane\Halden"
-settings = r"HKEY_CURRENT_USER\Software\Norvane\Fetchwell\Settings"
-values = {
-    family: {"SCPList": f'"|Local archive,127.0.0.1,ARCHIVE,{archive_port}|"'},
-    settings: {"RecievePort": "dword:%08x" % int(receive_port), "LocalAE": f'"{local_ae}"',
-               "CurrentSCP": '"Local archive"',
-               "RootFolder": '"%s"' % os.path.join(work, "ImageRoot").replace("\\", "\\\\")},
-}
-if address:
-    values[settings]["LocalIPAddress"] = f'"{address}"'
-os.makedirs(os.path.join(work, "ImageRoot", "(ServerStatus)"), exist_ok=True)
-os.makedirs(os.path.dirname(path), exist_ok=True)
-lines = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else \
-    ["Windows Registry Editor Version 5.00", ""]
-section = None
-out = []
-def flush(name):
-    at = len(out)
-    while at > 0 and out[at - 1] == "":
-        at -= 1
-    out[at:at] = [f'"{key}"={value}' for key, value in values.pop(name, {}).items()]
-for line in lines:
-    if line.startswith("[") and line.endswith("]"):
-        if section is not None:
-            flush(section)
-        section = next((k for k in values if k.lower() == line[1:-1].lower()), line[1:-1])
-    elif section in values and line.startswith('"'):
-        name = line[1:line.index('"', 1)]
-        if any(name.lower() == key.lower() for key in values[section]):
-            continue
-    out.append(line)
-if section is not None:
-    flush(section)
-for name in list(values):
-    out += ["", f"[{name}]"]
-    flush(name)
-open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
-PYTHON
+mkdir -p "$work/ImageRoot/(ServerStatus)"
+python3 "$here/scripts/archive-settings.py" --registry "${XDG_CONFIG_HOME:-$HOME/.config}/Norvane/registry.reg" \
+  --station "Local archive" --archive-ae ARCHIVE --archive-port "$archive_port" --receive-port "$receive_port" \
+  --local-ae "$local_ae" --address "${address:-}" --image-root "$work/ImageRoot"
+if pgrep -x fetchwell >/dev/null 2>&1; then
+  echo "A Fetchwell that runs now writes its own settings back when it closes: start it anew."
+fi
 
 echo "Archive ARCHIVE on 127.0.0.1:$archive_port; Fetchwell receives as $local_ae on port $receive_port"
 echo "(address ${address:-none found}) into $work/ImageRoot. Ctrl+C ends the archive."

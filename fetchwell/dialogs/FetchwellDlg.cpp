@@ -67,6 +67,9 @@ void CFetchwellDlg::OnInitDialog()
     m_log.SetFolder(m_logFolder);
     m_log.SetBaseName(QStringLiteral("Norvane_Fetchwell"));
     m_log.Open();
+    if (!m_settings.refusedLocalAe.isEmpty())
+        m_log.Write(QStringLiteral("The stored local AE title \"%s\" is not a valid AE title; \"%s\" is used instead."),
+                    m_settings.refusedLocalAe, m_settings.localAe);
 }
 
 void CFetchwellDlg::OnDestroy()

@@ -70,10 +70,6 @@ public:
     // Read from the controls with the checks in the form's order: false at the first
     // failed check, after its message, with its edit focused and selected.
     bool DoDataExchange();
-    // The clients, for tests that shorten their waits.
-    CQueryClient& QueryClient() { return *m_queryClient; }
-    void SetQueryClient(std::unique_ptr<CQueryClient> client) { m_queryClient = std::move(client); }
-    void SetRetrieveClient(std::unique_ptr<CRetrieveClient> client) { m_retrieveClient = std::move(client); }
     // Waits for the worker to end (query 5000 ms, retrieval 10000 ms) and forgets it;
     // false when it still runs.
     bool WaitForQueryThread();
@@ -109,6 +105,12 @@ private:
     // that cannot be used leaves its reason in the program log.
     StationChoice ChosenStation();
     bool WaitForReceiverStart();
+    // Close's stop of the running work, during which the window goes on painting: a
+    // C-CANCEL through each worker, then A-ABORT where the work has not ended within a
+    // short grace; the receiver is stopped once the workers have ended.
+    void StopRunningWork();
+    // Joins the workers for up to a slice each: true when none runs.
+    bool WorkersEnded(int sliceMs);
     // Aborts and joins every worker still running.
     void StopWorkers();
     // The GUI side of the workers' reports.

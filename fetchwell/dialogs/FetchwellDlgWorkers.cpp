@@ -6,6 +6,7 @@
 #include "common/dicom/CharacterRepertoire.h"
 #include "common/dicom/DicomSettings.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
+#include "fetchwell/dialogs/ServedWait.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/receiver/ReceiverState.h"
@@ -16,8 +17,6 @@
 #include "platform/widgets/WaitCursor.h"
 #include "platform/widgets/WorkerWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMetaObject>
 
 using common::CDicomCharacterRepertoire;
@@ -31,7 +30,9 @@ namespace {
 constexpr int kQueryWaitMs = 5000;
 constexpr int kRetrieveWaitMs = 10000;
 constexpr int kReceiverStartWaitMs = 5000;
-constexpr int kEventSliceMs = 10;
+// After a stop's C-CANCEL: the worker sends it at its next read slice (within a
+// second); a peer that has not ended the operation soon after gets A-ABORT.
+constexpr int kCancelGraceMs = 1500;
 
 int ButtonId(WorkerButton button)
 {
@@ -144,11 +145,13 @@ void CFetchwellDlg::OnBnClickedQuery()
     const int group = NameGroupFor(m_repertoire);
     if (group >= 0)
         m_nameGroup = group;
-    // A failed check stops the command: its message has been shown, nothing is sent.
+    // The last query's results go first: a failed check stops the command (its
+    // message has been shown, nothing is sent), and neither the list nor the status
+    // line may then speak for criteria that were never asked.
+    ClearResults();
     if (!DoDataExchange())
         return;
     enableControl(IDCANCEL, false);
-    ClearResults();
     WaitForQueryThread();
     if (m_queryWorker)
         return;  // an earlier worker has not ended yet
@@ -164,14 +167,7 @@ bool CFetchwellDlg::WaitForReceiverStart()
 {
     // The receiver signals only when it cannot listen; the wait keeps the window
     // responsive.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < kReceiverStartWaitMs) {
-        if (ReceiverEvent.wait(kEventSliceMs))
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
-    }
-    return false;
+    return WaitServingEvents([](int sliceMs) { return ReceiverEvent.wait(sliceMs); }, kReceiverStartWaitMs);
 }
 
 void CFetchwellDlg::OnBnClickedRetrieve()
@@ -233,6 +229,38 @@ bool CFetchwellDlg::WaitForRetrieveThread()
     return WaitAndForget(m_retrieveWorker, kRetrieveWaitMs);
 }
 
+bool CFetchwellDlg::WorkersEnded(int sliceMs)
+{
+    const bool queryEnded = !m_queryWorker || m_queryWorker->join(sliceMs);
+    const bool retrieveEnded = !m_retrieveWorker || m_retrieveWorker->join(sliceMs);
+    return queryEnded && retrieveEnded;
+}
+
+void CFetchwellDlg::StopRunningWork()
+{
+    // It paints while the work ends, but takes no input: nothing may start meanwhile.
+    setEnabled(false);
+    // The workers that own the associations send the C-CANCEL and read on.
+    if (m_queryWorker)
+        m_queryClient->Cancel();
+    if (m_retrieveWorker)
+        m_retrieveClient->Cancel();
+    if (!WaitServingEvents([this](int sliceMs) { return WorkersEnded(sliceMs); }, kCancelGraceMs)) {
+        // A peer that does not answer the cancel, or the association request, is left
+        // at once: the abort ends the worker's wait.
+        if (m_queryWorker)
+            m_queryClient->Abort();
+        if (m_retrieveWorker)
+            m_retrieveClient->Abort();
+        WaitServingEvents([this](int sliceMs) { return WorkersEnded(sliceMs); }, -1);
+    }
+    if (m_receiver) {
+        ReceiverRunning = 0;
+        m_receiver->Stop();
+    }
+    StopWorkers();
+}
+
 void CFetchwellDlg::StopWorkers()
 {
     if (m_queryWorker) {
@@ -287,6 +315,8 @@ void CFetchwellDlg::RetrieveDone(bool postClose)
 
 void CFetchwellDlg::OnBnClickedClose()
 {
+    if (m_stopping)
+        return;  // the stop under way ends the dialog
     const platform::WaitCursor wait;
     Closing = true;
     enableControl(IDCANCEL, false);
@@ -307,18 +337,7 @@ void CFetchwellDlg::OnBnClickedClose()
     }
     m_stopping = true;
     SetStatus(LoadFetchwellString(IDS_CLOSING));
-    // The workers that own the associations send the C-CANCEL and read on.
-    if (Querying)
-        m_queryClient->Cancel();
-    if (Retrieving)
-        m_retrieveClient->Cancel();
-    WaitForQueryThread();
-    WaitForRetrieveThread();
-    if (m_receiver) {
-        ReceiverRunning = 0;
-        m_receiver->Stop();
-    }
-    StopWorkers();
+    StopRunningWork();
     endDialog(IDCANCEL);
 }
 

@@ -39,7 +39,6 @@ public:
 
     // Creates the folder when missing and makes the log ready for lines.
     void Open();
-    bool IsOpened() const { return m_opened; }
     QString Folder() const { return m_folder; }
     QString Path() const { return m_path; }
     QString MutexName() const { return m_mutexName; }

@@ -43,14 +43,14 @@ public:
     // - kDicomAssociationRejected: a request for another AE title was rejected;
     // - kDicomDataReceived: `message` holds a C-STORE command; when its data-set type is
     //   not kNoDataSet, the next Read delivers the data set in `message.dataset`;
-    // - kDicomDataSetRefused: the data set was larger than the parameters allow; it was
-    //   read and dropped, answered with 0xA700 (out of resources), and the association
-    //   goes on;
+    // - kDicomDataSetRefused: the data set was read and dropped, answered with a failure
+    //   status (in Status()), and the association goes on: 0xA700 (out of resources)
+    //   for one larger than the parameters allow, 0xC000 (cannot understand) for one
+    //   nested too deep or one DCMTK's parser cannot read;
     // - kDicomEchoAnswered: a C-ECHO was answered with Success;
     // - kDicomReleaseRequest: answer it with SendReleaseResponse();
     // - kDicomAssociationAborted, kDicomConnectionReset, kDicomReceiveTimeout: the
-    //   association is gone (after a time-out, or a data set nested too deep or that
-    //   cannot be read, this side has aborted it);
+    //   association is gone (after a time-out this side has aborted it);
     // - kDicomStopped, or kDicomNoAssociation before Listen.
     DicomResult Read(DicomMessage& message);
 

@@ -9,10 +9,12 @@
 // title fails the connect before any traffic.
 //
 // Stop() from another thread ends a waiting read at once, also in the middle of a
-// response; an abort never waits on the peer. Time-outs belong to the association's
-// socket, not to DCMTK's process-wide settings. A response's data set goes through the
-// shared data-set reading (nesting guard, the service's size bound). All other calls
-// belong to one thread. The DCMTK side lives in internal/DcmtkRequester.
+// response, and a connect that waits for the answer to its association request
+// (kDicomStopped); an abort never waits on the peer. Time-outs belong to the
+// association's socket, not to DCMTK's process-wide settings. A response's data set
+// goes through the shared data-set reading (nesting guard, the service's size bound).
+// All other calls belong to one thread. The DCMTK side lives in
+// internal/DcmtkRequester.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"
@@ -55,7 +57,9 @@ public:
     // kDicomDataReceived with the response's Status; kDicomReceiveTimeout after the
     // service's receive time-out; kDicomDataSetRefused with the reason for a data set
     // nested too deep, unreadable or larger than the service takes (the association is
-    // then of no further use); kDicomAssociationClosed when the peer released,
+    // then of no further use); kDicomCommandRefused with the reason for a response
+    // command that is too large, holds a sequence, cannot be read or has no status
+    // (the association is aborted); kDicomAssociationClosed when the peer released,
     // aborted or closed; kDicomStopped after Stop(); kDicomNoAssociationObject without
     // an association; kDicomConnectionReset for any other failure.
     DicomResult ReadResponse(DicomMessage& message);

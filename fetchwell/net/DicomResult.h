@@ -32,8 +32,10 @@ enum DicomCode : quint32 {
     kDicomStopped = 0x2C5F,               // Stop() was called
     kDicomNoAssociation = 0x2C60,         // a send or answer without an association
     kDicomSendFailed = 0x2C61,            // a request or response could not be sent
-    kDicomDataSetRefused = 0x2C62,        // a data set too large (an acceptor answered it with a failure
-                                          // status and goes on), or one nested too deep or unreadable
+    kDicomDataSetRefused = 0x2C62,        // a data set too large, nested too deep or unreadable (an
+                                          // acceptor answered it with a failure status and goes on)
+    kDicomCommandRefused = 0x2C63,        // a command too large, holding a sequence or unreadable: this
+                                          // side aborted the association
     kDicomNoAssociationObject = 0x4014,   // a read on a client that holds no association
 };
 

@@ -2,6 +2,17 @@
 
 namespace fetchwell {
 
+namespace {
+
+constexpr quint32 kCancelStatus = 0xFE00;
+
+}  // namespace
+
+bool EndedByUser(const DicomResult& result)
+{
+    return result == kCancelStatus || result == kDicomStopped;
+}
+
 void OperationSignals::Cancel(DicomRequester& requester, quint16 messageId)
 {
     m_cancel.store(true);
@@ -23,6 +34,8 @@ void OperationSignals::Reset()
 DicomResult OperationSignals::Connect(DicomRequester& requester, quint16 messageId, const QString& callingAe,
                                       const QString& calledAe, const QString& host, int port) const
 {
+    if (m_abort.load())
+        return kDicomStopped;
     const DicomResult result = requester.Connect(callingAe, calledAe, host, port);
     if (!result.Ok())
         return result;

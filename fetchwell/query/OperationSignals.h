@@ -9,6 +9,10 @@
 
 namespace fetchwell {
 
+// An operation that the user ended: the peer's Cancel status (0xFE00) after a
+// C-CANCEL, or a stop of the worker's wait (kDicomStopped).
+bool EndedByUser(const DicomResult& result);
+
 class OperationSignals {
 public:
     // Any thread.
@@ -19,8 +23,9 @@ public:
     // The worker's thread, before an operation.
     void Reset();
 
-    // The worker's connect; a signal raised while the connect was under way still
-    // counts (an abort drops the new association: kDicomStopped).
+    // The worker's connect; a signal raised before or while the connect was under way
+    // still counts: an abort ends the wait for the peer's answer, or drops the new
+    // association (kDicomStopped).
     DicomResult Connect(DicomRequester& requester, quint16 messageId, const QString& callingAe,
                         const QString& calledAe, const QString& host, int port) const;
 

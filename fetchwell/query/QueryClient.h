@@ -65,7 +65,6 @@ public:
     // Any thread: the reading worker sends C-CANCEL (611) and reads on; the series step
     // asks no later study.
     void Cancel();
-    bool CancelRequested() const { return m_signals.Cancelled(); }
     // Any thread: the worker's read ends within a read slice and the association is
     // aborted.
     void Abort();

@@ -10,8 +10,6 @@ namespace fetchwell {
 
 namespace {
 
-constexpr quint32 kCancelStatus = 0xFE00;
-
 class QueryRun {
 public:
     QueryRun(const QueryRequest& request, const QueryWorkerContext& context) : m_request(request), m_context(context)
@@ -89,7 +87,9 @@ bool QueryRun::Connect()
         Enable(WorkerButton::Close);
         return true;
     }
-    if (result == kDicomServiceNotAvailable) {
+    if (EndedByUser(result)) {
+        Log("Query process was cancelled by user.");
+    } else if (result == kDicomServiceNotAvailable) {
         Status(IDS_QUERY_NOT_SUPPORTED, true);
         Log("Server doesn't support query service.");
     } else {
@@ -123,7 +123,7 @@ bool QueryRun::FindStudies()
     if (result == kDicomServiceNotAvailable) {
         Status(IDS_INVALID_COMMAND);
         Log("Invalid command received from server.");
-    } else if (result == kCancelStatus) {
+    } else if (EndedByUser(result)) {
         Log("Query process was cancelled by user.");
     } else {
         Status(IDS_QUERY_FAILED);
@@ -143,6 +143,10 @@ void QueryRun::FindSeries()
         Log("Querying succeed.");
         m_succeeded = true;
         m_listStatus = LoadFetchwellString(m_results.studies.empty() ? IDS_NO_DATA_FOUND : IDS_QUERY_SUCCEEDED);
+        return;
+    }
+    if (EndedByUser(result)) {
+        Log("Query process was cancelled by user.");
         return;
     }
     Status(IDS_QUERY_FAILED);

@@ -64,6 +64,7 @@ const AssociationEnd kAssociationEnds[] = {
     {kDicomAcceptTimeout, "Connection timeout."},
     {kDicomReceiveTimeout, "Connection timeout"},
     {kDicomAssociationAborted, "Connection aborted by server."},
+    {kDicomCommandRefused, "Received command was refused. Association aborted."},
 };
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace fetchwell {
 namespace {
 
 constexpr quint32 kSubOperationsFailed = 0xB000;
-constexpr quint32 kCancelStatus = 0xFE00;
 constexpr int kWaitSliceMs = 100;
 
 class RetrieveRun {
@@ -97,6 +96,10 @@ bool RetrieveRun::Connect()
     m_context.reports.EnableButton(WorkerButton::Close, true);
     if (result.Ok())
         return true;
+    if (EndedByUser(result)) {
+        Log("Retrieval is cancelled by user.");
+        return false;
+    }
     if (result == kDicomServiceNotAvailable) {
         Status(IDS_RETRIEVE_NOT_SUPPORTED, true);
         Log("Server doesn't support retrieval service.");
@@ -131,7 +134,7 @@ void RetrieveRun::Move()
     if (result == kSubOperationsFailed) {
         Status(IDS_NOT_ALL_RETRIEVED);
         Log("Unable to retrieve all files.");
-    } else if (result == kCancelStatus) {
+    } else if (EndedByUser(result)) {
         Log("Retrieval is cancelled by user.");
     } else {
         Status(LoadFetchwellString(IDS_RETRIEVAL_FAILED) + m_context.client.GetLastErrorText());

@@ -74,8 +74,14 @@ FetchwellSettings LoadFetchwellSettings()
     // Never wrapped to 16 bits: a port outside the range is taken as not stored.
     if (s.receivePort < 1 || s.receivePort > 65535)
         s.receivePort = kDefaultReceivePort;
-    readString(QStringLiteral("LocalAE"), s.localAe);
-    s.localAe = TrimAeTitle(s.localAe);
+    // The title is the calling AE title, the move destination and the receiver's own
+    // title at once: one that any of them would encode otherwise matches nowhere.
+    QString localAe = s.localAe;
+    readString(QStringLiteral("LocalAE"), localAe);
+    if (IsAcceptableAeTitle(localAe))
+        s.localAe = TrimAeTitle(localAe);
+    else
+        s.refusedLocalAe = localAe;
     readInt(QStringLiteral("AutoClose"), s.autoClose);
     readInt(QStringLiteral("SortDirection"), s.sortDirection);
     readInt(QStringLiteral("SortColumn"), s.sortColumn);

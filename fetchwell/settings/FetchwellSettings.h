@@ -26,6 +26,9 @@ struct FetchwellSettings {
     QString rootFolder;  // the workstation image root by default
     int receivePort = kDefaultReceivePort;
     QString localAe = QStringLiteral("CALLING_AE");
+    // A stored local AE title that could not be used, as it was stored (localAe is then
+    // the default); empty when none. Never written.
+    QString refusedLocalAe;
     int autoClose = 0;
     int sortDirection = 0;
     int sortColumn = 0;
@@ -41,7 +44,8 @@ struct FetchwellSettings {
 FetchwellSettings DefaultFetchwellSettings();
 
 // Reads every stored value over the defaults; column widths are kept within 10..200,
-// a receive port outside 1..65535 gives the default, the local AE title is trimmed.
+// a receive port outside 1..65535 gives the default, the local AE title is trimmed,
+// and one that Options would refuse (IsAcceptableAeTitle) gives the default.
 FetchwellSettings LoadFetchwellSettings();
 // Writes what the dialog writes when it closes: "DateFormat" and the profile values
 // except "CurrentSCP" (the column widths as given, not limited). Failures are ignored.

@@ -50,13 +50,16 @@ void CAboutDlg::SetCloseDelay(int milliseconds)
 CAboutDlg::CAboutDlg(QWidget* parent, const QImage& picture)
     : platform::TemplateDialog(aboutTemplate(), parent), m_picture(picture)
 {
+    m_closeTimer.setTimerType(Qt::PreciseTimer);
+    m_closeTimer.setSingleShot(true);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { onTimer(kCloseTimer); });
     if (!m_picture.isNull())
-        setWindowTimer(kCloseTimer, closeDelayMs);
+        m_closeTimer.start(closeDelayMs);
 }
 
-void CAboutDlg::onTimer(int id)
+void CAboutDlg::onTimer(int)
 {
-    killWindowTimer(id);
+    m_closeTimer.stop();
     endDialog(QDialog::Rejected);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/TemplateDialog.h"
 
 #include <QImage>
+#include <QTimer>
 
 namespace lumivol {
 
@@ -19,7 +20,7 @@ public:
     // Without a picture the box still opens, empty, and stays until it is closed.
     explicit CAboutDlg(QWidget* parent = nullptr, const QImage& picture = LoadSplashPicture());
 
-    bool HasCloseTimer() const { return hasWindowTimer(kCloseTimer); }
+    bool HasCloseTimer() const { return m_closeTimer.isActive(); }
 
     // How long the box stays: 5,000 ms. Only the tests shorten it.
     static void SetCloseDelay(int milliseconds);
@@ -32,6 +33,8 @@ protected:
 private:
     enum { kCloseTimer = 990 };
     QImage m_picture;
+    // A precise timer: a window timer may wake up to 5 % early to meet a round time.
+    QTimer m_closeTimer;
 };
 
 }  // namespace lumivol

@@ -11,6 +11,7 @@
 #include "lumivol/dialogs/MainWindowWorkers.h"
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/host/HostVolumeLink.h"
+#include "lumivol/setup/HuOffsetChange.h"
 #include "lumivol/tools/MouseTools.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewState.h"
@@ -49,17 +50,19 @@ public:
     // How many ranges the preset that "View Type" selects uses (0 to 4).
     int CountActiveRanges() const;
 
-    // The slice display: the load's progress, the grey picture of the current view
-    // made again (after a window or a marked range changed), a changed HU offset.
+    // The slice display: the load's progress, and the grey picture of the current view
+    // made again (after a window or a marked range changed).
     void SetProgressText(const QString& text, int percent) override;
     void SliceToDisplay();
-    void ApplyHuOffsetChange(int difference);
 
     // The setup window (LumivolDlgSetup.cpp) ends itself through SetupDialogEnded and
-    // changes the voxel size and offset in force.
+    // changes the voxel size and offset in force. An offset change moves the loaded
+    // values by its difference when they can take it, and refuses it whole otherwise.
     void SetupDialogEnded();
     void SetVoxelSize(double x, double y, double thickness);
     void SetHuOffset(int16_t offset);
+    OffsetDifferences AllowedHuOffsetDifferences() const;
+    bool ApplyHuOffsetChange(int difference);
 
     // Volume rendering, driven by the full-screen view too (LumivolDlgRender.cpp).
     void OnPan();
@@ -170,6 +173,7 @@ private:
     // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
     // itself through SetupDialogEnded and changes the voxel size and offset in force.
     void OnGeneralSetup();
+    StoreValues LoadedValues() const;
     // The about box (LumivolDlgAbout.cpp): modal, closing by itself.
     void ShowSplash();
     void OnAbout();

@@ -5,7 +5,7 @@
 
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
-#include "platform/TextFormat.h"
+#include "lumivol/tools/MeasurementTexts.h"
 
 #include <QPainter>
 
@@ -54,12 +54,12 @@ void CLumivolDlg::DrawMeasurements(QPainter& p, int viewType)
         const QPoint a(std::max(0, region.Start().x()), std::max(0, region.Start().y()));
         const QPoint b(std::max(0, region.End().x()), std::max(0, region.End().y()));
         p.drawRect(QRect(a, b).normalized());
-        if (const std::optional<RoiStatistics> s = RegionStatistics())
-            DrawTextLines(p, {platform::formatText(dialogString(IDS_ROI_MEAN), s->mean),
-                              platform::formatText(dialogString(IDS_ROI_MEAN + 1), s->sd),
-                              platform::formatText(dialogString(IDS_ROI_MEAN + 2), s->minimum),
-                              platform::formatText(dialogString(IDS_ROI_MEAN + 3), s->maximum),
-                              platform::formatText(dialogString(IDS_ROI_MEAN + 4), s->area)});
+        if (const std::optional<RoiStatistics> s = RegionStatistics()) {
+            QStringList formats;
+            for (unsigned id = IDS_ROI_MEAN; id <= IDS_ROI_MEAN + 4; ++id)
+                formats << dialogString(id);
+            DrawTextLines(p, RoiStatisticsTexts(*s, formats));
+        }
     }
     const DistanceTool& distance = m_tools.distance;
     if (tool == 3 && distance.Shown() && distance.View() == viewType) {
@@ -67,7 +67,7 @@ void CLumivolDlg::DrawMeasurements(QPainter& p, int viewType)
         DrawCross(p, distance.Start());
         DrawCross(p, distance.End());
         p.drawLine(distance.Start(), distance.End());
-        DrawTextLines(p, {platform::formatText(dialogString(IDS_DISTANCE), MeasuredDistance().value_or(0.0))});
+        DrawTextLines(p, {DistanceText(dialogString(IDS_DISTANCE), MeasuredDistance().value_or(0.0))});
     }
 }
 

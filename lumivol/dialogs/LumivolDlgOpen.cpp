@@ -234,29 +234,4 @@ void CLumivolDlg::ProjectionDelivered(int p)
     RequestPaint();
 }
 
-void CLumivolDlg::ApplyHuOffsetChange(int difference)
-{
-    if (!m_app.Slices)
-        return;
-    platform::WaitCursor wait;
-    // The workers read the store: it must not change under them. The render worker
-    // stays, with its engine, for later re-renders.
-    JoinProjectionWorkers();
-    JoinRenderJob();
-    int lowest = 100000, highest = -100000;
-    for (int s = 0; s < m_view.geometry.VolumeSlices; ++s) {
-        int16_t* slice = m_app.Slices[s];
-        for (int64_t k = 0; k < m_view.geometry.SlicePixels; ++k) {
-            const int v = std::clamp(int(slice[k]) + difference, -32768, 32767);
-            slice[k] = int16_t(v);
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
-        }
-    }
-    m_view.geometry.DatasetMin = int16_t(lowest);
-    m_view.geometry.DatasetMax = int16_t(highest);
-    ShowSlice();
-    StartProjections();
-}
-
 }  // namespace lumivol

@@ -2,16 +2,18 @@
 
 #include "lumivol/dialogs/LumivolDlg.h"
 
+#include "lumivol/app/LumivolApp.h"
 #include "lumivol/dialogs/SetupDialog.h"
+#include "platform/widgets/WaitCursor.h"
 
 namespace lumivol {
 
 // A second press closes the window; an offset typed but not confirmed still applies
-// to the loaded values (it is not saved).
+// to the loaded values (it is not saved) when they can take it.
 void CLumivolDlg::OnGeneralSetup()
 {
     if (m_setup) {
-        if (m_setup->OffsetChanged())
+        if (m_setup->OffsetChanged() && m_setup->OffsetFitsTheDataset())
             ApplyHuOffsetChange(m_setup->OffsetDifference());
         m_setup.reset();
         return;
@@ -39,6 +41,36 @@ void CLumivolDlg::SetVoxelSize(double x, double y, double thickness)
 void CLumivolDlg::SetHuOffset(int16_t offset)
 {
     m_view.geometry.HuOffset = offset;
+}
+
+StoreValues CLumivolDlg::LoadedValues() const
+{
+    return {m_app.Slices, m_view.geometry.VolumeSlices, m_view.geometry.SlicePixels};
+}
+
+OffsetDifferences CLumivolDlg::AllowedHuOffsetDifferences() const
+{
+    platform::WaitCursor wait;
+    return AllowedOffsetDifferences(LoadedValues());
+}
+
+// Workers read the store: it changes only once they have ended. The render worker
+// stays, with its engine, for later re-renders.
+bool CLumivolDlg::ApplyHuOffsetChange(int difference)
+{
+    if (!m_app.Slices || !AllowedHuOffsetDifferences().Allows(difference))
+        return false;
+    platform::WaitCursor wait;
+    JoinProjectionWorkers();
+    JoinRenderJob();
+    const std::optional<StoreRange> range = ApplyOffsetDifference(LoadedValues(), difference);
+    if (range) {
+        m_view.geometry.DatasetMin = int16_t(range->minimum);
+        m_view.geometry.DatasetMax = int16_t(range->maximum);
+    }
+    ShowSlice();
+    StartProjections();
+    return range.has_value();
 }
 
 }  // namespace lumivol

@@ -2,6 +2,7 @@
 
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/setup/HuOffsetChange.h"
 #include "lumivol/setup/HuOffsetFile.h"
 #include "lumivol/setup/SetupFields.h"
 #include "lumivol/setup/SetupSettings.h"
@@ -98,7 +99,7 @@ void CSetupDialog::PushControls()
     setControlText(IDC_SETUP_CT_MIN, QString::number(m_ctMinimum));
     setControlText(IDC_SETUP_CT_MAX, QString::number(m_ctMaximum));
     for (int i = 0; i < 3; ++i)
-        setControlText(kVoxelSizeEdits[i], QString::number(m_voxelSize[i], 'g', 15));
+        setControlText(kVoxelSizeEdits[i], VoxelSizeText(m_voxelSize[i]));
     setControlText(IDC_SETUP_HU_OFFSET, QString::number(m_huOffset));
     setCheck(IDC_SETUP_AUTO_VOL, m_autoVol);
 }
@@ -110,10 +111,11 @@ void CSetupDialog::PullControls()
     if (!offset)
         ShowFieldMessage(IntegerFieldMessage());
     for (int i = 0; i < 3; ++i) {
-        if (const std::optional<double> size = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i])))
-            m_voxelSize[i] = *size;
+        const VoxelSizeField field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
+        if (field.size)
+            m_voxelSize[i] = *field.size;
         else
-            ShowFieldMessage(NumberFieldMessage());
+            ShowFieldMessage(field.refusal);
     }
     m_autoVol = isChecked(IDC_SETUP_AUTO_VOL);
 }
@@ -152,9 +154,27 @@ void CSetupDialog::onClose()
     m_owner.SetupDialogEnded();
 }
 
+// The loaded values cannot always take the change to the typed offset: then the
+// offsets that they can take are shown, and the offset at opening stays in force.
+bool CSetupDialog::OffsetFitsTheDataset()
+{
+    const int difference = OffsetDifference();
+    if (difference == 0)
+        return true;
+    const OffsetDifferences allowed = m_owner.AllowedHuOffsetDifferences();
+    if (allowed.Allows(difference))
+        return true;
+    const OffsetRange offsets = AllowedHuOffsets(m_offsetAtOpening, allowed);
+    ShowFieldMessage(HuOffsetRangeMessage(offsets.lowest, offsets.highest));
+    m_huOffset = m_offsetAtOpening;
+    m_offsetChanged = false;
+    return false;
+}
+
 void CSetupDialog::OnOK()
 {
     PullControls();
+    OffsetFitsTheDataset();
     SaveSettings();
     hide();
     const int difference = OffsetDifference();

@@ -33,6 +33,9 @@ public:
     // difference between them, which may need 17 bits (-32768 to 32767 is 65535).
     bool OffsetChanged() const { return m_offsetChanged; }
     int OffsetDifference() const { return int(m_huOffset) - int(m_offsetAtOpening); }
+    // Whether the loaded values can take the offset's difference; if not, the message
+    // names the offsets they can take and the offset at opening stays.
+    bool OffsetFitsTheDataset();
 
 protected:
     void onCommand(int id) override;

@@ -1,14 +1,13 @@
 #pragma once
 // Turning stored pixel values into the CT values of the slice store.
 
+#include "lumivol/slices/SliceVolume.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
 
 namespace lumivol {
-
-// The no-data value: what is left of a value far below air.
-inline constexpr qint16 kNoDataValue = 32767;
 
 struct CtRange {
     int minimum = 100000;

@@ -6,9 +6,11 @@
 #include "lumivol/settings/NumericCLocale.h"
 #include "lumivol/slices/SliceStore.h"
 
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace lumivol {
@@ -36,6 +38,9 @@ int CDicomSeries::ScanFolder()
 
 int CDicomSeries::ReadHeaders()
 {
+    m_leftOut.clear();
+    m_instances.clear();
+    DroppedFiles = 0;
     ScanFolder();
     bool seriesEnded = false;
     for (int d = 0; d < Files.size();) {
@@ -56,6 +61,7 @@ int CDicomSeries::ReadHeaders()
         VolumeBytes = 0;
         return 0;
     }
+    DroppedFiles = CountFilesLeftOut();
     const int slices = Frames > 1 ? Frames : int(Files.size());
     VolumeBytes = SliceBytes * slices;
     return slices;
@@ -70,26 +76,73 @@ CDicomSeries::HeaderResult CDicomSeries::ReadHeader(int d)
         loader_messages::ShowOpenFailure(Files[d], openError);
         return HeaderResult::Dropped;
     case SeriesFileLoad::LoadFailed:
+        NoteUnreadableFile(*file.getDataset());
         return HeaderResult::Dropped;
     case SeriesFileLoad::Loaded:
         break;
     }
-    if (file.getDataset()->getOriginalXfer() == EXS_JPEGProcess14SV1)
+    DcmDataset& ds = *file.getDataset();
+    if (ds.getOriginalXfer() == EXS_JPEGProcess14SV1)
         LosslessFirstOrder = true;
-    const HeaderResult result = d == 0 ? ReadFirstFile(file, d) : ReadLaterFile(file, d);
+    HeaderResult result = d == 0 ? ReadFirstFile(file) : ReadLaterFile(ds);
     if (result != HeaderResult::Accepted)
         return result;
-    // A damaged header (one flipped byte in Columns) would otherwise make a volume many
-    // times larger than the data, filled with nothing.
-    if (!series_header::PixelDataCoversImage(*file.getDataset(), std::max(1, Frames)))
-        return HeaderResult::Dropped;
-    const bool lastFile = d == Files.size() - 1;
-    if (lastFile && Frames <= 1 && !series_header::PixelDataLengthFits(*file.getDataset(), SliceBytes * Frames))
-        return HeaderResult::Dropped;
-    return HeaderResult::Accepted;
+    // The file is of the series from here on: dropping it leaves a slice out.
+    OFString instance;
+    if (Frames <= 1 && ds.findAndGetOFString(DCM_SOPInstanceUID, instance).good() && m_instances.count(instance))
+        return HeaderResult::Dropped;  // a repeated instance counts once
+    result = RecordPosition(ds, d);
+    if (result == HeaderResult::Accepted && !PixelDataFits(ds, d))
+        result = HeaderResult::Dropped;
+    if (Frames <= 1 && result == HeaderResult::Accepted && !instance.empty())
+        m_instances.insert(instance);
+    if (Frames <= 1 && result == HeaderResult::Dropped)
+        m_leftOut.push_back({m_first, instance});
+    return result;
 }
 
-CDicomSeries::HeaderResult CDicomSeries::ReadFirstFile(DcmFileFormat& file, int d)
+// A file that DCMTK could not read to its end (a cut copy) is one of the series when
+// what it did read has the series' values.
+void CDicomSeries::NoteUnreadableFile(DcmDataset& partial)
+{
+    series_header::SeriesValues values;
+    if (!series_header::ReadComparedValues(partial, false, values))
+        return;
+    OFString instance;
+    partial.findAndGetOFString(DCM_SOPInstanceUID, instance);
+    m_leftOut.push_back({values, instance});
+}
+
+int CDicomSeries::CountFilesLeftOut() const
+{
+    if (Frames > 1)
+        return 0;  // one multi-frame file is the series; its copies add nothing
+    std::set<OFString> counted;
+    int leftOut = 0;
+    for (const LeftOutFile& file : m_leftOut) {
+        // A first file that was left out belongs to the series only when the file that
+        // took its place has its values.
+        if (!(file.values == m_first))
+            continue;
+        if (file.instance.empty())
+            ++leftOut;
+        else if (!m_instances.count(file.instance) && counted.insert(file.instance).second)
+            ++leftOut;
+    }
+    return leftOut;
+}
+
+bool CDicomSeries::PixelDataFits(DcmDataset& ds, int d) const
+{
+    // A damaged header (one flipped byte in Columns) would otherwise make a volume many
+    // times larger than the data, filled with nothing.
+    if (!series_header::PixelDataCoversImage(ds, std::max(1, Frames)))
+        return false;
+    const bool lastFile = d == Files.size() - 1;
+    return !lastFile || Frames > 1 || series_header::PixelDataLengthFits(ds, SliceBytes * Frames);
+}
+
+CDicomSeries::HeaderResult CDicomSeries::ReadFirstFile(DcmFileFormat& file)
 {
     DcmDataset& ds = *file.getDataset();
     const series_header::SourceResult source = series_header::CheckSource(ds, *file.getMetaInfo());
@@ -115,19 +168,18 @@ CDicomSeries::HeaderResult CDicomSeries::ReadFirstFile(DcmFileFormat& file, int 
     Spacing1 = m_first.spacing1;
     Spacing2 = m_first.spacing2;
     Thickness = m_first.thickness;
-    return RecordPosition(file, d);
+    return HeaderResult::Accepted;
 }
 
-CDicomSeries::HeaderResult CDicomSeries::ReadLaterFile(DcmFileFormat& file, int d)
+CDicomSeries::HeaderResult CDicomSeries::ReadLaterFile(DcmDataset& ds)
 {
-    if (!series_header::MatchesSeries(*file.getDataset(), Frames > 1, m_first))
-        return HeaderResult::EndsSeries;
-    return RecordPosition(file, d);
+    return series_header::MatchesSeries(ds, Frames > 1, m_first) ? HeaderResult::Accepted
+                                                                  : HeaderResult::EndsSeries;
 }
 
-CDicomSeries::HeaderResult CDicomSeries::RecordPosition(DcmFileFormat& file, int d)
+CDicomSeries::HeaderResult CDicomSeries::RecordPosition(DcmDataset& ds, int d)
 {
-    const OFString text = series_header::ReadSlicePositionText(*file.getDataset());
+    const OFString text = series_header::ReadSlicePositionText(ds);
     if (Frames <= 1 && !text.empty()) {
         if (d >= kMaxPositions)
             return HeaderResult::TooManyImages;

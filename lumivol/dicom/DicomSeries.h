@@ -3,7 +3,8 @@
 //
 // Construction lists the folder and reads every file's header: it keeps the files of
 // the series of the first acceptable file (the series ends at the first later file that
-// differs from it) and learns the geometry. The caller then checks Count and
+// differs from it; a file that repeats an instance already taken, by its SOP Instance
+// UID, counts once) and learns the geometry. The caller then checks Count and
 // VolumeBytes, sets HuOffset and Owner, and calls LoadSlices, which sorts the files by
 // slice position and fills one slice per file, or per frame of one multi-frame file,
 // with CT values. Everything runs on the calling (user-interface) thread; single-frame
@@ -18,7 +19,11 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
+#include <set>
+#include <vector>
 
+class DcmDataset;
 class DcmFileFormat;
 
 namespace lumivol {
@@ -50,8 +55,9 @@ public:
     // one slice could be filled. Without memory for the store the process ends (exit
     // code -1) after a message.
     bool LoadSlices(CSliceStore& store);
-    // The pixel pass; true when every file or frame was processed. Slices that no file
-    // filled stay blank, and the user is told once.
+    // The pixel pass; true when every file or frame was processed. What no file filled
+    // (a slice that could not be read, the rest of a short one) holds the series'
+    // lowest value, air, and the user is told once.
     bool ReadPixels(CSliceStore& store);
 
     // Worker threads that decode single-frame files ahead; 0 picks one per processor.
@@ -77,22 +83,40 @@ public:
     bool MultiFrame = false;
     bool LosslessFirstOrder = false;
     int FilledSlices = 0;  // by the pixel pass
+    // Files of the series that the header pass left out, each instance once: the
+    // volume lacks their slices, which the pixel pass tells the user.
+    int DroppedFiles = 0;
 
 private:
     enum class HeaderResult { Accepted, Dropped, EndsSeries, TooManyImages };
 
+    // A file of the series that the header pass dropped (no position, no or too
+    // little pixel data, cut short), with the values that make it one of the series.
+    struct LeftOutFile {
+        series_header::SeriesValues values;
+        OFString instance;  // SOP Instance UID, empty when absent
+    };
+
     HeaderResult ReadHeader(int d);
-    HeaderResult ReadFirstFile(DcmFileFormat& file, int d);
-    HeaderResult ReadLaterFile(DcmFileFormat& file, int d);
-    HeaderResult RecordPosition(DcmFileFormat& file, int d);
+    HeaderResult ReadFirstFile(DcmFileFormat& file);
+    HeaderResult ReadLaterFile(DcmDataset& ds);
+    HeaderResult RecordPosition(DcmDataset& ds, int d);
+    bool PixelDataFits(DcmDataset& ds, int d) const;
+    void NoteUnreadableFile(DcmDataset& partial);
+    int CountFilesLeftOut() const;
     bool ReadSingleFramePixels(CSliceStore& store);
     bool ReadMultiFramePixels(CSliceStore& store);
     bool DecodeFrames(DcmFileFormat& file, CSliceStore& store);
+    bool CopyFrames(DcmDataset& ds, CSliceStore& store);
     void ReportProgress(int percent);
-    void TellOfBlankSlices(loader_messages::StringId id) const;
+    void FillBlankSlices(CSliceStore& store) const;
 
     series_header::SeriesValues m_first;
+    std::vector<LeftOutFile> m_leftOut;
+    std::set<OFString> m_instances;  // SOP Instance UIDs of the files taken in
     int m_decodeThreads = 0;
+    std::vector<std::size_t> m_valuesFilled;  // per slice, by the pixel pass
+    loader_messages::LoadReport m_report;      // of the pixel pass
 };
 
 }  // namespace lumivol

@@ -16,6 +16,7 @@
 #include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -35,16 +36,35 @@ int automaticThreads()
 bool CDicomSeries::ReadPixels(CSliceStore& store)
 {
     FilledSlices = 0;
+    m_valuesFilled.assign(std::size_t(Count), 0);
     SortByPosition();
-    SingleFrameDecoderScope decoders;
-    return MultiFrame ? ReadMultiFramePixels(store) : ReadSingleFramePixels(store);
+    m_report = loader_messages::LoadReport{};
+    m_report.filesLeftOut = DroppedFiles;
+    bool complete;
+    {
+        SingleFrameDecoderScope decoders;
+        complete = MultiFrame ? ReadMultiFramePixels(store) : ReadSingleFramePixels(store);
+    }
+    FillBlankSlices(store);
+    // Without one filled slice the load is refused, and the caller's message says so.
+    if (FilledSlices > 0)
+        loader_messages::ShowLoadReport(m_report);
+    return complete;
 }
 
-// Without one filled slice the load is refused, and the caller's message says so.
-void CDicomSeries::TellOfBlankSlices(loader_messages::StringId id) const
+// The store's values are undefined until written (SliceStore.h). What no file gave
+// becomes air rather than 0, which is water and would show as a solid plane in the
+// renderings.
+void CDicomSeries::FillBlankSlices(CSliceStore& store) const
 {
-    if (FilledSlices > 0)
-        loader_messages::ShowDecodingError(id);
+    if (FilledSlices == 0)
+        return;  // nothing to take the lowest value from; the load is refused
+    const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
+    const qint16 air = qint16(Range.minimum);
+    for (int s = 0; s < Count; ++s) {
+        const std::size_t filled = std::min(m_valuesFilled[std::size_t(s)], valuesPerSlice);
+        std::fill(store.Slices[s] + filled, store.Slices[s] + valuesPerSlice, air);
+    }
 }
 
 void CDicomSeries::ReportProgress(int percent)
@@ -62,35 +82,35 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
         slices.push_back(store.Slices[k]);
     }
     const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
+    // The reader's workers may still write slices ahead of a stop: the reader is gone,
+    // and every worker with it, before the blank slices are filled.
     SingleFrameSliceReader reader(paths, slices, valuesPerSlice, HuOffset,
                                   m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
     qint16 intercept = 0;
-    bool skipped = false;
     for (int k = 0; k < Count; ++k) {
         const SliceReadResult result = reader.Wait(k);
-        if (result.status == SliceReadResult::Status::OpenFailed) {
+        switch (result.status) {
+        case SliceReadResult::Status::OpenFailed:
             loader_messages::ShowOpenFailure(paths[k], result.openError);
             return false;
-        }
-        if (result.status == SliceReadResult::Status::LoadFailed) {
-            TellOfBlankSlices(loader_messages::kDatasetLoadError);
-            return false;
+        case SliceReadResult::Status::LoadFailed: m_report.unreadableFile = true; return false;
+        case SliceReadResult::Status::Undecodable: m_report.undecodableSlice = true; break;
+        case SliceReadResult::Status::NoPixelData: m_report.sliceWithoutPixels = true; break;
+        case SliceReadResult::Status::Filled:
+        case SliceReadResult::Status::Pending: break;
         }
         if (result.hasIntercept)
             intercept = result.intercept;
         if (result.status == SliceReadResult::Status::Filled) {
             ++FilledSlices;
+            m_valuesFilled[std::size_t(k)] = result.copied;
             if (result.converted)
                 Range = Merged(Range, result.range);
             else
                 ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
-        } else {
-            skipped = true;
         }
         ReportProgress(int(k * 100.0 / Count));
     }
-    if (skipped)
-        TellOfBlankSlices(loader_messages::kCannotDecompressFrame);
     return true;
 }
 
@@ -120,34 +140,45 @@ bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
     const qint16 intercept = ds.findAndGetOFString(DCM_RescaleIntercept, interceptText).good()
         ? qint16(std::atoi(interceptText.c_str()))
         : 0;
+    const bool complete = CopyFrames(ds, store);
+    // The frames copied before a stop are shown too: they hold CT values as well, and
+    // the series' range is theirs.
+    for (int s = 0; s < Frames; ++s)
+        ConvertToCtValues(store.Slices[s], m_valuesFilled[std::size_t(s)], HuOffset, intercept, Range);
+    return complete;
+}
+
+bool CDicomSeries::CopyFrames(DcmDataset& ds, CSliceStore& store)
+{
     // A compressed file gives one decoded frame at a time; native data holds them all.
     const bool oneFramePerDecode = DcmXfer(ds.getOriginalXfer()).isEncapsulated();
     const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
-    std::vector<std::size_t> copied(Frames, 0);
     for (int o = 0; o < Frames; ++o) {
         DcmStack stack;
         if (ds.search(DCM_PixelData, stack, ESM_fromHere, OFFalse).good())
             static_cast<DcmPixelData*>(stack.top())->removeAllButOriginalRepresentations();
         if (ds.putAndInsertString(DCM_ImageID, std::to_string(o).c_str()).bad()) {
-            loader_messages::ShowDecodingError(loader_messages::kCannotFindFrame);
+            m_report.frameNotFound = true;
             return false;
         }
         if (ds.chooseRepresentation(kReadSyntax, nullptr).bad()) {
-            loader_messages::ShowDecodingError(loader_messages::kCannotDecompressFrame);
+            m_report.undecodableSlice = true;
             return false;
         }
         bool ok = false;
         const std::size_t first = oneFramePerDecode ? 0 : std::size_t(o) * valuesPerSlice;
-        copied[Frames - 1 - o] = CopyPixelValues(ds, first, store.Slices[Frames - 1 - o], valuesPerSlice, ok);
+        const int slice = Frames - 1 - o;
+        m_valuesFilled[std::size_t(slice)] = CopyPixelValues(ds, first, store.Slices[slice], valuesPerSlice, ok);
         if (!ok) {
-            loader_messages::ShowDecodingError(loader_messages::kDatasetLoadError);
+            m_report.unreadableFile = true;
             return false;
         }
-        ++FilledSlices;
+        if (m_valuesFilled[std::size_t(slice)] > 0)
+            ++FilledSlices;
+        else
+            m_report.sliceWithoutPixels = true;  // native data that ends before this frame
         ReportProgress(int((o + 1) * 100.0 / Frames));
     }
-    for (int s = 0; s < Frames; ++s)
-        ConvertToCtValues(store.Slices[s], copied[s], HuOffset, intercept, Range);
     return true;
 }
 

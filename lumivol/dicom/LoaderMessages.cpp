@@ -4,7 +4,10 @@
 #include "platform/ResourceModule.h"
 #include "platform/TextFormat.h"
 
+#include <QStringList>
+
 #include <cstdlib>
+#include <utility>
 
 namespace lumivol {
 
@@ -18,9 +21,13 @@ const char* englishText(StringId id)
     case kNotEnoughMemory: return "Not enough Memory to load the dataset";
     case kDecodingImageData: return "Decoding Image Data...";
     case kCannotFindFrame: return "DICOM Dataset Load Error. Cannot find requested frame.";
+    case kNoPixelData: return "DICOM Dataset Load Error. The requested frame holds no pixel data.";
     case kDicomLoadError: return "DICOM Load Error";
     case kCannotDecompressFrame: return "DICOM Dataset Load Error. Cannot decompress requested frame.";
     case kDatasetLoadError: return "DICOM Dataset Load Error.";
+    case kFilesLeftOut:
+        return "%d file(s) of the series could not be read and were left out. The volume lacks their slices, so "
+               "distances across them are too short.";
     }
     return "";
 }
@@ -39,9 +46,23 @@ void ShowOpenFailure(const QString& path, const QString& errorText)
     platform::messageBoxes().show(text, QStringLiteral("Error"), platform::kMbOk | platform::kMbIconError);
 }
 
-void ShowDecodingError(StringId id)
+void ShowLoadReport(const LoadReport& report)
 {
-    platform::messageBoxes().show(Text(id), Text(kDicomLoadError), platform::kMbOk);
+    QStringList parts;
+    const std::pair<bool, StringId> blankReasons[] = {
+        {report.frameNotFound, kCannotFindFrame},
+        {report.unreadableFile, kDatasetLoadError},
+        {report.undecodableSlice, kCannotDecompressFrame},
+        {report.sliceWithoutPixels, kNoPixelData},
+    };
+    for (const auto& [told, id] : blankReasons) {
+        if (told)
+            parts.append(Text(id));
+    }
+    if (report.filesLeftOut > 0)
+        parts.append(platform::formatText(Text(kFilesLeftOut), report.filesLeftOut));
+    if (!parts.isEmpty())
+        platform::messageBoxes().show(parts.join(QStringLiteral("\n\n")), Text(kDicomLoadError), platform::kMbOk);
 }
 
 void ShowTooManyImages(int limit)

@@ -14,18 +14,31 @@ enum StringId : unsigned {
     kNotEnoughMemory = 148,
     kDecodingImageData = 150,      // progress text of the pixel pass
     kCannotFindFrame = 151,
+    kNoPixelData = 152,            // a slice whose file holds no pixel values
     kDicomLoadError = 153,         // caption of the decoding messages
     kCannotDecompressFrame = 154,
     kDatasetLoadError = 155,
+    kFilesLeftOut = 156,           // "%d": files of the series that the volume lacks
 };
 
 QString Text(StringId id);
 
+// What a load left blank or out, told once at its end, in one box under the caption
+// 153: why slices are blank (151, 155, 154, 152, each once) and how many files of the
+// series were left out (156).
+struct LoadReport {
+    bool frameNotFound = false;       // 151: a multi-frame pass stopped
+    bool unreadableFile = false;      // 155: a file stopped the pass
+    bool undecodableSlice = false;    // 154
+    bool sliceWithoutPixels = false;  // 152
+    int filesLeftOut = 0;             // 156
+};
+
+// Shows the report; nothing when it has nothing to tell.
+void ShowLoadReport(const LoadReport& report);
+
 // "Failed loading file <path>" and the file class's error text, as an error box.
 void ShowOpenFailure(const QString& path, const QString& errorText);
-
-// One of 151, 154, 155 under the caption 153.
-void ShowDecodingError(StringId id);
 
 // The series has more images than the loader can sort.
 void ShowTooManyImages(int limit);

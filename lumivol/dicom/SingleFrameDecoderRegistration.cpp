@@ -1,5 +1,6 @@
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 
+#include "lumivol/dicom/JpegDecodeWarnings.h"
 #include "lumivol/dicom/SingleFrameJpegDecoder.h"
 
 #include <dcmtk/dcmdata/dccodec.h>
@@ -34,6 +35,7 @@ void add(Registered& r)
 void SingleFrameDecoderRegistration::registerCodecs()
 {
     std::lock_guard<std::mutex> guard(g_lock);
+    jpeg_warnings::Listen();
     if (g_users++ > 0)
         return;
     auto r = std::make_unique<Registered>();

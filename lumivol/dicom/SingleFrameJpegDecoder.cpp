@@ -1,5 +1,9 @@
 #include "lumivol/dicom/SingleFrameJpegDecoder.h"
 
+#include "lumivol/dicom/JpegDecodeWarnings.h"
+#include "lumivol/dicom/JpegFrameHeader.h"
+
+#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
@@ -58,6 +62,9 @@ void updateAttributes(DcmItem& item, const OFString& colorModel, bool lossless)
         item.putAndInsertString(DCM_LossyImageCompression, "01");
 }
 
+makeOFConditionConst(kDamagedJpegData, OFM_dcmjpeg, 0x1F03, OF_error,
+                     "JPEG data damaged: the decoder warned while decoding the frame");
+
 }  // namespace
 
 bool requestedFrame(const DcmStack& objStack, long& frameNo)
@@ -97,6 +104,36 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
         uncompressedPixelData.setVR(EVR_OB);
     updateAttributes(*item, colorModel, codec.isLosslessProcess());
     return EC_Normal;
+}
+
+OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32 fragment,
+                          const std::function<OFCondition()>& decode)
+{
+    if (!pixSeq || !item)
+        return EC_IllegalCall;
+    if (fragment == 0) {
+        Sint32 frames = 0;
+        if (item->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
+            frames = 1;
+        const OFCondition found = DcmCodec::determineStartFragment(frameNo, frames, pixSeq, fragment);
+        if (found.bad())
+            return found;
+    }
+    const OFCondition header = CheckJpegFrameHeader(*pixSeq, fragment, *item);
+    if (header.bad())
+        return header;
+    const int warningsBefore = jpeg_warnings::OnThisThread();
+    const OFCondition cond = decode();
+    if (cond.good() && jpeg_warnings::OnThisThread() != warningsBefore)
+        return OFCondition(kDamagedJpegData);
+    return cond;
+}
+
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack,
+                               const std::function<OFCondition()>& decode)
+{
+    constexpr Uint32 kFirstFragment = 1;  // after the offset table
+    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, kFirstFragment, decode);
 }
 
 }  // namespace single_frame

@@ -12,6 +12,11 @@
 // A single-frame decode keeps the compressed original in the pixel data element and
 // leaves Number of Frames as it is, so that the next frame can be asked for after the
 // caller has dropped the uncompressed representation again.
+//
+// Every decode, of one frame or of all, refuses a frame whose JPEG frame header does not
+// describe the image of the data set (JpegFrameHeader.h), and fails when the JPEG
+// library warned of damaged data while decoding (JpegDecodeWarnings.h): a damaged frame
+// is a failed frame, never a wrong picture.
 
 #include <dcmtk/dcmjpeg/djdecbas.h>
 #include <dcmtk/dcmjpeg/djdecext.h>
@@ -19,6 +24,8 @@
 #include <dcmtk/dcmjpeg/djdecpro.h>
 #include <dcmtk/dcmjpeg/djdecsps.h>
 #include <dcmtk/dcmjpeg/djdecsv1.h>
+
+#include <functional>
 
 namespace lumivol {
 
@@ -36,6 +43,17 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 // names frame 0.
 bool requestedFrame(const DcmStack& objStack, long& frameNo);
 
+// Runs `decode` for frame `frameNo` of `pixSeq`, whose stream starts in item `fragment`
+// (0: found as DCMTK finds it), when the frame's header describes the image in `item`,
+// and fails it when the JPEG library warned meanwhile.
+OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32 fragment,
+                          const std::function<OFCondition()>& decode);
+
+// The same for a decode of every frame, the pixel data on top of `objStack`; the
+// header of the first frame is checked.
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack,
+                               const std::function<OFCondition()>& decode);
+
 }  // namespace single_frame
 
 template <class StockDecoder>
@@ -46,11 +64,26 @@ public:
                        const DcmStack& objStack, OFBool& removeOldRep) const override
     {
         long frameNo = 0;
-        if (!single_frame::requestedFrame(objStack, frameNo))
-            return StockDecoder::decode(fromRepParam, pixSeq, uncompressedPixelData, cp, objStack, removeOldRep);
+        if (!single_frame::requestedFrame(objStack, frameNo)) {
+            return single_frame::checkedDecodeOfAll(pixSeq, objStack, [&] {
+                return StockDecoder::decode(fromRepParam, pixSeq, uncompressedPixelData, cp, objStack, removeOldRep);
+            });
+        }
         removeOldRep = OFFalse;  // the next frame is decoded from the same original
         return single_frame::decodeOneFrame(*this, fromRepParam, pixSeq, uncompressedPixelData, cp, objStack,
                                             frameNo);
+    }
+
+    // One frame: for the loader's single-frame files, read straight into a slice, and
+    // for each frame that decodeOneFrame asks for.
+    OFCondition decodeFrame(const DcmRepresentationParameter* fromParam, DcmPixelSequence* fromPixSeq,
+                            const DcmCodecParameter* cp, DcmItem* dataset, Uint32 frameNo, Uint32& startFragment,
+                            void* buffer, Uint32 bufSize, OFString& decompressedColorModel) const override
+    {
+        return single_frame::checkedDecode(fromPixSeq, dataset, frameNo, startFragment, [&] {
+            return StockDecoder::decodeFrame(fromParam, fromPixSeq, cp, dataset, frameNo, startFragment, buffer,
+                                             bufSize, decompressedColorModel);
+        });
     }
 };
 

@@ -88,11 +88,12 @@ SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* s
     case SeriesFileLoad::LoadFailed: result.status = SliceReadResult::Status::LoadFailed; return result;
     case SeriesFileLoad::Loaded: break;
     }
-    result.status = SliceReadResult::Status::Skipped;
+    result.status = SliceReadResult::Status::Undecodable;
     DcmDataset& ds = *file.getDataset();
     const bool direct = ReadFrameIntoSlice(ds, slice, valuesPerSlice);
     if (!direct && (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax)))
         return result;
+    result.status = SliceReadResult::Status::NoPixelData;
     OFString intercept;
     if (ds.findAndGetOFString(DCM_RescaleIntercept, intercept).good()) {
         result.hasIntercept = true;

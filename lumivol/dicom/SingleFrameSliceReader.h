@@ -21,7 +21,9 @@
 namespace lumivol {
 
 struct SliceReadResult {
-    enum class Status { Pending, Filled, Skipped, OpenFailed, LoadFailed };
+    // Undecodable and NoPixelData leave the slice unfilled, and the pass goes on;
+    // OpenFailed and LoadFailed stop it.
+    enum class Status { Pending, Filled, Undecodable, NoPixelData, OpenFailed, LoadFailed };
     Status status = Status::Pending;
     QString openError;       // OpenFailed: the file class's error text
     bool hasIntercept = false;

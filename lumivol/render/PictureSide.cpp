@@ -20,7 +20,11 @@ int WholeSampleStep(double sampleStep)
 
 int SampledExtent(int extent, double sampleStep)
 {
-    return RaiseToMultipleOf4(static_cast<int>(extent / static_cast<double>(WholeSampleStep(sampleStep))));
+    if (extent <= 0)
+        return 0;
+    // A side shorter than the step (one slice at step 2) still has its first sample.
+    const int samples = std::max(1, static_cast<int>(extent / static_cast<double>(WholeSampleStep(sampleStep))));
+    return RaiseToMultipleOf4(samples);
 }
 
 int PictureSide(int width, int height, int depth)

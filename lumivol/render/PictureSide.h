@@ -10,7 +10,7 @@ namespace lumivol {
 int WholeSampleStep(double sampleStep);
 
 // The samples along one side of a box of `extent` voxels, taken every `sampleStep`
-// voxels: truncated, then raised to a multiple of 4.
+// voxels: truncated, at least one, then raised to a multiple of 4 (0 for an empty side).
 int SampledExtent(int extent, double sampleStep);
 
 // The side of the square picture of a volume of width x height x depth samples: its

@@ -18,7 +18,7 @@ std::optional<int16_t> ParseHuOffsetField(const QString& text)
     return int16_t(value);
 }
 
-std::optional<double> ParseVoxelSizeField(const QString& text)
+VoxelSizeField ParseVoxelSizeField(const QString& text)
 {
     const QString trimmed = text.trimmed();
     bool ok = false;
@@ -26,8 +26,18 @@ std::optional<double> ParseVoxelSizeField(const QString& text)
     if (!ok)
         value = QLocale::c().toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+        return {std::nullopt, NumberFieldMessage()};
+    // A size of 0 or below would make every area and distance 0 or negative.
+    if (value <= 0)
+        return {std::nullopt, PositiveNumberFieldMessage()};
+    return {value, QString()};
+}
+
+QString VoxelSizeText(double size)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(size, 'g', 15);
 }
 
 QString IntegerFieldMessage()
@@ -38,6 +48,20 @@ QString IntegerFieldMessage()
 QString NumberFieldMessage()
 {
     return QStringLiteral("Please enter a number.");
+}
+
+QString PositiveNumberFieldMessage()
+{
+    return QStringLiteral("Please enter a number greater than 0.");
+}
+
+QString HuOffsetRangeMessage(int lowest, int highest)
+{
+    return QStringLiteral("Please enter an integer between %1 and %2.\n\n"
+                          "With another offset, CT values of the loaded dataset would leave the range "
+                          "that can be kept (-32768 to 32766).")
+        .arg(lowest)
+        .arg(highest);
 }
 
 }  // namespace lumivol

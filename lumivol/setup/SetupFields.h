@@ -12,10 +12,20 @@ namespace lumivol {
 // "HU Calibration Offset": a whole number within the 16-bit signed range, in the
 // user's locale or the "C" locale, blanks around it allowed.
 std::optional<int16_t> ParseHuOffsetField(const QString& text);
-// The voxel size boxes: any finite number, in the user's locale or the "C" locale.
-std::optional<double> ParseVoxelSizeField(const QString& text);
+// The voxel size boxes: a finite number above 0, in the user's locale or the "C"
+// locale. A refused text gives the message the box shows.
+struct VoxelSizeField {
+    std::optional<double> size;
+    QString refusal;
+};
+VoxelSizeField ParseVoxelSizeField(const QString& text);
+// A voxel size as its box shows it: in the user's locale, all its digits.
+QString VoxelSizeText(double size);
 
-QString IntegerFieldMessage();  // "Please enter an integer."
-QString NumberFieldMessage();   // "Please enter a number."
+QString IntegerFieldMessage();          // "Please enter an integer."
+QString NumberFieldMessage();           // "Please enter a number."
+QString PositiveNumberFieldMessage();   // "Please enter a number greater than 0."
+// An HU offset that the loaded values cannot take: the offsets they can.
+QString HuOffsetRangeMessage(int lowest, int highest);
 
 }  // namespace lumivol

@@ -18,10 +18,7 @@ bool CSliceStore::AllocateSlices(int count, int columns, int rows)
     if (!Slices)
         return false;
     for (int i = 0; i < count; ++i) {
-        // calloc, not a zeroing new: large slices come from the system as zero pages,
-        // so the zeroing costs nothing here and the pages are touched first by the
-        // readers that fill them, on their own threads.
-        Slices[i] = static_cast<qint16*>(std::calloc(static_cast<size_t>(values), sizeof(qint16)));
+        Slices[i] = static_cast<qint16*>(std::malloc(static_cast<size_t>(values) * sizeof(qint16)));
         if (!Slices[i]) {
             FreeSlices();
             return false;

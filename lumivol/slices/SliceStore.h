@@ -21,9 +21,12 @@ public:
     CSliceStore(const CSliceStore&) = delete;
     CSliceStore& operator=(const CSliceStore&) = delete;
 
-    // Frees any store first, then allocates `count` slices of columns x rows values,
-    // all 0: a slice that no file fills shows blank, never leftover memory. On any failure (no values per slice, a negative count,
-    // no memory) the store is left empty and false returned.
+    // Frees any store first, then allocates `count` slices of columns x rows values
+    // whose contents are undefined: whoever fills the store writes every value (the
+    // series loader fills what no file gave with air). Zeroing here would cost a pass
+    // over the whole volume on one thread for values that are written again at once.
+    // On any failure (no values per slice, a negative count, no memory) the store is
+    // left empty and false returned.
     bool AllocateSlices(int count, int columns, int rows);
     // Frees the owned slices and the table; the store is empty afterwards.
     void FreeSlices();

@@ -6,6 +6,10 @@
 
 namespace lumivol {
 
+// The no-data value of the slice store: what is left of a value far below air. It is
+// no CT value, so nothing that moves CT values (an HU offset) moves it.
+inline constexpr std::int16_t kNoDataValue = 32767;
+
 // SliceCount pointers to Columns x Rows values each, row by row; null: no volume.
 struct SliceVolume {
     const std::int16_t* const* Slices = nullptr;

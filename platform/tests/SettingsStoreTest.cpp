@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/tests/FileSizeLimit.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -87,6 +88,75 @@ TEST_F(SettingsStoreTest, ValueWrittenByOneProcessIsReadByTheOther)
     EXPECT_EQ(testsupport::runProgram(testsupport::selfPath(), {"--child", "settings-expect", "Station", "Lab"}), 0);
     EXPECT_EQ(testsupport::runProgram(testsupport::selfPath(),
                                       {"--child", "settings-expect", "Last Folder", "/data/secnd"}), 0);
+
+    // A write with no read since the other process wrote keeps what it wrote.
+    ASSERT_EQ(testsupport::runProgram(testsupport::selfPath(), {"--child", "settings-write", "Port", "1104"}), 0);
+    ASSERT_TRUE(store.writeString(kKey, "Station", "Archive"));
+    EXPECT_EQ(testsupport::runProgram(testsupport::selfPath(), {"--child", "settings-expect", "Port", "1104"}), 0);
+    EXPECT_EQ(testsupport::runProgram(testsupport::selfPath(), {"--child", "settings-expect", "Station", "Archive"}),
+              0);
+}
+
+// Thousands of keys, as a store shared by both programs gathers them: each key and
+// value is found whatever the case it is asked in, also after values around it were
+// deleted, and a write changes only its own line.
+TEST_F(SettingsStoreTest, AmongManyKeysEachValueIsFoundAndChangedInItsPlace)
+{
+    constexpr int kKeys = 3000;
+    QByteArray edited = "Windows Registry Editor Version 5.00\n\n";
+    for (int k = 0; k < kKeys; ++k) {
+        edited += "[HKEY_CURRENT_USER\\Software\\Norvane\\Studies\\Study " + QByteArray::number(k) + "]\n";
+        for (int v = 0; v < 3; ++v)
+            edited += "\"Value" + QByteArray::number(v) + "\"=dword:" + QByteArray::number(k * 10 + v, 16) + "\n";
+        edited += "\n";
+    }
+    edited += "[HKEY_CURRENT_USER\\Software\\Norvane\\Übersicht]\n\"Größe\"=\"groß\"\n";
+    writeFile(storePath(), edited);
+
+    SettingsStore& store = SettingsStore::instance();
+    const auto study = [](int k) { return QStringLiteral("SOFTWARE\\norvane\\STUDIES\\study %1").arg(k); };
+    for (int k = 0; k < kKeys; k += 499) {
+        quint32 value = 0;
+        ASSERT_TRUE(store.readDword(study(k), "VALUE2", value)) << k;
+        EXPECT_EQ(value, quint32(k * 10 + 2)) << k;
+    }
+    QString text;
+    ASSERT_TRUE(store.readString("Software\\Norvane\\ÜBERSICHT", "größe", text));
+    EXPECT_EQ(text, "groß");
+
+    ASSERT_TRUE(store.deleteValue(study(7), "value0"));
+    EXPECT_FALSE(store.deleteValue(study(7), "Value0"));
+    ASSERT_TRUE(store.writeDword(study(7), "value2", 5));
+    ASSERT_TRUE(store.writeDword(study(7), "Value0", 6));
+    quint32 value = 0;
+    ASSERT_TRUE(store.readDword(study(7), "Value1", value));
+    EXPECT_EQ(value, 71u);
+    const QByteArray written = readFile(storePath());
+    const QByteArray seventh = "[HKEY_CURRENT_USER\\Software\\Norvane\\Studies\\Study 7]\n"
+                               "\"Value1\"=dword:00000047\n\"Value2\"=dword:00000005\n\"Value0\"=dword:00000006\n\n";
+    EXPECT_TRUE(written.contains(seventh)) << written.mid(written.indexOf("Study 7]") - 40, 200).constData();
+    EXPECT_EQ(written.count("[HKEY_CURRENT_USER"), kKeys + 1);
+}
+
+// A write that cannot reach the disk changes nothing that a later read sees.
+TEST_F(SettingsStoreTest, AFailedWriteLeavesNoTraceInLaterReads)
+{
+    SettingsStore& store = SettingsStore::instance();
+    ASSERT_TRUE(store.writeString(kKey, "Kept", "old"));
+    const QByteArray before = readFile(storePath());
+    {
+        testsupport::FileSizeLimit limit(rlim_t(before.size() + 10));
+        EXPECT_FALSE(store.writeString(kKey, "Kept", QString(200, QLatin1Char('x'))));
+        EXPECT_FALSE(store.writeString(kKey, "Added", QString(200, QLatin1Char('y'))));
+    }
+    EXPECT_EQ(readFile(storePath()), before);
+    QString value;
+    ASSERT_TRUE(store.readString(kKey, "Kept", value));
+    EXPECT_EQ(value, "old");
+    EXPECT_FALSE(store.readString(kKey, "Added", value));
+    ASSERT_TRUE(store.writeString(kKey, "Added", "now"));
+    ASSERT_TRUE(store.readString(kKey, "Added", value));
+    EXPECT_EQ(value, "now");
 }
 
 TEST_F(SettingsStoreTest, KeysAndNamesCompareWithoutCaseAndKeepTheirFirstCase)

@@ -242,6 +242,20 @@ TEST_F(MainDialogTest, CloseWhenIdleEndsWithoutAQuestion)
     }
 }
 
+// A stored local AE title that the calling title, the move destination and the
+// receiver would each encode otherwise: the default is used, and the log says why.
+TEST_F(MainDialogTest, AStoredLocalAeTitleThatCannotBeUsedIsReplacedByTheDefaultAndLogged)
+{
+    platform::applicationProfile().writeString("Settings", "LocalAE", QString::fromUtf8("FETCHWELL\xc3\x86"));
+    openMain();
+    EXPECT_EQ(dialog->Settings().localAe, QString("CALLING_AE"));
+    QFile log(dialog->Log().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("The stored local AE title \"FETCHWELL")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\" is not a valid AE title; \"CALLING_AE\" is used instead.")) << text.toStdString();
+}
+
 TEST_F(MainDialogTest, ALocalAddressThatIsPresentGivesNoStatus)
 {
     addresses = {"192.168.1.20", "10.0.0.7"};

@@ -4,6 +4,7 @@
 
 #include "DialogFixture.h"
 
+#include "fetchwell/net/tests/RawResponder.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
 #include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/tests/SampleObjects.h"
@@ -103,6 +104,21 @@ bool Served(int ms)
     return true;
 }
 
+// Counts the paint events that reach a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 class QueryRetrieveDialogTest : public DialogFixture {
 protected:
     void SetUp() override
@@ -167,6 +183,32 @@ protected:
         return waitFor([this] { return !dialog->Querying && dialog->isControlEnabled(IDC_QUERY); });
     }
 
+    // Esc answered Yes while work runs: how long the stop took and how often the
+    // window was painted meanwhile (it is asked to repaint every 20 ms).
+    struct Stop {
+        qint64 ms = 0;
+        int paints = 0;
+    };
+    Stop stopWithEscape()
+    {
+        boxes.planAnswer(platform::kIdYes);
+        QTest::qWait(50);  // what was due is painted before
+        PaintCounter painted(dialog.get());
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, dialog.get(), [this] { dialog->update(); });
+        repaint.start(20);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        return {elapsed.elapsed(), painted.count};
+    }
+
+    bool logHas(const char* line) const
+    {
+        QFile log(dialog->Log().Path());
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(line);
+    }
+
     QStringList column(int c) const
     {
         QStringList texts;
@@ -222,13 +264,12 @@ TEST_F(QueryRetrieveDialogTest, QueryFillsTheListSortedAndARowClickSelectsItsSer
     EXPECT_FALSE(dialog->isControlEnabled(IDOK));  // every fill disables Retrieve
 }
 
-TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsEdit)
+// The list and the status line of the last query are cleared as the command starts: a
+// check that fails then leaves nothing that claims the typed criteria matched.
+TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsEditAndClearsTheList)
 {
     ScriptedPeer& peer = startPeer([](const RecordedRequest& r) { return ThreeStudies(r, false); });
     openWithStation(peer.port());
-    dialog->sendCommand(IDC_QUERY);
-    ASSERT_TRUE(waitForQueryEnd());
-    ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3);
 
     struct Case {
         int edit;
@@ -243,6 +284,13 @@ TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsE
         {IDC_STUDY_ID, "12345678901234567", "The maximum number of characters was exceeded"},
     };
     for (const Case& c : cases) {
+        dialog->sendCommand(IDC_QUERY);
+        ASSERT_TRUE(waitForQueryEnd());
+        ASSERT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3) << c.text;
+        ASSERT_EQ(dialog->Status(), QString("Study list was queried successfully."));
+        clickRow(0);
+        ASSERT_TRUE(dialog->isControlEnabled(IDOK));
+
         boxes.clear();
         dialog->setControlText(c.edit, c.text);
         dialog->sendCommand(IDC_QUERY);
@@ -252,10 +300,13 @@ TEST_F(QueryRetrieveDialogTest, AFailedFieldCheckStopsTheQueryWithTheFocusOnItsE
         EXPECT_TRUE(edit->hasFocus() || QApplication::focusWidget() == edit) << c.text;
         EXPECT_EQ(edit->selectedText(), QString(c.text));
         EXPECT_FALSE(dialog->Querying);
+        EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 0) << c.text;
+        EXPECT_TRUE(dialog->Results().Results().studies.empty()) << c.text;
+        EXPECT_EQ(dialog->Status(), QString()) << c.text;
+        EXPECT_FALSE(dialog->isControlEnabled(IDOK)) << c.text;  // no row to retrieve
         dialog->setControlText(c.edit, "");
     }
-    EXPECT_EQ(peer.requests().size(), 4u);  // only the first query's
-    EXPECT_EQ(dialog->reportList(IDC_RESULT_LIST)->itemCount(), 3);  // nothing cleared
+    EXPECT_EQ(peer.requests().size(), 4u * std::size(cases));  // only the queries whose checks passed
 }
 
 TEST_F(QueryRetrieveDialogTest, WildcardGuardsTouchOnlyTheirOwnEdit)
@@ -523,6 +574,79 @@ TEST_F(QueryRetrieveDialogTest, AStationWithoutQueryOrRetrieveServiceSaysSo)
     dialog->sendCommand(IDOK);
     ASSERT_TRUE(waitFor([&] { return !dialog->Retrieving; }));
     EXPECT_EQ(dialog->Status(), QString("Server doesn't support the retrieval service."));
+}
+
+// A station that never answers: Yes ends the work within a moment, not after the
+// receive time-out (30 s for a query), and the window paints while it ends.
+TEST_F(QueryRetrieveDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhileTheWindowPaints)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> start;     // the station's port
+        std::function<bool()> waiting;  // the query waits on it
+    };
+    std::unique_ptr<QTcpServer> connectionOnly;
+    std::unique_ptr<testpeer::RawResponder> findUnanswered;
+    std::atomic<bool> findRead{false};
+    const Case cases[] = {
+        {"takes the connection, never answers the association request",
+         [&] {
+             connectionOnly = std::make_unique<QTcpServer>();
+             return connectionOnly->listen(QHostAddress::LocalHost) ? int(connectionOnly->serverPort()) : 0;
+         },
+         [&] { return connectionOnly->hasPendingConnections(); }},
+        {"accepts the association, never answers the C-FIND",
+         [&] {
+             findUnanswered = std::make_unique<testpeer::RawResponder>([&](testpeer::RawResponder& peer) {
+                 findRead = peer.ReadRequest() != 0;
+                 peer.Stall();
+             });
+             return findUnanswered->port();
+         },
+         [&] { return findRead.load(); }},
+    };
+    for (const Case& c : cases) {
+        const int port = c.start();
+        ASSERT_NE(port, 0) << c.name;
+        openWithStation(port);
+        dialog->sendCommand(IDC_QUERY);
+        ASSERT_TRUE(waitFor(c.waiting)) << c.name;
+        boxes.clear();
+        const Stop stop = stopWithEscape();
+        ASSERT_EQ(boxes.count(), 1) << c.name;
+        EXPECT_EQ(boxes.boxes()[0].text, QString("Would you like to stop the ongoing action?"));
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        EXPECT_EQ(dialog->result(), int(IDCANCEL)) << c.name;
+        EXPECT_FALSE(dialog->Querying) << c.name;
+        EXPECT_LT(stop.ms, 10000) << c.name;
+        EXPECT_GT(stop.paints, 0) << c.name;
+        EXPECT_TRUE(logHas("Query process was cancelled by user.")) << c.name;
+        EXPECT_FALSE(logHas("Unable to")) << c.name;
+        dialog.reset();
+        connectionOnly.reset();
+        findUnanswered.reset();
+    }
+}
+
+// The retrieval is stopped by the same means: its C-MOVE is never answered.
+TEST_F(QueryRetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationAtOnceWhileTheWindowPaints)
+{
+    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Silence()}));
+    openWithStation(peer.port());
+    dialog->sendCommand(IDC_QUERY);
+    ASSERT_TRUE(waitForQueryEnd());
+    clickRow(0);
+    dialog->sendCommand(IDOK);
+    ASSERT_TRUE(dialog->Retrieving);
+    ASSERT_TRUE(waitFor([&] { return peer.requests().size() == 5 && dialog->isControlEnabled(IDCANCEL); }));
+    const Stop stop = stopWithEscape();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Retrieving);
+    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_LT(stop.ms, 5000);
+    EXPECT_GT(stop.paints, 0);
+    EXPECT_TRUE(logHas("Retrieval is cancelled by user."));
 }
 
 }  // namespace

@@ -1,242 +1,238 @@
 #include "DatasetNesting.h"
 
-#include <algorithm>
+#include "DcmtkElementReading.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
+
 #include <cstdint>
-#include <cstring>
-#include <vector>
+#include <memory>
+#include <set>
 
 namespace fetchwell {
 
 namespace {
 
-constexpr std::uint32_t kUndefinedLength = 0xFFFFFFFFu;
-
-std::uint16_t Read16(const unsigned char* p)
-{
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Read32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-// How the length of an explicit-VR element is encoded, as DCMTK's parser reads it:
-// the standard VRs by PS3.5 7.1.2, any other VR of two upper-case letters (one of a
-// later edition, or a broken one such as "ZZ") with four bytes after two reserved
-// ones. DCMTK treats other non-standard VRs by rules of its own: those are not
-// followed.
-enum class LengthField { kShort, kLong, kUnknown };
-
-LengthField LengthFieldOf(const unsigned char* vr)
-{
-    static const char* const kShort[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO",
-                                         "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"};
-    for (const char* candidate : kShort) {
-        if (std::memcmp(vr, candidate, 2) == 0)
-            return LengthField::kShort;
-    }
-    const auto upper = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
-    return upper(vr[0]) && upper(vr[1]) ? LengthField::kLong : LengthField::kUnknown;
-}
-
-bool IsStandardLongVr(const unsigned char* vr)
-{
-    static const char* const kLong[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
-    for (const char* candidate : kLong) {
-        if (std::memcmp(vr, candidate, 2) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Reads the bytes at increasing positions of a data set held in blocks.
-class BlockCursor {
-public:
-    explicit BlockCursor(const std::vector<ByteBlock>& blocks) : m_blocks(blocks) {}
-
-    // Copies `count` bytes from `position` on into `out` (the caller checked the size).
-    void Copy(std::size_t position, std::size_t count, unsigned char* out)
-    {
-        for (std::size_t i = 0; i < count; ++i) {
-            while (position + i >= m_blockStart + m_blocks[m_block].size) {
-                m_blockStart += m_blocks[m_block].size;
-                ++m_block;
-            }
-            out[i] = m_blocks[m_block].data[position + i - m_blockStart];
-        }
-    }
-
-private:
-    const std::vector<ByteBlock>& m_blocks;
-    std::size_t m_block = 0;
-    std::size_t m_blockStart = 0;
-};
-
-std::size_t TotalSize(const std::vector<ByteBlock>& blocks)
-{
-    std::size_t size = 0;
-    for (const ByteBlock& block : blocks)
-        size += block.size;
-    return size;
-}
-
-// A sequence, an item, or the fragments of encapsulated pixel data being walked.
+// What the parser holds open while it reads: the data set, an item, a sequence or the
+// fragments of encapsulated pixel data. Each is one call deeper in DCMTK's parser.
 struct Container {
-    bool sequence;         // else an item
-    bool undefinedLength;  // ends at its delimiter, else at `end`
-    std::size_t end;
-    bool implicitVr;       // how the elements inside are encoded
-    bool fragments;        // items holding compressed bytes, not elements
+    enum Kind { kDataSet, kItem, kSequence, kFragments };
+    Container(Kind kind, E_TransferSyntax syntax, std::size_t start, Uint32 length)
+        : kind(kind), syntax(syntax), start(start), length(length)
+    {
+    }
+    Kind kind;
+    E_TransferSyntax syntax;  // of what it holds
+    std::size_t start;        // its first byte after its header
+    Uint32 length;            // DCM_UndefinedLength: up to its delimiter
+    // Items: the parser refuses an element longer than what is left of the item, but
+    // not in a directory record (an item of (0004,1220)), nor when the item's length
+    // is undefined.
+    bool checksElementLengths = false;
+    // Sequences: their items are directory records.
+    bool holdsDirectoryRecords = false;
+    // Items and the data set: the private creators read in them so far.
+    std::unique_ptr<DcmPrivateTagCache> creators;
+    std::set<DcmTagKey> reservations;
 };
 
 class Scan {
 public:
-    Scan(const std::vector<ByteBlock>& blocks, bool explicitVr, int limit)
-        : m_cursor(blocks), m_size(TotalSize(blocks)), m_implicitVr(!explicitVr), m_limit(limit)
+    Scan(const std::vector<ByteBlock>& blocks, E_TransferSyntax syntax, int limit)
+        : m_cursor(blocks, DcmXfer(syntax).getByteOrder() == EBO_BigEndian), m_limit(limit)
     {
+        Open(Container(Container::kDataSet, syntax, 0, DCM_UndefinedLength));
     }
 
-    NestingScan Result()
+    NestingVerdict Result()
     {
-        while (m_position < m_size && m_depth <= m_limit) {
-            if (!CloseEndedContainers() || m_position + 8 > m_size || !Step())
-                return NestingScan::kUnreadable;
+        while (!m_open.empty() && m_verdict.scan == NestingScan::kWithinLimit) {
+            Container& innermost = m_open.back();
+            // Read up to the length, or past it when a value of undefined length ran on.
+            if (m_position - innermost.start >= innermost.length)
+                Close();
+            else if (innermost.kind == Container::kSequence || innermost.kind == Container::kFragments)
+                StepInSequence(innermost);
+            else
+                StepInItem(innermost);
         }
-        return m_depth > m_limit ? NestingScan::kTooDeep : NestingScan::kWithinLimit;
+        return m_verdict;
     }
 
 private:
-    // false when a value ran past the end of the container holding it.
-    bool CloseEndedContainers()
+    void Open(Container container)
     {
-        while (!m_open.empty() && !m_open.back().undefinedLength && m_position >= m_open.back().end) {
-            if (m_position > m_open.back().end)
-                return false;
-            Close();
-        }
-        return true;
+        if (container.kind == Container::kItem || container.kind == Container::kDataSet)
+            container.creators = std::make_unique<DcmPrivateTagCache>();
+        if (container.kind == Container::kSequence && ++m_depth > m_limit)
+            Refuse(NestingScan::kTooDeep, "sequences nested deeper than " + std::to_string(m_limit) + " levels at byte "
+                                              + std::to_string(m_position));
+        m_open.push_back(std::move(container));
     }
 
     void Close()
     {
-        if (m_open.back().sequence && !m_open.back().fragments)
+        if (m_open.back().kind == Container::kSequence)
             --m_depth;
         m_open.pop_back();
     }
 
-    void Open(Container container)
+    void Refuse(NestingScan scan, const std::string& reason)
     {
-        if (container.sequence && !container.fragments)
-            ++m_depth;
-        m_open.push_back(container);
+        m_verdict = {scan, reason};
     }
 
-    bool ImplicitHere() const { return m_open.empty() ? m_implicitVr : m_open.back().implicitVr; }
-
-    // One element, item or delimiter; false when the encoding cannot be followed.
-    bool Step()
+    void Unreadable(const std::string& reason)
     {
-        m_cursor.Copy(m_position, std::min<std::size_t>(sizeof m_header, m_size - m_position), m_header);
-        const unsigned char* at = m_header;
-        if (Read16(at) == 0xFFFE)
-            return ItemTag(Read16(at + 2), Read32(at + 4));
-        const bool inFragments = !m_open.empty() && m_open.back().fragments;
-        return !inFragments && Element(Read16(at), Read16(at + 2));
+        Refuse(NestingScan::kUnreadable, reason + " (byte " + std::to_string(m_position) + ")");
     }
 
-    // Items belong in sequences and fragments, delimiters close what they name.
-    bool ItemTag(std::uint16_t element, std::uint32_t length)
+    bool AtEnd() const { return m_position == m_cursor.Size(); }
+
+    // One element of an item or of the data set.
+    void StepInItem(Container& item)
     {
-        m_position += 8;
-        const bool inSequence = !m_open.empty() && m_open.back().sequence;
-        const bool inFragments = inSequence && m_open.back().fragments;
-        if (element == 0xE000 && inSequence) {
-            if (inFragments || length == 0)
-                return Skip(length);
-            Open({false, length == kUndefinedLength, m_position + length, ImplicitHere(), false});
-            return length == kUndefinedLength || length <= m_size - m_position;
+        ElementHeader header;
+        std::string refusal;
+        switch (ReadElementHeader(m_cursor, m_position, DcmXfer(item.syntax), *item.creators, header, refusal)) {
+        case HeaderReading::kEndOfData:
+            Close();  // the parser takes the end of the data as the end of the item
+            return;
+        case HeaderReading::kRefused:
+            Unreadable(refusal);
+            return;
+        case HeaderReading::kRead:
+            break;
         }
-        const bool closes = (element == 0xE00D && !m_open.empty() && !inSequence && m_open.back().undefinedLength)
-            || (element == 0xE0DD && inSequence && m_open.back().undefinedLength);
-        if (closes)
+        m_position += header.size;
+        if (!FitsItsItem(item, header))
+            return;
+        ElementKind kind = ClassifyElement(header.tag, header.length, item.syntax, *item.creators);
+        // The parser keeps the first element of a tag and drops a later one.
+        const DcmTagKey key = header.tag.getXTag();
+        const bool firstCreator = key.isPrivateReservation() && item.reservations.insert(key).second;
+        switch (kind.kind) {
+        case ElementKind::kItemEnd:
             Close();
-        return closes;
+            return;
+        case ElementKind::kRefused:
+            Unreadable(kind.refusal);
+            return;
+        case ElementKind::kSequence:
+        case ElementKind::kFragments:
+            OpenValue(header, kind);
+            return;
+        case ElementKind::kValue:
+            SkipValue(header, kind, firstCreator ? item.creators.get() : nullptr);
+            return;
+        }
     }
 
-    bool Element(std::uint16_t group, std::uint16_t element)
+    bool FitsItsItem(const Container& item, const ElementHeader& header)
     {
-        const unsigned char* at = m_header;
-        const bool implicitVr = ImplicitHere();
-        std::uint32_t length = 0;
-        bool unknownVr = implicitVr;
-        bool sequenceVr = false;
-        if (implicitVr) {
-            length = Read32(at + 4);
-            m_position += 8;
-        } else {
-            const LengthField field = LengthFieldOf(at + 4);
-            if (field == LengthField::kUnknown)
-                return false;
-            if (field == LengthField::kShort) {
-                length = Read16(at + 6);
-                m_position += 8;
-            } else {
-                if (m_position + 12 > m_size)
-                    return false;
-                // An unknown VR is read as UN: what it holds is in Implicit VR.
-                unknownVr = std::memcmp(at + 4, "UN", 2) == 0 || !IsStandardLongVr(at + 4);
-                sequenceVr = std::memcmp(at + 4, "SQ", 2) == 0;
-                length = Read32(at + 8);
-                m_position += 12;
-            }
-        }
-        const bool pixelData = group == 0x7FE0 && element == 0x0010;
-        if (length == kUndefinedLength) {
-            Open({true, true, 0, implicitVr || unknownVr, pixelData});
+        if (!item.checksElementLengths || item.length == DCM_UndefinedLength || header.length == DCM_UndefinedLength)
             return true;
+        const std::int64_t left = std::int64_t(item.length) - std::int64_t(m_position - item.start);
+        if (left < 0 && header.tag.getXTag() == DCM_SequenceDelimitationItem) {
+            Unreadable("a sequence delimiter inside an item");
+            return false;
         }
-        if (length > m_size - m_position)
+        if (left >= 0 && std::int64_t(header.length) > left) {
+            Unreadable("an element longer than its item");
             return false;
-        if (!pixelData && (sequenceVr || StartsWithItem(length))) {
-            Open({true, false, m_position + length, implicitVr || unknownVr, false});
-            return true;
         }
-        return Skip(length);
-    }
-
-    bool StartsWithItem(std::uint32_t length)
-    {
-        if (length < 8)
-            return false;
-        unsigned char tag[4];
-        m_cursor.Copy(m_position, sizeof tag, tag);
-        return Read16(tag) == 0xFFFE && Read16(tag + 2) == 0xE000;
-    }
-
-    bool Skip(std::uint32_t length)
-    {
-        if (length == kUndefinedLength || length > m_size - m_position)
-            return false;
-        m_position += length;
         return true;
     }
 
+    void OpenValue(const ElementHeader& header, const ElementKind& kind)
+    {
+        const bool sequence = kind.kind == ElementKind::kSequence;
+        Container value(sequence ? Container::kSequence : Container::kFragments, kind.contentSyntax, m_position,
+                        header.length);
+        value.holdsDirectoryRecords = header.tag.getXTag() == DCM_DirectoryRecordSequence;
+        Open(std::move(value));
+        // A sequence that starts where the data end is taken as read, and so is what
+        // holds it.
+        if (AtEnd() && m_verdict.scan == NestingScan::kWithinLimit) {
+            Close();
+            Close();
+        }
+    }
+
+    // `creators`: where the value, a private creator, is to be remembered.
+    void SkipValue(const ElementHeader& header, ElementKind& kind, DcmPrivateTagCache* creators)
+    {
+        if (header.length == DCM_UndefinedLength || header.length > m_cursor.Size() - m_position) {
+            Unreadable("a value longer than the data");
+            return;
+        }
+        if (creators)
+            TakePrivateCreator(m_cursor, m_position, kind, header.length, *creators);
+        m_position += header.length;
+    }
+
+    // One item, fragment or delimiter of a sequence.
+    void StepInSequence(Container& sequence)
+    {
+        if (m_cursor.Size() - m_position < 8) {
+            Unreadable("the data end inside a sequence");
+            return;
+        }
+        const DcmTag tag(m_cursor.Read16(m_position), m_cursor.Read16(m_position + 2));
+        const Uint32 length = m_cursor.Read32(m_position + 4);
+        m_position += 8;
+        const DcmTagKey key = tag.getXTag();
+        if (tag.getEVR() != EVR_na || key == DCM_ItemDelimitationItem) {
+            Unreadable("a sequence holds something other than items");
+            return;
+        }
+        if (key == DCM_SequenceDelimitationItem) {
+            Close();
+            return;
+        }
+        if (key != DCM_Item) {
+            Unreadable("a sequence holds something other than items");
+            return;
+        }
+        if (sequence.kind == Container::kFragments) {
+            if (length == DCM_UndefinedLength || length > m_cursor.Size() - m_position) {
+                Unreadable("a fragment longer than the data");
+                return;
+            }
+            m_position += length;
+            // An empty fragment where the data end is taken as the end of the pixel
+            // data, and of what holds it.
+            if (length == 0 && AtEnd()) {
+                Close();
+                Close();
+            }
+            return;
+        }
+        Container item(Container::kItem, sequence.syntax, m_position, length);
+        item.checksElementLengths = !sequence.holdsDirectoryRecords;
+        Open(std::move(item));
+    }
+
     BlockCursor m_cursor;
-    std::size_t m_size;
-    unsigned char m_header[12] = {};  // of the element, item or delimiter at m_position
-    bool m_implicitVr;
     int m_limit;
     std::size_t m_position = 0;
     int m_depth = 0;
     std::vector<Container> m_open;
+    NestingVerdict m_verdict;
 };
 
 }  // namespace
 
-NestingScan ScanNesting(const std::vector<ByteBlock>& blocks, bool explicitVr, int limit)
+NestingVerdict ScanNesting(const std::vector<ByteBlock>& blocks, E_TransferSyntax syntax, int limit)
 {
-    return Scan(blocks, explicitVr, limit).Result();
+    const DcmXfer transferSyntax(syntax);
+    if (transferSyntax.getStreamCompression() != ESC_none || transferSyntax.getByteOrder() == EBO_unknown)
+        return {NestingScan::kUnreadable,
+                std::string("the transfer syntax ") + transferSyntax.getXferName() + " is not read as it stands"};
+    const std::string setting = ParserSettingNotFollowed();
+    if (!setting.empty())
+        return {NestingScan::kUnreadable, "DCMTK's parser runs with " + setting + " changed"};
+    return Scan(blocks, syntax, limit).Result();
 }
 
 }  // namespace fetchwell

@@ -13,8 +13,9 @@ namespace fetchwell {
 
 namespace {
 
-// C-STORE status: refused, out of resources (PS3.4 B.2.3).
+// C-STORE statuses (PS3.4 B.2.3): refused, out of resources; error, cannot understand.
 constexpr quint16 kStatusOutOfResources = 0xA700;
+constexpr quint16 kStatusCannotUnderstand = 0xC000;
 
 }  // namespace
 
@@ -40,56 +41,67 @@ void DcmtkAssociation::Destroy()
 
 DicomResult DcmtkAssociation::ReceiveCommand(DicomMessage& message)
 {
-    // One-second slices: DIMSE time-outs count whole seconds.
+    // One-second slices: each read looks at the stop flag at least once a second.
     for (int waited = 0; waited < m_parameters.receiveTimeoutSeconds; ++waited) {
         if (m_interrupter.Interrupted())
             return kDicomStopped;
-        T_ASC_PresentationContextID contextId = 0;
-        T_DIMSE_Message dimse;
-        std::memset(&dimse, 0, sizeof dimse);
-        DcmDataset* statusDetail = nullptr;
-        const OFCondition result =
-            DIMSE_receiveCommand(m_association, DIMSE_NONBLOCKING, 1, &contextId, &dimse, &statusDetail);
-        delete statusDetail;
-        if (result == DIMSE_NODATAAVAILABLE)
+        const CommandReading reading = m_commands.Read(m_association, 1);
+        switch (reading.kind) {
+        case CommandReading::kNothingYet:
             continue;
-        if (result.bad())
-            return EndWith(result);
-        return HandleCommand(contextId, dimse, message);
+        case CommandReading::kFailed:
+            return EndWith(reading.condition);
+        case CommandReading::kRefused:
+            return RefuseCommand(reading.condition);
+        case CommandReading::kCommand:
+            return HandleCommand(reading, message);
+        }
     }
     Abort();
     return DicomResult(kDicomReceiveTimeout,
                        QString::asprintf("No message within %d seconds", m_parameters.receiveTimeoutSeconds));
 }
 
-DicomResult DcmtkAssociation::HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse,
-                                            DicomMessage& message)
+DicomResult DcmtkAssociation::RefuseCommand(const OFCondition& why)
 {
-    if (dimse.CommandField == DIMSE_C_ECHO_RQ) {
-        DIMSE_sendEchoResponse(m_association, contextId, &dimse.msg.CEchoRQ, STATUS_Success, nullptr);
+    Abort();
+    return ResultOf(kDicomCommandRefused, why);
+}
+
+DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, DicomMessage& message)
+{
+    const DicomCommand& command = reading.command;
+    const bool withDataSet = command.dataSetType != kNoDataSet;
+    if (command.commandField == DIMSE_C_ECHO_RQ && !withDataSet) {
+        T_DIMSE_C_EchoRQ echo;
+        std::memset(&echo, 0, sizeof echo);
+        echo.MessageID = command.messageId;
+        OFStandard::strlcpy(echo.AffectedSOPClassUID, command.affectedSopClassUid.constData(),
+                            sizeof echo.AffectedSOPClassUID);
+        echo.DataSetType = DIMSE_DATASET_NULL;
+        DIMSE_sendEchoResponse(m_association, reading.contextId, &echo, STATUS_Success, nullptr);
         return kDicomEchoAnswered;
     }
-    if (dimse.CommandField != DIMSE_C_STORE_RQ) {
+    if (command.commandField != DIMSE_C_STORE_RQ) {
         // Only storage and verification are offered; anything else is a peer out of turn.
         Abort();
         return DicomResult(kDicomConnectionReset,
-                           QString::asprintf("Unexpected DIMSE command 0x%04x", unsigned(dimse.CommandField)));
+                           QString::asprintf("Unexpected DIMSE command 0x%04x", unsigned(command.commandField)));
     }
-    const T_DIMSE_C_StoreRQ& request = dimse.msg.CStoreRQ;
+    const qsizetype uidLength = command.affectedSopInstanceUid.size();
+    if (!withDataSet || uidLength < 1 || uidLength > 64)
+        return RefuseCommand(OFCondition(OFM_dcmnet, 0xFF03, OF_error,
+                                         "Command refused: a C-STORE request without its data set or SOP Instance UID"));
     message = DicomMessage();
     message.hasCommand = true;
-    message.command.commandField = quint16(dimse.CommandField);
-    message.command.messageId = request.MessageID;
-    message.command.affectedSopClassUid = request.AffectedSOPClassUID;
-    message.command.affectedSopInstanceUid = request.AffectedSOPInstanceUID;
-    message.command.dataSetType = request.DataSetType == DIMSE_DATASET_NULL ? kNoDataSet : 0x0000;
-    message.presentationContextId = contextId;
-    message.abstractSyntax = AbstractSyntaxOf(m_association, contextId, &message.transferSyntax);
-    m_dataSetPending = request.DataSetType != DIMSE_DATASET_NULL;
+    message.command = command;
+    message.presentationContextId = reading.contextId;
+    message.abstractSyntax = AbstractSyntaxOf(m_association, reading.contextId, &message.transferSyntax);
+    m_dataSetPending = true;
     m_pendingRequest = DicomMessage();
     m_pendingRequest.hasCommand = true;
-    m_pendingRequest.command = message.command;
-    m_pendingRequest.presentationContextId = contextId;
+    m_pendingRequest.command = command;
+    m_pendingRequest.presentationContextId = reading.contextId;
     return kDicomDataReceived;
 }
 
@@ -101,23 +113,26 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     switch (outcome.reading) {
     case DataSetReading::kRead:
         return kDicomDataReceived;
-    case DataSetReading::kTooLarge: {
-        const DicomResult answered = SendStoreResponse(m_pendingRequest, kStatusOutOfResources);
-        if (!answered.Ok())
-            return answered;
-        return ResultOf(kDicomDataSetRefused, outcome.condition).WithStatus(kStatusOutOfResources);
-    }
+    case DataSetReading::kTooLarge:
+        return Refuse(outcome.condition, kStatusOutOfResources);
+    case DataSetReading::kRefused:
+        // The whole object has arrived: the association can go on with the next one.
+        return Refuse(outcome.condition, kStatusCannotUnderstand);
     case DataSetReading::kTimedOut:
         Abort();
         return ResultOf(kDicomReceiveTimeout, outcome.condition);
-    case DataSetReading::kRefused:
-        // What cannot be read safely ends the association; the acceptor listens on.
-        Abort();
-        return ResultOf(kDicomConnectionReset, outcome.condition);
     case DataSetReading::kNetwork:
         break;
     }
     return EndWith(outcome.condition);
+}
+
+DicomResult DcmtkAssociation::Refuse(const OFCondition& why, quint16 status)
+{
+    const DicomResult answered = SendStoreResponse(m_pendingRequest, status);
+    if (!answered.Ok())
+        return answered;
+    return ResultOf(kDicomDataSetRefused, why).WithStatus(status);
 }
 
 DicomResult DcmtkAssociation::EndWith(OFCondition condition)

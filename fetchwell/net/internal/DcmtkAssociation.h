@@ -3,6 +3,7 @@
 // shared data-set reading, and sends the answers. Owns the DCMTK association and drops
 // it when it ends.
 
+#include "DcmtkCommandReader.h"
 #include "DcmtkDataSetReceiver.h"
 #include "DcmtkSocket.h"
 
@@ -28,11 +29,13 @@ public:
 
     T_ASC_Association* Handle() const { return m_association; }
 
-    // The next command. Answers C-ECHO itself.
+    // The next command. Answers C-ECHO itself. One that is too large, holds a sequence,
+    // cannot be read or is not a valid C-STORE or C-ECHO request aborts the
+    // association: kDicomCommandRefused, or kDicomConnectionReset for another command.
     DicomResult ReceiveCommand(DicomMessage& message);
-    // The data set announced by the last command. One larger than the parameters allow
-    // is read and dropped, answered with a failure status, and reported as
-    // kDicomDataSetRefused; the association goes on.
+    // The data set announced by the last command. One larger than the parameters allow,
+    // nested too deep or one the parser cannot read is read and dropped, answered with
+    // a failure status, and reported as kDicomDataSetRefused; the association goes on.
     DicomResult ReceiveDataSet(DicomMessage& message);
     bool DataSetPending() const { return m_dataSetPending; }
 
@@ -41,7 +44,11 @@ public:
     void Abort();
 
 private:
-    DicomResult HandleCommand(T_ASC_PresentationContextID contextId, T_DIMSE_Message& dimse, DicomMessage& message);
+    // Answers the pending request with a failure status; the association goes on.
+    DicomResult Refuse(const OFCondition& why, quint16 status);
+    DicomResult HandleCommand(const CommandReading& reading, DicomMessage& message);
+    // Aborts the association over a command it cannot take.
+    DicomResult RefuseCommand(const OFCondition& why);
     DicomResult EndWith(OFCondition condition);
     void Destroy();
 
@@ -50,6 +57,7 @@ private:
     ReadInterrupter& m_interrupter;
     bool m_dataSetPending = false;
     DicomMessage m_pendingRequest;  // the command whose data set comes next
+    CommandReader m_commands;
     ReceivedBytes m_dataSetBytes;
 };
 

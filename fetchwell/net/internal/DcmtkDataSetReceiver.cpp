@@ -53,17 +53,28 @@ OFCondition Refusal(const std::string& text)
 
 void ReceivedBytes::Start(std::uint64_t limit)
 {
+    Release();
+    m_limit = limit;
+}
+
+void ReceivedBytes::Release()
+{
     for (std::size_t i = 0; i < m_filledBlocks && i < m_blocks.size(); ++i)
         m_blocks[i].clear();
+    if (m_blocks.size() > kKeptBlocks)
+        m_blocks.resize(kKeptBlocks);
     m_filledBlocks = 0;
     m_size = 0;
-    m_limit = limit;
     m_overflowed = false;
 }
 
 bool ReceivedBytes::Append(const unsigned char* data, std::size_t size)
 {
     if (m_overflowed || m_size + size > m_limit) {
+        // What came of it is of no use: the memory goes back at once, not when the
+        // next data set starts.
+        if (!m_overflowed)
+            Release();
         m_overflowed = true;
         return false;
     }
@@ -92,9 +103,16 @@ std::vector<ByteBlock> ReceivedBytes::Blocks() const
     return blocks;
 }
 
+std::size_t ReceivedBytes::AllocatedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const std::vector<unsigned char>& block : m_blocks)
+        bytes += block.capacity();
+    return bytes;
+}
+
 OFCondition ReceivedBytes::ParseInto(DcmDataset& dataset, E_TransferSyntax transferSyntax)
 {
-    constexpr std::size_t kKeptBlocks = kKeptBytes / kBlockBytes;
     DcmInputBufferStream input;
     dataset.transferInit();
     OFCondition result = EC_Normal;
@@ -119,18 +137,18 @@ OFCondition ReceivedBytes::ParseInto(DcmDataset& dataset, E_TransferSyntax trans
     return result;
 }
 
-OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset)
+OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset,
+                         int nestingLimit)
 {
     dataset.reset();
-    const bool explicitVr = DcmXfer(transferSyntax).isExplicitVR();
-    switch (ScanNesting(bytes.Blocks(), explicitVr, kMaxSequenceNesting)) {
+    const NestingVerdict verdict = ScanNesting(bytes.Blocks(), transferSyntax, nestingLimit);
+    switch (verdict.scan) {
     case NestingScan::kWithinLimit:
         break;
     case NestingScan::kTooDeep:
-        return Refusal("Data set refused: sequences nested deeper than " + std::to_string(kMaxSequenceNesting)
-                       + " levels");
     case NestingScan::kUnreadable:
-        return Refusal("Data set refused: its encoding cannot be followed");
+        bytes.Release();
+        return Refusal("Data set refused: " + verdict.reason);
     }
     dataset = std::make_unique<DcmDataset>();
     const OFCondition result = bytes.ParseInto(*dataset, transferSyntax);

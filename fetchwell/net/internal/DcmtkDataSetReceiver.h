@@ -28,9 +28,12 @@ class ReceivedBytes {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
     static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
+    static constexpr std::size_t kKeptBlocks = kKeptBytes / kBlockBytes;
 
     // Empties the bytes for the next data set of at most `limit` bytes.
     void Start(std::uint64_t limit);
+    // Empties the bytes and frees all blocks beyond the kept ones.
+    void Release();
     // false once the data set would pass its limit; nothing more is kept then.
     bool Append(const unsigned char* data, std::size_t size);
     bool Overflowed() const { return m_overflowed; }
@@ -41,6 +44,8 @@ public:
     OFCondition ParseInto(DcmDataset& dataset, E_TransferSyntax transferSyntax);
     // The filled part of each block.
     std::vector<ByteBlock> Blocks() const;
+    // The memory the blocks hold, filled or not.
+    std::size_t AllocatedBytes() const;
 
 private:
     std::vector<std::vector<unsigned char>> m_blocks;  // each filled up to kBlockBytes, then the next
@@ -71,8 +76,9 @@ DataSetOutcome ReadDataSet(T_ASC_Association* association, int timeoutSeconds, s
                            ReceivedBytes& bytes, DicomMessage& message);
 
 // Parses the bytes as a data set in `transferSyntax`, after the nesting scan; the data
-// set is null unless the result is good.
-OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset);
+// set is null unless the result is good. A refused data set's bytes are released.
+OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset,
+                         int nestingLimit = kMaxSequenceNesting);
 
 // The abstract syntax (and transfer syntax, when asked) of an accepted presentation
 // context of the association; empty when there is none of that ID.

@@ -4,7 +4,6 @@
 #include "DcmtkNegotiation.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
-#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmnet/assoc.h>
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/ofstd/ofstd.h>
@@ -31,39 +30,6 @@ QString RejectionText(T_ASC_Parameters* parameters)
     return QString::fromLocal8Bit(text.c_str()).simplified();
 }
 
-struct ResponseFields {
-    bool isResponse = false;
-    quint16 messageId = 0;
-    quint16 status = 0;
-    bool hasDataSet = false;
-    const char* sopClass = "";
-};
-
-// The sub-operation counters of a C-MOVE response, where it carries them.
-void TakeMoveCounters(const T_DIMSE_Message& dimse, DicomCommand& command)
-{
-    if (dimse.CommandField != DIMSE_C_MOVE_RSP)
-        return;
-    const T_DIMSE_C_MoveRSP& move = dimse.msg.CMoveRSP;
-    if (move.opts & O_MOVE_NUMBEROFREMAININGSUBOPERATIONS)
-        command.remaining = move.NumberOfRemainingSubOperations;
-    if (move.opts & O_MOVE_NUMBEROFCOMPLETEDSUBOPERATIONS)
-        command.completed = move.NumberOfCompletedSubOperations;
-    if (move.opts & O_MOVE_NUMBEROFFAILEDSUBOPERATIONS)
-        command.failed = move.NumberOfFailedSubOperations;
-    if (move.opts & O_MOVE_NUMBEROFWARNINGSUBOPERATIONS)
-        command.warning = move.NumberOfWarningSubOperations;
-}
-
-QByteArray ErrorCommentOf(DcmDataset* statusDetail)
-{
-    // Without the padding to an even length.
-    OFString comment;
-    if (statusDetail && statusDetail->findAndGetOFString(DCM_ErrorComment, comment).good())
-        return QByteArray(comment.c_str(), int(comment.size()));
-    return QByteArray();
-}
-
 // The fields every request of the service carries.
 template <typename Request>
 void FillRequest(Request& request, DIC_US messageId, const char* sopClass, bool withDataSet)
@@ -73,32 +39,18 @@ void FillRequest(Request& request, DIC_US messageId, const char* sopClass, bool 
     request.DataSetType = withDataSet ? DIMSE_DATASET_PRESENT : DIMSE_DATASET_NULL;
 }
 
-template <typename Response>
-ResponseFields FieldsOfResponse(const Response& response)
-{
-    return {true, response.MessageIDBeingRespondedTo, response.DimseStatus,
-            response.DataSetType != DIMSE_DATASET_NULL, response.AffectedSOPClassUID};
-}
-
-ResponseFields FieldsOf(const T_DIMSE_Message& dimse)
-{
-    switch (dimse.CommandField) {
-    case DIMSE_C_ECHO_RSP:
-        return FieldsOfResponse(dimse.msg.CEchoRSP);
-    case DIMSE_C_FIND_RSP:
-        return FieldsOfResponse(dimse.msg.CFindRSP);
-    case DIMSE_C_MOVE_RSP:
-        return FieldsOfResponse(dimse.msg.CMoveRSP);
-    default:
-        return {};
-    }
-}
-
 }  // namespace
 
 DcmtkRequester::DcmtkRequester(const RequesterService& service) : m_service(service)
 {
     m_service.maxPduLength = std::clamp(service.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
+}
+
+DcmTransportConnection* DcmtkRequester::WatchedTransport::createConnection(DcmNativeSocketType openSocket,
+                                                                          OFBool useSecureLayer)
+{
+    m_stop.Watch(int(openSocket));
+    return DcmTransportLayer::createConnection(openSocket, useSecureLayer);
 }
 
 DcmtkRequester::~DcmtkRequester()
@@ -111,6 +63,7 @@ DcmtkRequester::~DcmtkRequester()
 void DcmtkRequester::Forget()
 {
     m_stop.Forget();
+    m_commands.Forget();
     if (m_association)
         ASC_destroyAssociation(&m_association);
     m_association = nullptr;
@@ -132,6 +85,7 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
             m_network = nullptr;
             return ResultOf(kDicomConnectFailed, result);
         }
+        ASC_setTransportLayer(m_network, &m_transport, 0);
     }
     T_ASC_Parameters* parameters = nullptr;
     OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
@@ -150,7 +104,7 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
     result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
                                     m_service.receiveTimeoutSeconds);
     if (result.bad()) {
-        DicomResult failed = ResultOf(kDicomConnectFailed, result);
+        DicomResult failed = m_stop.Interrupted() ? DicomResult(kDicomStopped) : ResultOf(kDicomConnectFailed, result);
         if (result == DUL_ASSOCIATIONREJECTED)
             failed =
                 DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));
@@ -170,7 +124,24 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
         return DicomResult(kDicomServiceNotAvailable, QStringLiteral("The peer accepted no presentation context for %1")
                                                           .arg(QString::fromLatin1(m_service.abstractSyntax)));
     }
-    return kDicomOk;
+    return CheckAcceptedSyntax();
+}
+
+// DCMTK takes whatever transfer syntax the peer names for the context. Responses are
+// read in it, and only the proposed ones are read as the nesting scan reads them (a
+// peer that names another one could nest a response deep below what the scan sees).
+DicomResult DcmtkRequester::CheckAcceptedSyntax()
+{
+    T_ASC_PresentationContext context;
+    if (ASC_findAcceptedPresentationContext(m_association->params, m_contextId, &context).good()
+        && m_service.transferSyntaxes.contains(QByteArray(context.acceptedTransferSyntax)))
+        return kDicomOk;
+    const QString reason = QStringLiteral("The peer accepted %1 in transfer syntax %2, which was not proposed; "
+                                          "the association was aborted")
+                               .arg(QString::fromLatin1(m_service.abstractSyntax),
+                                    QString::fromLatin1(context.acceptedTransferSyntax));
+    Abort();
+    return DicomResult(kDicomServiceNotAvailable, reason);
 }
 
 DicomResult DcmtkRequester::Send(const DicomRequest& request)
@@ -229,38 +200,45 @@ DicomResult DcmtkRequester::ReadResponseDataSet(DicomMessage& message)
 // association ended.
 std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMessage& message)
 {
-    T_ASC_PresentationContextID id = 0;
-    T_DIMSE_Message dimse{};
-    DcmDataset* statusDetail = nullptr;
-    const OFCondition result =
-        DIMSE_receiveCommand(m_association, DIMSE_NONBLOCKING, sliceSeconds, &id, &dimse, &statusDetail);
-    const QByteArray errorComment = ErrorCommentOf(statusDetail);
-    delete statusDetail;
-    if (result == DIMSE_NODATAAVAILABLE)
+    const CommandReading reading = m_commands.Read(m_association, sliceSeconds);
+    switch (reading.kind) {
+    case CommandReading::kNothingYet:
         return std::nullopt;
-    if (result == DUL_PEERREQUESTEDRELEASE || result == DUL_PEERABORTEDASSOCIATION || result == DUL_NETWORKCLOSED)
-        return ResultOf(kDicomAssociationClosed, result);
-    if (result.bad())
-        return ResultOf(kDicomConnectionReset, result);
-    const ResponseFields fields = FieldsOf(dimse);
+    case CommandReading::kFailed: {
+        const OFCondition& ended = reading.condition;
+        if (ended == DUL_PEERREQUESTEDRELEASE || ended == DUL_PEERABORTEDASSOCIATION || ended == DUL_NETWORKCLOSED)
+            return ResultOf(kDicomAssociationClosed, ended);
+        return ResultOf(kDicomConnectionReset, ended);
+    }
+    case CommandReading::kRefused:
+        // The rest of the message cannot be told from the next one: the association ends.
+        Abort();
+        return ResultOf(kDicomCommandRefused, reading.condition);
+    case CommandReading::kCommand:
+        break;
+    }
     message = DicomMessage();
     message.hasCommand = true;
-    message.command.commandField = quint16(dimse.CommandField);
-    message.command.messageId = fields.messageId;
-    message.command.affectedSopClassUid = QByteArray(fields.sopClass);
-    message.command.dataSetType = fields.hasDataSet ? 0x0000 : kNoDataSet;
-    message.command.errorComment = errorComment;
-    TakeMoveCounters(dimse, message.command);
-    message.presentationContextId = id;
-    message.abstractSyntax = AbstractSyntaxOf(m_association, id, &message.transferSyntax);
-    if (fields.hasDataSet) {
+    message.command = reading.command;
+    if (reading.command.commandField != DIMSE_C_MOVE_RSP)
+        message.command.remaining = message.command.completed = message.command.failed = message.command.warning =
+            std::nullopt;
+    message.presentationContextId = reading.contextId;
+    message.abstractSyntax = AbstractSyntaxOf(m_association, reading.contextId, &message.transferSyntax);
+    if (reading.command.dataSetType != kNoDataSet) {
         const DicomResult dataSet = ReadResponseDataSet(message);
         if (!dataSet.Ok())
             return dataSet;
     }
-    if (!fields.isResponse)
+    const quint16 field = reading.command.commandField;
+    const bool response = field == DIMSE_C_ECHO_RSP || field == DIMSE_C_FIND_RSP || field == DIMSE_C_MOVE_RSP;
+    if (!response)
         return DicomResult(kDicomDataReceived, QStringLiteral("The peer sent a message that is not a response"));
-    return DicomResult(kDicomDataReceived).WithStatus(fields.status);
+    if (!reading.status) {
+        Abort();
+        return DicomResult(kDicomCommandRefused, QStringLiteral("Command refused: a response without its status"));
+    }
+    return DicomResult(kDicomDataReceived).WithStatus(*reading.status);
 }
 
 DicomResult DcmtkRequester::ReadResponse(DicomMessage& message)

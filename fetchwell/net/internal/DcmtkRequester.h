@@ -4,12 +4,14 @@
 // responses, their data sets through the shared data-set reading. DicomRequester is
 // its public face; see there for the results.
 
+#include "DcmtkCommandReader.h"
 #include "DcmtkDataSetReceiver.h"
 #include "DcmtkSocket.h"
 
 #include "fetchwell/net/DicomRequester.h"
 
 #include <dcmtk/dcmnet/assoc.h>
+#include <dcmtk/dcmnet/dcmlayer.h>
 
 #include <atomic>
 #include <optional>
@@ -37,6 +39,19 @@ public:
     DicomResult SendCancel(quint16 messageIdBeingRespondedTo);
 
 private:
+    DicomResult CheckAcceptedSyntax();
+
+    // Hands each new connection's socket to the stop before the association request
+    // goes out, so that a stop also ends the wait for the peer's answer to it.
+    class WatchedTransport : public DcmTransportLayer {
+    public:
+        explicit WatchedTransport(ReadInterrupter& stop) : m_stop(stop) {}
+        DcmTransportConnection* createConnection(DcmNativeSocketType openSocket, OFBool useSecureLayer) override;
+
+    private:
+        ReadInterrupter& m_stop;
+    };
+
     std::optional<DicomResult> ReadCommand(int sliceSeconds, DicomMessage& message);
     DicomResult ReadResponseDataSet(DicomMessage& message);
     void Forget();
@@ -48,8 +63,10 @@ private:
     QList<PresentationContextResult> m_contexts;
     DIC_US m_nextMessageId = 1;
     ReadInterrupter m_stop;
+    WatchedTransport m_transport{m_stop};  // outlives m_network, which uses it
     std::atomic<int> m_cancelFor{-1};  // message ID of a C-CANCEL to send; -1 none
     ReceivedBytes m_dataSetBytes;
+    CommandReader m_commands;
 };
 
 }  // namespace fetchwell

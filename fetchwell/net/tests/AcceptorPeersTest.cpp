@@ -3,6 +3,7 @@
 // association is served, and an object larger than the acceptor takes.
 
 #include "RawAssociation.h"
+#include "DicomEncoder.h"
 #include "RawResponder.h"
 
 #include "fetchwell/net/DicomAcceptor.h"
@@ -17,6 +18,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -80,6 +82,12 @@ protected:
         return results;
     }
 
+    QString LastCondition()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lastCondition;
+    }
+
     int port = 0;
     std::unique_ptr<DicomAcceptor> acceptor;
     std::thread reader;
@@ -96,6 +104,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 results.push_back(result.Code());
+                lastCondition = result.Condition();
             }
             if (message.hasCommand)
                 command = std::move(message);
@@ -112,6 +121,7 @@ private:
 
     std::mutex mutex;
     std::vector<quint32> results;
+    QString lastCondition;
 };
 
 TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
@@ -200,32 +210,76 @@ TEST_F(AcceptorPeersTest, AnObjectLargerThanTheLimitIsRefusedAndTheAssociationGo
     EXPECT_EQ(results[2], quint32(kDicomDataSetRefused));
 }
 
-// An element of a VR no edition knows (DCMTK reads a four-byte length for it) in front
-// of sequences nested thousands deep: at 10,000 DCMTK's parser overflowed the stack,
-// at 5,000 the object was handed on as if it were sound.
-TEST_F(AcceptorPeersTest, ObjectsNestedTooDeepBehindAnUnknownVrEndTheAssociation)
+// Objects the parser would follow thousands of calls deep (at 7,000 levels below Pixel
+// Data read as a sequence DCMTK overflowed the stack, at 5,000 such an object was filed
+// as sound), and valid objects whose binary values start like an item (refused before,
+// with the association): each gets its answer, and the association goes on.
+TEST_F(AcceptorPeersTest, EachObjectIsAnsweredAsTheParserReadsIt)
 {
     Listen();
-    const QByteArray unknownVr = QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(2) + "AB";
-    size_t ended = 0;
-    for (int depth : {10000, 5000}) {
-        // One association at a time: a request that arrives before the acceptor has
-        // finished the last one is turned away for later, so wait for that end.
-        WAIT_UNTIL(Results().size() == ended, 10000);
-        ended += 3;
-        RawAssociation peer(port);
-        ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << depth;
+    const testpeer::DicomEncoder encoder(EXS_LittleEndianExplicit);
+    const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
+    const auto deepPixels = [&](const char* vr, const testpeer::DicomEncoder& content, int depth) {
+        return encoder.Header(0x7FE0, 0x0010, vr, testpeer::kUndefined)
+            + content.Item(content.Nested(depth, content.Flat())) + encoder.SequenceDelimiter();
+    };
+    const QByteArray itemLike = encoder.Item(encoder.Nested(200, encoder.Flat()));
+    struct Case { const char* name; QByteArray dataSet; int status; };
+    const Case cases[] = {
+        {"Pixel Data as SQ, 7000 deep", deepPixels("SQ", encoder, 7000), 0xC000},
+        {"Pixel Data as UN, 5000 deep", deepPixels("UN", implicit, 5000), 0xC000},
+        {"Pixel Data of an unknown VR, 7000 deep", deepPixels("ZZ", implicit, 7000), 0xC000},
+        {"Pixel Data as UN in an icon", encoder.Element(0x0088, 0x0200, "SQ", encoder.Item(deepPixels("UN", implicit, 7000))),
+         0xC000},
+        {"an OB value that starts like an item", encoder.Element(0x0009, 0x1010, "OB", itemLike), 0x0000},
+        {"an OW value that starts like an item", encoder.Element(0x0009, 0x1010, "OW", itemLike), 0x0000},
+    };
+    RawAssociation peer(port);
+    ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit));
+    for (const Case& c : cases) {
         ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.80"));
-        ASSERT_TRUE(peer.SendPdv(false, true, DataSetOf(2) + testpeer::NestedIdentifier(depth, unknownVr)));
-        const QByteArray answer = peer.ReadPdu(5000);
-        ASSERT_FALSE(answer.isEmpty()) << depth;
-        EXPECT_EQ(answer[0], testpeer::kAbort) << depth;
-        EXPECT_TRUE(peer.WaitForClose(2000)) << depth;
+        ASSERT_TRUE(peer.SendInPdvs(false, DataSetOf(2) + c.dataSet)) << c.name;
+        EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(10000)), c.status) << c.name;
     }
-    WAIT_UNTIL(Results().size() == ended, 10000);
+    EXPECT_EQ(dataSets, 2);
+    const std::vector<quint32> results = Results();
+    EXPECT_EQ(std::count(results.begin(), results.end(), quint32(kDicomDataSetRefused)), 4);
+}
+
+// A command is a few hundred bytes of flat elements. One holding sequences nested ten
+// thousand deep overflowed DCMTK's parser; one with a value of 1.5 GB was held whole
+// and the store answered with Success. Either ends the association now, at once.
+TEST_F(AcceptorPeersTest, ACommandTooLargeOrHoldingSequencesAbortsTheAssociation)
+{
+    Listen();
+    const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
+    const QByteArray store = testpeer::CommandElement(0x0002, kCtImageStorage)
+        + testpeer::CommandElement(0x0100, testpeer::Le16(0x0001)) + testpeer::CommandElement(0x0110, testpeer::Le16(7))
+        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0000))
+        + testpeer::CommandElement(0x1000, "1.2.826.0.1.3680043.10.1321.81");
+    struct Case { const char* name; QByteArray command; const char* reason; };
+    const Case cases[] = {
+        {"three nested items", testpeer::Command(store + implicit.Nested(3, implicit.Flat())),
+         "Command refused: it holds a sequence"},
+        {"ten thousand nested items", testpeer::Command(store + implicit.Nested(10000, implicit.Flat())),
+         "Command refused: larger than 8192 bytes"},
+        {"a value of 200 KB", testpeer::Command(store + testpeer::CommandElement(0x0902, QByteArray(200000, 'x'))),
+         "Command refused: larger than 8192 bytes"},
+    };
+    std::size_t ended = 0;
+    for (const Case& c : cases) {
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        ended += 2;
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << c.name;
+        // The acceptor aborts at the first PDV past the bound: later writes may fail.
+        peer.SendInPdvs(true, c.command);
+        EXPECT_TRUE(peer.WaitForClose(5000)) << c.name;
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        EXPECT_EQ(Results().back(), quint32(kDicomCommandRefused)) << c.name;
+        EXPECT_TRUE(LastCondition().contains(c.reason)) << LastCondition().toStdString();
+    }
     EXPECT_EQ(dataSets, 0);
-    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset,
-                                               kDicomAssociationRequest, kDicomDataReceived, kDicomConnectionReset}));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The scan that keeps data sets nested too deep away from DCMTK's parser.
+// The scan that keeps data sets nested too deep away from DCMTK's parser, on the cases
+// that passed it or were refused wrongly before it read elements as the parser does
+// (NestingAgreementTest holds it against the parser on a generated table), and the
+// received bytes it looks at.
 
 #include "DatasetNesting.h"
-#include "RawAssociation.h"
 #include "DcmtkDataSetReceiver.h"
+#include "DicomEncoder.h"
 
 #include "fetchwell/net/AcceptorTable.h"
 
@@ -11,6 +14,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -18,36 +22,27 @@ namespace fetchwell {
 
 namespace {
 
-using testpeer::Le32;
+using testpeer::DicomEncoder;
+using testpeer::kUndefined;
 
-const QByteArray kSequenceOpen = QByteArray::fromHex("08001511" "5351" "0000" "ffffffff");
-const QByteArray kItemOpen = QByteArray::fromHex("feff00e0ffffffff");
-const QByteArray kItemClose = QByteArray::fromHex("feff0de000000000");
-const QByteArray kSequenceClose = QByteArray::fromHex("feffdde000000000");
-const QByteArray kModality = QByteArray::fromHex("08006000" "4353" "0200") + "CT";
+const DicomEncoder kExplicit(EXS_LittleEndianExplicit);
+const DicomEncoder kImplicit(EXS_LittleEndianImplicit);
+const DicomEncoder kBigEndian(EXS_BigEndianExplicit);
 
-// `depth` sequences of undefined length, one item each, around one element.
-QByteArray Undefined(int depth)
+// Pixel Data of `vr` and undefined length holding an item with `depth` nested levels,
+// in Implicit VR where the parser reads the items so (a VR it does not know).
+QByteArray DeepPixelData(const DicomEncoder& encoder, const char* vr, int depth)
 {
-    return (kSequenceOpen + kItemOpen).repeated(depth) + kModality + (kItemClose + kSequenceClose).repeated(depth);
+    const bool unknownVr = std::strcmp(vr, "UN") == 0 || std::strcmp(vr, "ZZ") == 0;
+    const DicomEncoder& content = unknownVr ? kImplicit : encoder;
+    return encoder.Header(0x7FE0, 0x0010, vr, kUndefined) + content.Item(content.Nested(depth, content.Flat()))
+        + encoder.SequenceDelimiter();
 }
 
-// The same in Implicit VR with defined lengths, as a dictionary-less reader sees it.
-QByteArray ImplicitDefined(int depth)
+// A binary value of `vr` whose bytes start like an item holding nested sequences.
+QByteArray ValueStartingWithAnItem(const DicomEncoder& encoder, quint16 group, quint16 element, const char* vr)
 {
-    QByteArray inner = QByteArray::fromHex("08006000") + Le32(2) + "CT";
-    for (int i = 0; i < depth; ++i) {
-        const QByteArray item = QByteArray::fromHex("feff00e0") + Le32(quint32(inner.size())) + inner;
-        inner = QByteArray::fromHex("08001511") + Le32(quint32(item.size())) + item;
-    }
-    return inner;
-}
-
-// A private element whose VR no edition knows: DCMTK reads a four-byte length after
-// two reserved bytes for it. Its value looks like the start of a short element.
-QByteArray UnknownVrElement()
-{
-    return QByteArray::fromHex("09001010" "5a5a" "0000") + Le32(6) + QByteArray::fromHex("0800" "5a5a" "0000");
+    return encoder.Element(group, element, vr, encoder.Item(encoder.Nested(200, encoder.Flat())));
 }
 
 // The bytes as received, in blocks of `blockSize` bytes.
@@ -60,11 +55,6 @@ std::vector<ByteBlock> Blocks(const QByteArray& bytes, int blockSize)
     return blocks;
 }
 
-NestingScan Scan(const QByteArray& bytes, bool explicitVr, int limit, int blockSize)
-{
-    return ScanNesting(Blocks(bytes, blockSize), explicitVr, limit);
-}
-
 ReceivedBytes Received(const QByteArray& bytes)
 {
     ReceivedBytes received;
@@ -73,60 +63,73 @@ ReceivedBytes Received(const QByteArray& bytes)
     return received;
 }
 
-TEST(DatasetNesting, CountsSequencesWhateverTheirEncodingAndRefusesWhatItCannotFollow)
+TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
 {
-    // Encapsulated pixel data: fragments whose bytes look like nested items.
-    const QByteArray fragment = kItemOpen.left(4) + Le32(16) + (kItemOpen + kItemOpen);
-    const QByteArray pixels = QByteArray::fromHex("e07f1000" "4f42" "0000" "ffffffff") + kItemOpen.left(4) + Le32(0)
-        + fragment.repeated(50) + kSequenceClose;
     constexpr NestingScan kFine = NestingScan::kWithinLimit;
     constexpr NestingScan kDeep = NestingScan::kTooDeep;
     constexpr NestingScan kUnreadable = NestingScan::kUnreadable;
-    struct Case { const char* name; QByteArray bytes; bool explicitVr; int limit; NestingScan result; };
+    const QByteArray icon = kExplicit.Element(0x0088, 0x0200, "SQ", kExplicit.Item(DeepPixelData(kExplicit, "UN", 7000)));
+    struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; NestingScan result; };
     const Case cases[] = {
-        {"flat", kModality, true, 0, kFine},
-        {"undefined lengths at the limit", Undefined(5), true, 5, kFine},
-        {"undefined lengths past the limit", Undefined(6), true, 5, kDeep},
-        {"ten thousand deep", Undefined(10000), true, 100, kDeep},
-        {"implicit, defined lengths at the limit", ImplicitDefined(5), false, 5, kFine},
-        {"implicit, defined lengths past the limit", ImplicitDefined(6), false, 5, kDeep},
-        {"fragments are not looked into", kModality + pixels, true, 0, kFine},
-        {"an unknown VR has a four-byte length", UnknownVrElement() + kModality, true, 0, kFine},
-        {"ten thousand deep after an unknown VR", UnknownVrElement() + Undefined(10000), true, 100, kDeep},
-        {"five thousand deep after an unknown VR", UnknownVrElement() + Undefined(5000), true, 100, kDeep},
-        {"a VR that DCMTK reads by its own rules", QByteArray::fromHex("09001010" "7a7a" "0200") + "AB", true, 0,
+        {"Pixel Data as SQ, 7000 deep", EXS_LittleEndianExplicit, DeepPixelData(kExplicit, "SQ", 7000), kDeep},
+        {"Pixel Data as UN, 5000 deep", EXS_LittleEndianExplicit, DeepPixelData(kExplicit, "UN", 5000), kDeep},
+        {"Pixel Data of a VR no edition knows, 7000 deep", EXS_LittleEndianExplicit,
+         DeepPixelData(kExplicit, "ZZ", 7000), kDeep},
+        {"Pixel Data as UN in an Icon Image Sequence", EXS_JPEGProcess14SV1, icon, kDeep},
+        {"Pixel Data as OB: fragments, whatever they hold", EXS_JPEGProcess14SV1,
+         DeepPixelData(kExplicit, "OB", 7000), kFine},
+        {"OB starting with an item", EXS_LittleEndianExplicit, ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "OB"),
+         kFine},
+        {"OW starting with an item", EXS_LittleEndianExplicit, ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "OW"),
+         kFine},
+        {"OF starting with an item", EXS_LittleEndianExplicit, ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "OF"),
+         kFine},
+        {"UN of defined length starting with an item", EXS_LittleEndianExplicit,
+         ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "UN"), kFine},
+        {"implicit, a text starting with an item", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0008, 0x0060, "--"), kFine},
+        {"implicit, an unknown tag of defined length starting with an item", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kFine},
+        {"implicit, a sequence of the dictionary of defined length", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0008, 0x1115, "--"), kDeep},
+        {"big endian, 200 deep", EXS_BigEndianExplicit, kBigEndian.Nested(200, kBigEndian.Flat()), kDeep},
+        {"big endian, at the limit", EXS_BigEndianExplicit, kBigEndian.Nested(100, kBigEndian.Flat()), kFine},
+        {"the parser stops at an item delimiter on the top level", EXS_LittleEndianExplicit,
+         kExplicit.Flat() + QByteArray::fromHex("feff0de000000000") + "whatever follows", kFine},
+        {"deflated: not the bytes the parser reads", EXS_DeflatedLittleEndianExplicit, kExplicit.Flat(), kUnreadable},
+        {"a stray sequence delimiter", EXS_LittleEndianExplicit, kExplicit.Flat() + kExplicit.SequenceDelimiter(),
          kUnreadable},
-        {"truncated", Undefined(3).left(30), true, 5, kUnreadable},
-        {"a length beyond the end", QByteArray::fromHex("08006000") + Le32(1000000), false, 0, kUnreadable},
-        {"a stray sequence delimiter", kModality + kSequenceClose + Undefined(200), true, 100, kUnreadable},
-        {"an item outside a sequence", kItemOpen + kModality + kItemClose, true, 0, kUnreadable},
-        {"empty", QByteArray(), true, 0, kFine},
+        {"an item outside a sequence", EXS_LittleEndianExplicit, kExplicit.Item(kExplicit.Flat()), kUnreadable},
+        {"truncated", EXS_LittleEndianExplicit, kExplicit.Nested(3, kExplicit.Flat()).left(30), kUnreadable},
+        {"a length beyond the end", EXS_LittleEndianImplicit, kImplicit.Header(0x0008, 0x0060, "--", 1000000),
+         kUnreadable},
+        {"empty", EXS_LittleEndianExplicit, QByteArray(), kFine},
     };
     // However the bytes came in blocks: one, or many that cut every header apart.
-    for (int blockSize : {1 << 30, 5})
+    for (int blockSize : {1 << 30, 5, 1})
         for (const Case& c : cases)
-            EXPECT_EQ(Scan(c.bytes, c.explicitVr, c.limit, blockSize), c.result) << c.name << ", blocks of " << blockSize;
+            EXPECT_EQ(ScanNesting(Blocks(c.bytes, blockSize), c.syntax, kMaxSequenceNesting).scan, c.result)
+                << c.name << ", blocks of " << blockSize;
 }
 
 // What DCMTK's parser would follow thousands of calls deep never reaches it.
 TEST(DatasetNesting, ParsingRefusesWhatIsTooDeepOrCannotBeFollowed)
 {
-    struct Case { const char* name; QByteArray bytes; const char* refusal; };
+    struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; const char* refusal; };
     const Case cases[] = {
-        {"ten thousand deep after an unknown VR", UnknownVrElement() + Undefined(10000), "nested deeper than 100"},
-        {"five thousand deep after an unknown VR", UnknownVrElement() + Undefined(5000), "nested deeper than 100"},
-        {"a VR that DCMTK reads by its own rules",
-         QByteArray::fromHex("09001010" "3f3f" "0000") + Le32(6) + Undefined(10000), "cannot be followed"},
+        {"Pixel Data as SQ, 10000 deep", EXS_LittleEndianExplicit, DeepPixelData(kExplicit, "SQ", 10000),
+         "sequences nested deeper than 100 levels"},
+        {"deflated", EXS_DeflatedLittleEndianExplicit, kExplicit.Flat(), "Deflated"},
     };
     for (const Case& c : cases) {
         ReceivedBytes bytes = Received(c.bytes);
         std::unique_ptr<DcmDataset> dataset;
-        const OFCondition result = ParseDataSet(bytes, EXS_LittleEndianExplicit, dataset);
+        const OFCondition result = ParseDataSet(bytes, c.syntax, dataset);
         EXPECT_TRUE(result.bad()) << c.name;
         EXPECT_NE(std::string(result.text()).find(c.refusal), std::string::npos) << c.name << ": " << result.text();
         EXPECT_FALSE(dataset) << c.name;
     }
-    ReceivedBytes flat = Received(UnknownVrElement() + kModality + Undefined(3));
+    ReceivedBytes flat = Received(ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "OB"));
     std::unique_ptr<DcmDataset> dataset;
     EXPECT_TRUE(ParseDataSet(flat, EXS_LittleEndianExplicit, dataset).good());
     EXPECT_TRUE(dataset);
@@ -139,8 +142,8 @@ TEST(DatasetNesting, ADataSetOfManyBlocksParsesWhole)
     QByteArray pixels(int(ReceivedBytes::kBlockBytes * 2 + 6), '\0');
     for (int i = 0; i < pixels.size(); ++i)
         pixels[i] = char(i * 7);
-    const QByteArray bytes = kModality + QByteArray::fromHex("e07f1000" "4f42" "0000") + Le32(quint32(pixels.size()))
-        + pixels + QByteArray::fromHex("e17f1000" "4c4f" "0200") + "ok";
+    const QByteArray bytes = kExplicit.Flat() + kExplicit.Element(0x7FE0, 0x0010, "OB", pixels)
+        + kExplicit.Element(0x7FE1, 0x0010, "LO", "ok");
     ReceivedBytes received = Received(bytes);
     std::unique_ptr<DcmDataset> dataset;
     ASSERT_TRUE(ParseDataSet(received, EXS_LittleEndianExplicit, dataset).good());
@@ -150,6 +153,36 @@ TEST(DatasetNesting, ADataSetOfManyBlocksParsesWhole)
     ASSERT_EQ(count, static_cast<unsigned long>(pixels.size()));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read), pixels.size()), pixels);
     EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
+}
+
+// An object over the bound, or one refused, gives its memory back at once: the
+// receiver held about the whole bound for the rest of the association.
+TEST(ReceivedBytesMemory, WhatIsRefusedIsReleasedAtOnce)
+{
+    const std::vector<unsigned char> piece(ReceivedBytes::kBlockBytes, 0x20);
+    const std::size_t kept = ReceivedBytes::kKeptBytes;
+    ReceivedBytes bytes;
+    bytes.Start(2 * kept);
+    for (std::size_t i = 0; i < 2 * kept / piece.size(); ++i)
+        ASSERT_TRUE(bytes.Append(piece.data(), piece.size()));
+    EXPECT_GT(bytes.AllocatedBytes(), kept);
+    EXPECT_FALSE(bytes.Append(piece.data(), piece.size()));
+    EXPECT_LE(bytes.AllocatedBytes(), kept);
+
+    // A long value, then sequences nested too deep: refused by the scan, and released.
+    const std::size_t longValue = kept + 4 * piece.size();
+    const QByteArray header = kExplicit.Header(0x0009, 0x1010, "OB", quint32(longValue));
+    const QByteArray deep = DeepPixelData(kExplicit, "SQ", 200);
+    ReceivedBytes refused;
+    refused.Start(2 * kept);
+    ASSERT_TRUE(refused.Append(reinterpret_cast<const unsigned char*>(header.constData()), std::size_t(header.size())));
+    for (std::size_t i = 0; i < longValue / piece.size(); ++i)
+        ASSERT_TRUE(refused.Append(piece.data(), piece.size()));
+    ASSERT_TRUE(refused.Append(reinterpret_cast<const unsigned char*>(deep.constData()), std::size_t(deep.size())));
+    EXPECT_GT(refused.AllocatedBytes(), kept);
+    std::unique_ptr<DcmDataset> dataset;
+    EXPECT_TRUE(ParseDataSet(refused, EXS_LittleEndianExplicit, dataset).bad());
+    EXPECT_LE(refused.AllocatedBytes(), kept);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // against a scripted peer: responses nested too deep or too large, and a C-MOVE that
 // is never answered.
 
+#include "DicomEncoder.h"
 #include "RawAssociation.h"
 #include "RawResponder.h"
 
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
+#include <atomic>
 #include <thread>
 
 namespace fetchwell {
@@ -175,6 +177,10 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
     RequesterService smallLimit = FindService();
     smallLimit.maxDataSetBytes = 4096;
     const QByteArray longText = QByteArray::fromHex("08000081" "5554" "0000") + Le32(6000) + QByteArray(6000, 'x');
+    // Pixel Data read as a sequence of items in Implicit VR (a VR the parser does not know).
+    const testpeer::DicomEncoder encoder(EXS_LittleEndianExplicit), implicit(EXS_LittleEndianImplicit);
+    const QByteArray deepPixels = encoder.Header(0x7FE0, 0x0010, "UN", testpeer::kUndefined)
+        + implicit.Item(implicit.Nested(7000, implicit.Flat())) + encoder.SequenceDelimiter();
     struct Case {
         const char* name;
         RequesterService service;
@@ -189,6 +195,9 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
          "nested deeper than 100"},
         {"C-FIND, five thousand deep after an unknown VR", FindService(), kFindResponse,
          testpeer::NestedIdentifier(5000, unknownVr), "nested deeper than 100"},
+        {"C-FIND, Pixel Data as UN, 7000 deep", FindService(), kFindResponse, deepPixels, "nested deeper than 100"},
+        {"pending C-MOVE, Pixel Data as UN, 7000 deep", MoveService(), kMoveResponse, deepPixels,
+         "nested deeper than 100"},
         {"C-FIND, larger than the limit", smallLimit, kFindResponse, longText, "larger than 4096 bytes"},
     };
     for (const Case& c : cases) {
@@ -208,6 +217,67 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
         EXPECT_FALSE(response.dataset) << c.name;
         requester.Abort();
         EXPECT_FALSE(requester.HasAssociation());
+    }
+}
+
+// A response command holding sequences nested ten thousand deep overflowed DCMTK's
+// parser, one with a huge value was held whole: the read now fails with the reason and
+// the association is aborted.
+TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
+{
+    const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
+    const QByteArray response = testpeer::CommandElement(0x0002, UID_FINDStudyRootQueryRetrieveInformationModel)
+        + testpeer::CommandElement(0x0100, testpeer::Le16(0x8020)) + testpeer::CommandElement(0x0120, testpeer::Le16(1))
+        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0101)) + testpeer::CommandElement(0x0900, testpeer::Le16(0));
+    struct Case { const char* name; QByteArray command; const char* reason; };
+    const Case cases[] = {
+        {"three nested items", testpeer::Command(response + implicit.Nested(3, implicit.Flat())),
+         "Command refused: it holds a sequence"},
+        {"ten thousand nested items", testpeer::Command(response + implicit.Nested(10000, implicit.Flat())),
+         "Command refused: larger than 8192 bytes"},
+        {"a value of 200 KB", testpeer::Command(response + testpeer::CommandElement(0x0902, QByteArray(200000, 'x'))),
+         "Command refused: larger than 8192 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> aborted{false};
+        testpeer::RawResponder peer([&](testpeer::RawResponder& responder) {
+            // Past the bound the requester aborts while the rest is still being written.
+            if (responder.ReadRequest() != 0 && responder.SendCommand(c.command))
+                aborted.store(responder.PeerAborts());
+        });
+        DicomRequester requester(FindService());
+        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
+        DcmDataset identifier;
+        ASSERT_TRUE(requester.Send(RequestOf(FindService(), identifier)).Ok()) << c.name;
+        DicomMessage response;
+        const DicomResult r = requester.ReadResponse(response);
+        EXPECT_EQ(r.Code(), quint32(kDicomCommandRefused)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_FALSE(requester.HasAssociation()) << c.name;
+        WAIT_UNTIL(peer.finished(), 10000);
+        if (c.command.size() < 8192) {
+            EXPECT_TRUE(aborted.load()) << c.name;
+        }
+    }
+}
+
+// The requester proposes little-endian syntaxes only; an archive that accepts the
+// context in another (which the scan of its responses would read apart from DCMTK)
+// gets an A-ABORT, and the connect fails with the reason.
+TEST(RequesterResponses, AContextAcceptedInASyntaxNotProposedEndsTheAssociation)
+{
+    for (const char* syntax : {UID_BigEndianExplicitTransferSyntax, UID_DeflatedExplicitVRLittleEndianTransferSyntax}) {
+        std::atomic<bool> aborted{false};
+        testpeer::RawResponder peer([&](testpeer::RawResponder& responder) { aborted.store(responder.PeerAborts()); },
+                                    syntax);
+        DicomRequester requester(FindService());
+        const DicomResult r = requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port());
+        EXPECT_EQ(r.Code(), quint32(kDicomServiceNotAvailable)) << syntax;
+        EXPECT_TRUE(r.Reason().contains(QStringLiteral("was not proposed"))) << r.Reason().toStdString();
+        EXPECT_TRUE(r.Reason().contains(QString::fromLatin1(syntax))) << r.Reason().toStdString();
+        EXPECT_FALSE(requester.HasAssociation());
+        WAIT_UNTIL(peer.finished(), 25000);
+        EXPECT_TRUE(aborted.load()) << syntax;
     }
 }
 
@@ -234,6 +304,27 @@ TEST(RequesterResponses, AStopDuringAMoveThatIsNeverAnsweredEndsAtOnce)
     stopper.join();
     requester.Abort();
     EXPECT_EQ(r.Code(), quint32(kDicomStopped));
+    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_FALSE(requester.HasAssociation());
+}
+
+// Closing the program while a station has taken the connection but never answers the
+// association request: the stop ends the connect within a second, not after the
+// receive time-out.
+TEST(RequesterResponses, AStopWhileTheAssociationRequestIsNeverAnsweredEndsTheConnectAtOnce)
+{
+    QTcpServer silent;  // takes the connection, reads nothing, answers nothing
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    DicomRequester requester(FindService());  // a receive time-out of 30 s
+    QElapsedTimer sinceStop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sinceStop.start();
+        requester.Stop();
+    });
+    const DicomResult r = requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", silent.serverPort());
+    stopper.join();
+    EXPECT_EQ(r.Code(), quint32(kDicomStopped)) << r.Reason().toStdString();
     EXPECT_LT(sinceStop.elapsed(), 1000);
     EXPECT_FALSE(requester.HasAssociation());
 }

@@ -86,6 +86,16 @@ bool RawAssociation::SendPdv(bool command, bool last, const QByteArray& bytes)
     return Write(QByteArray::fromHex("0400") + BigEndian32(quint32(pdv.size())) + pdv);
 }
 
+bool RawAssociation::SendInPdvs(bool command, const QByteArray& bytes)
+{
+    constexpr qsizetype kFragment = 16000;  // below the 16384 bytes of the request
+    for (qsizetype offset = 0; offset < bytes.size() || offset == 0; offset += kFragment) {
+        if (!SendPdv(command, offset + kFragment >= bytes.size(), bytes.mid(offset, kFragment)))
+            return false;
+    }
+    return true;
+}
+
 bool RawAssociation::SendStoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance)
 {
     const QByteArray elements = CommandElement(0x0002, sopClass) + CommandElement(0x0100, Le16(0x0001))  // C-STORE-RQ

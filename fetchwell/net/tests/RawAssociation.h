@@ -26,6 +26,8 @@ public:
     bool Associate(const QByteArray& called, const QByteArray& abstractSyntax, const QByteArray& transferSyntax);
     // One P-DATA-TF PDU of one PDV on context 1.
     bool SendPdv(bool command, bool last, const QByteArray& bytes);
+    // A command or data set in PDVs that fit the PDU size it proposed, the last one marked.
+    bool SendInPdvs(bool command, const QByteArray& bytes);
     // A C-STORE-RQ command announcing a data set.
     bool SendStoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance);
     // The next whole PDU; empty when none came within the time or the peer closed.

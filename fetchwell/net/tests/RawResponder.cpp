@@ -24,6 +24,8 @@ struct RawResponder::Private {
     QByteArray sopClass;
     quint16 messageId = 0;
 
+    const char* acceptedSyntax = nullptr;
+
     bool Accept();
     bool WritePdv(const QByteArray& bytes, bool command);
 };
@@ -45,6 +47,13 @@ bool RawResponder::Private::Accept()
     const char* sopClasses[] = {UID_FINDStudyRootQueryRetrieveInformationModel,
                                 UID_MOVEStudyRootQueryRetrieveInformationModel, UID_VerificationSOPClass};
     ASC_acceptContextsWithPreferredTransferSyntaxes(association->params, sopClasses, 3, syntaxes, 2);
+    if (acceptedSyntax) {
+        for (int i = 0; i < ASC_countPresentationContexts(association->params); ++i) {
+            T_ASC_PresentationContext context;
+            if (ASC_getPresentationContext(association->params, i, &context).good())
+                ASC_acceptPresentationContext(association->params, context.presentationContextID, acceptedSyntax);
+        }
+    }
     return ASC_acknowledgeAssociation(association).good();
 }
 
@@ -53,8 +62,9 @@ bool RawResponder::Private::WritePdv(const QByteArray& bytes, bool command)
     return WritePdvs(association, contextId, bytes, command);
 }
 
-RawResponder::RawResponder(ResponderScript script) : d(std::make_unique<Private>())
+RawResponder::RawResponder(ResponderScript script, const char* acceptedSyntax) : d(std::make_unique<Private>())
 {
+    d->acceptedSyntax = acceptedSyntax;
     m_port = testsupport::freeTcpPort();
     if (ASC_initializeNetwork(NET_ACCEPTOR, m_port, 30, &d->network).bad()) {
         d->network = nullptr;
@@ -113,6 +123,20 @@ bool RawResponder::Respond(quint16 commandField, quint16 status, const QByteArra
         + CommandElement(0x0120, Le16(d->messageId)) + CommandElement(0x0800, Le16(dataSet ? 0x0000 : 0x0101))
         + CommandElement(0x0900, Le16(status));
     return d->WritePdv(Command(elements), true) && (!dataSet || d->WritePdv(*dataSet, false));
+}
+
+bool RawResponder::SendCommand(const QByteArray& command)
+{
+    return d->WritePdv(command, true);
+}
+
+bool RawResponder::PeerAborts()
+{
+    T_DIMSE_Message message;
+    std::memset(&message, 0, sizeof message);
+    T_ASC_PresentationContextID contextId = 0;
+    return DIMSE_receiveCommand(d->association, DIMSE_NONBLOCKING, 20, &contextId, &message, nullptr)
+        == DUL_PEERABORTEDASSOCIATION;
 }
 
 void RawResponder::Stall()

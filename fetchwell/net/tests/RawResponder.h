@@ -20,7 +20,8 @@ class RawResponder {
 public:
     // Listens on a free port of 127.0.0.1 at once; the script runs on the peer's
     // thread once an association was accepted (Explicit VR Little Endian preferred).
-    explicit RawResponder(ResponderScript script);
+    // `acceptedSyntax`: when given, every context is accepted in it, proposed or not.
+    explicit RawResponder(ResponderScript script, const char* acceptedSyntax = nullptr);
     // Ends a waiting script and the association, joins the thread.
     ~RawResponder();
 
@@ -33,8 +34,12 @@ public:
     // A response to the last request with this status; `dataSet` (already encoded in
     // the accepted transfer syntax) follows when not null.
     bool Respond(quint16 commandField, quint16 status, const QByteArray* dataSet = nullptr);
+    // A command made as bytes, in PDVs of at most 8 KB.
+    bool SendCommand(const QByteArray& command);
     // Neither reads nor answers until the responder is destroyed.
     void Stall();
+    // Waits for the requester's next message: true when it is an A-ABORT.
+    bool PeerAborts();
 
     struct Private;
 

@@ -164,6 +164,8 @@ OFCondition PeerScp::handleIncomingCommand(T_DIMSE_Message* message, const DcmPr
         OFString destination;
         received = receiveMOVERequest(message->msg.CMoveRQ, info.presentationContextID, dataset, destination);
         request.moveDestination = destination.c_str();
+    } else if (message->CommandField == DIMSE_C_CANCEL_RQ) {
+        return EC_Normal;  // a cancel of a request left silent, or already answered
     } else {
         return DcmSCP::handleIncomingCommand(message, info);
     }

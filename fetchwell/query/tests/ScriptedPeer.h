@@ -62,7 +62,7 @@ private:
 // A pending study response of the given values.
 PeerResponse Study(const std::map<DcmTagKey, std::string>& values, quint16 status = 0xFF00);
 PeerResponse Final(quint16 status = 0x0000);
-// No answer at all: the request is left waiting.
+// No answer at all: the request is left waiting, also when it is cancelled.
 PeerResponse Silence();
 
 }  // namespace fetchwell::testpeer

@@ -24,9 +24,10 @@ namespace fetchwell {
 namespace {
 
 // A data set in Explicit VR Little Endian holding its SOP UIDs and then (0008,1115)
-// nested `depth` sequences deep, made as bytes: building it with DCMTK would take the
-// writer as deep into the stack as the reader.
-QByteArray NestedDataSet(const QByteArray& sopInstance, int depth)
+// nested `depth` sequences deep, below Pixel Data read as a sequence when asked, made
+// as bytes: building it with DCMTK would take the writer as deep into the stack as the
+// reader.
+QByteArray NestedDataSet(const QByteArray& sopInstance, int depth, bool belowPixelData = false)
 {
     const auto ui = [](quint16 element, QByteArray value) {
         if (value.size() % 2)
@@ -36,28 +37,35 @@ QByteArray NestedDataSet(const QByteArray& sopInstance, int depth)
     };
     const QByteArray open = QByteArray::fromHex("08001511" "5351" "0000" "ffffffff" "feff00e0ffffffff");
     const QByteArray close = QByteArray::fromHex("feff0de000000000" "feffdde000000000");
-    return ui(0x0016, UID_CTImageStorage) + ui(0x0018, sopInstance) + open.repeated(depth) + close.repeated(depth);
+    const QByteArray pixelsOpen = QByteArray::fromHex("e07f1000" "5351" "0000" "ffffffff" "feff00e0ffffffff");
+    const QByteArray nested = open.repeated(depth) + close.repeated(depth);
+    return ui(0x0016, UID_CTImageStorage) + ui(0x0018, sopInstance)
+        + (belowPixelData ? pixelsOpen + nested + close : nested);
 }
 
 class HostilePeerTest : public ReceiverFixture {};
 
-TEST_F(HostilePeerTest, DeeplyNestedDataSetIsRefusedAndTheProcessGoesOn)
+TEST_F(HostilePeerTest, DeeplyNestedDataSetsAreRefusedAndTheAssociationGoesOn)
 {
     const QByteArray sopInstance = "1.2.826.0.1.3680043.10.1321.9";
+    SampleObject sound;
+    std::unique_ptr<DcmDataset> soundDataSet = MakeSampleDataset(sound);
     ASSERT_TRUE(StartReceiver().Ok());
     {
         StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax);
         ASSERT_TRUE(peer.Associated());
-        EXPECT_EQ(peer.StoreBytes(NestedDataSet(sopInstance, 10000), sopInstance), -1);
+        // 0xC000: cannot understand.
+        EXPECT_EQ(peer.StoreBytes(NestedDataSet(sopInstance, 10000), sopInstance), 0xC000);
+        EXPECT_EQ(peer.StoreBytes(NestedDataSet(sopInstance, 7000, true), sopInstance), 0xC000);
+        EXPECT_EQ(peer.Store(soundDataSet.get(), QString(), sound.sopInstanceUid), 0x0000);
+        EXPECT_TRUE(peer.Release());
     }
     ASSERT_TRUE(WaitForReceiver());
-    EXPECT_TRUE(FiledFiles().isEmpty());
-    EXPECT_TRUE(LogHasInOrder({"Connection reset by server.",
-                               "Reason: Data set refused: sequences nested deeper than 100 levels"}));
-    // A new receiver takes the next association.
-    ASSERT_TRUE(StartReceiver().Ok());
-    EXPECT_EQ(Echo("FETCHWELL"), 0);
-    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_EQ(FiledFiles().size(), 1);
+    EXPECT_TRUE(LogHasInOrder({"Received dataset was refused.",
+                               "Reason: Data set refused: sequences nested deeper than 100 levels at byte 2084; "
+                               "DIMSE status 0xC000",
+                               "Received dataset was refused.", "Received Image 0"}));
 }
 
 TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)

@@ -71,7 +71,7 @@ TEST_F(SettingsTest, StoredColumnWidthsAreKeptWithinLimits)
     }
 }
 
-TEST_F(SettingsTest, AStoredReceivePortOutsideTheRangeGivesTheDefaultAndTheLocalAeIsTrimmed)
+TEST_F(SettingsTest, AStoredReceivePortOutsideTheRangeGivesTheDefault)
 {
     // Never wrapped: 70000 would bind 4464 and -1 65535.
     struct Case {
@@ -84,8 +84,34 @@ TEST_F(SettingsTest, AStoredReceivePortOutsideTheRangeGivesTheDefaultAndTheLocal
         ASSERT_TRUE(profile.writeInt("Settings", "RecievePort", c.stored));
         EXPECT_EQ(LoadFetchwellSettings().receivePort, c.read) << c.stored;
     }
-    ASSERT_TRUE(profile.writeString("Settings", "LocalAE", "  FETCHWELL "));
-    EXPECT_EQ(LoadFetchwellSettings().localAe, QString("FETCHWELL"));
+}
+
+// A stored local AE title is checked as Options checks a typed one: one that this
+// program could not send and answer to alike is taken as not stored, and kept aside
+// for the log.
+TEST_F(SettingsTest, AStoredLocalAeTitleIsTrimmedAndOneThatCannotBeUsedGivesTheDefault)
+{
+    struct Case {
+        QString stored;
+        QString read;
+        QString refused;
+    };
+    const Case cases[] = {
+        {"FETCHWELL", "FETCHWELL", ""},
+        {"  FETCHWELL ", "FETCHWELL", ""},
+        {"MY AE", "MY AE", ""},
+        {QString::fromUtf8("FETCHWELL\xc3\x86"), "CALLING_AE", QString::fromUtf8("FETCHWELL\xc3\x86")},
+        {QString::fromUtf8("K\xc3\xb6rper"), "CALLING_AE", QString::fromUtf8("K\xc3\xb6rper")},
+        {"SEVENTEEN_LETTERS", "CALLING_AE", "SEVENTEEN_LETTERS"},
+        {"A\\B", "CALLING_AE", "A\\B"},
+        {"   ", "CALLING_AE", "   "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(platform::applicationProfile().writeString("Settings", "LocalAE", c.stored));
+        const FetchwellSettings s = LoadFetchwellSettings();
+        EXPECT_EQ(s.localAe, c.read) << c.stored.toStdString();
+        EXPECT_EQ(s.refusedLocalAe, c.refused) << c.stored.toStdString();
+    }
 }
 
 TEST_F(SettingsTest, SettingsRoundTripByName)

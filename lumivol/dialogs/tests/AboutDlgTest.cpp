@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <chrono>
 
 using namespace lumivol;
 
@@ -34,6 +37,30 @@ TEST_F(AboutBox, TheSplashFillsTheWindowAndClosesByItsTimer)
     ASSERT_EQ(shown.size(), splash.size());
     for (const QPoint& at : {QPoint(0, 0), QPoint(110, 120), QPoint(splash.width() - 1, splash.height() - 1)})
         EXPECT_EQ(shown.pixelColor(at), splash.pixelColor(at)) << at.x() << "," << at.y();
+}
+
+// The box stays its whole time whenever it opens. A timer that may round its wake-up
+// to a round time of the clock (Qt's coarse timers, up to 5 % early) closes a box opened
+// just after a whole second of the monotonic clock early, at that second; this one is
+// opened 80 ms after a whole second with a delay of 2 s.
+TEST_F(AboutBox, ItStaysItsWholeTimeWheneverItOpens)
+{
+    constexpr int kDelayMs = 2000;
+    constexpr int kPhaseMs = 80;
+    CAboutDlg::SetCloseDelay(kDelayMs);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    const int toPhase = int((1000 + kPhaseMs - now.count() % 1000) % 1000);
+    QEventLoop aligned;
+    QTimer::singleShot(toPhase, Qt::PreciseTimer, &aligned, &QEventLoop::quit);
+    aligned.exec();
+
+    QElapsedTimer clock;
+    clock.start();
+    CAboutDlg about;
+    about.exec();
+    EXPECT_GE(clock.elapsed(), kDelayMs);
+    EXPECT_LT(clock.elapsed(), kDelayMs + 1000);
 }
 
 // F1 opens the box over the main window; Esc closes it before its timer. A box

@@ -26,15 +26,18 @@ TEST_F(HostMode, TheStoreShowsTheHostsSlicesInOrderAndTheHostSeesChanges)
     EXPECT_EQ(dialog->View().geometry.DatasetMin, -990);
 }
 
-TEST_F(HostMode, AnOffsetChangeSaturatesInsteadOfWrapping)
+// In the host's memory too an offset change loses nothing: the no-data value stays,
+// and a change that would push a value below -32768 is refused whole.
+TEST_F(HostMode, AnOffsetChangeKeepsTheNoDataValueAndNeverSaturates)
 {
     publishHostVolume(8, 8, 3);
     host.slice(1)[0] = 32767;  // the no-data value
     openHostVolume();
-    dialog->ApplyHuOffsetChange(10);
+    EXPECT_TRUE(dialog->ApplyHuOffsetChange(-10));
     EXPECT_EQ(host.slice(1)[0], 32767);
-    dialog->ApplyHuOffsetChange(-32000);
-    EXPECT_EQ(host.slice(0)[1], -32768);
+    EXPECT_EQ(host.slice(0)[1], volume[0][1] - 10);
+    EXPECT_FALSE(dialog->ApplyHuOffsetChange(-32000));
+    EXPECT_EQ(host.slice(0)[1], volume[0][1] - 10);
 }
 
 TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)

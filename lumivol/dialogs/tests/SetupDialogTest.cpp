@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 
 #include <fcntl.h>
@@ -166,19 +167,76 @@ TEST_F(SetupWindow, TextThatIsNoNumberIsRefusedAndTheOldValueKept)
     EXPECT_FALSE(QFile::exists(offsetFile()));
 }
 
-// The difference between two offsets spans more than 16 bits: from -100 to 32767 the
-// values rise (and stop at the top), they never wrap to a fall.
-TEST_F(SetupWindow, AChangeBeyondSixteenBitsRaisesTheValues)
+// A pixel size of 0 or below would make every area and distance 0 or negative: it is
+// refused like text that is no number, and the size in force stays.
+TEST_F(SetupWindow, PixelSizesOfZeroOrBelowAreRefusedAndTheOldSizesKept)
 {
-    openSeries("wide");
-    platform::applicationProfile().writeInt("Default Settings", "HUOffset", -100);
+    openSeries("sizes");
+    const double x = dialog->View().geometry.PixelSpacingX;
+    const double thickness = dialog->View().geometry.SliceThickness;
+    ASSERT_GT(x, 0.0);
     CSetupDialog* setup = openSetup();
-    typeOffset(setup, "32767");
+    setup->setControlText(IDC_SETUP_PIXEL_X, "0");
+    setup->setControlText(IDC_SETUP_PIXEL_Y, "0.5");
+    setup->setControlText(IDC_SETUP_SLICE_THICKNESS, "-1");
     setup->sendCommand(IDC_SETUP_OK);
-    const std::vector<int16_t> now = currentValues();
-    for (size_t k = 0; k < now.size(); ++k)
-        ASSERT_EQ(now[k], std::min(int(loaded[k]) + 32867, 32767)) << k;
-    EXPECT_EQ(dialog->View().geometry.HuOffset, 32767);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, "Please enter a number greater than 0.");
+    EXPECT_EQ(boxes.boxes()[1].text, "Please enter a number greater than 0.");
+    EXPECT_EQ(dialog->View().geometry.PixelSpacingX, x);
+    EXPECT_EQ(dialog->View().geometry.PixelSpacingY, 0.5);
+    EXPECT_EQ(dialog->View().geometry.SliceThickness, thickness);
+}
+
+// An offset that would push loaded values out of what the store keeps is refused with
+// the offsets that the dataset can take, as a bad number is: nothing is applied or
+// saved. After 32767, -32768 and 0 (each confirmed with OK, or by a second press of
+// "General Setup") the values are those loaded; a change to the top of the range and
+// back restores every value.
+TEST_F(SetupWindow, AnOffsetThatWouldPushValuesOutOfRangeIsRefusedAndNothingIsLost)
+{
+    openSeries("ends");
+    ASSERT_EQ(std::count(loaded.begin(), loaded.end(), int16_t(32767)), 0);
+    const int lowest = *std::min_element(loaded.begin(), loaded.end());
+    const int highest = *std::max_element(loaded.begin(), loaded.end());
+    const QString range = QString("Please enter an integer between %1 and %2.").arg(-32768 - lowest).arg(32766 - highest);
+    struct Case {
+        const char* typed;
+        int endCommand;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"32767", IDC_SETUP_OK, true},       {"-32768", IDC_SETUP_OK, true}, {"0", IDC_SETUP_OK, false},
+        {"32767", IDC_GENERAL_SETUP, true}, {"-32768", IDC_GENERAL_SETUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.endCommand == IDC_SETUP_OK ? " OK" : " second press"));
+        boxes.clear();
+        CSetupDialog* setup = openSetup();
+        typeOffset(setup, c.typed);
+        if (c.endCommand == IDC_GENERAL_SETUP)
+            dialog->sendCommand(IDC_GENERAL_SETUP);
+        else
+            setup->sendCommand(IDC_SETUP_OK);
+        ASSERT_EQ(boxes.count(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_TRUE(boxes.boxes()[0].text.startsWith(range)) << boxes.boxes()[0].text.toStdString();
+        }
+        expectShiftedBy(0);
+        EXPECT_FALSE(QFile::exists(offsetFile()));
+        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
+        EXPECT_EQ(shownWindow<CSetupDialog>(), nullptr);
+    }
+
+    boxes.clear();
+    for (const int offset : {32766 - highest, 0}) {
+        typeOffset(openSetup(), QString::number(offset));
+        shownWindow<CSetupDialog>()->sendCommand(IDC_SETUP_OK);
+        expectShiftedBy(offset);
+        EXPECT_EQ(dialog->View().geometry.DatasetMax, highest + offset);
+    }
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
 }
 
 // An offset outside the 16-bit range is refused whole: what was typed on the way to it

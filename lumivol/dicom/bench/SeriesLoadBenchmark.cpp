@@ -1,7 +1,8 @@
 // Loading speed of the series loader, against reading the same files' bytes and against
 // DCMTK's own decoding of them.
 //
-//   loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N]
+//   loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N] [--loads-only]
+//                [--against OTHER-LOADER-BENCH]
 //
 // Writes the sample series (native and JPEG lossless) into the work folder once, then
 // times, best of N runs with a warm file cache:
@@ -11,8 +12,13 @@
 //   dcmdjpeg             DCMTK's dcmdjpeg tool run over each file, one after another
 //   loader, 1 thread     CDicomSeries, header and pixel pass, decoding on one worker
 //   loader, N threads    the same with one worker per processor
-// and prints each time with its ratio to the plain read. Then what a user waits for,
-// in alternating rounds (median of --rounds, default 5):
+// and prints each time with its ratio to the plain read. Then, in rounds of a fresh
+// process each (median of --rounds, default 5), the first load in a process apart from
+// the loads after it: a repeated load gets memory back that an earlier series used,
+// the first one takes fresh pages from the system, and either can be the slower one.
+// With --against, the same rounds alternate with another build's loader_bench (built
+// from an older commit, say) and the ratios of this build to that one are printed side
+// by side; --loads-only stops there. Then what a user waits for, in alternating rounds:
 //   loader               the loader with one worker per processor
 //   fresh loader         the same in a process of its own, from its start to the end
 //                        of the load (what a new process pays for starting and for
@@ -58,11 +64,19 @@ namespace {
 constexpr char kLoadChildArgument[] = "--load-once";
 constexpr char kLoaded[] = "loaded";
 
+// Loads one after another in a process of its own: `loader_bench --load-times <folder>
+// <count>` writes "load <seconds>" for each, then kLoadsDone.
+constexpr char kLoadTimesArgument[] = "--load-times";
+constexpr char kLoadsDone[] = "done";
+constexpr int kLoadsPerProcess = 4;
+
 struct Options {
     QString workFolder = QDir::tempPath() + QStringLiteral("/lumivol-loader-bench");
     samplect::VolumeSize size{512, 512, 400};
     int repeat = 3;
     int rounds = 5;
+    bool loadsOnly = false;
+    QString against;  // another build's loader_bench, for the first and repeated loads
 };
 
 double bestSeconds(int repeat, const std::function<void()>& run)
@@ -189,6 +203,86 @@ void benchmark(const Options& o, const QString& folder, const char* name, bool c
         std::printf("  loader, 1 thread / dcmtk in-process: %.2f\n", one / dcmtk);
 }
 
+double timeOneLoad(const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    loadSeries(folder, processors());
+    return timer.nsecsElapsed() / 1e9;
+}
+
+int timeLoadsAsChild(const QString& folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        std::printf("load %.6f\n", timeOneLoad(folder));
+        std::fflush(stdout);
+    }
+    std::printf("%s\n", kLoadsDone);
+    return 0;
+}
+
+// The first load of a fresh `program` and the median of the loads after it; both
+// -1 when the program did not report them.
+struct FirstAndRepeated {
+    double first = -1;
+    double repeated = -1;
+};
+
+FirstAndRepeated timeLoadsInChild(const QString& program, const QString& folder)
+{
+    QProcess child;
+    child.start(program, {QString::fromLatin1(kLoadTimesArgument), folder, QString::number(kLoadsPerProcess)});
+    FirstAndRepeated times;
+    if (!child.waitForFinished(600000)) {
+        child.kill();
+        child.waitForFinished(5000);
+        return times;
+    }
+    std::vector<double> loads;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("load "))
+            loads.push_back(line.mid(5).toDouble());
+    }
+    if (loads.size() != std::size_t(kLoadsPerProcess))
+        return times;
+    times.first = loads.front();
+    times.repeated = bench::median(std::vector<double>(loads.begin() + 1, loads.end()));
+    return times;
+}
+
+void compareFirstAndRepeatedLoads(const Options& o, const QString& folder, const char* name)
+{
+    std::printf("%s series: the first load in a fresh process and the median of the %d loads after it, %d "
+                "threads%s:\n",
+                name, kLoadsPerProcess - 1, processors(),
+                o.against.isEmpty() ? "" : qPrintable(QStringLiteral(", this build against ") + o.against));
+    std::vector<double> firsts, repeats, otherFirsts, otherRepeats, firstRatios, repeatRatios;
+    for (int round = 0; round < o.rounds; ++round) {
+        const FirstAndRepeated mine = timeLoadsInChild(QCoreApplication::applicationFilePath(), folder);
+        firsts.push_back(mine.first);
+        repeats.push_back(mine.repeated);
+        std::printf("  round %d: first %.3f s, repeated %.3f s", round + 1, mine.first, mine.repeated);
+        if (!o.against.isEmpty()) {
+            const FirstAndRepeated other = timeLoadsInChild(o.against, folder);
+            otherFirsts.push_back(other.first);
+            otherRepeats.push_back(other.repeated);
+            firstRatios.push_back(mine.first / other.first);
+            repeatRatios.push_back(mine.repeated / other.repeated);
+            std::printf("; other build: first %.3f s, repeated %.3f s; this / other: first %.2f, repeated %.2f",
+                        other.first, other.repeated, firstRatios.back(), repeatRatios.back());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("  median: first %.3f s, repeated %.3f s", bench::median(firsts), bench::median(repeats));
+    if (!o.against.isEmpty())
+        std::printf("; other build: first %.3f s, repeated %.3f s; this / other, medians of rounds: first %.2f, "
+                    "repeated %.2f",
+                    bench::median(otherFirsts), bench::median(otherRepeats), bench::median(firstRatios),
+                    bench::median(repeatRatios));
+    std::printf("\n");
+}
+
 // Milliseconds after `key` in the child's report, -1 when it is missing.
 long long phase(const QByteArray& phases, const char* key)
 {
@@ -217,10 +311,7 @@ void compareOpenToLoad(const Options& o, const QString& folder, const char* name
     std::printf("%s series: lumivol R to the first slice's title against the loader, %d threads:\n", name,
                 processors());
     for (int round = 0; round < o.rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        loadSeries(folder, processors());
-        loads.push_back(timer.nsecsElapsed() / 1e9);
+        loads.push_back(timeOneLoad(folder));
         fresh.push_back(TimeChild({QString::fromLatin1(kLoadChildArgument), folder},
                                   QProcessEnvironment::systemEnvironment(), kLoaded)
                             .seconds);
@@ -253,6 +344,10 @@ bool parseOptions(const QStringList& args, Options& o)
             o.repeat = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
             o.rounds = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--against") && i + 1 < args.size()) {
+            o.against = args[++i];
+        } else if (args[i] == QLatin1String("--loads-only")) {
+            o.loadsOnly = true;
         } else if (!args[i].startsWith(QLatin1String("--"))) {
             o.workFolder = args[i];
         } else {
@@ -271,6 +366,8 @@ int main(int argc, char** argv)
                             argc == 4 && qstrcmp(argv[3], kWithSplashArgument) == 0 ? Splash::AsItIs
                                                                                     : Splash::ClosedAtOnce);
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kLoadTimesArgument) == 0)
+        return timeLoadsAsChild(QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])));
     if (argc == 3 && qstrcmp(argv[1], kLoadChildArgument) == 0) {
         loadSeries(QString::fromLocal8Bit(argv[2]), processors());
         std::printf("%s\n", kLoaded);
@@ -278,13 +375,20 @@ int main(int argc, char** argv)
     }
     Options o;
     if (!parseOptions(app.arguments().mid(1), o)) {
-        std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N]\n");
+        std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N] "
+                             "[--loads-only] [--against OTHER-LOADER-BENCH]\n");
         return 2;
     }
     const QString native = prepareSeries(o, samplect::SeriesForm::SingleNative, "native");
     const QString lossless = prepareSeries(o, samplect::SeriesForm::SingleJpegLossless, "lossless");
-    benchmark(o, native, "native", false);
-    benchmark(o, lossless, "JPEG lossless", true);
+    if (!o.loadsOnly) {
+        benchmark(o, native, "native", false);
+        benchmark(o, lossless, "JPEG lossless", true);
+    }
+    compareFirstAndRepeatedLoads(o, native, "native");
+    compareFirstAndRepeatedLoads(o, lossless, "JPEG lossless");
+    if (o.loadsOnly)
+        return 0;
     compareOpenToLoad(o, native, "native");
     compareOpenToLoad(o, lossless, "JPEG lossless");
     return 0;

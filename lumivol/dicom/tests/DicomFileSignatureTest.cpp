@@ -45,6 +45,13 @@ TEST(DicomFileSignature, PartTenFilesAndBareDataSetsPassOthersDoNot)
     writeBytes(folder + "/text", "This is no image, only a few words of text.");
     writeBytes(folder + "/short", QByteArray("\x08\x00\x60\x00", 4));
     writeBytes(folder + "/empty", QByteArray());
+    QFile partTenFile(partTen);
+    ASSERT_TRUE(partTenFile.open(QIODevice::ReadOnly));
+    const QByteArray partTenStart = partTenFile.read(200);
+    writeBytes(folder + "/dicm-zeros", partTenStart.left(132) + QByteArray(1 << 20, '\0'));
+    writeBytes(folder + "/dicm-only", partTenStart.left(132));
+    // "DICM", then a data set element where the meta information should begin.
+    writeBytes(folder + "/dicm-dataset", partTenStart.left(132) + QByteArray("\x08\x00\x60\x00" "CS" "\x02\x00" "CT", 10));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
 
     const struct {
@@ -58,6 +65,9 @@ TEST(DicomFileSignature, PartTenFilesAndBareDataSetsPassOthersDoNot)
         {folder + "/text", false},
         {folder + "/short", false},
         {folder + "/empty", false},
+        {folder + "/dicm-zeros", false},
+        {folder + "/dicm-only", false},
+        {folder + "/dicm-dataset", false},
         {folder + "/pipe", false},
         {folder + "/missing", false},
     };

@@ -6,12 +6,11 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/oflog/oflog.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <functional>
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -29,24 +28,6 @@ constexpr samplect::VolumeSize kSize{16, 16, 6};
 QString seriesFile(const QString& folder, int number)
 {
     return folder + QStringLiteral("/CT%1.dcm").arg(number, 4, 10, QLatin1Char('0'));
-}
-
-void truncateFile(const QString& path, qint64 keep)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.resize(keep));
-}
-
-// Rewrites the pixel data of a file with fewer values than its rows and columns ask for.
-void shortenPixelData(const QString& path)
-{
-    DcmFileFormat file;
-    ASSERT_TRUE(file.loadFile(path.toUtf8().constData()).good());
-    const Uint16 values[10] = {};
-    file.getDataset()->putAndInsertUint16Array(DCM_PixelData, values, 10);
-    ASSERT_TRUE(file.saveFile(path.toUtf8().constData(), EXS_Unknown, EET_ExplicitLength, EGL_recalcGL,
-                              EPD_noChange, 0, 0, EWM_updateMeta)
-                    .good());
 }
 
 // Compresses a file with DCMTK's JPEG-LS encoder, which the loader has no decoder for.
@@ -78,30 +59,36 @@ void compressJpegWithoutStart(const QString& path)
     QFile::remove(compressed);
 }
 
-// What the process writes to its standard error while `run` runs.
-QByteArray standardErrorOf(const std::function<void()>& run)
+// The lowest CT value of the sample slices `slices`: what a blank slice of the sample
+// series holds.
+qint16 lowestOf(const samplect::VolumeSize& size, std::initializer_list<int> slices)
 {
-    std::fflush(stderr);
-    FILE* capture = std::tmpfile();
-    const int saved = ::dup(2);
-    ::dup2(::fileno(capture), 2);
-    run();
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
-    std::rewind(capture);
-    QByteArray text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
-        text.append(buffer, qsizetype(n));
-    std::fclose(capture);
-    return text;
+    qint16 lowest = 32767;
+    for (int z : slices) {
+        for (qint16 v : dicomtest::expectedSampleSlice(size, z))
+            lowest = std::min(lowest, v);
+    }
+    return lowest;
 }
 
-void removePixelData(const QString& path)
+std::vector<qint16> blankSlice(const samplect::VolumeSize& size, qint16 air)
 {
-    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmodify"), {QStringLiteral("-nb"), QStringLiteral("-e"),
-                                                                 QStringLiteral("(7fe0,0010)"), path}));
+    return std::vector<qint16>(std::size_t(size.columns) * size.rows, air);
+}
+
+// Writes `start` and then zeros up to `size` bytes (a sparse file) as `name` in `folder`.
+void writeZerosAfter(const QString& folder, const char* name, const QByteArray& start, qint64 size)
+{
+    QFile zeros(folder + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    zeros.write(start);
+    ASSERT_TRUE(zeros.resize(size));
+}
+
+QByteArray startOf(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
 }
 
 class BadSeriesInput : public testing::Test {
@@ -125,41 +112,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(BadSeriesInput, LastFileThatDoesNotFitIsDropped)
-{
-    struct Case {
-        const char* what;
-        void (*spoil)(const QString&);
-    };
-    const Case cases[] = {
-        {"truncated", [](const QString& path) { truncateFile(path, QFileInfo(path).size() / 2); }},
-        {"pixel data too short", shortenPixelData},
-        {"no pixel data", removePixelData},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        c.spoil(seriesFile(folder, kSize.slices));
-        const auto loaded = loadUnchanged();
-        EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
-        EXPECT_TRUE(loaded->loaded);
-        EXPECT_EQ(boxes.count(), 0);
-    }
-}
-
-// A file in the middle without pixel data is no slice: it is dropped, and the series
-// goes on with the next file.
-TEST_F(BadSeriesInput, MiddleFileWithoutPixelsIsDropped)
-{
-    removePixelData(seriesFile(folder, 3));
-    const auto loaded = loadUnchanged();
-    ASSERT_TRUE(loaded->loaded);
-    EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
-    EXPECT_EQ(loaded->progress.steps.size(), std::size_t(kSize.slices - 1));
-    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(kSize, 3));
-    EXPECT_EQ(boxes.count(), 0);
-}
 
 // A first file without pixel rows cannot give the series its geometry: it is dropped
 // and the next file starts the series, instead of the empty store ending the program.
@@ -252,8 +204,9 @@ TEST_F(BadSeriesInput, FileGoneBeforePixelPassStopsIt)
     }
 }
 
-// A file that stops being DICOM between the passes stops the pixel pass; its slice is
-// blank, and the user is told.
+// A file that stops being DICOM between the passes stops the pixel pass; its slice and
+// those after it are blank (air, even where a worker had read ahead), and the user is
+// told.
 TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
 {
     for (int threads : {1, 4}) {
@@ -274,13 +227,17 @@ TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
         EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error."));
         EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
         const std::size_t values = std::size_t(kSize.columns) * kSize.rows;
-        EXPECT_EQ(std::vector<qint16>(store.Slices[3], store.Slices[3] + values), std::vector<qint16>(values, 0));
+        const qint16 air = lowestOf(kSize, {0, 1, 2});
+        EXPECT_EQ(series.Range.minimum, air);
+        for (int k = 3; k < kSize.slices; ++k)
+            EXPECT_EQ(std::vector<qint16>(store.Slices[k], store.Slices[k] + values), blankSlice(kSize, air)) << k;
         store.FreeSlices();
     }
 }
 
 // A frame whose compressed data is broken stops the multi-frame pass with the
-// decompression message; the frames before it are in their slices.
+// decompression message; the frames before it are in their slices as CT values, and
+// the slices of the frames not read hold air.
 TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
 {
     constexpr samplect::VolumeSize size{16, 16, 4};
@@ -306,9 +263,13 @@ TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error. Cannot decompress requested frame."));
     EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
     EXPECT_EQ(loaded->progress.steps.size(), 2u);
-    // Frame 0 was copied; the CT conversion waits for the whole volume, which never came.
-    const std::vector<std::int16_t> frame0 = samplect::makeJawSlice(size, 3);
-    EXPECT_EQ(loaded->slice(3), std::vector<qint16>(frame0.begin(), frame0.end()));
+    // Frames 0 and 1 are the top two slices.
+    EXPECT_EQ(loaded->slice(3), dicomtest::expectedSampleSlice(size, 3));
+    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(size, 2));
+    const qint16 air = lowestOf(size, {2, 3});
+    EXPECT_EQ(loaded->series->Range.minimum, air);
+    EXPECT_EQ(loaded->slice(1), blankSlice(size, air));
+    EXPECT_EQ(loaded->slice(0), blankSlice(size, air));
 }
 
 TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)
@@ -323,8 +284,9 @@ TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("more than 5000")));
 }
 
-// A slice that cannot be decoded is left blank (zero), the other slices are filled,
-// and the user is told once.
+// A slice that cannot be decoded is left blank, the other slices are filled, and the
+// user is told once. Blank is air, the series' lowest value: 0 is water, which the
+// renderings would show as a solid plane through the head.
 TEST_F(BadSeriesInput, UndecodableSliceIsBlankAndReported)
 {
     struct Case {
@@ -343,7 +305,7 @@ TEST_F(BadSeriesInput, UndecodableSliceIsBlankAndReported)
         const auto loaded = loadUnchanged();
         ASSERT_TRUE(loaded->loaded);
         ASSERT_EQ(loaded->series->Count, kSize.slices);
-        EXPECT_EQ(loaded->slice(2), std::vector<qint16>(std::size_t(kSize.columns) * kSize.rows, 0));
+        EXPECT_EQ(loaded->slice(2), blankSlice(kSize, lowestOf(kSize, {0, 1, 3, 4, 5})));
         for (int k : {0, 1, 3, 4, 5})
             EXPECT_EQ(loaded->slice(k), dicomtest::expectedSampleSlice(kSize, k)) << k;
         ASSERT_EQ(boxes.count(), 1);
@@ -397,17 +359,37 @@ TEST_F(BadSeriesInput, FileWithLessPixelDataThanItsImageIsDropped)
     }
 }
 
-// A large file of zeros is not DICOM: it is dropped without being parsed, so it neither
-// holds up the load nor fills the standard error with the parser's warnings.
-TEST_F(BadSeriesInput, FileThatIsNotDicomIsDroppedUnread)
+// Large files of zeros sorted first in a good series, one with "DICM" after the preamble
+// and no meta information (sparse files of 400 MB): they are not DICOM, and are dropped
+// without being parsed, so they neither hold up the load nor fill the standard error
+// with the parser's warnings.
+TEST_F(BadSeriesInput, FilesOfZerosAreDroppedUnparsed)
 {
-    QFile zeros(folder + QStringLiteral("/CT0000.dcm"));
-    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(zeros.resize(4 * 1024 * 1024));
-    zeros.close();
+    constexpr qint64 kLarge = 400LL * 1024 * 1024;
+    writeZerosAfter(folder, "CT0000a.dcm", QByteArray(), kLarge);
+    writeZerosAfter(folder, "CT0000b.dcm", startOf(seriesFile(folder, 1), 132), kLarge);
     std::unique_ptr<dicomtest::LoadedSeries> loaded;
-    const QByteArray errors = standardErrorOf([&] { loaded = loadUnchanged(); });
+    const QByteArray errors = dicomtest::standardErrorOf([&] { loaded = loadUnchanged(); });
     EXPECT_EQ(errors, QByteArray());
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kSize.slices);
+    EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// A file that starts as DICOM does, meta information and all, and goes on with 4 GB of
+// zeros (sparse), sorted first: DCMTK would read the zeros as millions of elements for
+// many minutes; the parse is given up after a bounded number of reads, the file is
+// dropped and the series loads.
+TEST_F(BadSeriesInput, FileOfCountlessElementsIsGivenUp)
+{
+    const QByteArray head = startOf(seriesFile(folder, 1), 512);
+    ASSERT_EQ(head.size(), 512);
+    const int metaLength = quint8(head[140]) | quint8(head[141]) << 8 | quint8(head[142]) << 16 | quint8(head[143]) << 24;
+    writeZerosAfter(folder, "CT0000.dcm", head.left(144 + metaLength), 4LL * 1024 * 1024 * 1024);
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);  // as the programs keep it
+    const auto loaded = loadUnchanged();
+    OFLog::configure();  // DCMTK's own default again, for the tests that follow
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices);
     EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));

@@ -28,10 +28,10 @@ bool dcmodify(const QString& path, const QStringList& edits)
 }
 
 enum class Content {
-    CopyOfFirst,     // the first file again: one more slice when it is read
+    CopyOfFirst,     // the first file again: the same instance, read once
     OtherPatient,    // a file of the series with another Patient ID
     OtherRows,       // a file of the series with other Rows
-    NoPosition,      // a file of the series without Image Position (Patient)
+    NoPosition,      // another instance of the series without Image Position (Patient)
     NotDicom,
     Empty,
 };
@@ -66,7 +66,7 @@ void makeExtraFile(const QString& folder, const ExtraFileCase& c)
         ASSERT_TRUE(dcmodify(path, {QStringLiteral("-m"), QStringLiteral("(0028,0010)=8")}));
     }
     if (c.content == Content::NoPosition) {
-        ASSERT_TRUE(dcmodify(path, {QStringLiteral("-e"), QStringLiteral("(0020,0032)")}));
+        ASSERT_TRUE(dcmodify(path, {QStringLiteral("-gin"), QStringLiteral("-e"), QStringLiteral("(0020,0032)")}));
     }
 }
 
@@ -88,15 +88,12 @@ TEST_P(ExtraFileInFolder, DecidesWhereTheSeriesEnds)
     const auto loaded = dicomtest::loadSeries(folder);
     EXPECT_EQ(loaded->series->Count, GetParam().expectedCount);
     EXPECT_TRUE(loaded->loaded);
-    EXPECT_EQ(boxes.count(), 0);
+    // A file of the series that is dropped leaves its slice out, and the user is told.
+    EXPECT_EQ(boxes.count(), GetParam().content == Content::NoPosition ? 1 : 0);
     EXPECT_EQ(dicomtest::folderSnapshot(folder), before);
     // Whatever was dropped, the slices that remain are the series' own, in order.
-    for (int z = 0; z < std::min(loaded->series->Count, 4); ++z) {
-        const int expectedZ = GetParam().content == Content::CopyOfFirst && GetParam().expectedCount > kSize.slices
-            ? std::max(0, z - 1)
-            : z;
-        EXPECT_EQ(loaded->slice(z), dicomtest::expectedSampleSlice(kSize, expectedZ)) << z;
-    }
+    for (int z = 0; z < std::min(loaded->series->Count, 4); ++z)
+        EXPECT_EQ(loaded->slice(z), dicomtest::expectedSampleSlice(kSize, z)) << z;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtraFileCase{"txt_upper", "NOTES.TXT", Content::CopyOfFirst, 8},
                     ExtraFileCase{"tilde_tm", "CT0001.~tm", Content::CopyOfFirst, 8},
                     ExtraFileCase{"dot_name", ".CT0000.dcm", Content::CopyOfFirst, 8},
-                    ExtraFileCase{"ordinary_name_is_read", "CT0000.dcm", Content::CopyOfFirst, 9},
+                    ExtraFileCase{"ordinary_name_is_read_once", "CT0000.dcm", Content::CopyOfFirst, 8},
                     ExtraFileCase{"other_patient_ends_series", "CT0004a.dcm", Content::OtherPatient, 4},
                     ExtraFileCase{"listing_ignores_case", "ct0004a.DCM", Content::OtherPatient, 4},
                     ExtraFileCase{"other_rows_ends_series", "CT0006a.dcm", Content::OtherRows, 6},

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace lumivol {
 
 namespace dicomtest {
@@ -100,6 +104,25 @@ double filePosition(const QString& path)
     file.loadFile(path.toUtf8().constData());
     file.getDataset()->findAndGetOFString(DCM_ImagePositionPatient, text, 2);
     return std::atof(text.c_str());
+}
+
+QByteArray standardErrorOf(const std::function<void()>& run)
+{
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(::fileno(capture), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::rewind(capture);
+    QByteArray text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
+        text.append(buffer, qsizetype(n));
+    std::fclose(capture);
+    return text;
 }
 
 }  // namespace dicomtest

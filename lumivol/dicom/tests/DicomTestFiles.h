@@ -4,11 +4,13 @@
 
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lumivol {
@@ -42,6 +44,9 @@ qint16 fileIntercept(const QString& path);
 
 // The third value of (0020,0032) Image Position (Patient) of a file.
 double filePosition(const QString& path);
+
+// What the process writes to its standard error while `run` runs.
+QByteArray standardErrorOf(const std::function<void()>& run);
 
 }  // namespace dicomtest
 

@@ -129,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"FlatSlab", 300, 300, 4, Content::Slab, {}},
                       // Two slices of 512 x 512, sampled every second voxel: 256 x 256 x 4.
                       ShapeCase{"TwoSlicesAtStepTwo", 512, 512, 2, Content::Slab, {}, 2.0},
-                      ShapeCase{"TwoTransparentSlicesAtStepTwo", 512, 512, 2, Content::Transparent, {}, 2.0}),
+                      ShapeCase{"TwoTransparentSlicesAtStepTwo", 512, 512, 2, Content::Transparent, {}, 2.0},
+                      // Fewer slices than the step: every axis keeps at least one sample.
+                      ShapeCase{"OneSliceAtStepTwo", 512, 512, 1, Content::Slab, {}, 2.0},
+                      ShapeCase{"TwoSlicesAtStepFour", 512, 512, 2, Content::Slab, {}, 4.0},
+                      ShapeCase{"ThreeSlicesAtStepFour", 512, 512, 3, Content::Slab, {}, 4.0},
+                      ShapeCase{"ThreeColumnsAtStepFour", 3, 64, 64, Content::Transparent, {}, 4.0}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

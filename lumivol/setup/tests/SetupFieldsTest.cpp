@@ -24,21 +24,39 @@ TEST(SetupFields, OffsetsAreWholeSixteenBitNumbers)
     EXPECT_EQ(IntegerFieldMessage(), "Please enter an integer.");
 }
 
-TEST(SetupFields, VoxelSizesInTheUsersLocaleOrTheCLocale)
+TEST(SetupFields, VoxelSizesArePositiveNumbersInTheUsersLocaleOrTheCLocale)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Case {
         const char* text;
         std::optional<double> expected;
+        QString refusal;
     };
     const Case cases[] = {
-        {"0,25", 0.25}, {"0.25", 0.25}, {" 1 ", 1.0}, {"x", std::nullopt}, {"", std::nullopt}, {"inf", std::nullopt},
+        {"0,25", 0.25, {}},
+        {"0.25", 0.25, {}},
+        {" 1 ", 1.0, {}},
+        {"x", std::nullopt, NumberFieldMessage()},
+        {"", std::nullopt, NumberFieldMessage()},
+        {"inf", std::nullopt, NumberFieldMessage()},
+        {"0", std::nullopt, PositiveNumberFieldMessage()},
+        {"-1", std::nullopt, PositiveNumberFieldMessage()},
+        {"-0,5", std::nullopt, PositiveNumberFieldMessage()},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseVoxelSizeField(c.text), c.expected) << c.text;
+    for (const Case& c : cases) {
+        const VoxelSizeField field = ParseVoxelSizeField(c.text);
+        EXPECT_EQ(field.size, c.expected) << c.text;
+        EXPECT_EQ(field.refusal, c.refusal) << c.text;
+    }
+    // Shown as the user writes numbers, every digit kept, and read back the same.
+    EXPECT_EQ(VoxelSizeText(0.390625), "0,390625");
+    EXPECT_EQ(VoxelSizeText(1234.5), "1234,5");
+    EXPECT_EQ(ParseVoxelSizeField(VoxelSizeText(0.1)).size, 0.1);
     QLocale::setDefault(saved);
+    EXPECT_EQ(VoxelSizeText(0.390625), QLocale().toString(0.390625, 'g', 15));
     EXPECT_EQ(NumberFieldMessage(), "Please enter a number.");
+    EXPECT_EQ(PositiveNumberFieldMessage(), "Please enter a number greater than 0.");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "lumivol/tools/Distance.h"
+#include "lumivol/tools/MeasurementTexts.h"
 #include "lumivol/tools/RoiStatistics.h"
 #include "lumivol/tools/VoxelScale.h"
 #include "lumivol/view/ViewTypes.h"
@@ -175,6 +176,38 @@ TEST(ClampToView, KeepsADragInsideTheViewShrunkByThree)
     for (const Case& c : cases)
         EXPECT_EQ(ClampToView(c.in, view), c.out) << c.in.x() << "," << c.in.y();
     EXPECT_EQ(ClampToView({500, 1}, QRect(0, 0, 4, 4)), QPoint(500, 1));
+}
+
+// The texts beside the marks are shown: their numbers take the user's decimal
+// separator (and no group separators, as printf writes them); the formats' own text,
+// a full stop of a translated label too, stays as it is.
+TEST(MeasurementTexts, NumbersShowTheUsersDecimalSeparator)
+{
+    RoiStatistics s;
+    s.mean = -1000;
+    s.sd = 12.34;
+    s.minimum = -1024;
+    s.maximum = 3071;
+    s.area = 1234.56;
+    const QStringList formats{"Mean=%d ", "SD=%3.1f ", "HU min=%d ", "HU max=%d ", "Area=%4.1f mm2 "};
+    struct Case {
+        QLocale locale;
+        QStringList roi;
+        QString distance;
+        QString translated;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany),
+         {"Mean=-1000 ", "SD=12,3 ", "HU min=-1024 ", "HU max=3071 ", "Area=1234,6 mm2 "}, "D=5,0 mm",
+         "Abst.=5,0 mm (100%)"},
+        {QLocale::c(), {"Mean=-1000 ", "SD=12.3 ", "HU min=-1024 ", "HU max=3071 ", "Area=1234.6 mm2 "}, "D=5.0 mm",
+         "Abst.=5.0 mm (100%)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoiStatisticsTexts(s, formats, c.locale), c.roi) << c.locale.name().toStdString();
+        EXPECT_EQ(DistanceText("D=%3.1f mm", 4.96, c.locale), c.distance) << c.locale.name().toStdString();
+        EXPECT_EQ(DistanceText("Abst.=%3.1f mm (100%%)", 4.96, c.locale), c.translated);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "DcmtkReferee.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <QDataStream>
+#include <QFile>
+
+#include <pthread.h>
+
+#include <algorithm>
+
+namespace fetchwell::testpeer {
+
+namespace {
+
+int Depth(DcmItem& item);
+
+int Depth(DcmSequenceOfItems& sequence)
+{
+    int deepest = 0;
+    for (unsigned long i = 0; i < sequence.card(); ++i) {
+        if (DcmItem* item = sequence.getItem(i))
+            deepest = std::max(deepest, Depth(*item));
+    }
+    return 1 + deepest;
+}
+
+int Depth(DcmItem& item)
+{
+    int deepest = 0;
+    for (unsigned long i = 0; i < item.card(); ++i) {
+        DcmElement* element = item.getElement(i);
+        if (element && element->ident() == EVR_SQ)
+            deepest = std::max(deepest, Depth(*static_cast<DcmSequenceOfItems*>(element)));
+    }
+    return deepest;
+}
+
+ParserOutcome Parse(const EncodedCase& encoded)
+{
+    DcmInputBufferStream stream;
+    if (!encoded.bytes.isEmpty())
+        stream.setBuffer(encoded.bytes.constData(), offile_off_t(encoded.bytes.size()));
+    stream.setEos();
+    DcmDataset dataset;
+    dataset.transferInit();
+    const OFCondition result = dataset.read(stream, encoded.syntax);
+    dataset.transferEnd();
+    return {result.good(), Depth(dataset)};
+}
+
+struct Batch {
+    std::vector<EncodedCase> cases;
+    std::vector<ParserOutcome> outcomes;
+};
+
+void* ParseBatch(void* argument)
+{
+    Batch& batch = *static_cast<Batch*>(argument);
+    for (const EncodedCase& encoded : batch.cases)
+        batch.outcomes.push_back(Parse(encoded));
+    return nullptr;
+}
+
+// The parser recurses once per level, and the depth count too: 2 GiB of stack (only
+// what is touched is ever mapped) hold far more levels than any case has.
+bool ParseOnLargeStack(Batch& batch)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, std::size_t(2) << 30);
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attributes, ParseBatch, &batch) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(thread, nullptr);
+    return started;
+}
+
+// The child: --child dcmtk-parse <cases file> <outcomes file>
+int RefereeMain(const QStringList& args)
+{
+    if (args.size() != 2)
+        return 2;
+    // The cases are made to provoke the parser's warnings: thousands of them.
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+    QFile in(args[0]);
+    if (!in.open(QIODevice::ReadOnly))
+        return 3;
+    QDataStream cases(&in);
+    Batch batch;
+    while (!cases.atEnd()) {
+        qint32 syntax = 0;
+        QByteArray bytes;
+        cases >> syntax >> bytes;
+        batch.cases.push_back({E_TransferSyntax(syntax), bytes});
+    }
+    if (cases.status() != QDataStream::Ok || !ParseOnLargeStack(batch))
+        return 4;
+    QFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly))
+        return 5;
+    QDataStream outcomes(&out);
+    for (const ParserOutcome& outcome : batch.outcomes)
+        outcomes << bool(outcome.parsed) << qint32(outcome.depth);
+    return 0;
+}
+
+const testsupport::ChildRegistration kReferee("dcmtk-parse", RefereeMain);
+
+}  // namespace
+
+std::vector<ParserOutcome> ParseWithDcmtk(const std::vector<EncodedCase>& cases)
+{
+    const QString casesPath = testsupport::sandboxDir() + "/referee-cases.bin";
+    const QString outcomesPath = testsupport::sandboxDir() + "/referee-outcomes.bin";
+    QFile in(casesPath);
+    if (!in.open(QIODevice::WriteOnly))
+        return {};
+    QDataStream written(&in);
+    for (const EncodedCase& encoded : cases)
+        written << qint32(encoded.syntax) << encoded.bytes;
+    in.close();
+    QFile::remove(outcomesPath);
+    if (testsupport::runProgram(testsupport::selfPath(), {"--child", "dcmtk-parse", casesPath, outcomesPath}, 240000)
+        != 0)
+        return {};
+    QFile out(outcomesPath);
+    if (!out.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream read(&out);
+    std::vector<ParserOutcome> outcomes;
+    while (!read.atEnd() && outcomes.size() < cases.size()) {
+        bool parsed = false;
+        qint32 depth = 0;
+        read >> parsed >> depth;
+        outcomes.push_back({parsed, int(depth)});
+    }
+    return outcomes.size() == cases.size() ? outcomes : std::vector<ParserOutcome>();
+}
+
+}  // namespace fetchwell::testpeer

@@ -1,0 +1,103 @@
+#include "lumivol/dicom/JpegFrameHeader.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+
+namespace lumivol {
+
+namespace {
+
+constexpr std::uint8_t kMarker = 0xFF;
+constexpr std::uint8_t kStartOfImage = 0xD8;
+constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kEndOfImage = 0xD9;
+
+// SOF0 to SOF15, leaving out DHT (C4), JPG (C8) and DAC (CC), which share the range.
+bool isFrameHeader(std::uint8_t code)
+{
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+// Markers without a length: TEM and the restart markers.
+bool standsAlone(std::uint8_t code)
+{
+    return code == 0x01 || (code >= 0xD0 && code <= 0xD7);
+}
+
+int bigEndian16(const std::uint8_t* at)
+{
+    return at[0] << 8 | at[1];
+}
+
+makeOFConditionConst(kFrameHeaderMissing, OFM_dcmjpeg, 0x1F01, OF_error, "JPEG stream without a frame header");
+makeOFConditionConst(kFrameHeaderDisagrees, OFM_dcmjpeg, 0x1F02, OF_error,
+                     "JPEG frame header disagrees with the image's rows, columns or bits");
+
+}  // namespace
+
+bool ReadJpegFrameHeader(const std::uint8_t* data, std::size_t length, JpegFrameHeader& header)
+{
+    if (!data || length < 2 || data[0] != kMarker || data[1] != kStartOfImage)
+        return false;
+    std::size_t at = 2;
+    while (at + 1 < length) {
+        if (data[at] != kMarker)
+            return false;
+        const std::uint8_t code = data[at + 1];
+        if (code == kMarker) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (code == kStartOfScan || code == kEndOfImage)
+            return false;
+        if (standsAlone(code)) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > length)
+            return false;
+        const std::size_t segment = std::size_t(bigEndian16(data + at + 2));
+        if (isFrameHeader(code)) {
+            if (segment < 8 || at + 2 + 8 > length)
+                return false;
+            header.precision = data[at + 4];
+            header.lines = bigEndian16(data + at + 5);
+            header.samplesPerLine = bigEndian16(data + at + 7);
+            header.components = data[at + 9];
+            return true;
+        }
+        at += 2 + segment;
+    }
+    return false;
+}
+
+bool FrameHeaderFitsImage(const JpegFrameHeader& header, DcmItem& item)
+{
+    Uint16 rows = 0, columns = 0, samples = 1, bitsAllocated = 0, bitsStored = 0;
+    item.findAndGetUint16(DCM_Rows, rows);
+    item.findAndGetUint16(DCM_Columns, columns);
+    item.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    item.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    item.findAndGetUint16(DCM_BitsStored, bitsStored);
+    return header.lines == rows && header.samplesPerLine == columns && header.components == samples
+        && header.precision >= bitsStored && header.precision <= bitsAllocated;
+}
+
+OFCondition CheckJpegFrameHeader(DcmPixelSequence& pixelSequence, std::uint32_t fragment, DcmItem& item)
+{
+    DcmPixelItem* pixelItem = nullptr;
+    Uint8* data = nullptr;
+    OFCondition cond = pixelSequence.getItem(pixelItem, fragment);
+    if (cond.good())
+        cond = pixelItem->getUint8Array(data);
+    if (cond.bad())
+        return cond;
+    JpegFrameHeader header;
+    if (!ReadJpegFrameHeader(data, pixelItem->getLength(), header))
+        return OFCondition(kFrameHeaderMissing);
+    return FrameHeaderFitsImage(header, item) ? EC_Normal : OFCondition(kFrameHeaderDisagrees);
+}
+
+}  // namespace lumivol

@@ -1,0 +1,193 @@
+// A damaged JPEG frame is a failed slice, never a wrong picture: a frame header that
+// does not describe the image, and compressed data that the decoder warns of, leave the
+// slice blank and are reported; sound frames of every kind still decode.
+
+#include "lumivol/dicom/JpegFrameHeader.h"
+#include "lumivol/dicom/tests/DicomTestFiles.h"
+#include "lumivol/dicom/tests/SeriesLoad.h"
+
+#include <dcmtk/oflog/logger.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace lumivol {
+
+using samplect::SeriesForm;
+
+namespace {
+
+constexpr samplect::VolumeSize kSize{64, 64, 6};
+
+const QString kUndecodable = QStringLiteral("DICOM Dataset Load Error. Cannot decompress requested frame.");
+
+// Where the parts of a file's first JPEG stream lie.
+struct StreamParts {
+    qsizetype frameHeader = -1;  // the SOF marker
+    qsizetype entropyStart = -1;  // after the SOS segment
+    qsizetype end = -1;           // the EOI marker
+};
+
+StreamParts findStream(const QByteArray& bytes, qsizetype from = 0)
+{
+    StreamParts parts;
+    parts.frameHeader = bytes.indexOf(QByteArray("\xFF\xC3", 2), from);
+    const qsizetype scan = bytes.indexOf(QByteArray("\xFF\xDA", 2), parts.frameHeader);
+    const int scanLength = quint8(bytes[scan + 2]) << 8 | quint8(bytes[scan + 3]);
+    parts.entropyStart = scan + 2 + scanLength;
+    parts.end = bytes.indexOf(QByteArray("\xFF\xD9", 2), parts.entropyStart);
+    return parts;
+}
+
+using Damage = void (*)(QByteArray& bytes, const StreamParts& parts);
+
+void setPrecision(QByteArray& bytes, const StreamParts& parts, char precision)
+{
+    bytes[parts.frameHeader + 4] = precision;
+}
+
+const struct DamageCase {
+    const char* what;
+    Damage damage;
+} kDamages[] = {
+    {"precision 8", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 8); }},
+    {"precision 2", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 2); }},
+    {"16 lines", [](QByteArray& b, const StreamParts& p) { b[p.frameHeader + 5] = 0, b[p.frameHeader + 6] = 16; }},
+    {"entropy-coded data zeroed",
+     [](QByteArray& b, const StreamParts& p) { b.replace(p.entropyStart, p.end - p.entropyStart, QByteArray(p.end - p.entropyStart, 0)); }},
+    // The image ends after half its data: the decoder meets the end marker early.
+    {"entropy-coded data ending short",
+     [](QByteArray& b, const StreamParts& p) {
+         const qsizetype half = p.entropyStart + (p.end - p.entropyStart) / 2;
+         b.replace(half, p.end + 2 - half, QByteArray("\xFF\xD9", 2) + QByteArray(p.end - half, 0));
+     }},
+};
+
+// Damages the stream of the `frame`-th frame (counted from 0) of `path` in place.
+void damageFile(const QString& path, Damage damage, int frame = 0)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    StreamParts parts = findStream(bytes);
+    for (int f = 0; f < frame; ++f)
+        parts = findStream(bytes, parts.end);
+    ASSERT_GT(parts.frameHeader, 0);
+    ASSERT_GT(parts.end, parts.entropyStart);
+    const qsizetype size = bytes.size();
+    damage(bytes, parts);
+    ASSERT_EQ(bytes.size(), size);
+    file.seek(0);
+    file.write(bytes);
+}
+
+class DamagedJpeg : public testing::Test {
+protected:
+    testsupport::RecordingMessageBoxService boxes;
+};
+
+}  // namespace
+
+TEST_F(DamagedJpeg, DamagedSliceIsBlankAndReported)
+{
+    for (const DamageCase& c : kDamages) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << threads << " threads");
+            boxes.clear();
+            const QString folder = dicomtest::newFolder(QStringLiteral("damaged"));
+            dicomtest::writeSeries(folder, SeriesForm::SingleJpegLossless, kSize);
+            damageFile(folder + QStringLiteral("/CT0003.dcm"), c.damage);
+
+            const auto loaded = dicomtest::loadSeries(folder, 0, threads);
+            ASSERT_TRUE(loaded->loaded);
+            ASSERT_EQ(loaded->series->Count, kSize.slices);
+            for (int z : {0, 1, 3, 4, 5})
+                EXPECT_EQ(loaded->slice(z), dicomtest::expectedSampleSlice(kSize, z)) << z;
+            EXPECT_EQ(loaded->slice(2), std::vector<qint16>(std::size_t(kSize.columns) * kSize.rows,
+                                                            qint16(loaded->series->Range.minimum)));
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
+        }
+    }
+}
+
+// The programs keep DCMTK's logging off: the decoder's warnings still fail the slice,
+// and none of them reaches the standard error.
+TEST_F(DamagedJpeg, DamagedSliceIsFoundWithDcmtkLoggingOff)
+{
+    const QString folder = dicomtest::newFolder(QStringLiteral("quiet"));
+    dicomtest::writeSeries(folder, SeriesForm::SingleJpegLossless, kSize);
+    damageFile(folder + QStringLiteral("/CT0003.dcm"), kDamages[3].damage);  // entropy-coded data zeroed
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+    std::unique_ptr<dicomtest::LoadedSeries> loaded;
+    const QByteArray errors = dicomtest::standardErrorOf([&] { loaded = dicomtest::loadSeries(folder); });
+    // DCMTK's own defaults again, for the tests that follow in this process.
+    OFLog::configure();
+    dcmtk::log4cplus::Logger jpegLogger = dcmtk::log4cplus::Logger::getInstance(DCMTK_LOG4CPLUS_TEXT("dcmtk.dcmjpeg"));
+    jpegLogger.setLogLevel(dcmtk::log4cplus::NOT_SET_LOG_LEVEL);
+    jpegLogger.setAdditivity(true);
+
+    EXPECT_EQ(errors, QByteArray());
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->FilledSlices, kSize.slices - 1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
+}
+
+// In a multi-frame file a damaged frame stops the pass as any frame that cannot be
+// decompressed does; the frames before it are in their slices.
+TEST_F(DamagedJpeg, DamagedFrameStopsMultiFramePass)
+{
+    for (const DamageCase& c : kDamages) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const QString folder = dicomtest::newFolder(QStringLiteral("frames"));
+        dicomtest::writeSeries(folder, SeriesForm::MultiLossless, kSize);
+        damageFile(folder + QStringLiteral("/CT_MULTI.dcm"), c.damage, 2);
+
+        const auto loaded = dicomtest::loadSeries(folder);
+        ASSERT_TRUE(loaded->loaded);
+        EXPECT_EQ(loaded->series->FilledSlices, 2);
+        EXPECT_EQ(loaded->slice(kSize.slices - 1), dicomtest::expectedSampleSlice(kSize, kSize.slices - 1));
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
+    }
+}
+
+TEST(JpegFrameHeader, IsFoundBehindOtherSegments)
+{
+    const QByteArray frameHeader("\xFF\xC3\x00\x0B\x10\x01\x00\x02\x00\x01\x01\x11\x00", 13);
+    const QByteArray application("\xFF\xE0\x00\x04\xAB\xCD", 6);
+    const QByteArray table("\xFF\xC4\x00\x03\x00", 5);
+    const QByteArray scan("\xFF\xDA\x00\x02", 4);
+    const QByteArray start("\xFF\xD8", 2);
+    const struct {
+        const char* what;
+        QByteArray stream;
+        bool found;
+    } cases[] = {
+        {"at once", start + frameHeader + scan, true},
+        {"behind an application segment and a table", start + application + table + frameHeader, true},
+        {"behind fill bytes", start + QByteArray("\xFF\xFF", 2) + frameHeader, true},
+        {"none before the scan", start + table + scan + frameHeader, false},
+        {"cut inside the header", start + frameHeader.left(8), false},
+        {"no start of image", frameHeader, false},
+        {"a segment longer than the data", start + QByteArray("\xFF\xE0\x7F\xFF", 4) + frameHeader, false},
+    };
+    for (const auto& c : cases) {
+        JpegFrameHeader header;
+        const bool found = ReadJpegFrameHeader(reinterpret_cast<const std::uint8_t*>(c.stream.constData()),
+                                               std::size_t(c.stream.size()), header);
+        EXPECT_EQ(found, c.found) << c.what;
+        if (found && c.found) {
+            EXPECT_EQ(header.precision, 16) << c.what;
+            EXPECT_EQ(header.lines, 256) << c.what;
+            EXPECT_EQ(header.samplesPerLine, 512) << c.what;
+            EXPECT_EQ(header.components, 1) << c.what;
+        }
+    }
+}
+
+}  // namespace lumivol
