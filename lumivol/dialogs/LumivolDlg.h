@@ -4,8 +4,8 @@
 // and joined from a window timer. The window does the window work (painting, controls,
 // timers, workers); what it knows of the volume and its views is a ViewState, changed by
 // the rules of lumivol/view and by the mouse tools of lumivol/tools, to which one routing
-// function hands the mouse. Other windows and the tests read that state and the
-// pictures (const) and call the operations below.
+// function hands the mouse. Other windows call the operations below; they and the
+// tests read what the views show (the state and the pictures, const).
 
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dialogs/MainWindowWorkers.h"
