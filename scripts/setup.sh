@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need (xdg-utils is
 # the desktop's launcher, through which Fetchwell's "View Log" and Lumivol's "Open Last
-# Save Folder" open the log and the folder). Safe to run again: it updates the package
-# lists once and installs only what is missing.
+# Save Folder" open the log and the folder; fonts-dejavu-core is the Debian desktop's
+# "Sans Serif", in which the tests check that every label fits its control). Safe to
+# run again: it updates the package lists once and installs only what is missing.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ packages=(
   python3-pydicom
   locales xauth
   xdg-utils
+  fonts-dejavu-core
 )
 
 missing=()

@@ -5,7 +5,6 @@
 #include "fetchwell/dialogs/AboutDlg.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/settings/DateRange.h"
@@ -142,10 +141,10 @@ ReceiverSettings CFetchwellDlg::ReceiverCopy() const
 
 DicomResult CFetchwellDlg::StartStoreScp()
 {
-    if (ReceiverRunning.load() != 0)
+    if (m_receiverState.running.load() != 0)
         return kDicomOk;
     m_receiver.reset();
-    m_receiver = std::make_unique<CStoreSCP>();
+    m_receiver = std::make_unique<CStoreSCP>(m_receiverState);
     m_receiver->SetSettings(ReceiverCopy());
     m_receiver->SetLog(&m_log);
     m_receiver->SetRepertoire(m_repertoire);

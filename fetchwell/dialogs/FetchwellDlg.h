@@ -62,6 +62,9 @@ public:
     const CDicomNode& CurrentStation() const { return m_currentStation; }
     const QStringList& LocalAddresses() const { return m_localAddresses; }
     CStoreSCP* Receiver() const { return m_receiver.get(); }
+    // The running flag and the event that every receiver of the dialog and its
+    // retrievals share.
+    ReceiverState& SharedReceiverState() { return m_receiverState; }
     common::CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
     CSysLog& Log() { return m_log; }
     const ResultList& Results() const { return m_resultList; }
@@ -143,6 +146,7 @@ private:
     common::CDicomCharacterRepertoire* m_repertoire = nullptr;
     QString m_logFolder;
     CSysLog m_log;
+    ReceiverState m_receiverState;  // outlives the receiver and the retrieve worker
     std::unique_ptr<CStoreSCP> m_receiver;
     bool m_destroyed = false;
 

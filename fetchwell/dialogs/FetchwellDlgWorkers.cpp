@@ -9,7 +9,6 @@
 #include "fetchwell/dialogs/ServedWait.h"
 #include "fetchwell/dialogs/WorkerBridge.h"
 #include "fetchwell/query/QueryWorker.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
@@ -167,7 +166,7 @@ bool CFetchwellDlg::WaitForReceiverStart()
 {
     // The receiver signals only when it cannot listen; the wait keeps the window
     // responsive.
-    return WaitServingEvents([](int sliceMs) { return ReceiverEvent.wait(sliceMs); }, kReceiverStartWaitMs);
+    return WaitServingEvents([this](int sliceMs) { return m_receiverState.event.wait(sliceMs); }, kReceiverStartWaitMs);
 }
 
 void CFetchwellDlg::OnBnClickedRetrieve()
@@ -197,7 +196,7 @@ void CFetchwellDlg::OnBnClickedRetrieve()
                                     IDC_STUDY_ID});
     SetStatus(LoadFetchwellString(IDS_BEGIN_RETRIEVAL));
     Retrieving = true;
-    // StartStoreScp joins the previous receiver before it resets ReceiverEvent, so a
+    // StartStoreScp joins the previous receiver before it resets the shared event, so a
     // late signal of that one never reads as this start's failure.
     StartStoreScp();
     if (m_receiver)  // from its first object on, the receiver files only this series
@@ -215,7 +214,9 @@ void CFetchwellDlg::OnBnClickedRetrieve()
     request.receiver = m_receiver.get();
     m_retrieveCursor = std::make_unique<platform::WaitCursor>();
     m_retrieveWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping}); });
+        [this, request] {
+            RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping, m_receiverState});
+        });
     m_retrieveWorker->start();
 }
 
@@ -255,7 +256,7 @@ void CFetchwellDlg::StopRunningWork()
         WaitServingEvents([this](int sliceMs) { return WorkersEnded(sliceMs); }, -1);
     }
     if (m_receiver) {
-        ReceiverRunning = 0;
+        m_receiverState.running = 0;
         m_receiver->Stop();
     }
     StopWorkers();

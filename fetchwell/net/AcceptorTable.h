@@ -24,7 +24,7 @@ constexpr std::uint64_t kMaxReceivedObjectBytes = std::uint64_t(1) << 30;
 struct AssociationParameters {
     // DCMTK receives PDUs of at most 131072 bytes: a larger value is clamped to that.
     int maxPduLength = 524288;
-    // How long a connection may stay silent before its association request; the
+    // How long a connection may take to send its whole association request; the
     // connection is then dropped and the acceptor listens on.
     int acceptWaitSeconds = 15;
     int receiveTimeoutSeconds = 45;

@@ -139,6 +139,7 @@ void DicomAcceptor::Stop()
 {
     d->stop.store(true);
     d->interrupter.Interrupt();
+    d->listener.Wake();
 }
 
 }  // namespace fetchwell

@@ -3,10 +3,12 @@
 // port, takes associations whose called AE title is ours, answers their presentation
 // contexts from an acceptor table, and hands over what arrives one message at a time.
 //
-// One association at a time: while it is served, other association requests are
-// rejected at once, transiently, so that their peers try again later. Stop() from
-// another thread ends a waiting read at once, also in the middle of an object (the
-// association is aborted and the part that came is dropped). Data sets are read by the
+// An association request is taken only once it has come whole (at most 1 MiB, within
+// the accept wait), so no peer holds up another. One association at a time: while it
+// is served, other association requests are rejected at once, transiently, so that
+// their peers try again later. Stop() from another thread ends a waiting read at once,
+// also while requests are coming or in the middle of an object (the association is
+// aborted and the part that came is dropped). Data sets are read by the
 // shared data-set reading (nesting guard, size bound, time-outs). All other calls
 // belong to one thread.
 
@@ -49,8 +51,11 @@ public:
     //   nested too deep or one DCMTK's parser cannot read;
     // - kDicomEchoAnswered: a C-ECHO was answered with Success;
     // - kDicomReleaseRequest: answer it with SendReleaseResponse();
-    // - kDicomAssociationAborted, kDicomConnectionReset, kDicomReceiveTimeout: the
-    //   association is gone (after a time-out this side has aborted it);
+    // - kDicomAssociationAborted (by the peer), kDicomConnectionReset (the peer's
+    //   connection broke), kDicomReceiveTimeout, kDicomAbortedHere: the association is
+    //   gone (after a time-out, or what this side refused to take, such as a PDU or
+    //   command DCMTK cannot read or a data set nested too deep, this side has aborted
+    //   it and the cause says what and why);
     // - kDicomStopped, or kDicomNoAssociation before Listen.
     DicomResult Read(DicomMessage& message);
 

@@ -57,7 +57,7 @@ public:
     // kDicomDataReceived with the response's Status; kDicomReceiveTimeout after the
     // service's receive time-out; kDicomDataSetRefused with the reason for a data set
     // nested too deep, unreadable or larger than the service takes (the association is
-    // then of no further use); kDicomCommandRefused with the reason for a response
+    // then of no further use); kDicomAbortedHere with the reason for a response
     // command that is too large, holds a sequence, cannot be read or has no status
     // (the association is aborted); kDicomAssociationClosed when the peer released,
     // aborted or closed; kDicomStopped after Stop(); kDicomNoAssociationObject without

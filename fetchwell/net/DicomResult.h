@@ -27,15 +27,15 @@ enum DicomCode : quint32 {
     kDicomAssociationClosed = 0x2C59,     // there is no connection to read from
     kDicomReceiveTimeout = 0x2C5A,        // nothing arrived within the receive time-out; aborted
     kDicomConnectFailed = 0x2C5B,         // a requested association did not come about (refused, rejected, timed out)
-    kDicomConnectionReset = 0x2C5C,       // the connection broke or the peer spoke out of turn
-    kDicomAcceptTimeout = 0x2C5D,         // reserved: a silent connection is dropped, not reported
+    kDicomConnectionReset = 0x2C5C,       // the connection broke (a requester: also a peer out of turn)
     kDicomStopped = 0x2C5F,               // Stop() was called
     kDicomNoAssociation = 0x2C60,         // a send or answer without an association
     kDicomSendFailed = 0x2C61,            // a request or response could not be sent
     kDicomDataSetRefused = 0x2C62,        // a data set too large, nested too deep or unreadable (an
                                           // acceptor answered it with a failure status and goes on)
-    kDicomCommandRefused = 0x2C63,        // a command too large, holding a sequence or unreadable: this
-                                          // side aborted the association
+    kDicomAbortedHere = 0x2C63,           // this side aborted the association: it refused what the peer
+                                          // sent (a command too large, holding a sequence or unreadable,
+                                          // one out of turn, a PDU it cannot take; the cause says which)
     kDicomNoAssociationObject = 0x4014,   // a read on a client that holds no association
 };
 

@@ -19,6 +19,8 @@ constexpr quint16 kStoreSuccess = 0x0000;
 constexpr quint16 kStoreOutOfResources = 0xA700;
 constexpr quint16 kStoreDataSetDoesNotMatchSopClass = 0xA900;
 constexpr quint16 kStoreCannotUnderstand = 0xC000;
+// An object of another series than the retrieval's: Refused, Not Authorized.
+constexpr quint16 kStoreNotRequested = 0x0124;
 
 struct FilingOutcome {
     enum Kind {

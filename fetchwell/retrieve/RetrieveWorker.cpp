@@ -168,7 +168,7 @@ bool RetrieveRun::WaitForReceiver()
     // In slices, so that an abort at close does not wait for a receiver that is
     // being stopped anyway.
     for (int waited = 0; waited < kReceiverEndWaitMs; waited += kWaitSliceMs) {
-        if (ReceiverEvent.wait(kWaitSliceMs)) {
+        if (m_context.receiverState.event.wait(kWaitSliceMs)) {
             if (m_request.receiver && m_request.receiver->StoreFailed())
                 Status(IDS_CANNOT_SAVE_DATASET, true);
             return true;

@@ -1,8 +1,8 @@
 #pragma once
 // The retrieve worker: connects to the chosen station, moves the selected series to
 // the program's own receiver, reports the outcome in the status line and the program
-// log, waits for the receiver to end its association (at most 5000 ms on
-// ReceiverEvent) and reports objects it could not store (string 20100). After a
+// log, waits for the receiver to end its association (at most 5000 ms on the event of
+// the receiver's state) and reports objects it could not store (string 20100). After a
 // success it leaves the empty marker "ZuduzEzu7.bin" in the series folder that the
 // receiver filed into during this retrieval (none when nothing was filed).
 //
@@ -20,12 +20,14 @@ namespace fetchwell {
 class CRetrieveClient;
 class CSysLog;
 class WorkerReports;
+struct ReceiverState;
 
 struct RetrieveWorkerContext {
     CRetrieveClient& client;
     CSysLog* log;  // null: no program log
     WorkerReports& reports;
     const std::atomic<bool>& closing;
+    ReceiverState& receiverState;  // of the receiver in the request; its event ends the wait for it
 };
 
 constexpr int kReceiverEndWaitMs = 5000;

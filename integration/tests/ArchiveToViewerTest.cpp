@@ -12,7 +12,6 @@
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/query/tests/RecordingReports.h"
 #include "fetchwell/receiver/DicomFileWriter.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
@@ -57,7 +56,6 @@ protected:
     {
         receiver.reset();
         archive.stop();
-        fetchwell::ReceiverRunning.store(0);
     }
 
     // Ends what ran and starts from an empty folder (the sandbox is the process's).
@@ -74,7 +72,6 @@ protected:
         settings.rootFolder = root;
         settings.localAeTitle = QString::fromLatin1(kFetchwellAe);
         settings.port = testsupport::freeTcpPort();
-        fetchwell::ReceiverEvent.reset();
     }
 
     // The sample series as the scanner writes it, `manufacturer` put in place of ours
@@ -144,12 +141,8 @@ protected:
     // the series folder the receiver filed into.
     QString Retrieve(const fetchwell::CQueryDataSeries& row)
     {
-        if (receiver) {
-            EXPECT_TRUE(receiver->join(10000));
-            receiver.reset();  // frees the port for the next one
-        }
-        fetchwell::ReceiverEvent.reset();
-        receiver = std::make_unique<CStoreSCP>();
+        receiver.reset();  // frees the port for the next one
+        receiver = std::make_unique<CStoreSCP>(receiverState);
         receiver->SetSettings(settings);
         receiver->SetLog(&log);
         EXPECT_TRUE(receiver->Start().Ok());
@@ -161,7 +154,7 @@ protected:
         request.receiver = receiver.get();
         fetchwell::CRetrieveClient client;
         fetchwell::RecordingReports reports;
-        fetchwell::RunRetrieval(request, {client, &log, reports, closing});
+        fetchwell::RunRetrieval(request, {client, &log, reports, closing, receiverState});
         EXPECT_EQ(reports.lastStatus(), "Study was retrieved successfully.");
         return receiver->GetLastSeriesFolder();
     }
@@ -175,6 +168,7 @@ protected:
     fetchwell::CSysLog log;
     testsupport::PeerProcess archive;
     int archivePort = 0;
+    fetchwell::ReceiverState receiverState;
     std::unique_ptr<CStoreSCP> receiver;
     std::atomic<bool> closing{false};
 };

@@ -121,8 +121,10 @@ private:
     // Opening a dataset and the slice display.
     void OpenDataset(bool browse);
     void ShowSlice();
-    // The geometry of the current layout.
+    // The geometry of the current layout, and the width that the volume layout's two
+    // views may take on the work area.
     void Layout();
+    int VolumeViewsRoom() const;
     // Projections.
     void StartProjections();
     int ProjectionKind() const;

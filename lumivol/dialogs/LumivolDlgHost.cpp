@@ -24,7 +24,7 @@ void CLumivolDlg::AdoptHostVolume(const host::HostVolume& volume)
     const host::HostHeader& h = volume.header;
     m_view.geometry.DisplayWidth = m_view.geometry.DisplayHeight = platform::workAreaHeight() - 180;
     AdoptVolume(m_view, {h.columns, h.rows, h.sliceCount, h.spacingX, h.spacingY, h.thickness, h.minimum, h.maximum},
-                platform::workAreaHeight());
+                platform::workAreaHeight(), VolumeViewsRoom());
     m_view.geometry.CurrentSlice = std::max(h.sliceCount / 2, 1);
     UpdateTitle();
     // The table points into the host's memory: the store owns no slice buffer, so

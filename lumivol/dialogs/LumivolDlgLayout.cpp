@@ -7,6 +7,7 @@
 #include "lumivol/dialogs/DisplayPicture.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/view/ViewLayout.h"
+#include "lumivol/view/WindowPlacement.h"
 #include "platform/MessageBoxService.h"
 #include "platform/widgets/PictureControl.h"
 #include "platform/widgets/ScreenInfo.h"
@@ -33,6 +34,15 @@ const int kProjectionViewTypes[kProjectionCount] = {kViewCC, kViewAP, kViewLL};
 // The frame of the view the tools and exports act on: apart from the colours of the
 // box (red), the measurements (green) and the slab lines.
 const QColor kCurrentViewFrame(255, 128, 0);
+
+// A window grown to the right or down by a layout comes back onto the work area: its
+// buttons stay in reach.
+void keepInWorkArea(QWidget& window)
+{
+    const QPoint placed = KeepFrameInArea(window.frameGeometry(), platform::workArea(&window));
+    if (placed != window.frameGeometry().topLeft())
+        window.move(placed);
+}
 
 }  // namespace
 
@@ -81,12 +91,14 @@ void CLumivolDlg::Layout()
     if (m_view.choice.AxialMode) {
         const AxialLayout layout = LayoutAxial(m_view, anchor, buttonsBottom);
         resizeClient(layout.client);
+        keepInWorkArea(*this);
         moveControl(IDC_AXIAL_VIEW, layout.display);
         m_flags.LayoutDone = true;
         return;
     }
     const VolumeLayout layout = LayoutVolume(m_view, anchor, buttonsBottom, controlRect(IDC_PROGRESS).width());
     resizeClient(layout.client);
+    keepInWorkArea(*this);
     m_flags.LayoutDone = true;
     moveControl(IDC_CC_VIEW, layout.cc);
     moveControl(IDC_RENDERED_VIEW, layout.rendered);
@@ -99,6 +111,12 @@ void CLumivolDlg::Layout()
     text.moveTopLeft(layout.progressText);
     moveControl(IDC_PROGRESS_TEXT, text);
     showControl(IDC_PROGRESS_TEXT, false);
+}
+
+int CLumivolDlg::VolumeViewsRoom() const
+{
+    return lumivol::VolumeViewsRoom(platform::workArea(this).width(), frameGeometry().width() - width(),
+                                    controlRect(IDC_AXIAL_VIEW).left());
 }
 
 void CLumivolDlg::CheckColorDepth()

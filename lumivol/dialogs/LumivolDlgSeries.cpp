@@ -55,7 +55,7 @@ bool CLumivolDlg::ReadDicomSeries()
         m_view.geometry.VolumeSlices = 0;
         return false;
     }
-    AdoptVolume(m_view, volume, platform::workAreaHeight());
+    AdoptVolume(m_view, volume, platform::workAreaHeight(), VolumeViewsRoom());
     UpdateTitle();
     return true;
 }

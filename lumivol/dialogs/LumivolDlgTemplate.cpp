@@ -7,10 +7,11 @@ namespace {
 using platform::ControlKind;
 using platform::ControlTemplate;
 
-// Wide enough for the longest caption of each column ("View Volume", "Calculate Prismo")
-// in the dialog font.
+// Wide enough for the longest label of each column ("Semi-AutoCalc", which "Auto Calc"
+// shows while slabs are set semi-automatically) in the fonts of a Linux desktop, whose
+// letters run wider against their average than those of the Windows dialog font.
 constexpr int kLeft = 4;
-constexpr int kHalf = 46;
+constexpr int kHalf = 52;
 constexpr int kWide = 2 * kHalf + 2;
 constexpr int kRight = kLeft + kHalf + 2;
 constexpr int kTall = 11;

@@ -9,14 +9,16 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "platform/widgets/ColorPicker.h"
+#include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/Trackbar.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
-#include <QScreen>
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace lumivol {
 
@@ -46,12 +48,28 @@ CThresholdDlg::CThresholdDlg(CLumivolDlg& main, int slot, std::int16_t datasetMi
 {
     setModal(false);
     m_store.CurrentSlot = slot;
+    ConnectTypingDone();
     OnInitDialog();
 }
 
 CThresholdDlg::~CThresholdDlg()
 {
+    // The fields go after this object: their last focus change must not reach it.
+    for (const RangeControls& c : kRangeControls)
+        for (int id : {c.low, c.high})
+            control(id)->disconnect(this);
     m_zooms.CancelAll();
+}
+
+// Enter, or the focus leaving a CT field, ends the typing in it.
+void CThresholdDlg::ConnectTypingDone()
+{
+    for (const RangeControls& c : kRangeControls)
+        for (int id : {c.low, c.high})
+            connect(qobject_cast<QLineEdit*>(control(id)), &QLineEdit::editingFinished, this, [this, id] {
+                if (m_typedField == id)
+                    ApplyTypedField();
+            });
 }
 
 void CThresholdDlg::OnInitDialog()
@@ -98,7 +116,8 @@ void CThresholdDlg::showEvent(QShowEvent* event)
     PlaceWindow();
 }
 
-// At the stored corner, or beside the main window the first time; on the screen.
+// At the stored corner, or beside the main window the first time, never over its
+// commands; on the screen.
 void CThresholdDlg::PlaceWindow()
 {
     constexpr int kNone = std::numeric_limits<int>::min();
@@ -107,9 +126,16 @@ void CThresholdDlg::PlaceWindow()
     std::optional<QPoint> stored;
     if (left != kNone && top != kNone)
         stored = QPoint(left, top);
-    const QScreen* screen = m_main.screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(PlaceEditorWindow(stored, frameGeometry().size(), m_main.frameGeometry(), area));
+    move(PlaceEditorWindow(stored, frameGeometry().size(), m_main.frameGeometry(), MainCommands(),
+                           platform::workArea(&m_main)));
+}
+
+// The main window's column of command buttons, from "Open Dataset" down to "Exit", on
+// the screen.
+QRect CThresholdDlg::MainCommands() const
+{
+    const QRect column = m_main.controlRect(IDC_OPEN_DATASET).united(m_main.controlRect(IDC_EXIT));
+    return QRect(m_main.mapToGlobal(column.topLeft()), column.size());
 }
 
 void CThresholdDlg::ShowPreset()
@@ -136,6 +162,8 @@ void CThresholdDlg::ShowPreset()
 void CThresholdDlg::SetRangeControls(int k, CtRange range)
 {
     const RangeControls& c = kRangeControls[size_t(k)];
+    if (m_typedField == c.low || m_typedField == c.high)
+        m_typedField = 0;  // the typed text is replaced
     const bool showing = m_showing;
     m_showing = true;
     trackbar(c.lowSlider)->setPosition(range.low);
@@ -164,9 +192,13 @@ PresetEditorValues CThresholdDlg::ControlValues() const
 }
 
 // Every CT number is checked against the dataset before the slot is written; a text
-// that is not yet a number applies nothing.
+// that is not yet a number applies nothing. A number still being typed is done first.
 void CThresholdDlg::OnApply()
 {
+    if (m_typedField != 0) {
+        ApplyTypedField();
+        return;
+    }
     PrismoSettings& slot = m_store.Slots[m_store.CurrentSlot];
     const bool rangeKnown = m_store.DatasetMin != -1 && m_store.DatasetMax != -1;
     for (int high = 0; high < 2; ++high)
@@ -227,26 +259,32 @@ void CThresholdDlg::onCommand(int id)
         OnRangeColor(k + 1);
 }
 
+// A key typed into a CT field applies nothing: the number is applied, and may move
+// its partner, once the typing is done (Enter, the field losing the focus, Apply).
+// Its first digits are no range the user meant. A transparency takes effect with the
+// next Apply.
 void CThresholdDlg::onEditChange(int id)
 {
     if (m_showing)
         return;
-    if (const int k = RangeOf(id, &RangeControls::low); k >= 0)
-        OnRangeTyped(k, false);
-    else if (const int h = RangeOf(id, &RangeControls::high); h >= 0)
-        OnRangeTyped(h, true);
-    // A transparency takes effect with the next Apply.
+    if (RangeOf(id, &RangeControls::low) >= 0 || RangeOf(id, &RangeControls::high) >= 0)
+        m_typedField = id;
 }
 
-void CThresholdDlg::OnRangeTyped(int k, bool high)
+// The typed number within its slider's range, with its partner kept 100 away; a text
+// that is no number gives the field its applied value back.
+void CThresholdDlg::ApplyTypedField()
 {
-    const RangeControls& c = kRangeControls[size_t(k)];
-    platform::Trackbar* slider = trackbar(high ? c.highSlider : c.lowSlider);
-    const std::optional<int> value = ReadCtText(controlText(high ? c.high : c.low), slider->minimum(), slider->maximum());
-    if (!value)
+    const int id = std::exchange(m_typedField, 0);
+    const int lowOf = RangeOf(id, &RangeControls::low);
+    const bool high = lowOf < 0;
+    const int k = high ? RangeOf(id, &RangeControls::high) : lowOf;
+    if (k < 0)
         return;
+    const RangeControls& c = kRangeControls[size_t(k)];
+    const platform::Trackbar* slider = trackbar(high ? c.highSlider : c.lowSlider);
     const CtRange current{trackbar(c.lowSlider)->position(), trackbar(c.highSlider)->position()};
-    SetRangeControls(k, high ? AfterHighTyped(current, *value) : AfterLowTyped(current, *value));
+    SetRangeControls(k, AfterTypingDone(current, high, controlText(id), slider->minimum(), slider->maximum()));
     OnApply();
     RedrawMainSlice();
 }
@@ -337,9 +375,11 @@ void CThresholdDlg::OnOK()
         End();
 }
 
-// Every change was applied as it was made: nothing to undo.
+// Every change was applied as it was made: nothing to undo. A number whose typing
+// was not done is not applied.
 void CThresholdDlg::OnCancel()
 {
+    m_typedField = 0;
     if (m_mode == Mode::Identify)
         m_main.sendCommand(IDC_IDENTIFY);
     else

@@ -78,12 +78,14 @@ private:
     friend class PreviewListener;
     void LayoutForMode();
     void PlaceWindow();
+    QRect MainCommands() const;
     void OnOK();
     void OnCancel();
     void OnUseRange();
     void OnRangeColor(int k);
     void OnResetToDefaults();
-    void OnRangeTyped(int k, bool high);
+    void ConnectTypingDone();
+    void ApplyTypedField();
     PresetEditorValues ControlValues() const;
     void SetRangeControls(int k, CtRange range);
     void RedrawMainSlice();
@@ -101,6 +103,7 @@ private:
     std::int16_t m_sliderMin, m_sliderMax;
     bool m_applied = false;
     bool m_showing = false;  // the controls are being filled: their notices are not the user's
+    int m_typedField = 0;    // the CT field being typed into, applied once the typing is done
 
     // Preview.
     std::unique_ptr<PreviewListener> m_listener;

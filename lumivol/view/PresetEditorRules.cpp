@@ -39,6 +39,14 @@ CtRange AfterHighTyped(CtRange range, int high)
     return range;
 }
 
+CtRange AfterTypingDone(CtRange range, bool high, const QString& text, int minimum, int maximum)
+{
+    const std::optional<int> value = ReadCtText(text, minimum, maximum);
+    if (!value)
+        return range;
+    return high ? AfterHighTyped(range, *value) : AfterLowTyped(range, *value);
+}
+
 CtRange AfterLowDragged(CtRange range, int low)
 {
     range.low = low;

@@ -1,6 +1,7 @@
 #pragma once
 // The preset editor's rules without the window: how a typed CT number is read, how a
-// range's low and high stay apart when one of them is typed or dragged, the
+// range's low and high stay apart when the typing of one of them is done or one is
+// dragged, the
 // transparency's bounds, the preview's picture rectangle and the preview step of a
 // slider code, and the range marks of the Identify mode.
 
@@ -32,6 +33,10 @@ struct CtRange {
 // A typed low or high: the other end moves to keep kTypedGap.
 CtRange AfterLowTyped(CtRange range, int low);
 CtRange AfterHighTyped(CtRange range, int high);
+// The range once the typing in its low (or high) field is done: the text read as
+// ReadCtText does within [minimum, maximum], the other end moved to keep kTypedGap;
+// the range as it was while the text is no number.
+CtRange AfterTypingDone(CtRange range, bool high, const QString& text, int minimum, int maximum);
 // A dragged low or high: it stops kDraggedGap short of the other end.
 CtRange AfterLowDragged(CtRange range, int low);
 CtRange AfterHighDragged(CtRange range, int high);

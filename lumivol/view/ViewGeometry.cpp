@@ -1,6 +1,7 @@
 #include "lumivol/view/ViewGeometry.h"
 
 #include "lumivol/view/FreehandOutline.h"
+#include "lumivol/view/ViewLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,17 +17,17 @@ int roundUpTo4(int v)
 
 }  // namespace
 
-void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight)
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight, int viewsRoom)
 {
     view.geometry.DatasetMin = volume.minimum;
     view.geometry.DatasetMax = volume.maximum;
     view.geometry.PixelSpacingX = volume.spacingX;
     view.geometry.PixelSpacingY = volume.spacingY;
     view.geometry.SliceThickness = volume.thickness;
-    DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight);
+    DeriveGeometry(view, volume.columns, volume.rows, volume.slices, workAreaHeight, viewsRoom);
 }
 
-void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight)
+void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight, int viewsRoom)
 {
     view.geometry.VolumeColumns = columns;
     view.geometry.VolumeRows = rows;
@@ -35,7 +36,8 @@ void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int work
     view.geometry.SliceBytes = 2 * view.geometry.SlicePixels;
     const int display = workAreaHeight - 180;
     view.geometry.AxialScale = double(columns) / double(display);
-    view.geometry.DisplayScale = (display * 0.5) / double(rows);
+    view.geometry.DisplayScale =
+        std::min((display * 0.5) / double(rows), DisplayScaleForRoom(columns, viewsRoom));
     view.geometry.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
     SetValueRange(view, view.geometry.DatasetMin, view.geometry.DatasetMax);
     SetViewBoxesAndSlabs(view);

@@ -20,13 +20,15 @@ struct VolumeDescription {
 };
 
 // Takes a loaded volume: its value range and voxel size, then DeriveGeometry.
-void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight);
+void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaHeight, int viewsRoom);
 
 // Sets the geometry for a volume of columns x rows x slices shown on a work area of the
 // given height: the volume's size, slice sizes, the axial and volume display scales,
 // CubeSide, the value range (from DatasetMin and DatasetMax, set before) and the boxes
-// and slabs of the projection views.
-void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight);
+// and slabs of the projection views. The volume layout's views take half the axial
+// display's height each, unless two of them side by side would be wider than
+// `viewsRoom` (VolumeViewsRoom): then the scale is the one that fits.
+void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight, int viewsRoom);
 
 // The memory that showing a volume of columns x rows x slices takes: the slice store,
 // the copy of the current slice, its picture and the three projections with their

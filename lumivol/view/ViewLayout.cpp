@@ -33,6 +33,17 @@ QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client)
     return placed.topLeft();
 }
 
+int VolumeViewsRoom(int workAreaWidth, int frameWidth, int anchorX)
+{
+    return workAreaWidth - frameWidth - anchorX - kMargin;
+}
+
+double DisplayScaleForRoom(int columns, int room)
+{
+    const int view = std::max(room / 2 / 4 * 4, 4);
+    return double(view) / double(std::max(columns, 1));
+}
+
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom)
 {
     AxialLayout layout;

@@ -28,6 +28,15 @@ struct VolumeLayout {
 // loads), and kept inside the window.
 QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client);
 
+// The width that the volume layout's two views side by side may take: the work area's
+// width less the window's frame (`frameWidth`: how much wider the frame is than the
+// client area), the button column left of `anchorX` and the margin.
+int VolumeViewsRoom(int workAreaWidth, int frameWidth, int anchorX);
+
+// The largest display scale at which two views of `columns` voxels each, rounded up to
+// a multiple of 4, take at most `room` pixels side by side (4 pixels a view at least).
+double DisplayScaleForRoom(int columns, int room);
+
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom);
 
 // Sets ViewWidth and ViewHeight (the volume's columns and rows at DisplayScale, each

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace platform {
 
@@ -9,6 +10,7 @@ namespace {
 
 int g_bitsPerPixel = 0;
 int g_workAreaHeight = 0;
+int g_workAreaWidth = 0;
 
 QScreen* screen()
 {
@@ -25,12 +27,20 @@ int screenBitsPerPixel()
     return s ? s->depth() : 32;
 }
 
+QRect workArea(const QWidget* window)
+{
+    QScreen* s = window && window->screen() ? window->screen() : screen();
+    QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (g_workAreaHeight > 0)
+        area.setHeight(g_workAreaHeight);
+    if (g_workAreaWidth > 0)
+        area.setWidth(g_workAreaWidth);
+    return area;
+}
+
 int workAreaHeight()
 {
-    if (g_workAreaHeight > 0)
-        return g_workAreaHeight;
-    QScreen* s = screen();
-    return s ? s->availableGeometry().height() : 768;
+    return workArea().height();
 }
 
 int screenWidth()
@@ -45,10 +55,11 @@ int screenHeight()
     return s ? s->geometry().height() : 768;
 }
 
-void setScreenOverride(int bitsPerPixel, int height)
+void setScreenOverride(int bitsPerPixel, int workAreaHeight, int workAreaWidth)
 {
     g_bitsPerPixel = bitsPerPixel;
-    g_workAreaHeight = height;
+    g_workAreaHeight = workAreaHeight;
+    g_workAreaWidth = workAreaWidth;
 }
 
 }  // namespace platform

@@ -22,7 +22,6 @@
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/query/tests/RecordingReports.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
@@ -345,10 +344,10 @@ int main(int argc, char** argv)
         settings.rootFolder = root;
         settings.port = receivePort;
         settings.localAeTitle = "FETCHWELL";
-        CStoreSCP receiver;
+        ReceiverState state;
+        CStoreSCP receiver(state);
         receiver.SetSettings(settings);
         receiver.SetLog(&log);
-        ReceiverEvent.reset();
         receiver.Start();
         RetrieveRequest request;
         CDicomNode archive = node;
@@ -364,14 +363,13 @@ int main(int argc, char** argv)
         probe.Start();
         QElapsedTimer clock;
         clock.start();
-        std::thread worker([&] { RunRetrieval(request, {client, &log, reports, closing}); });
+        std::thread worker([&] { RunRetrieval(request, {client, &log, reports, closing, state}); });
         Serve([&] { return reports.doneCalls > 0; });
         ours.push_back(clock.elapsed() / 1000.0);
         worker.join();
         probe.Stop();
         worstLate = std::max(worstLate, probe.Worst());
         receiver.Stop();
-        receiver.join(-1);
         tool.push_back(RunTool("movescu", {"-S", "-aet", "FETCHWELL", "-aec", "MOVEAE", "-aem", "STORESCP", "-k",
                                            "0008,0052=SERIES", "-k", "0020,000D=" + QString::fromLatin1(moveStudy),
                                            "-k", "0020,000E=" + QString::fromLatin1(moveSeries), "127.0.0.1",

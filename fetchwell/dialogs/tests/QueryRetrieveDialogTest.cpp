@@ -6,7 +6,6 @@
 
 #include "fetchwell/net/tests/RawResponder.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/tests/SampleObjects.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/DicomPeers.h"
@@ -121,13 +120,6 @@ protected:
 
 class QueryRetrieveDialogTest : public DialogFixture {
 protected:
-    void SetUp() override
-    {
-        DialogFixture::SetUp();
-        ReceiverRunning = 0;
-        ReceiverEvent.reset();
-    }
-
     // The dialog goes first: a peer ends once the association the dialog may still
     // hold is closed.
     void TearDown() override
@@ -370,7 +362,7 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesC
     clickRow(0);
     dialog->sendCommand(IDOK);  // returns after the receiver's 5000 ms start wait
     ASSERT_TRUE(dialog->Retrieving);
-    EXPECT_EQ(ReceiverRunning.load(), 1);
+    EXPECT_EQ(dialog->SharedReceiverState().running.load(), 1);
     ASSERT_TRUE(waitFor([&] { return peer.requests().size() == 5; }));
     EXPECT_EQ(peer.requests()[4].moveDestination, "FETCHWELL");
     ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL); }));
@@ -387,7 +379,7 @@ TEST_F(QueryRetrieveDialogTest, CloseDuringARetrievalAnsweredNoLetsItGoOnAndYesC
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Retrieving);
-    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(dialog->SharedReceiverState().running.load(), 0);
     EXPECT_EQ(peer.cancelled(), std::vector<quint16>{501});
 }
 
@@ -445,7 +437,8 @@ TEST_F(QueryRetrieveDialogTest, ARetrievalThatEndsWhileTheStopQuestionIsOpenGive
     ASSERT_TRUE(dialog->Retrieving);
     ASSERT_TRUE(waitFor([&] { return dialog->isControlEnabled(IDCANCEL) && peer.requests().size() == 5; }));
     // The move ends meanwhile; the receiver's end lets the worker end at once.
-    LateAnswer box([&] { return Served(500) && (ReceiverEvent.set(), Served(1000)); }, platform::kIdNo);
+    LateAnswer box([&] { return Served(500) && (dialog->SharedReceiverState().event.set(), Served(1000)); },
+                   platform::kIdNo);
     dialog->sendCommand(IDCANCEL);
     ASSERT_EQ(box.texts.size(), 1);
     ASSERT_TRUE(waitFor([&] { return !dialog->Retrieving; }));
@@ -643,7 +636,7 @@ TEST_F(QueryRetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentSta
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Retrieving);
-    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(dialog->SharedReceiverState().running.load(), 0);
     EXPECT_LT(stop.ms, 5000);
     EXPECT_GT(stop.paints, 0);
     EXPECT_TRUE(logHas("Retrieval is cancelled by user."));

@@ -65,7 +65,7 @@ DicomResult DcmtkAssociation::ReceiveCommand(DicomMessage& message)
 DicomResult DcmtkAssociation::RefuseCommand(const OFCondition& why)
 {
     Abort();
-    return ResultOf(kDicomCommandRefused, why);
+    return ResultOf(kDicomAbortedHere, why);
 }
 
 DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, DicomMessage& message)
@@ -85,8 +85,9 @@ DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, Dicom
     if (command.commandField != DIMSE_C_STORE_RQ) {
         // Only storage and verification are offered; anything else is a peer out of turn.
         Abort();
-        return DicomResult(kDicomConnectionReset,
-                           QString::asprintf("Unexpected DIMSE command 0x%04x", unsigned(command.commandField)));
+        return DicomResult(kDicomAbortedHere,
+                           QString::asprintf("DIMSE command 0x%04x refused: only C-STORE and C-ECHO are served",
+                                             unsigned(command.commandField)));
     }
     const qsizetype uidLength = command.affectedSopInstanceUid.size();
     if (!withDataSet || uidLength < 1 || uidLength > 64)
@@ -148,8 +149,11 @@ DicomResult DcmtkAssociation::EndWith(OFCondition condition)
         Destroy();
         return ResultOf(kDicomAssociationAborted, condition);
     }
+    // The peer's connection broke in the middle of a PDU, or DCMTK refused what came
+    // (a PDU or command it cannot take): then this side ends the association.
+    const quint32 code = m_interrupter.PeerHasGone() ? kDicomConnectionReset : kDicomAbortedHere;
     Abort();
-    return ResultOf(kDicomConnectionReset, condition);
+    return ResultOf(code, condition);
 }
 
 DicomResult DcmtkAssociation::SendStoreResponse(const DicomMessage& request, quint16 status)

@@ -30,8 +30,8 @@ public:
     T_ASC_Association* Handle() const { return m_association; }
 
     // The next command. Answers C-ECHO itself. One that is too large, holds a sequence,
-    // cannot be read or is not a valid C-STORE or C-ECHO request aborts the
-    // association: kDicomCommandRefused, or kDicomConnectionReset for another command.
+    // cannot be read, is not a valid C-STORE or C-ECHO request or is another command
+    // aborts the association: kDicomAbortedHere with the reason.
     DicomResult ReceiveCommand(DicomMessage& message);
     // The data set announced by the last command. One larger than the parameters allow,
     // nested too deep or one the parser cannot read is read and dropped, answered with

@@ -1,7 +1,6 @@
 #include "DcmtkListener.h"
 
 #include "DcmtkCondition.h"
-#include "PendingConnections.h"
 
 #include <dcmtk/dcmnet/dul.h>
 
@@ -16,8 +15,6 @@
 namespace fetchwell {
 
 namespace {
-
-constexpr int kSliceMs = 100;
 
 // The toolkit takes an accepted connection through one process-wide variable.
 std::mutex externalSocketLock;
@@ -62,7 +59,12 @@ DicomResult DcmtkListener::Open(int port, int acceptWaitSeconds, int sendTimeout
     }
     const int listening = DUL_networkSocket(m_network->network);
     TuneListeningSocket(listening, sendTimeoutSeconds);
-    m_pending = std::make_unique<PendingConnections>(listening, acceptWaitSeconds);
+    const OFCondition layered = ASC_setTransportLayer(m_network, &m_layer, 0);
+    if (layered.bad()) {
+        ASC_dropNetwork(&m_network);
+        return ResultOf(kDicomListenFailed, layered);
+    }
+    m_pending = std::make_unique<PendingConnections>(listening, m_wakeUp, std::chrono::seconds(acceptWaitSeconds));
     return kDicomOk;
 }
 
@@ -77,26 +79,18 @@ int DcmtkListener::Port() const
     return ntohs(address.sin_port);
 }
 
-int DcmtkListener::WaitForRequest(const std::atomic<bool>& stop)
-{
-    while (!stop.load()) {
-        const int socket = m_pending->Poll(kSliceMs);
-        if (socket >= 0)
-            return socket;
-    }
-    return -1;
-}
-
 DcmtkListener::Outcome DcmtkListener::Accept(long maxPduLength, const std::atomic<bool>& stop,
                                              T_ASC_Association*& association)
 {
     association = nullptr;
     if (!m_network)
         return Outcome::Stopped;
-    const int socket = WaitForRequest(stop);
-    if (socket < 0)
-        return Outcome::Stopped;
-    return ReceiveRequest(socket, maxPduLength, association);
+    AssociationRequest request;
+    while (!stop.load()) {
+        if (m_pending->Next(request))
+            return ReceiveRequest(std::move(request), maxPduLength, association);
+    }
+    return Outcome::Stopped;
 }
 
 void DcmtkListener::BeginServing()
@@ -106,39 +100,44 @@ void DcmtkListener::BeginServing()
         return;
     m_serving.store(true);
     m_turnAway = std::thread([this] {
+        AssociationRequest request;
         while (m_serving.load()) {
-            const int socket = m_pending->Poll(kSliceMs);
-            if (socket >= 0)
-                TurnAway(socket);
+            if (m_pending->Next(request))
+                TurnAway(request.socket);
         }
     });
 }
 
 void DcmtkListener::EndServing()
 {
+    if (!m_turnAway.joinable())
+        return;
     m_serving.store(false);
-    if (m_turnAway.joinable())
-        m_turnAway.join();
+    m_wakeUp.Raise();
+    m_turnAway.join();
 }
 
 // The toolkit reads the request from the connection handed to it instead of accepting
-// one itself; the whole request is there, so the read does not wait.
-DcmtkListener::Outcome DcmtkListener::ReceiveRequest(int socket, long maxPduLength, T_ASC_Association*& association)
+// one itself, and from the bytes read already before the socket: the read does not wait.
+DcmtkListener::Outcome DcmtkListener::ReceiveRequest(AssociationRequest request, long maxPduLength,
+                                                     T_ASC_Association*& association)
 {
     OFCondition result;
     {
         std::lock_guard<std::mutex> lock(externalSocketLock);
-        dcmExternalSocketHandle.set(socket);
+        m_layer.SetNextPreread(std::move(request.pdu));
+        dcmExternalSocketHandle.set(request.socket);
         result = ASC_receiveAssociation(m_network, &association, maxPduLength, nullptr, nullptr, OFFalse,
                                         DUL_NOBLOCK, 1);
         dcmExternalSocketHandle.set(-1);
+        m_layer.SetNextPreread({});
     }
     if (result.good())
         return Outcome::Request;
     if (association)
         DestroyAssociation(association);  // closes the connection it took over
     else
-        ::close(socket);
+        ::close(request.socket);
     return Outcome::Nothing;
 }
 

@@ -213,7 +213,7 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
     case CommandReading::kRefused:
         // The rest of the message cannot be told from the next one: the association ends.
         Abort();
-        return ResultOf(kDicomCommandRefused, reading.condition);
+        return ResultOf(kDicomAbortedHere, reading.condition);
     case CommandReading::kCommand:
         break;
     }
@@ -236,7 +236,7 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
         return DicomResult(kDicomDataReceived, QStringLiteral("The peer sent a message that is not a response"));
     if (!reading.status) {
         Abort();
-        return DicomResult(kDicomCommandRefused, QStringLiteral("Command refused: a response without its status"));
+        return DicomResult(kDicomAbortedHere, QStringLiteral("Command refused: a response without its status"));
     }
     return DicomResult(kDicomDataReceived).WithStatus(*reading.status);
 }

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace fetchwell {
 
 namespace {
@@ -75,6 +77,16 @@ void ReadInterrupter::AbortIfInterrupted()
     // A-ABORT (PS3.8 9.3.8): by the service user, no reason given.
     static const unsigned char kAbort[] = {0x07, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00};
     ::send(m_socket, kAbort, sizeof kAbort, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+bool ReadInterrupter::PeerHasGone()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_socket < 0)
+        return true;
+    unsigned char next = 0;
+    const ssize_t peeked = ::recv(m_socket, &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void ReadInterrupter::Interrupt()

@@ -42,6 +42,10 @@ public:
     // Any thread.
     void Interrupt();
     bool Interrupted() const { return m_interrupted.load(); }
+    // The owner's thread, after a failed read: true when the peer has closed or reset the
+    // connection (or none is watched), as against a peer still there that sent what
+    // DCMTK refused.
+    bool PeerHasGone();
     // The owner's thread: a new operation is not interrupted by an earlier request.
     void Reset() { m_interrupted.store(false); }
 

@@ -1,14 +1,13 @@
 #include "PendingConnections.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/epoll.h>
-#include <sys/ioctl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <cerrno>
 
 namespace fetchwell {
 
@@ -16,24 +15,60 @@ namespace {
 
 // More connections than this waiting for their request: the oldest is given up.
 constexpr std::size_t kMaxPending = 32;
-// A request longer than this is handed on once this much of it has arrived; the
-// toolkit reads the rest within the accept wait.
-constexpr std::uint32_t kEnoughOfARequest = 65536;
+constexpr std::size_t kPduHeaderBytes = 6;
 constexpr unsigned char kAssociateRequestPdu = 0x01;
+// A request's bytes are kept in steps of this, not at the size its header declares.
+constexpr std::size_t kReadStep = 65536;
 constexpr int kMaxEvents = 64;
+
+std::size_t PduBytes(const std::vector<unsigned char>& header)
+{
+    const std::uint32_t length = (std::uint32_t(header[2]) << 24) | (std::uint32_t(header[3]) << 16)
+        | (std::uint32_t(header[4]) << 8) | std::uint32_t(header[5]);
+    return kPduHeaderBytes + length;
+}
 
 }  // namespace
 
-PendingConnections::PendingConnections(int listeningSocket, int acceptWaitSeconds)
-    : m_listening(listeningSocket), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
-      m_acceptWait(std::chrono::seconds(acceptWaitSeconds))
+WakeUp::WakeUp()
+    : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
+WakeUp::~WakeUp()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void WakeUp::Raise()
+{
+    const std::uint64_t one = 1;
+    if (::write(m_fd, &one, sizeof one) < 0) {
+        // The counter is full: a wake-up is pending already.
+    }
+}
+
+void WakeUp::Take()
+{
+    std::uint64_t raised = 0;
+    if (::read(m_fd, &raised, sizeof raised) < 0) {
+        // Nothing was raised.
+    }
+}
+
+PendingConnections::PendingConnections(int listeningSocket, WakeUp& wakeUp, std::chrono::milliseconds acceptWait)
+    : m_listening(listeningSocket), m_wakeUp(wakeUp), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
+      m_acceptWait(acceptWait)
 {
     // A connection that vanishes between the wake-up and accept() must not block the accept.
     ::fcntl(m_listening, F_SETFL, ::fcntl(m_listening, F_GETFL) | O_NONBLOCK);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = m_listening;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listening, &event);
+    for (int fd : {m_listening, m_wakeUp.Descriptor()}) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    }
 }
 
 PendingConnections::~PendingConnections()
@@ -43,11 +78,38 @@ PendingConnections::~PendingConnections()
     ::close(m_epoll);
 }
 
+bool PendingConnections::Next(AssociationRequest& request)
+{
+    for (;;) {
+        // A request that came whole while another was handed on is served first.
+        if (TakeComplete(request))
+            return true;
+        epoll_event events[kMaxEvents];
+        const int count = ::epoll_wait(m_epoll, events, kMaxEvents, MillisecondsToNextExpiry());
+        bool woken = false;
+        for (int i = 0; i < count; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == m_wakeUp.Descriptor())
+                woken = true;
+            else if (fd == m_listening)
+                AcceptNew();
+            else
+                OnEvent(fd, (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0);
+        }
+        DropExpired();
+        if (woken) {
+            m_wakeUp.Take();
+            return false;
+        }
+    }
+}
+
 void PendingConnections::AcceptNew()
 {
     for (;;) {
         // Accepted sockets block, as the toolkit expects; they keep the listening
-        // socket's options (no delay, send time-out).
+        // socket's options (no delay, send time-out). Their requests are read here
+        // without waiting all the same.
         const int socket = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0)
             return;
@@ -57,10 +119,96 @@ void PendingConnections::AcceptNew()
         event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
         event.data.fd = socket;
         ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &event);
-        m_pending.push_back({socket, Clock::now(), false});
+        m_pending.push_back({socket, Clock::now(), {}});
         // Bytes that came with the connection are seen at the next wake-up: adding a
         // readable socket reports it once.
     }
+}
+
+void PendingConnections::OnEvent(int socket, bool peerGone)
+{
+    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                                    [socket](const Pending& pending) { return pending.socket == socket; });
+    if (found == m_pending.end())
+        return;
+    const std::size_t index = std::size_t(found - m_pending.begin());
+    if (peerGone) {
+        Close(index);
+        return;
+    }
+    if (found->complete)
+        return;
+    switch (ReadMore(*found)) {
+    case State::Complete:
+        found->complete = true;
+        break;
+    case State::Dropped:
+        Close(index);
+        break;
+    case State::Waiting:
+        break;
+    }
+}
+
+// Reads what has come of the request, never past its end: whatever the peer sends
+// after it stays for the association. Edge-triggered: reads until nothing is left.
+PendingConnections::State PendingConnections::ReadMore(Pending& pending)
+{
+    std::vector<unsigned char>& bytes = pending.bytes;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        const std::size_t wanted = have < kPduHeaderBytes ? kPduHeaderBytes : PduBytes(bytes);
+        if (have == wanted)
+            return State::Complete;
+        bytes.resize(std::min(wanted, have + kReadStep));
+        const ssize_t got = ::recv(pending.socket, bytes.data() + have, bytes.size() - have, MSG_DONTWAIT);
+        bytes.resize(have + std::size_t(std::max<ssize_t>(got, 0)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK ? State::Waiting : State::Dropped;
+        if (got == 0 || bytes[0] != kAssociateRequestPdu)
+            return State::Dropped;
+        if (have < kPduHeaderBytes && bytes.size() >= kPduHeaderBytes && PduBytes(bytes) > kMaxAssociationRequestBytes)
+            return State::Dropped;
+    }
+}
+
+int PendingConnections::MillisecondsToNextExpiry() const
+{
+    Clock::duration next = Clock::duration::max();
+    const Clock::time_point now = Clock::now();
+    for (const Pending& pending : m_pending) {
+        if (!pending.complete)
+            next = std::min(next, pending.since + m_acceptWait - now);
+    }
+    if (next == Clock::duration::max())
+        return -1;  // nothing to give up: sleep until something happens
+    // Rounded up, so that the wait does not end just before the expiry.
+    return int(std::max<std::chrono::milliseconds::rep>(
+        0, std::chrono::ceil<std::chrono::milliseconds>(next).count()));
+}
+
+void PendingConnections::DropExpired()
+{
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = m_pending.size(); i-- > 0;) {
+        if (!m_pending[i].complete && now - m_pending[i].since >= m_acceptWait)
+            Close(i);
+    }
+}
+
+bool PendingConnections::TakeComplete(AssociationRequest& request)
+{
+    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                                    [](const Pending& pending) { return pending.complete; });
+    if (found == m_pending.end())
+        return false;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, found->socket, nullptr);
+    request.socket = found->socket;
+    request.pdu = std::move(found->bytes);
+    m_pending.erase(found);
+    return true;
 }
 
 void PendingConnections::Close(std::size_t index)
@@ -69,83 +217,13 @@ void PendingConnections::Close(std::size_t index)
     m_pending.erase(m_pending.begin() + std::ptrdiff_t(index));
 }
 
-PendingConnections::State PendingConnections::Check(const Pending& pending) const
-{
-    unsigned char header[6];
-    const ssize_t peeked = ::recv(pending.socket, header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
-    if (peeked == 0 || (peeked > 0 && header[0] != kAssociateRequestPdu))
-        return State::Dropped;
-    if (peeked == ssize_t(sizeof header)) {
-        const std::uint32_t length = (std::uint32_t(header[2]) << 24) | (std::uint32_t(header[3]) << 16)
-            | (std::uint32_t(header[4]) << 8) | std::uint32_t(header[5]);
-        int available = 0;
-        if (::ioctl(pending.socket, FIONREAD, &available) == 0
-            && std::uint64_t(available) >= std::min<std::uint64_t>(std::uint64_t(length) + 6, kEnoughOfARequest))
-            return State::Ready;
-    }
-    return State::Waiting;
-}
-
-void PendingConnections::CheckSocket(int socket, bool peerGone)
-{
-    const auto found = std::find_if(m_pending.begin(), m_pending.end(),
-                                    [socket](const Pending& pending) { return pending.socket == socket; });
-    if (found == m_pending.end() || (found->complete && !peerGone))
-        return;
-    const State state = peerGone ? State::Dropped : Check(*found);
-    if (state == State::Ready)
-        found->complete = true;
-    else if (state == State::Dropped)
-        Close(std::size_t(found - m_pending.begin()));
-}
-
-void PendingConnections::DropExpired()
-{
-    const Clock::time_point now = Clock::now();
-    for (std::size_t i = m_pending.size(); i-- > 0;) {
-        if (!m_pending[i].complete && now - m_pending[i].since > m_acceptWait)
-            Close(i);
-    }
-}
-
-int PendingConnections::TakeComplete()
-{
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        if (m_pending[i].complete) {
-            const int socket = m_pending[i].socket;
-            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
-            m_pending.erase(m_pending.begin() + std::ptrdiff_t(i));
-            return socket;
-        }
-    }
-    return -1;
-}
-
-int PendingConnections::Poll(int sliceMs)
-{
-    // A request that completed while another was handed on is served first.
-    const int waiting = TakeComplete();
-    if (waiting >= 0)
-        return waiting;
-    epoll_event events[kMaxEvents];
-    const int count = ::epoll_wait(m_epoll, events, kMaxEvents, sliceMs);
-    for (int i = 0; i < count; ++i) {
-        if (events[i].data.fd == m_listening)
-            AcceptNew();
-        else
-            CheckSocket(events[i].data.fd, (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0);
-    }
-    DropExpired();
-    return TakeComplete();
-}
-
 void TurnAway(int socket)
 {
     // A-ASSOCIATE-RJ (PS3.8 9.3.4): rejected-transient, by the service provider's
     // presentation function, local limit exceeded.
     static const unsigned char kReject[] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x03, 0x02};
-    // The request is read first: closing with unread bytes would reset the connection
-    // before the peer reads the answer.
+    // Whatever came after the request is read first: closing with unread bytes would
+    // reset the connection before the peer reads the answer.
     unsigned char discard[4096];
     while (::recv(socket, discard, sizeof discard, MSG_DONTWAIT) > 0) {
     }

@@ -1,54 +1,89 @@
 #pragma once
-// Connections taken from the listening socket that have not yet delivered their
-// association request. A connection is handed on only once its whole A-ASSOCIATE-RQ
-// PDU has arrived, so that reading the request never waits on the peer, and
-// connections are served in the order their requests complete: a connection that
-// stays silent never holds up a peer that speaks. One that stays silent past the accept
-// wait, sends anything but an association request, or whose peer has gone (closed or
-// shut its sending side) is closed.
+// Connections taken from the listening socket whose association request has not yet
+// come whole. Their requests are read here, as their bytes arrive and never waiting on
+// a peer, and a connection is handed on only with its whole A-ASSOCIATE-RQ PDU, in the
+// order the requests complete: a connection that stays silent or sends its request a
+// byte at a time holds up no peer that speaks, and the reading of a request handed on
+// does not wait either. A connection whose request has not come whole within the
+// accept wait, that sends anything but an association request, declares one larger
+// than kMaxAssociationRequestBytes, or whose peer has gone (closed or shut its sending
+// side), is closed.
 //
-// The wait sleeps on the sockets (edge-triggered): a connection that has sent part of
-// its request wakes it again only when more bytes arrive.
+// The wait sleeps on the sockets (edge-triggered) and on a wake-up that another thread
+// raises; it wakes for nothing else but the accept wait's end.
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace fetchwell {
 
+// Far above what a peer sends (128 presentation contexts of many transfer syntaxes and
+// a user identity take a few hundred KB); a longer request is not read.
+constexpr std::uint32_t kMaxAssociationRequestBytes = std::uint32_t(1) << 20;
+
+// A connection with its whole association request.
+struct AssociationRequest {
+    int socket = -1;
+    std::vector<unsigned char> pdu;  // the A-ASSOCIATE-RQ PDU, its header included
+};
+
+// Ends a wait on PendingConnections from any thread: a wake-up raised while nobody
+// waits ends the next wait.
+class WakeUp {
+public:
+    WakeUp();
+    ~WakeUp();
+    WakeUp(const WakeUp&) = delete;
+    WakeUp& operator=(const WakeUp&) = delete;
+
+    void Raise();
+    // The waiter's side: the descriptor to wait on, and the wake-up taken.
+    int Descriptor() const { return m_fd; }
+    void Take();
+
+private:
+    int m_fd;
+};
+
 class PendingConnections {
 public:
-    PendingConnections(int listeningSocket, int acceptWaitSeconds);
+    // Neither the listening socket nor the wake-up is owned; both outlive this object.
+    PendingConnections(int listeningSocket, WakeUp& wakeUp, std::chrono::milliseconds acceptWait);
     ~PendingConnections();
     PendingConnections(const PendingConnections&) = delete;
     PendingConnections& operator=(const PendingConnections&) = delete;
 
-    // Waits up to `sliceMs` for something to happen; returns a connected socket whose
-    // request is complete (the caller then owns it), or -1.
-    int Poll(int sliceMs);
+    // Waits until a request is whole: true with it in `request` (the caller then owns
+    // its socket); false when the wake-up was raised.
+    bool Next(AssociationRequest& request);
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Pending {
         int socket;
         Clock::time_point since;
-        bool complete;
+        std::vector<unsigned char> bytes;  // of the request so far
+        bool complete = false;
     };
-    enum class State { Waiting, Ready, Dropped };
+    enum class State { Waiting, Complete, Dropped };
 
     void AcceptNew();
-    State Check(const Pending& pending) const;
-    void CheckSocket(int socket, bool peerGone);
+    void OnEvent(int socket, bool peerGone);
+    static State ReadMore(Pending& pending);
+    int MillisecondsToNextExpiry() const;
     void DropExpired();
-    int TakeComplete();
+    bool TakeComplete(AssociationRequest& request);
     void Close(std::size_t index);
 
     int m_listening;
+    WakeUp& m_wakeUp;
     int m_epoll;
     Clock::duration m_acceptWait;
     std::vector<Pending> m_pending;  // in order of arrival
 };
 
-// Answers a connection whose request is complete with A-ASSOCIATE-RJ, rejected
+// Answers a connection whose request is whole with A-ASSOCIATE-RJ, rejected
 // transiently (the peer may try again later: another association is being served),
 // and closes it.
 void TurnAway(int socket);

@@ -1,6 +1,7 @@
 // The acceptor against peers on bare sockets: half an association request that stays,
-// an object that stalls halfway when the acceptor is stopped, others who ask while an
-// association is served, and an object larger than the acceptor takes.
+// requests cut short, trickled or too large, an object that stalls halfway when the
+// acceptor is stopped, others who ask while an association is served, and an object
+// larger than the acceptor takes.
 
 #include "RawAssociation.h"
 #include "DicomEncoder.h"
@@ -82,10 +83,11 @@ protected:
         return results;
     }
 
-    QString LastCondition()
+    // The causes of the results, in the same order.
+    QStringList Causes()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return lastCondition;
+        return causes;
     }
 
     int port = 0;
@@ -104,7 +106,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 results.push_back(result.Code());
-                lastCondition = result.Condition();
+                causes << result.Condition();
             }
             if (message.hasCommand)
                 command = std::move(message);
@@ -121,7 +123,7 @@ private:
 
     std::mutex mutex;
     std::vector<quint32> results;
-    QString lastCondition;
+    QStringList causes;
 };
 
 TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
@@ -143,6 +145,74 @@ TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
     const QByteArray answer = half.ReadPdu(5000);
     ASSERT_FALSE(answer.isEmpty());
     EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+}
+
+// A request that declares 116 KB and sends 70 KB was handed to DCMTK after 64 KiB, which
+// then waited a minute for the rest, out of reach of a stop, while every other peer
+// waited behind it.
+TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 15;
+    Listen(parameters);
+    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    RawAssociation cutShort(port);
+    ASSERT_TRUE(cutShort.Write(large.left(70000)));
+    RawAssociation other(port);
+    EXPECT_TRUE(other.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+    QElapsedTimer timer;
+    timer.start();
+    Finish();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomStopped}));
+}
+
+// Silent after 70 KB, or a byte now and then (each byte used to buy another minute):
+// either way the connection has its accept wait for the whole request, then it is dropped.
+TEST_F(AcceptorPeersTest, ARequestCutShortIsDroppedAfterTheAcceptWait)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 1;
+    Listen(parameters);
+    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    for (bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "a byte every 100 ms" : "silent");
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Write(large.left(70000)));
+        bool dropped = false;
+        for (int i = 0; i < 50 && !dropped; ++i) {
+            if (trickle)
+                peer.Write(large.mid(70000 + i, 1));
+            dropped = peer.WaitForClose(100);
+        }
+        EXPECT_TRUE(dropped);
+    }
+    RawAssociation next(port);
+    EXPECT_TRUE(next.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+}
+
+TEST_F(AcceptorPeersTest, ARequestOfMoreThan64KiBIsAnsweredAndOneLargerThanAnyPeerSendsIsDropped)
+{
+    AssociationParameters parameters;
+    parameters.acceptWaitSeconds = 15;
+    Listen(parameters);
+    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    RawAssociation sound(port);
+    ASSERT_TRUE(sound.Write(large.left(70000)));
+    ASSERT_TRUE(sound.Write(large.mid(70000)));
+    const QByteArray answer = sound.ReadPdu(5000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+    ASSERT_TRUE(sound.Write(QByteArray::fromHex("050000000004" "00000000")));  // A-RELEASE-RQ
+    EXPECT_FALSE(sound.ReadPdu(5000).isEmpty());
+
+    // A header that declares 16 MiB: no peer sends such a request, and none is waited for.
+    RawAssociation huge(port);
+    ASSERT_TRUE(huge.Write(QByteArray::fromHex("010001000000") + large.mid(6, 1000)));
+    EXPECT_TRUE(huge.WaitForClose(3000));
 }
 
 TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)
@@ -208,6 +278,53 @@ TEST_F(AcceptorPeersTest, AnObjectLargerThanTheLimitIsRefusedAndTheAssociationGo
     const std::vector<quint32> results = Results();
     ASSERT_GE(results.size(), 3u);
     EXPECT_EQ(results[2], quint32(kDicomDataSetRefused));
+}
+
+// What the acceptor refuses ends the association with A-ABORT and is told as its own
+// refusal with what and why; only a connection that broke is the peer's reset.
+TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
+{
+    using testpeer::CommandElement;
+    using testpeer::Le16;
+    const QByteArray findCommand = testpeer::Command(
+        CommandElement(0x0002, UID_VerificationSOPClass) + CommandElement(0x0100, Le16(0x0020))  // C-FIND-RQ
+        + CommandElement(0x0110, Le16(7)) + CommandElement(0x0700, Le16(0))
+        + CommandElement(0x0800, Le16(0x0000)));  // an identifier follows
+    struct Case {
+        const char* name;
+        bool command;  // the bytes go as a command PDV, else as they are
+        QByteArray bytes;
+        quint32 result;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a C-FIND where only C-STORE and C-ECHO are served", true, findCommand, kDicomAbortedHere,
+         "DIMSE command 0x0020 refused: only C-STORE and C-ECHO are served"},
+        {"a PDU of no known type", false, QByteArray::fromHex("090000000004" "00000000"), kDicomAbortedHere,
+         "Unrecognized PDU type"},
+        {"half a PDU, then the peer leaves", false, QByteArray::fromHex("040000000100" "000000fc0103"),
+         kDicomConnectionReset, "DUL network closed"},
+    };
+    Listen();
+    std::size_t ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WAIT_UNTIL(Results().size() == ended, 10000);  // one association at a time
+        ended += 2;
+        RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
+        ASSERT_TRUE(c.command ? peer.SendPdv(true, true, c.bytes) : peer.Write(c.bytes));
+        if (c.result == kDicomConnectionReset) {
+            peer.Reset();
+        } else {
+            const QByteArray answer = peer.ReadPdu(5000);
+            ASSERT_FALSE(answer.isEmpty());
+            EXPECT_EQ(answer[0], testpeer::kAbort);
+        }
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        EXPECT_EQ(Results().back(), c.result);
+        EXPECT_TRUE(Causes().back().contains(QString::fromLatin1(c.cause))) << Causes().back().toStdString();
+    }
 }
 
 // Objects the parser would follow thousands of calls deep (at 7,000 levels below Pixel
@@ -276,8 +393,8 @@ TEST_F(AcceptorPeersTest, ACommandTooLargeOrHoldingSequencesAbortsTheAssociation
         peer.SendInPdvs(true, c.command);
         EXPECT_TRUE(peer.WaitForClose(5000)) << c.name;
         WAIT_UNTIL(Results().size() == ended, 10000);
-        EXPECT_EQ(Results().back(), quint32(kDicomCommandRefused)) << c.name;
-        EXPECT_TRUE(LastCondition().contains(c.reason)) << LastCondition().toStdString();
+        EXPECT_EQ(Results().back(), quint32(kDicomAbortedHere)) << c.name;
+        EXPECT_TRUE(Causes().back().contains(c.reason)) << Causes().back().toStdString();
     }
     EXPECT_EQ(dataSets, 0);
 }

@@ -251,7 +251,7 @@ TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
         ASSERT_TRUE(requester.Send(RequestOf(FindService(), identifier)).Ok()) << c.name;
         DicomMessage response;
         const DicomResult r = requester.ReadResponse(response);
-        EXPECT_EQ(r.Code(), quint32(kDicomCommandRefused)) << c.name << ": " << r.Reason().toStdString();
+        EXPECT_EQ(r.Code(), quint32(kDicomAbortedHere)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_FALSE(requester.HasAssociation()) << c.name;
         WAIT_UNTIL(peer.finished(), 10000);

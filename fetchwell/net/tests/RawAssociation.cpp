@@ -23,6 +23,24 @@ QByteArray Item(char type, const QByteArray& content)
     return QByteArray(1, type) + '\0' + BigEndian16(int(content.size())) + content;
 }
 
+QByteArray ContextItem(int id, const QByteArray& abstractSyntax, const QList<QByteArray>& transferSyntaxes)
+{
+    QByteArray content = QByteArray(1, char(id)) + QByteArray(3, '\0') + Item(0x30, abstractSyntax);
+    for (const QByteArray& transferSyntax : transferSyntaxes)
+        content += Item(0x40, transferSyntax);
+    return Item(0x20, content);
+}
+
+QByteArray RequestWithContexts(const QByteArray& called, const QByteArray& contexts)
+{
+    QByteArray body = QByteArray::fromHex("00010000") + called.leftJustified(16, ' ')
+        + QByteArray("RAWPEER").leftJustified(16, ' ') + QByteArray(32, '\0');
+    body += Item(0x10, UID_StandardApplicationContext);
+    body += contexts;
+    body += Item(0x50, Item(0x51, QByteArray::fromHex("00004000")));
+    return QByteArray::fromHex("0100") + BigEndian32(quint32(body.size())) + body;
+}
+
 }  // namespace
 
 QByteArray Le16(quint16 value)
@@ -50,12 +68,20 @@ QByteArray Command(const QByteArray& elements)
 QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
                             const QByteArray& transferSyntax)
 {
-    QByteArray body = QByteArray::fromHex("00010000") + called.leftJustified(16, ' ')
-        + QByteArray("RAWPEER").leftJustified(16, ' ') + QByteArray(32, '\0');
-    body += Item(0x10, UID_StandardApplicationContext);
-    body += Item(0x20, QByteArray::fromHex("01000000") + Item(0x30, abstractSyntax) + Item(0x40, transferSyntax));
-    body += Item(0x50, Item(0x51, QByteArray::fromHex("00004000")));
-    return QByteArray::fromHex("0100") + BigEndian32(quint32(body.size())) + body;
+    return RequestWithContexts(called, ContextItem(1, abstractSyntax, {transferSyntax}));
+}
+
+QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
+                                 const QByteArray& transferSyntax, int minimumBytes)
+{
+    QList<QByteArray> manySyntaxes;
+    for (int i = 0; i < 40; ++i)
+        manySyntaxes << "1.2.826.0.1.3680043.10.1321.8." + QByteArray::number(i);
+    QByteArray contexts = ContextItem(1, abstractSyntax, {transferSyntax});
+    // Context IDs are odd numbers up to 255.
+    for (int id = 3; id <= 255 && RequestWithContexts(called, contexts).size() < minimumBytes; id += 2)
+        contexts += ContextItem(id, "1.2.826.0.1.3680043.10.1321.9." + QByteArray::number(id), manySyntaxes);
+    return RequestWithContexts(called, contexts);
 }
 
 RawAssociation::RawAssociation(int port)

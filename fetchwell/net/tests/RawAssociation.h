@@ -15,6 +15,10 @@ constexpr char kAbort = 0x07;
 // A complete A-ASSOCIATE-RQ proposing context 1: `abstractSyntax` in `transferSyntax`.
 QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
                             const QByteArray& transferSyntax);
+// The same request grown to at least `minimumBytes` (up to about 140 KB) by further
+// contexts, each proposing an abstract syntax nobody offers in 40 transfer syntaxes.
+QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
+                                 const QByteArray& transferSyntax, int minimumBytes);
 
 class RawAssociation {
 public:
@@ -34,6 +38,8 @@ public:
     QByteArray ReadPdu(int timeoutMs);
     // The peer closed its side (after what it sent has been read).
     bool WaitForClose(int timeoutMs);
+    // Drops the connection at once, without a word.
+    void Reset() { m_socket.abort(); }
 
 private:
     bool ReadExactly(qsizetype count, QByteArray& out, int timeoutMs);

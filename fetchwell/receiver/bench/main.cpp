@@ -1,9 +1,11 @@
 // Receiver throughput: a CT series sent by DCMTK's storescu over loopback, once in
 // Explicit VR Little Endian (filed as received) and once in Implicit VR Little Endian
 // (converted to JPEG Lossless), into our receiver and, in the same run, into DCMTK's
-// storescp writing the same objects to a folder. Nagle's algorithm is off for every side
+// storescp writing the same objects to a folder, each run timed until every object is
+// filed and the receiver has ended. Nagle's algorithm is off for every side
 // (TCP_NODELAY=1 for DCMTK's tools). First, the frame compressor alone against DCMTK's
-// codec on the phantom's frames and on noise.
+// codec on the phantom's frames and on noise. Last, single objects an association, each
+// into a new receiver and a new storescp: what the end of an association costs.
 //
 //   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work DIR] [--compressor-only]
 //
@@ -13,7 +15,6 @@
 #include "common/jpeg/DcmtkFrameCompressor.h"
 #include "common/jpeg/LosslessJpegCompressor.h"
 #include "fetchwell/log/SysLog.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -112,18 +114,18 @@ std::vector<std::vector<Uint16>> MakeSeries(const Options& options, const QStrin
     return frames;
 }
 
-// Seconds for storescu to send the folder and have every object answered.
-double Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
+// Sends the folder with storescu; false when it failed.
+bool Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
 {
-    QElapsedTimer timer;
-    timer.start();
     const int result = QProcess::execute("storescu", {"-aec", calledAe, proposal, "+sd", "127.0.0.1",
                                                       QString::number(port), folder});
     if (result != 0)
         std::fprintf(stderr, "storescu failed with %d\n", result);
-    return timer.nsecsElapsed() / 1e9;
+    return result == 0;
 }
 
+// Seconds until every object is filed: storescp writes each file before it answers,
+// so the sender's end is its end.
 double RunStorescp(const QString& folder, const QString& output, const char* proposal)
 {
     QDir(output).removeRecursively();
@@ -133,12 +135,17 @@ double RunStorescp(const QString& folder, const QString& output, const char* pro
     storescp.start("storescp", {"-od", output, "-aet", "STORESCP", QString::number(port)});
     if (!storescp.waitForStarted(5000) || !testsupport::waitUntilListening(port))
         return -1;
-    const double seconds = Send(folder, "STORESCP", port, proposal);
+    QElapsedTimer timer;
+    timer.start();
+    Send(folder, "STORESCP", port, proposal);
+    const double seconds = timer.nsecsElapsed() / 1e9;
     ::kill(pid_t(storescp.processId()), SIGTERM);
     storescp.waitForFinished(5000);
     return seconds;
 }
 
+// Seconds until the receiver has filed every object and ended its association (its
+// study-state entry written, its thread ended): what the retrieval waits for.
 double RunReceiver(const QString& folder, const QString& root, const char* proposal, CSysLog& log)
 {
     QDir(root).removeRecursively();
@@ -148,15 +155,18 @@ double RunReceiver(const QString& folder, const QString& root, const char* propo
     settings.port = 0;
     settings.localAeTitle = "FETCHWELL";
     settings.acceptImplicitLittleEndian = true;
-    ReceiverEvent.reset();
-    CStoreSCP receiver;
+    ReceiverState state;
+    CStoreSCP receiver(state);
     receiver.SetSettings(settings);
     receiver.SetLog(&log);
     if (!receiver.Start().Ok())
         return -1;
-    const double seconds = Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
-    ReceiverEvent.wait(60000);
-    receiver.join(60000);
+    QElapsedTimer timer;
+    timer.start();
+    Send(folder, "FETCHWELL", receiver.ListeningPort(), proposal);
+    if (!state.event.wait(60000))
+        std::fprintf(stderr, "the receiver did not end\n");
+    const double seconds = timer.nsecsElapsed() / 1e9;
     if (receiver.StoreFailed())
         std::fprintf(stderr, "the receiver failed to store an object\n");
     return seconds;
@@ -279,6 +289,41 @@ void CompareReceivers(const Options& options, const QString& explicitDir, const 
                 best.ImplicitRatio(), MedianRatio(rounds, &Round::ImplicitRatio));
 }
 
+// A retrieval of a few objects is one short association, and the receiver's end is a
+// good part of it: single objects, each sent into a new receiver (timed until it has
+// ended) and into a new storescp, so that what an association's end costs shows.
+void CompareShortAssociations(const Options& options, const QString& explicitDir)
+{
+    const QString single = options.work + "/single";
+    QDir().mkpath(single);
+    QFile::copy(explicitDir + "/0000.dcm", single + "/0000.dcm");
+    CSysLog log;
+    log.SetFolder(options.work + "/log/");
+    log.SetBaseName("Fetchwell");
+    log.Open();
+    constexpr int kAssociations = 10;
+    std::vector<double> ratios;
+    std::vector<double> receiverMs;
+    std::vector<double> storescpMs;
+    std::printf("One object an association, ms each (median of %d): storescp and receiver:\n", kAssociations);
+    for (int round = 0; round < options.rounds; ++round) {
+        std::vector<double> ours;
+        std::vector<double> reference;
+        for (int i = 0; i < kAssociations; ++i) {
+            reference.push_back(RunStorescp(single, options.work + "/storescp", "-xe") * 1000);
+            ours.push_back(RunReceiver(single, options.work + "/root", "-xe", log) * 1000);
+        }
+        storescpMs.push_back(bench::median(reference));
+        receiverMs.push_back(bench::median(ours));
+        ratios.push_back(storescpMs.back() / receiverMs.back());
+        std::printf("  round %d: %.1f %.1f ms: %.2fx\n", round + 1, storescpMs.back(), receiverMs.back(),
+                    ratios.back());
+    }
+    std::printf("one object an association: storescp %.1f ms, receiver %.1f ms (medians); storescp / receiver "
+                "%.2fx median of rounds\n",
+                bench::median(storescpMs), bench::median(receiverMs), bench::median(ratios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -296,7 +341,9 @@ int main(int argc, char** argv)
     const auto frames = MakeSeries(options, explicitDir, implicitDir);
 
     CompareCompressors(frames, options);
-    if (!options.compressorOnly)
+    if (!options.compressorOnly) {
         CompareReceivers(options, explicitDir, implicitDir);
+        CompareShortAssociations(options, explicitDir);
+    }
     return 0;
 }

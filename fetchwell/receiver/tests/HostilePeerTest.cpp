@@ -1,13 +1,13 @@
 // The receiver against peers that send what a careful sender would not: data sets
 // nested thousands of sequences deep, pixels the compressor cannot keep, empty data
-// sets, a series spread over two associations, connections that never speak, and a
-// filing that fails inside.
+// sets, a series spread over two associations, connections that never speak or stop
+// halfway through their association request, and a filing that fails inside.
 
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
 #include "StorePeer.h"
 
-#include "fetchwell/receiver/ReceiverState.h"
+#include "fetchwell/net/tests/RawAssociation.h"
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <QFile>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -143,6 +144,62 @@ TEST_F(HostilePeerTest, SilentConnectionsDoNotHoldUpASender)
     EXPECT_EQ(FiledFiles().size(), 1);
 }
 
+// The log tells an association the receiver aborted for what the peer sent from one
+// whose connection broke: both used to read "Connection reset by server.".
+TEST_F(HostilePeerTest, TheLogSaysWhetherTheReceiverRefusedOrThePeerBrokeOff)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool peerLeaves;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a PDU of no known type", QByteArray::fromHex("090000000004" "00000000"), false,
+         {"C-Store SCP aborted the association: it refused what the server sent.",
+          "Reason: Unrecognized PDU type:  9"}},
+        {"half a PDU, then the peer leaves", QByteArray::fromHex("040000000100" "000000fc0103"), true,
+         {"Connection reset by server.",
+          "Reason: DUL network closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log.Path());
+        ASSERT_TRUE(StartReceiver().Ok());
+        testpeer::RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate("FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax));
+        ASSERT_TRUE(peer.Write(c.bytes));
+        if (c.peerLeaves)
+            peer.Reset();
+        ASSERT_TRUE(WaitForReceiver());
+        EXPECT_TRUE(LogHasInOrder(QStringList{"Association Request Received from server"} + c.lines));
+        EXPECT_EQ(LogMessages().filter(c.lines[0]).size(), 1);
+        receiver.reset();
+    }
+}
+
+// A request that declares 116 KB and stops after 70 KB: the sender behind it used to wait
+// a minute for its association, and closing the program (Stop) as long.
+TEST_F(HostilePeerTest, ARequestCutShortHoldsUpNeitherTheSenderNorTheStop)
+{
+    parameters.acceptWaitSeconds = 15;
+    const QByteArray cutShort = testpeer::LargeAssociateRequest("FETCHWELL", UID_VerificationSOPClass,
+                                                                UID_LittleEndianImplicitTransferSyntax, 116000)
+                                    .left(70000);
+    ASSERT_TRUE(StartReceiver().Ok());
+    testpeer::RawAssociation first(port);
+    ASSERT_TRUE(first.Write(cutShort));
+    EXPECT_EQ(Echo("FETCHWELL"), 0);
+    ASSERT_TRUE(WaitForReceiver());
+
+    ASSERT_TRUE(StartReceiver().Ok());
+    testpeer::RawAssociation second(port);
+    ASSERT_TRUE(second.Write(cutShort));
+    receiver->Stop();
+    EXPECT_TRUE(WaitForReceiver(2000));
+    EXPECT_TRUE(second.WaitForClose(2000));
+}
+
 // A filing that throws, as DCMTK or a full memory might inside it.
 class ThrowingFiling : public ObjectFiling {
 public:
@@ -153,13 +210,7 @@ public:
 TEST_F(HostilePeerTest, AFilingThatThrowsAbortsTheAssociationAndKeepsTheProcess)
 {
     WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianExplicit);
-    receiver = std::make_unique<CStoreSCP>();
-    receiver->SetSettings(settings);
-    receiver->SetLog(&log);
-    receiver->SetAssociationParameters(parameters);
-    receiver->SetFiling(std::make_unique<ThrowingFiling>());
-    ASSERT_TRUE(receiver->Start().Ok());
-    port = receiver->ListeningPort();
+    ASSERT_TRUE(StartReceiver(std::make_unique<ThrowingFiling>()).Ok());
     EXPECT_NE(Store({}, {Sample("ct.dcm")}), 0);
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(receiver->StoreFailed());

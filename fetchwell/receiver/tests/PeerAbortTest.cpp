@@ -4,7 +4,6 @@
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
 
-#include "fetchwell/receiver/ReceiverState.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -87,7 +86,7 @@ TEST_F(PeerAbortTest, AbortMidObjectFilesNothing)
                                "CStoreSCP::readMessage(): DcMSM::read returned 0x2c51",
                                "Connection aborted by server.",
                                "Reason: Peer aborted Association (or never connected)"}));
-    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(state.running.load(), 0);
 }
 
 }  // namespace

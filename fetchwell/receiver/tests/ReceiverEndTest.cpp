@@ -6,7 +6,6 @@
 #include "SampleObjects.h"
 
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
 #include <QTcpServer>
@@ -55,7 +54,7 @@ TEST_F(ReceiverEndTest, AnExceptionEndsTheThreadWithTheEventTheFlagAndThePortFre
     ASSERT_TRUE(StartReceiver(std::make_unique<AnnouncementTrouble>(AnnouncementTrouble::kOutOfMemory)).Ok());
     StoreOneObject();
     ASSERT_TRUE(WaitForReceiver(10000));
-    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(state.running.load(), 0);
     EXPECT_EQ(receiver->ListeningPort(), 0);
     EXPECT_TRUE(LogHasInOrder({"Received Image 0", "C-Store SCP ended by an error: std::bad_alloc"}));
     EXPECT_EQ(FiledFiles().size(), 1);
@@ -80,12 +79,12 @@ TEST_F(ReceiverEndTest, TheOldReceiversLateSignalIsNotTheNewOnesFailure)
 {
     ASSERT_TRUE(StartReceiver(std::make_unique<AnnouncementTrouble>(AnnouncementTrouble::kSlow)).Ok());
     StoreOneObject();
-    WAIT_UNTIL(ReceiverRunning.load() == 0, 10000);  // released; the study is being announced
-    ReceiverEvent.reset();
+    WAIT_UNTIL(state.running.load() == 0, 10000);  // released; the study is being announced
+    state.event.reset();
     receiver.reset();
     ASSERT_TRUE(StartReceiver().Ok());
-    EXPECT_FALSE(ReceiverEvent.wait(1000));
-    EXPECT_EQ(ReceiverRunning.load(), 1);
+    EXPECT_FALSE(state.event.wait(1000));
+    EXPECT_EQ(state.running.load(), 1);
     receiver->Stop();
     ASSERT_TRUE(WaitForReceiver());
 }

@@ -1,6 +1,5 @@
 #include "ReceiverFixture.h"
 
-#include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -29,23 +28,18 @@ void ReceiverFixture::SetUp()
     settings.localAeTitle = QStringLiteral("FETCHWELL");
     settings.acceptImplicitLittleEndian = true;
     parameters.acceptWaitSeconds = 1;
-    ReceiverEvent.reset();
 }
 
 void ReceiverFixture::TearDown()
 {
     receiver.reset();
-    ReceiverRunning.store(0);
 }
 
 DicomResult ReceiverFixture::StartReceiver(std::unique_ptr<ObjectFiling> filing)
 {
-    receiver = std::make_unique<CStoreSCP>();
-    if (filing)
-        receiver->SetFiling(std::move(filing));
+    receiver = std::make_unique<CStoreSCP>(state, std::move(filing), parameters);
     receiver->SetSettings(settings);
     receiver->SetLog(&log);
-    receiver->SetAssociationParameters(parameters);
     const DicomResult started = receiver->Start();
     port = receiver->ListeningPort();
     return started;
@@ -53,7 +47,7 @@ DicomResult ReceiverFixture::StartReceiver(std::unique_ptr<ObjectFiling> filing)
 
 bool ReceiverFixture::WaitForReceiver(int timeoutMs)
 {
-    return ReceiverEvent.wait(timeoutMs) && receiver->join(timeoutMs);
+    return state.event.wait(timeoutMs);
 }
 
 int ReceiverFixture::Store(const QStringList& options, const QStringList& files)

@@ -21,7 +21,7 @@ protected:
     // Starts the receiver with `settings` (root, AE title and port 0 filled in here
     // unless set) and the filing (null: its own); `port` then holds the port it listens on.
     DicomResult StartReceiver(std::unique_ptr<ObjectFiling> filing = nullptr);
-    // Waits for the receiver's end (ReceiverEvent); false when it did not end in time.
+    // Waits for the receiver's end (the state's event); false when it did not end in time.
     bool WaitForReceiver(int timeoutMs = 20000);
 
     // storescu with the options and files; returns its exit code.
@@ -46,6 +46,7 @@ protected:
     int port = 0;
     AssociationParameters parameters;
     CSysLog log;
+    ReceiverState state;  // shared by every receiver of the test, as the dialog's is
     std::unique_ptr<CStoreSCP> receiver;
 };
 

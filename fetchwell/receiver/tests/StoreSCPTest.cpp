@@ -6,7 +6,6 @@
 
 #include "common/app/CommonConstants.h"
 #include "common/log/ApplicationLog.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcuid.h>
@@ -54,12 +53,6 @@ print(v - (1 << 32) if v >= (1 << 31) else v)
 }
 
 class StoreSCPTest : public ReceiverFixture {};
-
-TEST(ReceiverState, ProcessStartsWithNoReceiverAndNoSignal)
-{
-    EXPECT_EQ(ReceiverRunning.load(), 0);
-    EXPECT_FALSE(ReceiverEvent.isSet());
-}
 
 TEST_F(StoreSCPTest, ImplicitCtIsConvertedToLosslessAndFiledUnderANewSeries)
 {
@@ -112,7 +105,7 @@ TEST_F(StoreSCPTest, ImplicitCtIsConvertedToLosslessAndFiledUnderANewSeries)
                                "Received Image 1", "CStoreSCP::readMessage(): DcMSM::read returned 0x2c58",
                                "Association Release Request Received."}));
     EXPECT_FALSE(receiver->StoreFailed());
-    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(state.running.load(), 0);
 }
 
 TEST_F(StoreSCPTest, ExplicitObjectsAreFiledAsReceivedAndStampedOnlyForTheMaker)
@@ -272,15 +265,15 @@ TEST_F(StoreSCPTest, AStartThatCannotListenFailsAtOnceWithItsReason)
         settings.port = c.port;
         const DicomResult started = StartReceiver();
         EXPECT_EQ(started.Code(), c.code);
-        EXPECT_TRUE(ReceiverEvent.isSet());  // signalled before Start() returned
-        EXPECT_FALSE(receiver->started());
-        EXPECT_EQ(ReceiverRunning.load(), 0);
+        EXPECT_TRUE(state.event.isSet());  // signalled before Start() returned
+        EXPECT_EQ(receiver->ListeningPort(), 0);
+        EXPECT_EQ(state.running.load(), 0);
         EXPECT_TRUE(LogHasInOrder(c.lines));
         if (c.code == kDicomListenFailed) {
             EXPECT_TRUE(started.Reason().contains("Address already in use")) << started.Reason().toStdString();
             EXPECT_TRUE(LogHasInOrder({"Reason: " + started.Reason()}));
         }
-        ReceiverEvent.reset();
+        state.event.reset();
     }
 }
 
@@ -380,7 +373,7 @@ TEST_F(StoreSCPTest, StopEndsAReceiverThatNeverGotAnAssociation)
     ASSERT_TRUE(StartReceiver().Ok());
     receiver->Stop();
     ASSERT_TRUE(WaitForReceiver(5000));
-    EXPECT_EQ(ReceiverRunning.load(), 0);
+    EXPECT_EQ(state.running.load(), 0);
     EXPECT_TRUE(StudyStateEntries().isEmpty());
 }
 

@@ -8,7 +8,6 @@
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/query/tests/RecordingReports.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
 #include "fetchwell/settings/DateRange.h"
@@ -59,7 +58,7 @@ protected:
         request.autoClose = true;
         request.receiver = receiver.get();
         CRetrieveClient client;
-        RunRetrieval(request, {client, &log, reports, closing});
+        RunRetrieval(request, {client, &log, reports, closing, state});
     }
 
     std::atomic<bool> closing{false};
@@ -144,7 +143,6 @@ TEST_F(ArchiveTest, RetrievalFilesTheSeriesLeavesTheMarkerAndAsksToClose)
 {
     for (int round = 0; round < 2; ++round) {  // the same series again
         if (round == 1) {
-            ASSERT_TRUE(receiver->join(10000));
             receiver.reset();  // closes its listening socket
             settings.port = port;
             ASSERT_TRUE(StartReceiver().Ok());
@@ -183,7 +181,7 @@ TEST_F(ArchiveTest, UnknownOrUnreachableDestinationsAreReportedAndLeaveNoMarker)
         {"DOWNAE", "Communication with server failed. Study retrieval failed.Out of resource."},
     };
     for (const Case& c : cases) {
-        ReceiverEvent.set();  // the receiver gets no association: stands for its end
+        state.event.set();  // the receiver gets no association: stands for its end
         RecordingReports reports;
         Retrieve(kArchiveStudies[2], QString::fromLatin1(c.localAe), reports);
         EXPECT_EQ(reports.lastStatus(), c.status) << c.localAe;

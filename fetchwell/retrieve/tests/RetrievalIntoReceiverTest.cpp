@@ -5,7 +5,6 @@
 
 #include "fetchwell/query/tests/RecordingReports.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/tests/ReceiverFixture.h"
 #include "fetchwell/receiver/tests/SampleObjects.h"
 #include "fetchwell/receiver/tests/StorePeer.h"
@@ -91,7 +90,7 @@ protected:
         request.autoClose = true;
         request.receiver = receiver.get();
         CRetrieveClient client;
-        RunRetrieval(request, {client, &log, reports, closing});
+        RunRetrieval(request, {client, &log, reports, closing, state});
     }
 
     QString SeriesFolder(const SampleObject& object) const
@@ -102,8 +101,8 @@ protected:
     // The receiver is over: its thread has ended and its port takes a new receiver.
     void ExpectTheReceiverOver()
     {
-        EXPECT_TRUE(receiver->join(2000));
-        EXPECT_EQ(ReceiverRunning.load(), 0);
+        EXPECT_EQ(receiver->ListeningPort(), 0);
+        EXPECT_EQ(state.running.load(), 0);
         const int oldPort = port;
         settings.port = oldPort;
         auto old = std::move(receiver);
@@ -121,7 +120,7 @@ TEST_F(RetrievalIntoReceiverTest, OnlyTheAskedSeriesIsFiledOthersAreRefused)
 {
     ASSERT_TRUE(StartReceiver().Ok());
     Retrieve({{AskedObject(), StrangersObject()}, nullptr, false});
-    EXPECT_EQ(statuses, (std::vector<int>{0x0000, CStoreSCP::kStoreNotRequested}));
+    EXPECT_EQ(statuses, (std::vector<int>{0x0000, kStoreNotRequested}));
     const QString asked = QDir(root).relativeFilePath(SeriesFolder(AskedObject()));
     EXPECT_EQ(FiledFiles(), (QStringList{asked + "/0.dcm", asked + "/ZuduzEzu7.bin"}));
     EXPECT_EQ(reports.lastStatus().toStdString(), "Study was retrieved successfully.");

@@ -3,7 +3,6 @@
 
 #include "fetchwell/query/tests/RecordingReports.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
-#include "fetchwell/receiver/ReceiverState.h"
 #include "fetchwell/receiver/tests/ReceiverFixture.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
 #include "fetchwell/retrieve/RetrieveWorker.h"
@@ -58,8 +57,8 @@ protected:
     // Without a receiver the event stands for one that has ended its association.
     void Run(const RetrieveRequest& request, CRetrieveClient& client, RecordingReports& reports)
     {
-        ReceiverEvent.set();
-        RunRetrieval(request, {client, &log, reports, closing});
+        state.event.set();
+        RunRetrieval(request, {client, &log, reports, closing, state});
     }
 
     std::atomic<bool> closing{false};
@@ -170,8 +169,8 @@ TEST_F(RetrieveWorkerTest, CancelReachesThePeerWithTheMovesMessageId)
     });
     CRetrieveClient client;
     RecordingReports reports;
-    ReceiverEvent.set();
-    std::thread worker([&] { RunRetrieval(RequestTo(peer.port()), {client, &log, reports, closing}); });
+    state.event.set();
+    std::thread worker([&] { RunRetrieval(RequestTo(peer.port()), {client, &log, reports, closing, state}); });
     ASSERT_TRUE(peer.waitForRequests(1));
     client.Cancel();
     worker.join();

@@ -1,6 +1,6 @@
 // The preset editor over the main window: its ranges kept apart when typed or
-// dragged, applied and saved at once, its Identify mode marking the slice, and its
-// preview.
+// dragged, applied and saved as a slider moves or a typed number is done, its Identify
+// mode marking the slice, and its preview.
 
 #include "DialogFixture.h"
 
@@ -18,6 +18,13 @@
 #include <QScreen>
 
 using namespace lumivol;
+
+namespace lumivol {
+void PrintTo(const CtRange& range, std::ostream* out)
+{
+    *out << range.low << ".." << range.high;
+}
+}  // namespace lumivol
 
 namespace {
 
@@ -40,21 +47,53 @@ protected:
         return editor();
     }
 
-    // Types `text` into an edit as the user does, one key at a time.
+    QLineEdit* edit(int id) const { return qobject_cast<QLineEdit*>(editor()->control(id)); }
+
+    // Types `text` over the whole text of a CT field of range k (0 to 3) as the user
+    // does, one key at a time: no key applies anything or moves anything but the field.
     void type(int id, const QString& text)
     {
-        auto* edit = qobject_cast<QLineEdit*>(editor()->control(id));
-        edit->clear();
-        QTest::keyClicks(edit, text);
+        const int k = RangeOfField(id);
+        const CtRange applied = appliedRange(k), saved = storedRange(k), shown = sliderRange(k);
+        const int partner = id == kRangeControls[size_t(k)].low ? kRangeControls[size_t(k)].high
+                                                                : kRangeControls[size_t(k)].low;
+        const QString partnerText = editor()->controlText(partner);
+        edit(id)->selectAll();
+        for (const QChar key : text) {
+            QTest::keyClicks(edit(id), QString(key));
+            ASSERT_EQ(appliedRange(k), applied) << "typed up to " << edit(id)->text().toStdString();
+            ASSERT_EQ(storedRange(k), saved) << "typed up to " << edit(id)->text().toStdString();
+            ASSERT_EQ(sliderRange(k), shown) << "typed up to " << edit(id)->text().toStdString();
+            ASSERT_EQ(editor()->controlText(partner), partnerText) << "typed up to " << edit(id)->text().toStdString();
+        }
     }
 
-    // Puts a whole number into an edit in one user change, as pasting over it does
-    // (typed key by key, every prefix would be applied on its way).
-    void paste(int id, const QString& text)
+    // Types a number and ends the typing with Enter.
+    void enter(int id, const QString& text)
     {
-        auto* edit = qobject_cast<QLineEdit*>(editor()->control(id));
-        edit->selectAll();
-        edit->insert(text);
+        type(id, text);
+        QTest::keyClick(edit(id), Qt::Key_Return);
+    }
+
+    static int RangeOfField(int id)
+    {
+        for (size_t k = 0; k < kRangeControls.size(); ++k)
+            if (kRangeControls[k].low == id || kRangeControls[k].high == id)
+                return int(k);
+        return -1;
+    }
+
+    // The range k (0 to 3) as applied to the slot (what the removal tool and the marks
+    // read), as stored, and as the sliders show it.
+    CtRange appliedRange(int k) const
+    {
+        const PrismoSettings& slot = editor()->Store().Slots[size_t(editor()->Slot())];
+        return {slot.low[k + 1], slot.high[k + 1]};
+    }
+    CtRange storedRange(int k) const { return {stored("RangeLow%1", k + 1), stored("RangeHigh%1", k + 1)}; }
+    CtRange sliderRange(int k) const
+    {
+        return {sliderAt(kRangeControls[size_t(k)].lowSlider), sliderAt(kRangeControls[size_t(k)].highSlider)};
     }
 
     // A user change of a slider: it already stands at the new position when told.
@@ -115,45 +154,98 @@ TEST_F(PresetEditor, IdentifyTakesEveryKeyOfATypedNumber)
     EXPECT_EQ(boxes.count(), 0);
 }
 
-// Both editors open beside the main window the first time (the Identify editor fits
-// right of a small one here), and on the screen whatever corner was stored.
-TEST_F(PresetEditor, EditorsOpenBesideTheMainWindowAndOnTheScreen)
+// A typed number is applied, and pushes its partner where the two would come closer
+// than 100, once the typing is done: with Enter, or as the field loses the focus. On
+// the way (`type` checks it after every key) the range that the removal tool cuts with
+// stays the one applied before.
+TEST_F(PresetEditor, ATypedNumberMovesItsPartnerOnlyOnceTheTypingIsDone)
 {
-    platform::setScreenOverride(32, 300);
+    publishHostVolume(32, 32, 4);
+    openHostVolume();
+    dialog->sendCommand(IDC_IDENTIFY);
+    ASSERT_TRUE(editor());
+    const RangeControls& range4 = kRangeControls[3];
+    enter(range4.high, "1900");
+    enter(range4.low, "560");
+    ASSERT_EQ(appliedRange(3), (CtRange{560, 1900}));
+    struct Case {
+        const char* name;
+        int field;
+        const char* text;
+        CtRange done;
+    } cases[] = {
+        {"the high that stands, typed again", range4.high, "1900", {560, 1900}},
+        {"a low near the high pushes it", range4.low, "1899", {1899, kDatasetMax}},
+        {"a high below the low pulls it", range4.high, "600", {500, 600}},
+    };
+    for (const Case& c : cases) {
+        enter(c.field, QString::fromLatin1(c.text));
+        EXPECT_EQ(appliedRange(3), c.done) << c.name;
+        EXPECT_EQ(storedRange(3), c.done) << c.name;
+        EXPECT_EQ(sliderRange(3), c.done) << c.name;
+        EXPECT_EQ(editor()->controlText(range4.low), QString::number(c.done.low)) << c.name;
+        EXPECT_EQ(editor()->controlText(range4.high), QString::number(c.done.high)) << c.name;
+    }
+
+    QApplication::setActiveWindow(editor());
+    editor()->focusControl(range4.low);
+    type(range4.low, "700");
+    editor()->focusControl(range4.high);
+    EXPECT_EQ(appliedRange(3), (CtRange{700, 800})) << "the field lost the focus";
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// On a 1600 x 1200 work area with the main window at its left there is no room beside
+// it for either editor: they open where they hide none of its commands, on the screen,
+// also from a stored corner over the commands or beyond the screen; closing stores the
+// place, and the next opening comes back to it.
+TEST_F(PresetEditor, WithoutRoomBesideTheEditorsHideNoCommandAndComeBackWhereTheyWere)
+{
+    platform::setScreenOverride(32, 1200, 1600);
     publishHostVolume(32, 32, 4);
     openHostVolume();
     dialog->move(0, 0);
-    const QRect screen = dialog->screen()->availableGeometry();
+    const QRect area = platform::workArea(dialog.get());
     platform::Profile& profile = platform::applicationProfile();
-    for (int button : {int(IDC_IDENTIFY), int(IDC_PRISMO_PARAMS)})
-        for (int storedCorner : {-1, 0x7fffffff}) {
-            SCOPED_TRACE(testing::Message() << button << ", stored " << storedCorner);
+    auto storedCorner = [&] {
+        return QPoint(profile.getInt("Default WindowPositions", "ThreshLeft", -1),
+                      profile.getInt("Default WindowPositions", "ThreshTop", -1));
+    };
+    for (int button : {int(IDC_IDENTIFY), int(IDC_PRISMO_PARAMS)}) {
+        if (button == IDC_PRISMO_PARAMS)
+            dialog->sendCommand(IDC_VIEW_VOLUME);
+        const QRect column = dialog->controlRect(IDC_OPEN_DATASET).united(dialog->controlRect(IDC_EXIT));
+        const QRect commands(dialog->mapToGlobal(column.topLeft()), column.size());
+        for (int stored : {-1, 0, 0x7fffffff}) {
+            SCOPED_TRACE(testing::Message() << button << ", stored " << stored);
             QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Norvane/registry.reg"));
-            if (storedCorner >= 0) {
-                profile.writeInt("Default WindowPositions", "ThreshLeft", storedCorner);
-                profile.writeInt("Default WindowPositions", "ThreshTop", storedCorner);
+            if (stored >= 0) {
+                profile.writeInt("Default WindowPositions", "ThreshLeft", stored);
+                profile.writeInt("Default WindowPositions", "ThreshTop", stored);
             }
-            if (button == IDC_PRISMO_PARAMS)
-                dialog->sendCommand(IDC_VIEW_VOLUME);
             dialog->sendCommand(button);
             ASSERT_TRUE(editor());
             const QRect frame = editor()->frameGeometry();
-            if (storedCorner < 0) {
-                EXPECT_EQ(frame.topLeft(), PlaceEditorWindow(std::nullopt, frame.size(), dialog->frameGeometry(), screen));
-                if (button == IDC_IDENTIFY) {
-                    EXPECT_FALSE(frame.intersects(dialog->frameGeometry())) << "beside, not over the buttons";
-                }
-            } else if (frame.width() <= screen.width()) {
-                EXPECT_TRUE(screen.contains(frame)) << frame.x() << ", " << frame.y();
-            } else {
-                EXPECT_EQ(frame.x(), screen.x()) << "wider than the screen: its left edge shows";
-            }
+            ASSERT_GT(frame.width() + dialog->frameGeometry().width(), area.width()) << "no room beside";
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << ", " << frame.y();
+            EXPECT_FALSE(frame.intersects(commands)) << frame.x() << ", " << frame.y();
+            // Identify stores the place as its button closes it, the other editor on OK.
+            if (button == IDC_IDENTIFY)
+                dialog->sendCommand(button);
+            else
+                editor()->sendCommand(IDC_EDITOR_OK);
+            ASSERT_FALSE(editor());
+            EXPECT_EQ(storedCorner(), frame.topLeft());
+            dialog->sendCommand(button);
+            ASSERT_TRUE(editor());
+            EXPECT_EQ(editor()->frameGeometry().topLeft(), frame.topLeft()) << "back where it was";
             dialog->sendCommand(button);  // closes it
             ASSERT_FALSE(editor());
         }
+    }
 }
 
-TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAtOnce)
+TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAsApplied)
 {
     ASSERT_TRUE(openEditor());
     EXPECT_EQ(editor()->Slot(), 1);
@@ -162,7 +254,7 @@ TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAtOnce)
     struct Step {
         const char* name;
         int control;
-        const char* text;  // typed; null: slid to `position` with code 8
+        const char* text;  // typed, then Apply; null: slid to `position` with code 8
         int position;
         int low, high;
     } steps[] = {
@@ -173,19 +265,21 @@ TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAtOnce)
         {"low slid near high stops 50 short", range1.lowSlider, nullptr, 860, 820, 870},
         {"5000 is the dataset maximum", range1.high, "5000", 0, 820, kDatasetMax},
         {"40000 is above the maximum, not wrapped", range1.low, "40000", 0, kDatasetMax - 100, kDatasetMax},
-        {"a lone minus applies nothing", range1.low, "-", 0, kDatasetMax - 100, kDatasetMax},
+        {"a lone minus is no number: the field gets its value back", range1.low, "-", 0, kDatasetMax - 100,
+         kDatasetMax},
         {"high slid below low stops 50 short", range1.highSlider, nullptr, -900, kDatasetMax - 100,
          kDatasetMax - 50},
     };
     for (const Step& s : steps) {
-        if (s.text && s.text[0] == '-')
+        if (s.text) {
             type(s.control, QString::fromLatin1(s.text));
-        else if (s.text)
-            paste(s.control, QString::fromLatin1(s.text));
-        else
+            editor()->sendCommand(IDC_APPLY);  // Apply ends the typing
+        } else {
             slide(s.control, s.position, platform::Trackbar::kEndTrack);
+        }
         EXPECT_EQ(sliderAt(range1.lowSlider), s.low) << s.name;
         EXPECT_EQ(stored("RangeLow%1", 1), s.low) << s.name;
+        EXPECT_EQ(editor()->controlText(range1.low), QString::number(s.low)) << s.name;
         if (s.high >= 0) {
             EXPECT_EQ(sliderAt(range1.highSlider), s.high) << s.name;
             EXPECT_EQ(stored("RangeHigh%1", 1), s.high) << s.name;
@@ -220,6 +314,7 @@ TEST_F(PresetEditor, ResetAsksAndColourCancelChangesNothing)
 {
     ASSERT_TRUE(openEditor());
     type(range1.low, "300");
+    editor()->sendCommand(IDC_APPLY);
     boxes.planAnswer(platform::kIdNo);
     editor()->sendCommand(IDC_RESET_DEFAULTS);
     EXPECT_EQ(stored("RangeLow%1", 1), 300);
@@ -261,8 +356,8 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
 
     for (int k = 0; k < 4; ++k)
         identify->setCheck(kRangeControls[size_t(k)].use, k == 3);
-    type(kRangeControls[3].high, "1999");
-    type(kRangeControls[3].low, "-1000");  // every value of the slice
+    enter(kRangeControls[3].high, "1999");
+    enter(kRangeControls[3].low, "-1000");  // every value of the slice
     const std::vector<uint8_t>& axial = dialog->Pictures().AxialPicture;
     const int bytes = dialog->View().BytesPerPixel;
     for (size_t i = 0; i + 2 < axial.size(); i += size_t(bytes) * 37)
@@ -299,8 +394,8 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
     dialog->sendCommand(IDC_IDENTIFY);
     CThresholdDlg* identify = editor();
     ASSERT_TRUE(identify);
-    type(kRangeControls[3].high, "1999");
-    type(kRangeControls[3].low, "500");
+    enter(kRangeControls[3].high, "1999");
+    enter(kRangeControls[3].low, "500");
 
     QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, overVoxel(5, 5));
     EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], 1000) << "not checked: a click removes nothing";

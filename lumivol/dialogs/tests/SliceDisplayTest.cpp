@@ -55,6 +55,40 @@ INSTANTIATE_TEST_SUITE_P(PixelFormats, SliceDisplay, ::testing::Values(24, 32));
 
 using Tools = DialogFixture;
 
+// View Volume on a series far wider than high, in a window placed right of the middle
+// of a 1600 x 1200 work area: the window, its buttons and its four views stay on the
+// work area.
+class WideVolume : public DialogFixture, public ::testing::WithParamInterface<VolumeExtent> {};
+
+namespace lumivol {
+void PrintTo(const VolumeExtent& shape, std::ostream* out)
+{
+    *out << shape.columns << " x " << shape.rows << " x " << shape.slices;
+}
+}  // namespace lumivol
+
+TEST_P(WideVolume, TheVolumeLayoutKeepsTheWindowOnTheWorkArea)
+{
+    const VolumeExtent shape = GetParam();
+    platform::setScreenOverride(32, 1200, 1600);
+    publishHostVolume(shape.columns, shape.rows, shape.slices);
+    openHostVolume();
+    dialog->move(500, 40);
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    const QRect area = platform::workArea(dialog.get());
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << ", " << frame.y() << ", " << frame.width();
+    for (int id : {IDC_OPEN_DATASET, IDC_EXIT, IDC_CC_VIEW, IDC_RENDERED_VIEW, IDC_LL_VIEW, IDC_AP_VIEW})
+        EXPECT_TRUE(dialog->rect().contains(dialog->controlRect(id))) << id;
+    const VolumeGeometry& geometry = dialog->View().geometry;
+    EXPECT_GT(geometry.ViewWidth, 4 * geometry.ViewHeight) << "the views keep the volume's shape";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WideVolume, ::testing::Values(VolumeExtent{1000, 32, 16}, VolumeExtent{600, 64, 16}),
+                         [](const ::testing::TestParamInfo<VolumeExtent>& info) {
+                             return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
 TEST_F(Tools, PagingDragsMoveOneSliceEveryThreePixelsUpwards)
 {
     publishHostVolume(16, 16, 10);

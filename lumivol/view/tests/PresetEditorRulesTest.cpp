@@ -40,6 +40,31 @@ TEST(PresetEditorRules, TypedEndsKeep100ApartDraggedOnes50)
         EXPECT_EQ(c.rule(c.before, c.value), c.after) << c.name;
 }
 
+// The number a field holds once its typing is done, in the slider's range of -1000 to
+// 1899 (low) or -900 to 1999 (high).
+TEST(PresetEditorRules, ATypedNumberMovesItsPartnerOnceDone)
+{
+    struct Case {
+        const char* name;
+        bool high;
+        const char* text;
+        CtRange after;
+    } cases[] = {
+        {"high above its slider", true, "2600", {560, 1999}},
+        {"low near the high pushes it", false, "1899", {1899, 1999}},
+        {"high below the low pulls it", true, "600", {500, 600}},
+        {"low far from the high", false, "-300", {-300, 1900}},
+        {"low above its slider", false, "40000", {1899, 1999}},
+        {"no number yet", false, "-", {560, 1900}},
+        {"empty", true, "", {560, 1900}},
+    };
+    for (const Case& c : cases) {
+        const int minimum = c.high ? -900 : -1000, maximum = c.high ? 1999 : 1899;
+        EXPECT_EQ(AfterTypingDone({560, 1900}, c.high, QString::fromLatin1(c.text), minimum, maximum), c.after)
+            << c.name;
+    }
+}
+
 TEST(PresetEditorRules, PreviewSizeStepAndTransparency)
 {
     EXPECT_EQ(PreviewPictureSize(QSize(203, 150)), QSize(148, 148));

@@ -13,7 +13,7 @@ TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
 {
     struct Case {
         const char* name;
-        int columns, rows, slices, workArea;
+        int columns, rows, slices, workArea, viewsRoom;
         int16_t minimum, maximum;
         int64_t pixels, bytes;
         double axialScale, displayScale;
@@ -21,20 +21,27 @@ TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
     };
     const Case cases[] = {
         // display 520: 32 / 520 and 260 / 24; 2999 fits 4096
-        {"small", 32, 24, 12, 700, -1000, 1999, 768, 1536, 0.0615384615, 10.8333333333, 32, 4096, 4},
+        {"small", 32, 24, 12, 700, 1500, -1000, 1999, 768, 1536, 0.0615384615, 10.8333333333, 32, 4096, 4},
         // display 900: 512 / 900 and 450 / 512; exactly 4096 keeps 4096
-        {"full", 512, 512, 400, 1080, -1000, 3096, 262144, 524288, 0.5688888889, 0.87890625, 512, 4096, 4},
+        {"full", 512, 512, 400, 1080, 1500, -1000, 3096, 262144, 524288, 0.5688888889, 0.87890625, 512, 4096, 4},
         // display 700: 401 slices give a cube of 404; 4097 needs 8192
-        {"tall", 130, 100, 401, 880, -1000, 3097, 13000, 26000, 0.1857142857, 3.5, 404, 8192, 5},
+        {"tall", 130, 100, 401, 880, 1500, -1000, 3097, 13000, 26000, 0.1857142857, 3.5, 404, 8192, 5},
         // a slice of 65535 x 65535 values is past 32 bits
-        {"huge", 65535, 65535, 1, 700, -32768, 32767, 4294836225LL, 8589672450LL, 126.0288461538, 0.0039673457,
+        {"huge", 65535, 65535, 1, 700, 1500, -32768, 32767, 4294836225LL, 8589672450LL, 126.0288461538, 0.0039673457,
          65536, 65536, 8},
+        // display 860: 430 / 32 would make two views 26,875 wide; 1300 holds two of 648
+        {"wide", 1000, 32, 16, 1040, 1300, -1000, 1999, 32000, 64000, 1.1627906977, 0.648, 1000, 4096, 4},
+        // 430 / 64 = 6.72 a voxel; two views of 600 voxels fit 1300 at 648 / 600
+        {"wider than high", 600, 64, 16, 1040, 1300, -1000, 1999, 38400, 76800, 0.6976744186, 1.08, 600, 4096, 4},
+        // the width holds the height's scale: 260 / 24 = 10.83 makes two views of 348
+        {"small in a narrow room", 32, 24, 12, 700, 700, -1000, 1999, 768, 1536, 0.0615384615, 10.8333333333, 32, 4096,
+         4},
     };
     for (const Case& c : cases) {
         ViewState view;
         view.geometry.DatasetMin = c.minimum;
         view.geometry.DatasetMax = c.maximum;
-        DeriveGeometry(view, c.columns, c.rows, c.slices, c.workArea);
+        DeriveGeometry(view, c.columns, c.rows, c.slices, c.workArea, c.viewsRoom);
         EXPECT_EQ(view.geometry.VolumeColumns, c.columns) << c.name;
         EXPECT_EQ(view.geometry.VolumeRows, c.rows) << c.name;
         EXPECT_EQ(view.geometry.VolumeSlices, c.slices) << c.name;
@@ -201,7 +208,7 @@ TEST(ViewGeometry, TheExportSourceIsThePictureOfTheViewType)
 TEST(ViewGeometry, TheFreehandOutlineGivesTheRenderingsCutMask)
 {
     ViewState view;
-    DeriveGeometry(view, 100, 90, 40, 700);
+    DeriveGeometry(view, 100, 90, 40, 700, 4000);
     EXPECT_TRUE(FreehandCutMask(view, true).empty());
     view.marks.FreehandOutline = {{21, 20}, {71, 20}, {71, 60}, {21, 60}};
     ComputeVolumeBox(view, false, true);
@@ -237,6 +244,31 @@ TEST(ViewLayout, TheVolumeLayoutPlacesFourViewsOfTheScaledVolume)
     // Shorter than the button column: the window keeps the buttons.
     view.geometry.DisplayScale = 0.5;  // 50 and 30 -> 52 and 32
     EXPECT_EQ(LayoutVolume(view, QPoint(100, 10), 200, 30).client, QSize(100 + 104 + 20, 200));
+}
+
+// Whatever the volume's shape, the volume layout's window fits the work area it was
+// derived for: 1600 x 1040 here, a frame 10 wider and 40 higher than the client area
+// and views that start at x 200 (room 1600 - 10 - 200 - 20 = 1370 for two views).
+TEST(ViewLayout, TheVolumeLayoutFitsTheWorkAreaWhateverTheVolumesShape)
+{
+    constexpr int kWidth = 1600, kHeight = 1040, kFrame = 10, kTitleBar = 40;
+    const QPoint anchor(200, 7);
+    const int room = VolumeViewsRoom(kWidth, kFrame, anchor.x());
+    EXPECT_EQ(room, 1370);
+    const VolumeExtent shapes[] = {{1000, 32, 16}, {600, 64, 16}, {32, 1000, 16}, {512, 512, 400}, {65535, 1, 2},
+                                   {1, 1, 1}};
+    for (const VolumeExtent& shape : shapes) {
+        ViewState view;
+        DeriveGeometry(view, shape.columns, shape.rows, shape.slices, kHeight, room);
+        const VolumeLayout layout = LayoutVolume(view, anchor, 500, 30);
+        EXPECT_LE(layout.client.width() + kFrame, kWidth) << shape.columns << " x " << shape.rows;
+        EXPECT_LE(layout.rendered.right() + 1, layout.client.width()) << shape.columns << " x " << shape.rows;
+        EXPECT_LE(layout.client.height() + kTitleBar, kHeight) << shape.columns << " x " << shape.rows;
+        EXPECT_GE(view.geometry.ViewWidth, 4) << shape.columns << " x " << shape.rows;
+    }
+    // 1370 holds two views of 684 (a multiple of 4) at most.
+    EXPECT_DOUBLE_EQ(DisplayScaleForRoom(1000, room), 0.684);
+    EXPECT_DOUBLE_EQ(DisplayScaleForRoom(100, 2), 0.04) << "4 pixels a view at least";
 }
 
 TEST(ViewLayout, TheAxialLayoutHoldsTheDisplayAndTheButtons)
@@ -296,31 +328,63 @@ TEST(WindowPlacement, TheFrameGoesToItsStoredCornerOrTheCentreAndNeverOffTheTopO
     EXPECT_EQ(KeepFrameOnScreen(QPoint(7, -23)), QPoint(7, 0));
 }
 
-// The preset editor opens beside the main window, never over it where there is room,
-// and always on the screen, whatever number was stored.
-TEST(WindowPlacement, TheEditorGoesBesideTheMainWindowAndStaysOnTheScreen)
+// A window that a layout made larger comes back onto the work area; one larger than the
+// area keeps its title bar and left edge on it.
+TEST(WindowPlacement, AFrameKeepsWithinTheWorkArea)
+{
+    const QRect area(0, 27, 1600, 1173);
+    struct Case {
+        const char* name;
+        QRect frame;
+        QPoint placed;
+    } cases[] = {
+        {"inside stays", {100, 100, 800, 600}, {100, 100}},
+        {"past the right edge moves left", {1200, 100, 800, 600}, {800, 100}},
+        {"past the bottom moves up", {100, 900, 800, 600}, {100, 600}},
+        {"above the panel moves down", {100, 0, 800, 600}, {100, 27}},
+        {"wider than the area: its left edge", {-1607, 100, 32082, 600}, {0, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepFrameInArea(c.frame, area), c.placed) << c.name;
+}
+
+// The preset editor opens beside the main window where there is room, else where it
+// hides none of the main window's commands, and always on the screen, whatever number
+// was stored.
+TEST(WindowPlacement, TheEditorGoesBesideTheMainWindowOrClearOfItsCommandsOnTheScreen)
 {
     const QRect screen(0, 0, 1920, 1040);
-    const QSize editor(600, 500);
     constexpr int kMax = 0x7fffffff;
+    const QRect left(100, 50, 700, 800), leftCommands(110, 80, 100, 500);
+    const QRect right(700, 50, 700, 800), rightCommands(710, 80, 100, 500);
     struct Case {
         const char* name;
         std::optional<QPoint> stored;
-        QRect main;
+        QSize editor;
+        QRect main, commands, screen;
         QPoint placed;
     };
     const Case cases[] = {
-        {"none stored: right of the main window", std::nullopt, {100, 50, 700, 800}, {800, 50}},
-        {"no room right: left of it", std::nullopt, {1000, 50, 700, 800}, {400, 50}},
-        {"no room either side: on the screen", std::nullopt, {300, 700, 1500, 300}, {0, 540}},
-        {"stored", QPoint(30, 20), {100, 50, 700, 800}, {30, 20}},
-        {"stored off the screen comes back", QPoint(-500, 2000), {100, 50, 700, 800}, {0, 540}},
-        {"stored at the integer limit", QPoint(kMax, kMax), {100, 50, 700, 800}, {1320, 540}},
-        {"stored at the lower limit", QPoint(-kMax - 1, -kMax - 1), {100, 50, 700, 800}, {0, 0}},
+        {"right of the main window", std::nullopt, {600, 500}, left, leftCommands, screen, {800, 50}},
+        {"no room right: left of it", std::nullopt, {600, 500}, {1000, 50, 700, 800}, {1010, 80, 100, 500}, screen,
+         {400, 50}},
+        // the main window at the left of a 1600 x 1200 screen: the right edge
+        {"no room beside: the screen's right edge", std::nullopt, {820, 560}, {0, 0, 1130, 900}, {8, 30, 110, 500},
+         {0, 0, 1600, 1200}, {780, 0}},
+        // 1300 wide, at either edge it covers x 1210 to 1320 down to 530: below that
+        {"both edges over the commands: below them", std::nullopt, {1300, 400}, {1200, 0, 1500, 900},
+         {1210, 30, 110, 500}, screen, {620, 530}},
+        {"no place clear of the commands: the right edge", std::nullopt, {1300, 600}, {1200, 0, 1500, 900},
+         {1210, 30, 110, 500}, screen, {620, 0}},
+        {"a screen right of the first", std::nullopt, {600, 500}, {2020, 50, 700, 800}, {2030, 80, 100, 500},
+         {1920, 0, 1920, 1080}, {2720, 50}},
+        {"stored", QPoint(30, 20), {600, 500}, right, rightCommands, screen, {30, 20}},
+        {"stored over the commands: beside instead", QPoint(300, 100), {600, 500}, right, rightCommands, screen,
+         {100, 50}},
+        {"stored off the screen comes back", QPoint(-500, 2000), {600, 500}, right, rightCommands, screen, {0, 540}},
+        {"stored at the integer limit", QPoint(kMax, kMax), {600, 500}, right, rightCommands, screen, {1320, 540}},
+        {"stored at the lower limit", QPoint(-kMax - 1, -kMax - 1), {600, 500}, right, rightCommands, screen, {0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlaceEditorWindow(c.stored, editor, c.main, screen), c.placed) << c.name;
-    EXPECT_EQ(PlaceEditorWindow(std::nullopt, editor, {100, 50, 700, 800}, QRect(1920, 0, 1920, 1080)),
-              QPoint(1920, 50))
-        << "a second screen to the right";
+        EXPECT_EQ(PlaceEditorWindow(c.stored, c.editor, c.main, c.commands, c.screen), c.placed) << c.name;
 }
