@@ -57,7 +57,7 @@ set(NORVANE_MODULE_ARROWS
   # Lumivol: the cores, then the windows.
   "lumivol/settings: platform"
   "lumivol/slices: "
-  "lumivol/view: lumivol/settings lumivol/slices lumivol/render lumivol/projection"
+  "lumivol/view: lumivol/settings lumivol/slices lumivol/render lumivol/projection lumivol/rendercontrol"
   "lumivol/tools: lumivol/view lumivol/rendercontrol lumivol/removal lumivol/settings"
   "lumivol/imaging: ~platform"
   "lumivol/zoom: lumivol/imaging"

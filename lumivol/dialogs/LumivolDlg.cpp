@@ -21,8 +21,6 @@
 
 namespace lumivol {
 
-CLumivolDlg* MainDialog = nullptr;
-
 namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
@@ -68,13 +66,10 @@ CLumivolDlg::~CLumivolDlg()
         m_app.FreeSlices();  // the table only: the host's slices are not ours to free
         m_hostLink.reset();
     }
-    if (MainDialog == this)
-        MainDialog = nullptr;
 }
 
 void CLumivolDlg::OnInitDialog()
 {
-    MainDialog = this;
     setWindowIcon(QIcon(QPixmap::fromImage(LoadProgramIcon())));  // big and small alike: Qt scales
     ShowSplash();
     InstallAboutCommands();
@@ -291,8 +286,10 @@ void CLumivolDlg::onTimer(int id)
 
 void CLumivolDlg::OnProjectionTimer(int timer, int index)
 {
-    if (m_workers->PollProjection(index, 10))
-        killWindowTimer(timer);
+    if (!m_workers->PollProjection(index, 10))
+        return;
+    killWindowTimer(timer);
+    ProjectionDelivered(index);
 }
 
 bool CLumivolDlg::HasProjectionWorkers() const
@@ -343,6 +340,7 @@ void CLumivolDlg::CloseDataset()
     m_tools.region.Clear();
     m_tools.distance.Clear();
     m_rmCopies.Free();
+    m_rewindowOnDelivery.fill(false);
     // The generation keeps counting: a menu opened on the old picture must not save a new one.
     const uint64_t generation = m_pictures.ZoomedGeneration + 1;
     m_pictures = ViewPictures();

@@ -4,8 +4,8 @@
 // and joined from a window timer. The window does the window work (painting, controls,
 // timers, workers); what it knows of the volume and its views is a ViewState, changed by
 // the rules of lumivol/view and by the mouse tools of lumivol/tools, to which one routing
-// function hands the mouse. Other windows and the tests read that state and the
-// pictures (const) and call the operations below.
+// function hands the mouse. Other windows call the operations below; they and the
+// tests read what the views show (the state and the pictures, const).
 
 #include "lumivol/combined/CombinedCopies.h"
 #include "lumivol/dialogs/MainWindowWorkers.h"
@@ -47,41 +47,24 @@ public:
     explicit CLumivolDlg(CLumivolApp& app, QWidget* parent = nullptr);
     ~CLumivolDlg() override;
 
-    // Shell.
-    void OnInitDialog();
-    void CloseDataset();
-    // The part of the volume the next rendering takes (Box).
-    void ComputeVolumeBox();
     // How many ranges the preset that "View Type" selects uses (0 to 4).
     int CountActiveRanges() const;
 
-    // Opening a dataset and the slice display.
-    void OpenDataset(bool browse);
+    // The slice display: the load's progress, and the grey picture of the current view
+    // made again (after a window or a marked range changed).
     void SetProgressText(const QString& text, int percent) override;
-    void ShowSlice();
     void SliceToDisplay();
 
     // The setup window (LumivolDlgSetup.cpp) ends itself through SetupDialogEnded and
     // changes the voxel size and offset in force. An offset change moves the loaded
     // values by its difference when they can take it, and refuses it whole otherwise.
-    CSetupDialog* SetupDialog() const { return m_setup.get(); }
     void SetupDialogEnded();
     void SetVoxelSize(double x, double y, double thickness);
     void SetHuOffset(int16_t offset);
     OffsetDifferences AllowedHuOffsetDifferences() const;
     bool ApplyHuOffsetChange(int difference);
 
-    // Layout.
-    void Layout();
-    // The width that the volume layout's two views may take on the work area.
-    int VolumeViewsRoom() const;
-
-    // Projections.
-    void StartProjections();
-    int ProjectionKind() const;
-
-    // Volume rendering (LumivolDlgRender.cpp).
-    void SetViewDirection(int index);
+    // Volume rendering, driven by the full-screen view too (LumivolDlgRender.cpp).
     void OnPan();
     void OnZoom();
     void OnResetPanZoom();
@@ -97,57 +80,24 @@ public:
     void ChooseViewType(int index);
     // A full rendering is asked for or running.
     bool RenderingAhead() const;
-    // The full-screen view.
+    // The preset editor's preview turned: the main view's next rendering starts there.
+    void SetDragAngles(const ViewAngles& angles);
+    // The full-screen view goes.
     void CloseFullScreen();
-    CFullPrismoView* FullScreen() const;
     // The rendered picture as the full-screen view's exports take it.
     void SetRenderedExportSource();
 
-    // The preset editor (LumivolDlgPresetEditor.cpp) and the render engine.
+    // The preset editor (LumivolDlgPresetEditor.cpp) goes.
     void ClosePresetEditor();
-    CThresholdDlg* PresetEditor() const;
-    CPrismoClass* RenderEngine() const;
 
-    // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
-    void SaveRmThresholds();
-    bool RmActive() const;
-    // The six projection copies the combined pictures are made of.
-    const CombinedCopies& RmCopies() const { return m_rmCopies; }
-
-    // The host's volume (host mode).
-    bool ReadSharedVolume();
-
-    // Sets the export source from ViewType; false (after telling why) when the view
-    // has no picture to save.
-    bool SetExportSource();
-
-    // The removal tool (LumivolDlgRemoval.cpp). The Identify editor names the range
-    // while its "Remove Object" is checked (the source answers nothing otherwise); a
-    // left click on the slice then removes the object under it.
-    using RemovalSource = std::function<std::optional<RemovalRange>()>;
-    void SetRemovalSource(RemovalSource source);
-
-    // The measuring tools' results: the finished region's statistics (none while no
-    // region is finished, or over no voxel) and the distance shown.
-    std::optional<RoiStatistics> RegionStatistics() const;
-    std::optional<double> MeasuredDistance() const;
-
-    // Mouse tools of the slice and projection views.
-    int ViewHitTest(const QPoint& client);
-    int ToolIndex() const;
-    // The paging tool's step: shows slice `slice` (1 to VolumeSlices) and its title.
-    void GoToSlice(int slice);
-
-    // What the window knows of the volume and its views, and its pictures.
+    // What the views show: the state of the volume and its views, the pictures,
+    // whether their zooms are whole, the engine the rendered view re-renders with and
+    // whether its full rendering runs now.
     const ViewState& View() const { return m_view; }
     const ViewPictures& Pictures() const { return m_pictures; }
-    // Whether any projection worker, or the render worker, still exists; whether the
-    // render job is running now.
-    bool HasProjectionWorkers() const;
-    bool HasRenderWorker() const { return m_workers->Render() != nullptr; }
-    bool RenderJobRunning() const { return m_workers->RenderJobRunning(); }
-    // The zoom workers of the axial copy and the rendered view.
     const CZoomWorkers& Zooms() const { return m_workers->Zooms(); }
+    CPrismoClass* RenderEngine() const;
+    bool RenderJobRunning() const { return m_workers->RenderJobRunning(); }
     // The loaded volume as its readers take it.
     SliceVolume StoreVolume() const;
 
@@ -163,6 +113,47 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Shell.
+    void OnInitDialog();
+    void CloseDataset();
+    // The part of the volume the next rendering takes (Box).
+    void ComputeVolumeBox();
+    // Opening a dataset and the slice display.
+    void OpenDataset(bool browse);
+    void ShowSlice();
+    // The geometry of the current layout, and the width that the volume layout's two
+    // views may take on the work area.
+    void Layout();
+    int VolumeViewsRoom() const;
+    // Projections.
+    void StartProjections();
+    int ProjectionKind() const;
+    bool HasProjectionWorkers() const;
+    bool HasRenderWorker() const { return m_workers->Render() != nullptr; }
+    // Volume rendering (LumivolDlgRender.cpp).
+    void SetViewDirection(int index);
+    // The combined bone and soft-tissue projections (LumivolDlgCombined.cpp).
+    void SaveRmThresholds();
+    bool RmActive() const;
+    // The host's volume (host mode).
+    bool ReadSharedVolume();
+    // Sets the export source from ViewType; false (after telling why) when the view
+    // has no picture to save.
+    bool SetExportSource();
+    // The removal tool (LumivolDlgRemoval.cpp). The Identify editor names the range
+    // while its "Remove Object" is checked (the source answers nothing otherwise); a
+    // left click on the slice then removes the object under it.
+    using RemovalSource = std::function<std::optional<RemovalRange>()>;
+    void SetRemovalSource(RemovalSource source);
+    // The measuring tools' results: the finished region's statistics (none while no
+    // region is finished, or over no voxel) and the distance shown.
+    std::optional<RoiStatistics> RegionStatistics() const;
+    std::optional<double> MeasuredDistance() const;
+    // The view under a point of the window (it becomes the current view), and the tool
+    // button checked.
+    int ViewHitTest(const QPoint& client);
+    int ToolIndex() const;
+
     // Commands and steps of the window itself.
     void InitControlStates();
     void OnExit();
@@ -176,6 +167,11 @@ private:
     int16_t ReadOffsetFile() const;
     void UpdateTitle();
     void CreateGreyTable();
+    // The grey pictures of the current slice and of a finished projection, each
+    // through its view's window.
+    void WindowSlice();
+    void WindowProjection(int p);
+    void ProjectionDelivered(int p);
     // "General Setup" toggles the setup window (LumivolDlgSetup.cpp), which ends
     // itself through SetupDialogEnded and changes the voxel size and offset in force.
     void OnGeneralSetup();
@@ -297,7 +293,6 @@ private:
     bool RmWindowOfView(CombinedView& view, CombinedWindowKind& kind) const;
     void AboutMenu(const QPoint& global);
     // The measuring tools' marks and texts (LumivolDlgMeasure.cpp).
-    VoxelScale ViewVoxelScale(int viewType) const;
     void DrawMeasurements(QPainter& p, int viewType);
 
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
@@ -335,7 +330,10 @@ private:
     RemovalSource m_removalSource;
     CombinedCopies m_rmCopies;
     std::vector<uint8_t> m_freehandMask;  // the render job's; freed once the job is deleted
-    int m_pendingAngleX = 0, m_pendingAngleY = 0, m_pendingAngleZ = 0;
+    // A projection's window changed while its worker ran: applied when it delivers.
+    std::array<bool, kProjectionCount> m_rewindowOnDelivery{};
+    // The view angles a direction chosen while the engine was busy waits with.
+    ViewAngles m_pendingAngles;
     QPointer<CFullPrismoView> m_fullScreen;
     QPointer<CThresholdDlg> m_editor;
     bool PresetEditorCommand(int id);
@@ -344,8 +342,5 @@ private:
     // Last: the workers go first, before the pictures they read and write.
     std::unique_ptr<CMainWindowWorkers> m_workers;
 };
-
-// The one main window while it exists (the preset editor reaches it through this).
-extern CLumivolDlg* MainDialog;
 
 }  // namespace lumivol

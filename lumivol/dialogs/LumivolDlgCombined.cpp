@@ -101,6 +101,8 @@ void CLumivolDlg::RecalculateProjections()
     choice.boneThreshold = controlText(IDC_BONE_THRESHOLD).trimmed().toInt();
     choice.greyTable = m_pictures.GreyTable.data();
     choice.bytesPerPixel = m_view.BytesPerPixel;
+    // The combined pictures replace the projections' and take their own windows.
+    m_rewindowOnDelivery.fill(false);
     for (int p = 0; p < kProjectionCount; ++p) {
         killWindowTimer(kCombinedTimers[p]);
         m_workers->EndProjection(p);

@@ -28,8 +28,10 @@ bool CLumivolDlg::ExportSourceStillShown(ExportSourceView& source)
         if (chosen.picture == m_pictures.ZoomedPicture.data() && !m_workers->FinishZoom(ZoomKind::Rendering))
             return false;
     } else {
-        if (const int p = ProjectionOfView(chosen.viewType); p >= 0)
+        if (const int p = ProjectionOfView(chosen.viewType); p >= 0) {
             m_workers->EndProjection(p);
+            ProjectionDelivered(p);
+        }
         chosen = ExportSourceOf(m_view, m_pictures, chosen.viewType);
         if (!chosen.picture)
             return false;

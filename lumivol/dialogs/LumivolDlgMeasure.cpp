@@ -31,26 +31,18 @@ void DrawCross(QPainter& p, const QPoint& at)
 
 }  // namespace
 
-VoxelScale CLumivolDlg::ViewVoxelScale(int viewType) const
-{
-    if (viewType == kViewAxial)
-        return VoxelScale::Axial(m_view.geometry.VolumeColumns, m_view.geometry.VolumeRows,
-                                 m_view.geometry.DisplayWidth, m_view.geometry.DisplayHeight);
-    return VoxelScale::Projection(m_view.geometry.CubeSide, m_view.geometry.ViewWidth, m_view.geometry.ViewHeight);
-}
-
 std::optional<RoiStatistics> CLumivolDlg::RegionStatistics() const
 {
     const RoiSlice slice{m_pictures.SliceCopy.empty() ? nullptr : m_pictures.SliceCopy.data(),
                          m_view.geometry.VolumeColumns, m_view.geometry.VolumeRows, m_view.geometry.PixelSpacingX,
                          m_view.geometry.PixelSpacingY};
-    return m_tools.region.Statistics(slice, ViewVoxelScale(kViewAxial));
+    return m_tools.region.Statistics(slice, VoxelScaleOfView(m_view.geometry, kViewAxial));
 }
 
 std::optional<double> CLumivolDlg::MeasuredDistance() const
 {
     const DistanceTool& d = m_tools.distance;
-    return d.Length(ViewVoxelScale(d.View()), m_view.geometry.PixelSpacingX);
+    return d.Length(VoxelScaleOfView(m_view.geometry, d.View()), m_view.geometry.PixelSpacingX);
 }
 
 void CLumivolDlg::DrawMeasurements(QPainter& p, int viewType)

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace lumivol {
 
@@ -97,6 +98,8 @@ bool CLumivolDlg::LoadDataset()
     const bool ok = ReadDicomSeries();
     m_loadProgress.reset();
     if (!ok) {
+        // The dataset shown before went with the load: the title names none.
+        setWindowTitle(lumivolDialogTemplate().caption);
         showDialogError(IDS_LOAD_FAILED, IDS_LOAD_FAILED_CAPTION);
         return false;
     }
@@ -172,43 +175,63 @@ void CLumivolDlg::SliceToDisplay()
     if (m_view.BytesPerPixel == 0)
         CheckColorDepth();
     DropAxialCopy();
-    if (!EnsureBuffer(m_pictures.AxialPicture, size_t(m_view.BytesPerPixel) * size_t(m_view.geometry.SlicePixels))) {
+    if (!EnsureBuffer(m_pictures.AxialPicture,
+                      size_t(m_view.BytesPerPixel) * size_t(m_view.geometry.SlicePixels))) {
         showDialogError(IDS_NO_MEMORY_FOR_IMAGE, IDS_NO_MEMORY_CAPTION, reduceImagesHint());
         return;
     }
-    const int k = WindowIndex();
     if (m_pictures.GreyTable.empty())
         CreateGreyTable();
-
-    const int16_t* source = nullptr;
-    size_t count = 0;
-    uint8_t* target = nullptr;
     const int view = std::max(m_view.choice.ViewType, 0);
-    if (view == 0) {
-        source = m_pictures.SliceCopy.data();
-        count = m_pictures.SliceCopy.size();
-        target = m_pictures.AxialPicture.data();
-    } else if (view == 1 || view == 3 || view == 4) {
-        const int p = ProjectionOfView(view);
-        // The worker writes both buffers: the window is applied to its finished picture.
-        m_workers->EndProjection(p);
-        source = m_pictures.Projections[size_t(p)].data();
-        count = std::min(m_pictures.Projections[size_t(p)].size(),
-                         size_t(m_view.geometry.CubeSide) * size_t(m_view.geometry.CubeSide));
-        target = m_pictures.ProjectionPictures[size_t(p)].data();
-        m_pictures.ScaledValid[size_t(p)] = false;
-        if (m_pictures.ProjectionPictures[size_t(p)].size() < count * size_t(m_view.BytesPerPixel))
-            count = 0;
+    if (view == kViewAxial) {
+        WindowSlice();
+    } else if (const int p = ProjectionOfView(view); p >= 0) {
+        // The worker writes the picture: the window is applied when it delivers it,
+        // so nothing (a W/L drag above all) waits for a running projection.
+        if (m_workers->HasProjection(p)) {
+            m_rewindowOnDelivery[size_t(p)] = true;
+            return;
+        }
+        WindowProjection(p);
     } else {
         return;
     }
-    if (count == 0 || !source || !target)
-        return;
-    const GreyWindow window{m_view.windows.WindowLevels[size_t(k)], m_view.windows.WindowWidths[size_t(k)], 32766};
-    windowToRgb(source, count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target);
-    if (view == 0)
-        MarkEditorRanges(source, count, target);
     OnPaint();
+}
+
+void CLumivolDlg::WindowSlice()
+{
+    const std::vector<int16_t>& slice = m_pictures.SliceCopy;
+    if (slice.empty())
+        return;
+    const int k = WindowIndex();
+    const GreyWindow window{m_view.windows.WindowLevels[size_t(k)], m_view.windows.WindowWidths[size_t(k)], 32766};
+    windowToRgb(slice.data(), slice.size(), window, m_pictures.GreyTable.data(), m_view.BytesPerPixel,
+                m_pictures.AxialPicture.data());
+    MarkEditorRanges(slice.data(), slice.size(), m_pictures.AxialPicture.data());
+}
+
+// Projection p's finished 16-bit picture through the window of its view.
+void CLumivolDlg::WindowProjection(int p)
+{
+    const std::vector<int16_t>& source = m_pictures.Projections[size_t(p)];
+    std::vector<uint8_t>& target = m_pictures.ProjectionPictures[size_t(p)];
+    const size_t count = std::min(source.size(), size_t(m_view.geometry.CubeSide) * size_t(m_view.geometry.CubeSide));
+    m_pictures.ScaledValid[size_t(p)] = false;
+    if (count == 0 || target.size() < count * size_t(m_view.BytesPerPixel) || m_pictures.GreyTable.empty())
+        return;
+    const int k = lumivol::WindowIndex(ViewOfProjection(p), isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
+    const GreyWindow window{m_view.windows.WindowLevels[size_t(k)], m_view.windows.WindowWidths[size_t(k)], 32766};
+    windowToRgb(source.data(), count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target.data());
+}
+
+// A worker delivered projection p: a window changed while it ran is applied now.
+void CLumivolDlg::ProjectionDelivered(int p)
+{
+    if (!std::exchange(m_rewindowOnDelivery[size_t(p)], false))
+        return;
+    WindowProjection(p);
+    RequestPaint();
 }
 
 }  // namespace lumivol

@@ -9,11 +9,6 @@
 
 namespace lumivol {
 
-CThresholdDlg* CLumivolDlg::PresetEditor() const
-{
-    return m_editor.data();
-}
-
 bool CLumivolDlg::PresetEditorCommand(int id)
 {
     if (id == IDC_PRISMO_PARAMS)

@@ -75,6 +75,8 @@ void CLumivolDlg::StartProjections()
     const int kind = ProjectionKind() + 1;
     const bool mean = kind == 2;
     const size_t elements = size_t(m_view.geometry.CubeSide) * size_t(m_view.geometry.CubeSide);
+    // The new workers take the windows as they are now.
+    m_rewindowOnDelivery.fill(false);
     for (int p = 0; p < kProjectionCount; ++p) {
         const ProjectionJobSpec& spec = kJobs[p];
         try {

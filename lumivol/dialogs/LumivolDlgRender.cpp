@@ -86,11 +86,6 @@ void CLumivolDlg::StartRendering(bool start)
         return;
     showControl(IDC_PROGRESS, true);
     showControl(IDC_PROGRESS_TEXT, true);
-    // The new rendering keeps the view the last one was turned to.
-    JoinRenderJob();
-    ViewAngles angles;
-    if (const CPrismoClass* engine = RenderEngine())
-        angles = {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ};
     DeleteRenderWorker();
     // The rendering zoom reads the picture that the new rendering replaces.
     m_workers->CancelZoom(ZoomKind::Rendering);
@@ -110,6 +105,8 @@ void CLumivolDlg::StartRendering(bool start)
     job.UseMask = !m_freehandMask.empty();
     job.Mask = job.UseMask ? m_freehandMask.data() : nullptr;
     job.SampleStep = SampleStepForCrop(m_view.rendered.Box.width, m_view.rendered.Box.height);
+    // The new rendering starts where the last drag or view direction left the view.
+    const ViewAngles& angles = m_view.rendered.DragAngles;
     job.ViewAngleX = angles.x;
     job.ViewAngleY = angles.y;
     job.ViewAngleZ = angles.z;
@@ -208,15 +205,14 @@ void CLumivolDlg::SetViewDirection(int index)
     engine->ViewAngleX = view.angleX;
     engine->ViewAngleY = view.angleY;
     engine->ViewAngleZ = view.angleZ;
+    m_view.rendered.DragAngles = {view.angleX, view.angleY, view.angleZ};
     m_flags.ViewChangePending = true;
     if (!engine->Busy && !RenderJobRunning()) {
         if (!engine->RenderView())
             engine->Busy = false;  // abandoned: the failure has been shown
         return;
     }
-    m_pendingAngleX = view.angleX;
-    m_pendingAngleY = view.angleY;
-    m_pendingAngleZ = view.angleZ;
+    m_pendingAngles = {view.angleX, view.angleY, view.angleZ};
     setWindowTimer(kTimerPendingAngles, 30);
 }
 
@@ -230,9 +226,9 @@ void CLumivolDlg::OnPendingAnglesTimer()
     if (!RenderEngineIdle())
         return;
     killWindowTimer(kTimerPendingAngles);
-    engine->ViewAngleX = m_pendingAngleX;
-    engine->ViewAngleY = m_pendingAngleY;
-    engine->ViewAngleZ = m_pendingAngleZ;
+    engine->ViewAngleX = m_pendingAngles.x;
+    engine->ViewAngleY = m_pendingAngles.y;
+    engine->ViewAngleZ = m_pendingAngles.z;
     if (!engine->RenderView())
         engine->Busy = false;
 }

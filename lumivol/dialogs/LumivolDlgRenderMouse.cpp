@@ -59,11 +59,6 @@ void CLumivolDlg::OnViewFullScreen()
     m_fullScreen->PaintPicture();
 }
 
-CFullPrismoView* CLumivolDlg::FullScreen() const
-{
-    return m_fullScreen.data();
-}
-
 // The view may be in one of its own handlers: it goes once that has returned.
 void CLumivolDlg::CloseFullScreen()
 {
@@ -104,16 +99,22 @@ ToolEffect CLumivolDlg::PressRendered(const ToolEvent& event)
     return m_tools.rotation.Press(event, {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ});
 }
 
-// A busy engine is left alone: the next move renders the angles reached by then. The
-// picture's arrival paints it.
+// The drag angles follow the drag. A busy engine is left alone: the next move renders
+// the angles reached by then. The picture's arrival paints it.
 void CLumivolDlg::RenderRotation()
 {
+    const ViewAngles angles = m_tools.rotation.Angles();
+    m_view.rendered.DragAngles = angles;
     CPrismoClass* engine = RenderEngine();
     if (!engine || !RenderEngineIdle())
         return;
-    const ViewAngles angles = m_tools.rotation.Angles();
     if (!engine->RenderDrag(angles.x, angles.y, angles.z))
         engine->Busy = false;
+}
+
+void CLumivolDlg::SetDragAngles(const ViewAngles& angles)
+{
+    m_view.rendered.DragAngles = angles;
 }
 
 void CLumivolDlg::EndRotation()

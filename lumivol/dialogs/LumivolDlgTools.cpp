@@ -258,13 +258,4 @@ void CLumivolDlg::ApplyToolEffect(const ToolEffect& effect)
         RecomputeForSlabs();
 }
 
-void CLumivolDlg::GoToSlice(int slice)
-{
-    if (slice < 1 || slice > m_view.geometry.VolumeSlices)
-        return;
-    m_view.geometry.CurrentSlice = slice;
-    ShowSlice();
-    UpdateTitle();
-}
-
 }  // namespace lumivol

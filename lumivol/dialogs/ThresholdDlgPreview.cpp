@@ -72,15 +72,11 @@ void CThresholdDlg::OnPreview()
     job->UseMask = false;
     job->Mask = nullptr;
     job->SampleStep = m_previewStep;
-    // The preview keeps the angles it was turned to; the first one shows the main
-    // window's view.
-    const CPrismoClass* shown =
-        PreviewEngine() ? PreviewEngine() : m_main.RenderJobRunning() ? nullptr : m_main.RenderEngine();
-    if (shown) {
-        job->ViewAngleX = shown->ViewAngleX;
-        job->ViewAngleY = shown->ViewAngleY;
-        job->ViewAngleZ = shown->ViewAngleZ;
-    }
+    // Every preview starts from the drag angles that it shares with the main window.
+    const ViewAngles& angles = m_main.View().rendered.DragAngles;
+    job->ViewAngleX = angles.x;
+    job->ViewAngleY = angles.y;
+    job->ViewAngleZ = angles.z;
     job->Listener = m_listener.get();
     job->ReportsProgress = false;
     m_lastPreviewStep = m_previewStep;
@@ -171,6 +167,7 @@ void CThresholdDlg::onMouseMove(const QPoint& client, bool leftButton)
     if (!m_rotation.Move(RotationEvent(client)).renderDrag)
         return;
     const ViewAngles angles = m_rotation.Angles();
+    m_main.SetDragAngles(angles);
     if (!engine->RenderDrag(angles.x, angles.y, angles.z))
         engine->Busy = false;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace lumivol {
 
@@ -131,26 +130,6 @@ const uint8_t* JpegPictureRow(const DisplayPictureRef& source, const JpegLayout&
     return scratch;
 }
 
-BgrPicture PrepareJpegPicture(const DisplayPictureRef& source, int viewType, bool fullScreenOpen)
-{
-    const JpegLayout layout = PlanJpegPicture(source, viewType, fullScreenOpen);
-    BgrPicture p;
-    p.width = layout.width;
-    p.height = layout.height;
-    p.bytes.resize(size_t(p.width) * size_t(p.height) * 3);
-    std::vector<uint8_t> scratch(size_t(layout.width) * size_t(source.bytesPerPixel));
-    uint8_t* out = p.bytes.data();
-    for (int y = 0; y < layout.height; ++y) {
-        const uint8_t* in = JpegPictureRow(source, layout, y, scratch.data());
-        for (int x = 0; x < layout.width; ++x, in += source.bytesPerPixel, out += 3) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-        }
-    }
-    return p;
-}
-
 TiffLayout PlanTiffPicture(const DisplayPictureRef& source, int viewType)
 {
     if (!Valid(source))
@@ -179,18 +158,6 @@ void TiffPictureRow(const DisplayPictureRef& source, int width, int y, uint16_t*
     }
     for (int x = 0; x < width; ++x, in += bpp)
         grey[x] = uint16_t(85 * (in[0] + in[1] + in[2]));
-}
-
-GreyPicture PrepareTiffPicture(const DisplayPictureRef& source, int viewType)
-{
-    const TiffLayout layout = PlanTiffPicture(source, viewType);
-    GreyPicture g;
-    g.width = layout.width;
-    g.height = layout.height;
-    g.values.resize(size_t(g.width) * size_t(g.height));
-    for (int y = 0; y < g.height; ++y)
-        TiffPictureRow(source, g.width, y, g.values.data() + size_t(y) * size_t(g.width));
-    return g;
 }
 
 }  // namespace lumivol

@@ -3,7 +3,6 @@
 // (rows top first, 3 or 4 bytes a pixel: blue, green, red and an unused byte).
 
 #include <cstdint>
-#include <vector>
 
 namespace lumivol {
 
@@ -16,19 +15,6 @@ struct DisplayPictureRef {
     int width = 0;
     int height = 0;
     int bytesPerPixel = 3;
-};
-
-// Blue, green, red, 3 bytes a pixel, rows packed.
-struct BgrPicture {
-    std::vector<uint8_t> bytes;
-    int width = 0;
-    int height = 0;
-};
-
-struct GreyPicture {
-    std::vector<uint16_t> values;
-    int width = 0;
-    int height = 0;
 };
 
 // Edges for FindBlankEdge.
@@ -59,9 +45,6 @@ JpegLayout PlanJpegPicture(const DisplayPictureRef& source, int viewType, bool f
 // bytes a pixel) holding the source's part of the row and black.
 const uint8_t* JpegPictureRow(const DisplayPictureRef& source, const JpegLayout& layout, int y, uint8_t* scratch);
 
-// The planned picture as one 3-byte picture.
-BgrPicture PrepareJpegPicture(const DisplayPictureRef& source, int viewType, bool fullScreenOpen);
-
 // The TIFF picture is the source's top-left width x height part: the whole source
 // (no padding, no cropping) but for the blank bottom and right edges of the slice and
 // projection views.
@@ -75,8 +58,5 @@ TiffLayout PlanTiffPicture(const DisplayPictureRef& source, int viewType);
 // Row y of the TIFF picture in grey: trunc(b x 255 / 3) + trunc(g x 255 / 3) +
 // trunc(r x 255 / 3) for each pixel (black 0, white 65025).
 void TiffPictureRow(const DisplayPictureRef& source, int width, int y, uint16_t* grey);
-
-// The planned TIFF picture as one grey picture.
-GreyPicture PrepareTiffPicture(const DisplayPictureRef& source, int viewType);
 
 }  // namespace lumivol

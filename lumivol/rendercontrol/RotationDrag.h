@@ -9,6 +9,7 @@ namespace lumivol {
 struct ViewAngles {
     int x = 0, y = 0, z = 0;
     bool operator==(const ViewAngles& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator!=(const ViewAngles& o) const { return !(*this == o); }
 };
 
 // `view` is the engine's angles at the press; dx, dy the movement in pixels since the

@@ -1,5 +1,7 @@
 #include "lumivol/tools/VoxelScale.h"
 
+#include "lumivol/view/ViewTypes.h"
+
 #include <algorithm>
 
 namespace lumivol {
@@ -35,6 +37,13 @@ VoxelScale VoxelScale::Projection(int cubeSide, int viewWidth, int viewHeight)
 QPoint VoxelScale::ToVoxel(const QPoint& viewPoint) const
 {
     return QPoint(int(viewPoint.x() * x), int(viewPoint.y() * y));
+}
+
+VoxelScale VoxelScaleOfView(const VolumeGeometry& volume, int viewType)
+{
+    if (viewType == kViewAxial)
+        return VoxelScale::Axial(volume.VolumeColumns, volume.VolumeRows, volume.DisplayWidth, volume.DisplayHeight);
+    return VoxelScale::Projection(volume.CubeSide, volume.ViewWidth, volume.ViewHeight);
 }
 
 }  // namespace lumivol

@@ -1,6 +1,8 @@
 #pragma once
 // How points of a view relate to the view and to voxels.
 
+#include "lumivol/view/VolumeGeometry.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -24,5 +26,9 @@ struct VoxelScale {
     // The voxel under a view position, truncated toward zero.
     QPoint ToVoxel(const QPoint& viewPoint) const;
 };
+
+// The scale of a view of the loaded volume: the axial display's for the slice view,
+// else the projection views'.
+VoxelScale VoxelScaleOfView(const VolumeGeometry& volume, int viewType);
 
 }  // namespace lumivol

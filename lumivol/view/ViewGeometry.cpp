@@ -163,6 +163,12 @@ int ProjectionOfView(int viewType)
     }
 }
 
+int ViewOfProjection(int projection)
+{
+    static const int kViews[kProjectionCount] = {kViewCC, kViewAP, kViewLL};
+    return projection >= 0 && projection < kProjectionCount ? kViews[projection] : -1;
+}
+
 ExportSource ExportSourceOf(const ViewState& view, const ViewPictures& pictures, int viewType)
 {
     auto data = [](const std::vector<uint8_t>& bytes) { return bytes.empty() ? nullptr : bytes.data(); };

@@ -83,7 +83,9 @@ std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked
 bool SetExportSource(ViewState& view, const ViewPictures& pictures);
 // The picture a view's exports save now (no picture when it has none).
 ExportSource ExportSourceOf(const ViewState& view, const ViewPictures& pictures, int viewType);
-// The projection (kCC, kAP, kLL) a view type shows, or -1.
+// The projection (kCC, kAP, kLL) a view type shows, or -1; and the view type of a
+// projection.
 int ProjectionOfView(int viewType);
+int ViewOfProjection(int projection);
 
 }  // namespace lumivol

@@ -6,6 +6,7 @@
 // module and its mouse tools (lumivol/tools); other windows and the tests read it. What
 // the window is doing (setting up, opening, painting, rendering) is the window's own.
 
+#include "lumivol/rendercontrol/RotationDrag.h"
 #include "lumivol/settings/WindowLevelSettings.h"
 #include "lumivol/view/SlabLines.h"
 #include "lumivol/view/ViewTypes.h"
@@ -38,10 +39,16 @@ struct ExportSource {
     int viewType = kViewAxial;
 };
 
-// The rendered view: the part of the volume the next rendering takes, the picture as it
-// came from the engine and as zoomed for the view, the zoom and the pan.
+// The rendered view: the part of the volume the next rendering takes and the angles it
+// starts from, the picture as it came from the engine and as zoomed for the view, the
+// zoom and the pan.
 struct RenderedViewState {
     VolumeBox Box;
+    // The drag angles: where the next full rendering and every preview of the preset
+    // editor start from. A rotation drag in the rendered view, the full-screen view or
+    // the preview sets them as it turns, and so does a view direction chosen; they
+    // outlive the dataset.
+    ViewAngles DragAngles;
     // The rendered picture as it came from the engine, and how it was sampled.
     int RenderedWidth = 0, RenderedHeight = 0;
     double SamplingStep = 1.0;

@@ -2,7 +2,9 @@
 // with the default box (step 1) and without a box (step 2), a 50-step rotation drag at
 // zoom 1.0 and 2.0, each step from the mouse event to the zoomed picture on the
 // canvas, against one RenderView of the same engine in the same run; then a step-4
-// preview of the preset editor. Run by hand (offscreen is fine):
+// preview of the preset editor; then a window/level drag on the "LL" view while the
+// projections run, against the same drag once they are done. Run by hand (offscreen is
+// fine):
 //     QT_QPA_PLATFORM=offscreen build/lumivol/dialogs/bench/lumivol_render_drag_bench [--size CxRxS]
 
 #include "lumivol/app/LumivolApp.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +78,43 @@ double DragSteps(CLumivolDlg& dialog, int steps)
     }
     dialog.RenderedMouseUp();
     return bench::median(times);
+}
+
+// Whether a projection worker may still run: the window's timer that reaps each one
+// (101, 103, 104) runs until it has found it ended.
+bool ProjectionsRunning(const CLumivolDlg& dialog)
+{
+    return dialog.hasWindowTimer(101) || dialog.hasWindowTimer(103) || dialog.hasWindowTimer(104);
+}
+
+// One mouse event handed to the window at once, as the window system does.
+void SendMouse(CLumivolDlg& dialog, QEvent::Type type, const QPoint& client)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, client, dialog.mapToGlobal(client), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &event);
+}
+
+// Milliseconds the window takes to handle one step of a window/level drag on the "LL"
+// view: the median step and the slowest.
+struct DragStepTimes {
+    double median = 0;
+    double slowest = 0;
+};
+
+DragStepTimes WindowLevelDragSteps(CLumivolDlg& dialog, int steps)
+{
+    const QPoint at = dialog.controlRect(IDC_LL_VIEW).center();
+    std::vector<double> times;
+    SendMouse(dialog, QEvent::MouseButtonPress, at);
+    for (int i = 1; i <= steps; ++i) {
+        StageClock clock;
+        SendMouse(dialog, QEvent::MouseMove, at + QPoint(i, -i));
+        times.push_back(clock.lap());
+    }
+    SendMouse(dialog, QEvent::MouseButtonRelease, at + QPoint(steps, -steps));
+    return {bench::median(times), *std::max_element(times.begin(), times.end())};
 }
 
 double OneRenderView(CLumivolDlg& dialog)
@@ -135,7 +175,11 @@ int main(int argc, char** argv)
         dialog.sendCommand(IDC_RESET_PAN_ZOOM);
     }
     dialog.sendCommand(IDC_PRISMO_PARAMS);
-    CThresholdDlg* editor = dialog.PresetEditor();
+    // The editor has no meta-object of its own: Qt's child search cannot find it by type.
+    CThresholdDlg* editor = nullptr;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* shown = dynamic_cast<CThresholdDlg*>(child); shown && shown->isVisible())
+            editor = shown;
     if (!editor)
         return 1;
     std::vector<double> previews;
@@ -150,5 +194,22 @@ int main(int argc, char** argv)
     }
     std::printf("Preset editor preview at step %d: %.1f ms (median of 5)\n", editor->LastPreviewStep(),
                 bench::median(previews));
+
+    dialog.sendCommand(IDC_PRISMO_PARAMS);
+    dialog.sendCommand(IDC_WINDOW_LEVEL);
+    if (!WaitFor([&] { return !ProjectionsRunning(dialog); }, 120000))
+        return 1;
+    const DragStepTimes idle = WindowLevelDragSteps(dialog, 20);
+    StageClock projections;
+    dialog.sendCommand(dialog.isChecked(IDC_MIP) ? IDC_RADIOGRAPH : IDC_MIP);
+    const DragStepTimes running = WindowLevelDragSteps(dialog, 20);
+    if (!WaitFor([&] { return !ProjectionsRunning(dialog); }, 120000))
+        return 1;
+    std::printf("Window/level drag on the \"LL\" view, 20 steps (mouse event handled), started with the "
+                "projections (they took %.1f ms):\n",
+                projections.lap());
+    std::printf("  while they run: median %.2f ms, slowest %.2f ms; once done: median %.2f ms, slowest %.2f ms "
+                "(slowest x%.2f)\n",
+                running.median, running.slowest, idle.median, idle.slowest, running.slowest / idle.slowest);
     return 0;
 }

@@ -33,26 +33,35 @@ TEST_F(CombinedProjections, EachPixelFollowsTheBoneOrTheSoftWindow)
     openHostVolume();
     EXPECT_FALSE(dialog->isControlVisible(IDC_CALC_RM));
 
+    // The copies the pictures are made of: the maximum and the mean projection of the
+    // whole volume.
+    std::vector<int16_t> maxima[3], means[3];
+    for (int p = 0; p < 3; ++p) {
+        maxima[p] = expectedProjection(p, true, lumivolApp().Slices, 24, 20, 12);
+        means[p] = expectedProjection(p, false, lumivolApp().Slices, 24, 20, 12);
+    }
     for (int threshold : {250, 1200}) {
         if (threshold == 250) {
             dialog->sendCommand(IDC_CALC_RM);
         } else {
-            // A threshold change recomputes from the copies: no new projection.
+            // A typed threshold takes effect when "Bone W/L" is chosen again; it
+            // recomputes from the copies: no new projection.
             dialog->setControlText(IDC_BONE_THRESHOLD, QString::number(threshold));
-            dialog->SaveRmThresholds();
+            dialog->sendCommand(IDC_SOFT_WL);
+            dialog->sendCommand(IDC_BONE_WL);
         }
-        ASSERT_TRUE(dialog->RmActive());
-        ASSERT_TRUE(dialog->RmCopies().Complete());
-        EXPECT_FALSE(dialog->HasProjectionWorkers());
+        ASSERT_TRUE(dialog->isChecked(IDC_CALC_RM));
+        EXPECT_FALSE(projectionWorkersRunning());
         EXPECT_EQ(ReadBoneThreshold(true), threshold);
         const size_t bytes = size_t(dialog->View().BytesPerPixel);
         const std::vector<uint8_t>& grey = dialog->Pictures().GreyTable;
         int boneSeen = 0, softSeen = 0;
         for (int p = 0; p < 3; ++p) {
-            const int16_t* maximum = dialog->RmCopies().Copy(CopyKind::Maximum, views[p]);
-            const int16_t* mean = dialog->RmCopies().Copy(CopyKind::Radiograph, views[p]);
+            const std::vector<int16_t>& maximum = maxima[p];
+            const std::vector<int16_t>& mean = means[p];
             const std::vector<uint8_t>& picture = dialog->Pictures().ProjectionPictures[size_t(p)];
-            for (size_t i = 0; i < dialog->RmCopies().PixelCount(); ++i) {
+            ASSERT_EQ(picture.size(), maximum.size() * bytes);
+            for (size_t i = 0; i < maximum.size(); ++i) {
                 const bool isBone = maximum[i] > threshold;
                 const int g = isBone ? windowed(maximum[i], bone[p].centre, bone[p].width, grey)
                                      : windowed(mean[i], soft[p].centre, soft[p].width, grey);
@@ -66,10 +75,6 @@ TEST_F(CombinedProjections, EachPixelFollowsTheBoneOrTheSoftWindow)
         EXPECT_GT(boneSeen, 0);
         EXPECT_GT(softSeen, 0);
     }
-    // Closing the dataset frees the copies.
-    dialog->CloseDataset();
-    EXPECT_FALSE(dialog->RmCopies().Complete());
-    EXPECT_EQ(dialog->RmCopies().PixelCount(), 0u);
 }
 
 // With "Calc R&&M" on, the window/level tool changes the view's bone window in the
@@ -82,7 +87,7 @@ TEST_F(CombinedProjections, TheWindowLevelToolChangesTheCombinedWindows)
     openHostVolume();
     dialog->sendCommand(IDC_CALC_RM);
     dialog->sendCommand(IDC_VIEW_VOLUME);
-    ASSERT_EQ(dialog->ToolIndex(), 1);
+    ASSERT_TRUE(dialog->isChecked(IDC_WINDOW_LEVEL));
     // No box edge to catch the drags first.
     dialog->sendCommand(IDC_BOX);
     ASSERT_FALSE(dialog->isChecked(IDC_BOX));
@@ -91,7 +96,7 @@ TEST_F(CombinedProjections, TheWindowLevelToolChangesTheCombinedWindows)
     CombinedWindow bone = ReadCombinedWindow(CombinedView::CC, CombinedWindowKind::BoneAsMip, CombinedDefaults::MouseTool);
     EXPECT_EQ(bone.width, 5600 - 60);
     EXPECT_EQ(bone.centre, 380 + 40);
-    EXPECT_FALSE(dialog->HasProjectionWorkers());
+    EXPECT_FALSE(projectionWorkersRunning());
 
     dialog->sendCommand(IDC_SOFT_WL);
     const QPoint ap = dialog->controlRect(IDC_AP_VIEW).center();

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -39,6 +40,35 @@ inline int expectedGrey(int v, int level, int width)
     const int low = std::max(level - half, -32766);
     const double x = v < low ? 0.0 : v > high ? 1.0 : double(v - low) / width;
     return int(x * 255.0);
+}
+
+// A projection of the whole volume, walked as the projections are defined: "CC" (0)
+// along the slices into (row, column + 1), "AP" (1) along the rows and "LL" (2) along
+// the columns into (n - 1 - stored slice, column + 1) and (n - 1 - stored slice, row);
+// the last column and row stay out, and so do the first display slice and, along the
+// slices, the last. Maximum, or 2000 + 0.3 x the mean of the values above -1000 + 100.
+inline std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** slices, int columns, int rows, int n)
+{
+    const int side = std::max({columns, rows, n});
+    std::vector<int> best(size_t(side) * size_t(side), -1000), sum(best.size(), 0), count(best.size(), 0);
+    const int firstSlice = p == 0 ? 0 : 1;
+    for (int i = firstSlice; i <= n - 2; ++i)
+        for (int y = 0; y <= rows - 2; ++y)
+            for (int x = 0; x <= columns - 2; ++x) {
+                const int v = slices[i][y * columns + x];
+                const int row = p == 0 ? y : n - 1 - i;
+                const int column = p == 2 ? y : x + 1;
+                const size_t e = size_t(row) * size_t(side) + size_t(column);
+                best[e] = std::max(best[e], v);
+                if (v > -900) {
+                    sum[e] += v;
+                    count[e] += 1;
+                }
+            }
+    std::vector<int16_t> out(best.size());
+    for (size_t e = 0; e < out.size(); ++e)
+        out[e] = int16_t(maximum ? best[e] : count[e] ? 2000 - int(float(sum[e] / count[e]) * -0.3f) : -1000);
+    return out;
 }
 
 class DialogFixture : public ::testing::Test {
@@ -111,6 +141,15 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     }
 
+    // Hands the window one mouse event at `client` at once, as the window system does:
+    // unlike QTest's, no other event (no timer) is handled before it returns.
+    void sendMouse(QEvent::Type type, const QPoint& client, Qt::MouseButtons buttons = Qt::LeftButton)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, client, dialog->mapToGlobal(client), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(dialog.get(), &event);
+    }
+
     // The host's object names are machine-wide: only tests that use them wait for them.
     void holdHostNames()
     {
@@ -149,6 +188,36 @@ protected:
     }
 
     QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }
+
+    // Whether a projection (or combining) worker may still run: the window's timer that
+    // reaps each one (101, 103, 104, or 201, 203, 204) runs from its start until it has
+    // found it ended.
+    bool projectionWorkersRunning() const
+    {
+        for (int timer : {101, 103, 104, 201, 203, 204})
+            if (dialog->hasWindowTimer(timer))
+                return true;
+        return false;
+    }
+
+    // The projections are done and shown: no worker runs, none waits to be started
+    // (timer 106), and timer 105 has found them all ended and repainted the views.
+    bool projectionsSettled() const
+    {
+        return !projectionWorkersRunning() && !dialog->hasWindowTimer(105) && !dialog->hasWindowTimer(106);
+    }
+
+    // The window of type W that the main window shows over it (the setup window, the
+    // preset editor, the full-screen view), or null. (The windows have no meta-object of
+    // their own, so Qt's child search cannot tell them apart.)
+    template <typename W>
+    W* shownWindow() const
+    {
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* window = dynamic_cast<W*>(child); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
 
     // The image library that the zooms call, loaded as the program loads it.
     void loadImageLibrary() { ASSERT_TRUE(imageLibrary.Load(NORVANE_IMAGE_LIBRARY_DIR)) << imageLibrary.error().toStdString(); }

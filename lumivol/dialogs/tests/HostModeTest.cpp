@@ -46,7 +46,7 @@ TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
     lumivolApp().HostMode = true;
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     dialog->show();
-    QTest::qWait(400);  // the host timer fires after 250 ms
+    WAIT_UNTIL(!dialog->hasWindowTimer(300), 5000);  // the host timer has fired
     EXPECT_EQ(lumivolApp().Slices, nullptr);
     EXPECT_TRUE(dialog->Pictures().AxialPicture.empty());
     EXPECT_FALSE(dialog->isControlEnabled(IDC_VIEW_VOLUME));
@@ -54,19 +54,19 @@ TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
 }
 
 // The store and the projection buffers change only after the workers that use them
-// have ended (checked under the sanitizers): an offset change, a recomputation and a
-// close while all three workers run.
+// have ended (checked under the sanitizers): an offset change, a recomputation asked
+// for and a close while all three workers run.
 TEST_F(HostMode, WorkersEndBeforeTheirVolumeOrBuffersChange)
 {
     publishHostVolume(96, 96, 96);
     openHostVolume();
-    dialog->StartProjections();
-    ASSERT_TRUE(dialog->HasProjectionWorkers());
+    dialog->sendCommand(IDC_MIP);
+    ASSERT_TRUE(projectionWorkersRunning());
     dialog->ApplyHuOffsetChange(5);  // starts the projections afresh
     EXPECT_EQ(host.slice(0)[1], volume[0][1] + 5);
-    dialog->sendCommand(IDC_MIP);  // workers still run: recomputed once they are gone
-    dialog->StartProjections();
-    dialog->CloseDataset();
-    EXPECT_FALSE(dialog->HasProjectionWorkers());
+    dialog->sendCommand(IDC_RADIOGRAPH);  // workers still run: recomputed once they are gone
+    EXPECT_TRUE(dialog->hasWindowTimer(106));
+    dialog->close();
     EXPECT_TRUE(dialog->Pictures().Projections[0].empty());
+    EXPECT_TRUE(dialog->Pictures().ProjectionPictures[0].empty());
 }

@@ -32,7 +32,7 @@ protected:
     {
         dialog = std::make_unique<CLumivolDlg>(lumivolApp());
         dialog->show();
-        QTest::qWait(20);
+        WAIT_UNTIL(dialog->View().BytesPerPixel > 0, 5000);  // the first paint
     }
 
     void open(const QString& folder)
@@ -105,27 +105,33 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     EXPECT_EQ(dialog->View().geometry.HuOffset, 25);
 }
 
+// A cancelled choice keeps the dataset and its title; a folder without a series (the
+// patient folder above the series, an easy mistake) is reported, and the old dataset
+// is gone with its name in the title.
 TEST_F(OpenDataset, AFolderWithoutASeriesIsReportedAndACancelKeepsTheDataset)
 {
-    const QString folder = writeSeries("good");
+    const QString folder = writeSeries("patient/good");
     startWindow();
+    const QString untitled = dialog->windowTitle();
     open(folder);
     ASSERT_EQ(dialog->View().geometry.VolumeSlices, 12);
+    const QString titled = "Lumivol [1/12] " + folder;
+    ASSERT_EQ(dialog->windowTitle().toStdString(), titled.toStdString());
 
     picker.planCancel();
     QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
     EXPECT_EQ(dialog->View().geometry.VolumeSlices, 12);
     EXPECT_NE(lumivolApp().Slices, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), titled.toStdString());
     EXPECT_EQ(boxes.count(), 0);
 
-    const QString empty = testsupport::sandboxDir() + "/empty";
-    QDir().mkpath(empty);
-    open(empty);
+    open(testsupport::sandboxDir() + "/patient");
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, "Image Data could not be loaded");
     EXPECT_EQ(boxes.boxes()[0].caption, "Error Loading Dataset");
     EXPECT_EQ(dialog->View().geometry.VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), untitled.toStdString()) << "no dataset named";
 }
 
 // A series whose frames claim 65535 x 65535 pixels cannot be held: it is refused with a

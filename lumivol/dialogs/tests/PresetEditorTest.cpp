@@ -46,7 +46,7 @@ protected:
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
         dialog->sendCommand(IDC_PRISMO_PARAMS);
-        return dialog->PresetEditor();
+        return editor();
     }
 
     QLineEdit* edit(int id) const { return qobject_cast<QLineEdit*>(editor()->control(id)); }
@@ -113,7 +113,7 @@ protected:
     }
 
     int sliderAt(int id) const { return editor()->trackbar(id)->position(); }
-    CThresholdDlg* editor() const { return dialog->PresetEditor(); }
+    CThresholdDlg* editor() const { return shownWindow<CThresholdDlg>(); }
     const RangeControls& range1 = kRangeControls[0];
 };
 
@@ -372,8 +372,8 @@ TEST_F(PresetEditor, IdentifyShowsRangeFourAndMarksTheSliceBlue)
 }
 
 // "Remove Object" in the Identify editor: a click on the slice cuts the connected
-// object in range 4 out of the volume (the host's memory too); another that touches
-// it by an edge only stays, and the projections are computed again.
+// object in range 4 out of the volume (the host's memory too); the other, touching it
+// by an edge only, stays, and the projections are computed again.
 TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
 {
     publishHostVolume(16, 16, 8);
@@ -384,8 +384,6 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
         for (int k = 0; k < 256; ++k)
             host.slice(s)[k] = int16_t(inCube(k % 16, k / 16, s, 4, 7) || inCube(k % 16, k / 16, s, 8, 10) ? 1000 : -1000);
     openHostVolume();
-    const int shown = dialog->View().geometry.CurrentSlice;
-    ASSERT_TRUE(shown >= 3 && shown <= 6) << shown;
     // The "CC" projection shows both objects: 4 x 4 and 3 x 3 pixels off the background.
     auto objectPixels = [this] {
         const auto& cc = dialog->Pictures().Projections[kCC];
@@ -393,6 +391,8 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
         return std::count_if(cc.begin(), cc.end(), [background](int16_t v) { return v != background; });
     };
     EXPECT_EQ(objectPixels(), 25);
+    const int shown = dialog->View().geometry.CurrentSlice;
+    ASSERT_TRUE(shown >= 3 && shown <= 6) << shown;
     dialog->sendCommand(IDC_IDENTIFY);
     CThresholdDlg* identify = editor();
     ASSERT_TRUE(identify);
@@ -413,7 +413,7 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 3 * 3 * 4);
     EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], -1000) << "the dataset's lowest value";
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
+    WAIT_UNTIL(projectionsSettled(), 10000);
     EXPECT_EQ(objectPixels(), 9);
 }
 
@@ -436,7 +436,7 @@ TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)
     for (int position = 300; position < 800; position += 100)
         slide(range1.highSlider, position, platform::Trackbar::kThumbTrack);
     WAIT_UNTIL(editor()->PreviewCount() == 2, 5000);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // whatever the burst left to do
     EXPECT_EQ(editor()->PreviewCount(), 2);
     EXPECT_EQ(editor()->LastPreviewStep(), 4);
 

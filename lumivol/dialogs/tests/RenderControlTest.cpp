@@ -6,6 +6,7 @@
 
 #include "lumivol/dialogs/FullPrismoView.h"
 #include "lumivol/export/ExportPicture.h"
+#include "lumivol/export/tests/WholeExportPictures.h"
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/rendercontrol/ZoomSteps.h"
 #include "lumivol/renderworker/RenderWorker.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <tiffio.h>
 
@@ -174,12 +176,16 @@ TEST_F(RenderControl, ARenderingDoesNotSurviveNewProjections)
     WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     dialog->sendCommand(IDC_MIP);
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
-    WAIT_UNTIL(!dialog->HasProjectionWorkers() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
-    QTest::qWait(50);  // the repaint after the projections
-    const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            ASSERT_EQ(shown.pixel(x, y), qRgb(0, 0, 0)) << x << ", " << y;
+    WAIT_UNTIL(projectionsSettled() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    auto black = [this] {
+        const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != qRgb(0, 0, 0))
+                    return false;
+        return true;
+    };
+    WAIT_UNTIL(black(), 5000);  // the repaint after the projections
 }
 
 // The offset changes the store only after the render job that reads it has ended; the
@@ -188,26 +194,18 @@ TEST_F(RenderControl, AnOffsetChangeWaitsForTheRenderJob)
 {
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    ASSERT_TRUE(dialog->HasRenderWorker());
+    // Its picture waits for this thread: the job cannot have ended yet.
+    ASSERT_TRUE(dialog->RenderJobRunning());
     dialog->ApplyHuOffsetChange(5);
     EXPECT_FALSE(dialog->RenderJobRunning());
-    EXPECT_TRUE(dialog->HasRenderWorker());
+    EXPECT_NE(dialog->RenderEngine(), nullptr);
     EXPECT_EQ(lumivolApp().Slices[16][16 * kSide + 16], 1505);
-}
-
-TEST_F(RenderControl, ClosingTheDatasetWhileRenderingEndsCleanly)
-{
-    openHead();
-    dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    dialog->CloseDataset();
-    EXPECT_FALSE(dialog->HasRenderWorker());
-    EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
 }
 
 // Closing while a rendering runs: the job's last picture arrives while the close waits
 // for it, and starts no zoom on the pictures that go (a 128^3 volume at zoom 5.5, whose
 // zoom outlasts the close; run under the sanitizers).
-enum class CloseBy { CloseDataset, Exit, CloseBox };
+enum class CloseBy { Exit, CloseBox };
 
 class ClosingWhileRendering : public RenderControl, public ::testing::WithParamInterface<CloseBy> {};
 
@@ -226,9 +224,6 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
     ASSERT_TRUE(dialog->RenderJobRunning());
     switch (GetParam()) {
-    case CloseBy::CloseDataset:
-        dialog->CloseDataset();
-        break;
     case CloseBy::Exit:
         dialog->sendCommand(IDC_EXIT);
         break;
@@ -236,7 +231,8 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
         dialog->close();
         break;
     }
-    EXPECT_FALSE(dialog->HasRenderWorker());
+    EXPECT_EQ(dialog->RenderEngine(), nullptr);
+    EXPECT_FALSE(dialog->RenderJobRunning());
     EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Rendering));
     EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Painting));
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
@@ -244,7 +240,7 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderControl, ClosingWhileRendering,
-                         ::testing::Values(CloseBy::CloseDataset, CloseBy::Exit, CloseBy::CloseBox));
+                         ::testing::Values(CloseBy::Exit, CloseBy::CloseBox));
 
 // Each picture comes zoomed for the view at the view's zoom, from the picture's own
 // recorded size, and the view shows it at its place.
@@ -351,28 +347,39 @@ TEST_F(RenderControl, EachViewDirectionRendersAtItsAngles)
     }
 }
 
-// A direction chosen while the engine makes a picture waits for it and renders after;
-// "Down" makes the same picture on both paths.
+// A direction chosen while the engine makes a picture waits for it (timer 109 finds
+// the engine busy at each turn) and renders after it, as it would have at once.
 TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
 {
     openHead();
     renderAndWait();
     CPrismoClass* engine = dialog->RenderEngine();
-    dialog->SetViewDirection(5);
-    const std::vector<uint8_t> downAtOnce = dialog->Pictures().DisplayPicture;
+    choose(IDC_VIEW_DIRECTION, 5);
+    WAIT_UNTIL(renderIdle(), 20000);
+    const std::vector<uint8_t> downWhenIdle = dialog->Pictures().DisplayPicture;
     for (int index : {1, 5}) {
-        dialog->SetViewDirection(0);
+        choose(IDC_VIEW_DIRECTION, 0);
+        WAIT_UNTIL(renderIdle(), 20000);
         engine->Busy = true;  // a picture is being made
-        dialog->SetViewDirection(index);
-        EXPECT_TRUE(dialog->hasWindowTimer(108));
-        QTest::qWait(100);
-        EXPECT_TRUE(dialog->hasWindowTimer(108)) << "waits while the engine is busy";
+        choose(IDC_VIEW_DIRECTION, index);
+        ASSERT_TRUE(dialog->hasWindowTimer(109));
+        QTimer* waiting = nullptr;  // the window's timer 109, every 100 ms
+        for (QTimer* timer : dialog->findChildren<QTimer*>())
+            if (timer->isActive() && timer->interval() == 100)
+                waiting = timer;
+        ASSERT_TRUE(waiting);
+        int turns = 0;
+        const QMetaObject::Connection counting = QObject::connect(waiting, &QTimer::timeout, [&turns] { ++turns; });
+        WAIT_UNTIL(turns >= 3, 5000);
+        QObject::disconnect(counting);
+        EXPECT_TRUE(dialog->hasWindowTimer(109)) << "waits while the engine is busy";
+        EXPECT_EQ(engine->ViewAngleY, 0) << "nothing rendered meanwhile";
         engine->Busy = false;
-        WAIT_UNTIL(!dialog->hasWindowTimer(108), 5000);
+        WAIT_UNTIL(!dialog->hasWindowTimer(109), 5000);
         EXPECT_EQ(engine->ViewAngleX, kDirections[index].x);
         EXPECT_EQ(engine->ViewAngleY, kDirections[index].y);
     }
-    EXPECT_EQ(dialog->Pictures().DisplayPicture, downAtOnce);
+    EXPECT_EQ(dialog->Pictures().DisplayPicture, downWhenIdle);
 }
 
 // The axial display shows the slice zoomed by the painting zoom once it is complete.
@@ -380,18 +387,23 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
 {
     publishHostVolume(64, 48, 8);
     openHostVolume();
-    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
-    QTest::qWait(20);  // the repaint after the zoom
     const ViewState& view = dialog->View();
-    const QImage canvas = dialog->picture(IDC_AXIAL_VIEW)->canvas();
-    const uint8_t* copy = dialog->Pictures().AxialCopy.data();
-    const int bytes = view.BytesPerPixel;
-    for (int y = 0; y < view.geometry.DisplayHeight; y += 7)
-        for (int x = 0; x < view.geometry.DisplayWidth; x += 7) {
-            const uint8_t* p = copy + (size_t(y) * size_t(view.geometry.DisplayWidth) + size_t(x)) * size_t(bytes);
-            ASSERT_EQ(canvas.pixel(x, y), qRgb(p[2], p[1], p[0])) << x << ", " << y;
-        }
-    dialog->GoToSlice(3);
+    auto showsTheCopy = [&] {
+        const QImage canvas = dialog->picture(IDC_AXIAL_VIEW)->canvas();
+        const uint8_t* copy = dialog->Pictures().AxialCopy.data();
+        const int bytes = view.BytesPerPixel;
+        for (int y = 0; y < view.geometry.DisplayHeight; y += 7)
+            for (int x = 0; x < view.geometry.DisplayWidth; x += 7) {
+                const uint8_t* p = copy + (size_t(y) * size_t(view.geometry.DisplayWidth) + size_t(x)) * size_t(bytes);
+                if (canvas.pixel(x, y) != qRgb(p[2], p[1], p[0]))
+                    return false;
+            }
+        return true;
+    };
+    // The copy is read once its zoom has ended; the repaint follows.
+    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting) && showsTheCopy(), 5000);
+    drag(axialCentre(), axialCentre() + QPoint(0, 3));  // the paging tool: one slice down
+    ASSERT_EQ(dialog->View().geometry.CurrentSlice, 3);
     EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
     WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
 }
@@ -419,8 +431,9 @@ protected:
     CFullPrismoView* openView()
     {
         dialog->sendCommand(32777);
-        CFullPrismoView* view = dialog->FullScreen();
-        return QTest::qWaitFor([view] { return !view || view->isVisible(); }, 2000) ? view : nullptr;
+        return QTest::qWaitFor([this] { return shownWindow<CFullPrismoView>() != nullptr; }, 2000)
+                   ? shownWindow<CFullPrismoView>()
+                   : nullptr;
     }
 
     // The window whose context menu saves the rendered picture, and where it opens:
@@ -433,7 +446,7 @@ protected:
     {
         if (!fullScreen)
             return {dialog.get(), dialog->controlRect(IDC_RENDERED_VIEW).center()};
-        QWidget* view = dialog->FullScreen() ? dialog->FullScreen() : openView();
+        QWidget* view = shownWindow<CFullPrismoView>() ? shownWindow<CFullPrismoView>() : openView();
         return {view, view ? view->rect().center() : QPoint()};
     }
 
@@ -444,9 +457,9 @@ protected:
                 state.BytesPerPixel == 4 ? 4 : 3};
     }
 
-    static GreyPicture readTiff(const QString& path)
+    static exporttest::GreyPicture readTiff(const QString& path)
     {
-        GreyPicture grey;
+        exporttest::GreyPicture grey;
         TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
         if (!tiff)
             return grey;
@@ -480,7 +493,8 @@ TEST_F(FullScreen, TheRenderedPictureSavesFromBothMenus)
         files.planChoice(name + ".jpg");
         files.planChoice(name + ".tif");
         if (fullScreen) {
-            ASSERT_EQ(dialog->ViewHitTest(dialog->controlRect(IDC_CC_VIEW).center()), kViewCC);
+            chooseFromContextMenu(dialog.get(), dialog->controlRect(IDC_CC_VIEW).center(), kNoCommand);
+            ASSERT_EQ(dialog->View().choice.ViewType, kViewCC);
         }
         const MenuPlace menu = renderedMenu(fullScreen);
         ASSERT_TRUE(menu.window);
@@ -489,8 +503,8 @@ TEST_F(FullScreen, TheRenderedPictureSavesFromBothMenus)
         EXPECT_EQ(boxes.count(), 0);
         const JpegLayout jpeg = PlanJpegPicture(zoomedPicture(), kExportRendered, fullScreen);
         EXPECT_EQ(QImageReader(name + ".jpg").size(), QSize(jpeg.width, jpeg.height));
-        const GreyPicture expected = PrepareTiffPicture(zoomedPicture(), kExportRendered);
-        const GreyPicture written = readTiff(name + ".tif");
+        const exporttest::GreyPicture expected = exporttest::WholeTiffPicture(zoomedPicture(), kExportRendered);
+        const exporttest::GreyPicture written = readTiff(name + ".tif");
         EXPECT_EQ(written.width, expected.width);
         EXPECT_EQ(written.height, expected.height);
         EXPECT_TRUE(written.values == expected.values);
@@ -563,7 +577,7 @@ TEST_F(FullScreen, ShowsTheZoomedPictureWithTheZoomInItsTitle)
     EXPECT_EQ(view->MenuPosition(QPoint(-1, -1)), view->mapToGlobal(QPoint(5, 5)));
     EXPECT_EQ(view->MenuPosition(QPoint(300, 200)), QPoint(300, 200));
     dialog->sendCommand(32777);
-    WAIT_UNTIL(!dialog->FullScreen(), 2000);
+    WAIT_UNTIL(!shownWindow<CFullPrismoView>(), 2000);
 }
 
 TEST_F(FullScreen, APresetChosenThereShowsABarUntilTheRenderingEnds)
@@ -595,7 +609,7 @@ TEST_F(FullScreen, CloseAndTheCloseBoxDeleteTheView)
             view->close();
         else
             view->sendCommand(32784);
-        EXPECT_FALSE(dialog->FullScreen());
+        EXPECT_FALSE(shownWindow<CFullPrismoView>());
         WAIT_UNTIL(view.isNull(), 2000);
     }
 }
@@ -651,7 +665,7 @@ TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
     EXPECT_EQ(view.rendered.ZoomFactor, 5.5);
     EXPECT_TRUE(viewShowsZoomedPicture());
     dialog->sendCommand(32777);
-    ASSERT_TRUE(dialog->FullScreen());
+    ASSERT_TRUE(shownWindow<CFullPrismoView>());
     dialog->SetRenderedExportSource();
     EXPECT_EQ(view.exportSource.width, view.rendered.ZoomedWidth);
 }

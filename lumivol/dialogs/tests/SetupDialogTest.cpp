@@ -56,7 +56,7 @@ protected:
     CSetupDialog* openSetup()
     {
         dialog->sendCommand(IDC_GENERAL_SETUP);
-        CSetupDialog* setup = dialog->SetupDialog();
+        CSetupDialog* setup = shownWindow<CSetupDialog>();
         EXPECT_NE(setup, nullptr);
         return setup;
     }
@@ -99,7 +99,7 @@ TEST_F(SetupWindow, AConfirmedOffsetLowersEveryValueAndIsSavedForTheFolder)
     EXPECT_EQ(dialog->View().geometry.HuOffset, -24);
     // The window is gone; the next press opens a fresh one with the new range.
     WAIT_UNTIL(setup.isNull(), 5000);
-    EXPECT_EQ(dialog->SetupDialog(), nullptr);
+    EXPECT_EQ(shownWindow<CSetupDialog>(), nullptr);
     setup = openSetup();
     EXPECT_EQ(setup->controlText(IDC_SETUP_CT_MIN), QString::number(dialog->View().geometry.DatasetMin));
     EXPECT_EQ(setup->controlText(IDC_SETUP_HU_OFFSET), "-24");
@@ -135,7 +135,7 @@ TEST_F(SetupWindow, OnlyAChangedOffsetChangesTheValuesAndOnlyOkWritesTheFile)
         expectShiftedBy(c.shift);
         EXPECT_FALSE(QFile::exists(offsetFile())) << c.name;
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), c.storedOffset) << c.name;
-        EXPECT_EQ(dialog->SetupDialog(), nullptr) << c.name;
+        EXPECT_EQ(shownWindow<CSetupDialog>(), nullptr) << c.name;
     }
 }
 
@@ -226,13 +226,13 @@ TEST_F(SetupWindow, AnOffsetThatWouldPushValuesOutOfRangeIsRefusedAndNothingIsLo
         EXPECT_FALSE(QFile::exists(offsetFile()));
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
         EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
-        EXPECT_EQ(dialog->SetupDialog(), nullptr);
+        EXPECT_EQ(shownWindow<CSetupDialog>(), nullptr);
     }
 
     boxes.clear();
     for (const int offset : {32766 - highest, 0}) {
         typeOffset(openSetup(), QString::number(offset));
-        dialog->SetupDialog()->sendCommand(IDC_SETUP_OK);
+        shownWindow<CSetupDialog>()->sendCommand(IDC_SETUP_OK);
         expectShiftedBy(offset);
         EXPECT_EQ(dialog->View().geometry.DatasetMax, highest + offset);
     }

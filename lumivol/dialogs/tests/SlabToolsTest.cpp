@@ -33,8 +33,7 @@ protected:
 
     void waitForProjections()
     {
-        WAIT_UNTIL(!dialog->HasProjectionWorkers() && !dialog->hasWindowTimer(106) && !dialog->hasWindowTimer(105),
-                   10000);
+        WAIT_UNTIL(projectionsSettled(), 10000);
         QCoreApplication::processEvents();
     }
 
@@ -278,17 +277,19 @@ TEST_F(SlabTools, AutoSlabsRecomputesAtTheButtonUpOrOnEveryMovement)
         openWithSlabs(c.autoSlabs);
         const ViewState& v = dialog->View();
         const QPoint grab((v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2, v.marks.Slabs.z0);
-        auto recomputing = [&] { return dialog->HasProjectionWorkers() || dialog->hasWindowTimer(106); };
+        auto recomputing = [&] { return projectionWorkersRunning() || dialog->hasWindowTimer(106); };
+        // The moves and the release are handled at once: no timer can reap a worker
+        // before `recomputing` looks.
         press(IDC_AP_VIEW, grab);
-        move(IDC_AP_VIEW, grab + QPoint(0, 10));
+        sendMouse(QEvent::MouseMove, inView(IDC_AP_VIEW, grab + QPoint(0, 10)));
         EXPECT_EQ(recomputing(), c.afterMove) << c.autoSlabs;
         if (c.afterMove) {
             waitForProjections();
             expectProjectionsLimited(true, "after the movement");
-            move(IDC_AP_VIEW, grab + QPoint(0, 14));
+            sendMouse(QEvent::MouseMove, inView(IDC_AP_VIEW, grab + QPoint(0, 14)));
             EXPECT_TRUE(recomputing()) << "a second movement";
         }
-        release(IDC_AP_VIEW, grab + QPoint(0, 14));
+        sendMouse(QEvent::MouseButtonRelease, inView(IDC_AP_VIEW, grab + QPoint(0, 14)), Qt::NoButton);
         EXPECT_EQ(recomputing(), c.afterRelease) << c.autoSlabs;
         waitForProjections();
         if (c.afterRelease)
@@ -309,7 +310,7 @@ TEST_F(SlabTools, WhileProjectionsRunTheSlabToolsOnlyWait)
     const QPoint grab((v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2, v.marks.Slabs.z0);
     const int z0 = v.marks.Slabs.z0;
     dialog->sendCommand(IDC_RADIOGRAPH);
-    ASSERT_TRUE(dialog->HasProjectionWorkers());
+    ASSERT_TRUE(projectionWorkersRunning());
     press(IDC_AP_VIEW, grab);
     EXPECT_EQ(dialog->cursor().shape(), Qt::WaitCursor);
     move(IDC_AP_VIEW, grab + QPoint(0, 10));

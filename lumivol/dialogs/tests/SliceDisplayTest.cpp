@@ -14,35 +14,6 @@ namespace {
 
 class SliceDisplay : public DialogFixture, public ::testing::WithParamInterface<int> {};
 
-// A projection of the whole volume, walked as the projections are defined: "CC" (0)
-// along the slices into (row, column + 1), "AP" (1) along the rows and "LL" (2) along
-// the columns into (n - 1 - stored slice, column + 1) and (n - 1 - stored slice, row);
-// the last column and row stay out, and so do the first display slice and, along the
-// slices, the last. Maximum, or 2000 + 0.3 x the mean of the values above -1000 + 100.
-std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** slices, int columns, int rows, int n)
-{
-    const int side = std::max({columns, rows, n});
-    std::vector<int> best(size_t(side) * size_t(side), -1000), sum(best.size(), 0), count(best.size(), 0);
-    const int firstSlice = p == 0 ? 0 : 1;
-    for (int i = firstSlice; i <= n - 2; ++i)
-        for (int y = 0; y <= rows - 2; ++y)
-            for (int x = 0; x <= columns - 2; ++x) {
-                const int v = slices[i][y * columns + x];
-                const int row = p == 0 ? y : n - 1 - i;
-                const int column = p == 2 ? y : x + 1;
-                const size_t e = size_t(row) * size_t(side) + size_t(column);
-                best[e] = std::max(best[e], v);
-                if (v > -900) {
-                    sum[e] += v;
-                    count[e] += 1;
-                }
-            }
-    std::vector<int16_t> out(best.size());
-    for (size_t e = 0; e < out.size(); ++e)
-        out[e] = int16_t(maximum ? best[e] : count[e] ? 2000 - int(float(sum[e] / count[e]) * -0.3f) : -1000);
-    return out;
-}
-
 }  // namespace
 
 // Every CT value of a table, written into the shown slice, becomes the grey of the
@@ -57,7 +28,8 @@ TEST_P(SliceDisplay, TheSlicePictureFollowsTheWindowFormula)
         host.slice(2)[k] = ct[k];
     openHostVolume();
     ASSERT_EQ(dialog->View().geometry.CurrentSlice, 2);
-    dialog->GoToSlice(3);
+    drag(axialCentre(), axialCentre() - QPoint(0, 3));  // the paging tool: one slice up
+    ASSERT_EQ(dialog->View().geometry.CurrentSlice, 3);
 
     const int bytes = bitsPerPixel / 8;
     ASSERT_EQ(dialog->View().BytesPerPixel, bytes);
@@ -134,7 +106,7 @@ TEST_F(Tools, WindowLevelDragsChangeTheViewsWindow)
     publishHostVolume(16, 16, 10);
     openHostVolume();
     dialog->sendCommand(IDC_WINDOW_LEVEL);
-    ASSERT_EQ(dialog->ToolIndex(), 1);
+    ASSERT_TRUE(dialog->isChecked(IDC_WINDOW_LEVEL));
     drag(axialCentre(), axialCentre() + QPoint(3, -2));
     EXPECT_EQ(dialog->View().windows.WindowWidths[0], 3000 - 60);
     EXPECT_EQ(dialog->View().windows.WindowLevels[0], 80 + 40);
@@ -182,7 +154,7 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     EXPECT_GT(dialog->View().geometry.ViewWidth, dialog->View().geometry.ViewHeight);  // more columns than rows
     for (int mip : {0, 1}) {
         dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
-        WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
+        WAIT_UNTIL(projectionsSettled(), 10000);
         const int viewTypes[] = {1, 3, 4};
         for (int p = 0; p < 3; ++p) {
             const std::vector<int16_t> expected = expectedProjection(p, mip, lumivolApp().Slices, 24, 20, 8);

@@ -2,7 +2,6 @@
 
 #include "lumivol/dialogs/tests/DialogFixture.h"
 #include "lumivol/projection/GreyWindow.h"
-#include "lumivol/tools/RoiStatistics.h"
 #include "lumivol/view/ViewGeometry.h"
 
 #include "testsupport/RecordingDesktopService.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <cmath>
 
 using namespace lumivol;
 
@@ -28,59 +26,65 @@ protected:
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
         dialog->sendCommand(IDC_MIP);
-        ASSERT_TRUE(dialog->HasProjectionWorkers());
+        ASSERT_TRUE(projectionWorkersRunning());
     }
 
     // The "LL" projection runs across the rows of every slice: the slowest of the three.
     QPoint llCentre() const { return dialog->controlRect(IDC_LL_VIEW).center(); }
+
+    QPoint axialCorner() const { return dialog->controlRect(IDC_AXIAL_VIEW).topLeft(); }
+    QImage axialCanvas() const { return dialog->picture(IDC_AXIAL_VIEW)->canvas(); }
+    static bool isGreen(const QImage& canvas, QPoint p) { return canvas.pixel(p) == qRgb(0, 255, 0); }
+    // Where the measurements' texts stand: the view's top left.
+    static constexpr QRect kTextBand{0, 0, 90, 60};
 };
 
 }  // namespace
 
-// The region's statistics are those of the voxels under its corners, both inclusive.
-TEST_F(ToolsAndExports, ARegionDrawsTheStatisticsOfTheVoxelsUnderIt)
+// The region is drawn in green between the drag's corners with its statistics at the
+// view's top left (their values: lumivol/tools); a click takes both away.
+TEST_F(ToolsAndExports, ARegionIsDrawnWithItsStatisticsUntilTheNextClick)
 {
     publishHostVolume(16, 12, 6);
     openHostVolume();
     dialog->sendCommand(IDC_ROI);
+    const QImage before = axialCanvas();
+    const QPoint from = overVoxel(9, 7) - axialCorner(), to = overVoxel(3, 2) - axialCorner();
     drag(overVoxel(9, 7), overVoxel(3, 2));
-    const std::optional<RoiStatistics> s = dialog->RegionStatistics();
-    ASSERT_TRUE(s.has_value());
-    const int16_t* slice = lumivolApp().Slices[dialog->View().geometry.CurrentSlice - 1];
-    int64_t sum = 0;
-    int lowest = 32767, highest = -32768;
-    for (int row = 2; row <= 7; ++row)
-        for (int column = 3; column <= 9; ++column) {
-            const int v = slice[row * 16 + column];
-            sum += v;
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
-        }
-    EXPECT_EQ(s->count, 42);
-    EXPECT_EQ(s->mean, int(sum / 42));
-    EXPECT_EQ(s->minimum, lowest);
-    EXPECT_EQ(s->maximum, highest);
-    EXPECT_DOUBLE_EQ(s->area, 42 * 0.2 * 0.25);
-    // A click takes the finished region away.
+    const QPoint leftEdge(to.x(), (from.y() + to.y()) / 2), topEdge((from.x() + to.x()) / 2, to.y());
+    WAIT_UNTIL(isGreen(axialCanvas(), leftEdge), 2000);
+    const QImage region = axialCanvas();
+    EXPECT_TRUE(isGreen(region, topEdge));
+    EXPECT_NE(region.copy(kTextBand), before.copy(kTextBand)) << "the statistics";
+
     drag(overVoxel(1, 1), overVoxel(1, 1));
-    EXPECT_FALSE(dialog->RegionStatistics().has_value());
+    WAIT_UNTIL(!isGreen(axialCanvas(), leftEdge), 2000);
+    EXPECT_FALSE(isGreen(axialCanvas(), topEdge));
+    EXPECT_EQ(axialCanvas().copy(kTextBand), before.copy(kTextBand));
 }
 
-// The distance converts per axis on a non-square slice, in floating point.
-TEST_F(ToolsAndExports, ADistanceIsMeasuredInMillimetres)
+// The distance is drawn in green, a cross at each end and the line between, with its
+// length at the view's top left (its value: lumivol/tools); the ends stay 3 pixels
+// inside the view.
+TEST_F(ToolsAndExports, ADistanceIsDrawnBetweenItsEnds)
 {
     publishHostVolume(16, 12, 6);
     openHostVolume();
     dialog->sendCommand(IDC_DISTANCE);
-    const QRect view = dialog->controlRect(IDC_AXIAL_VIEW);
-    const QPoint from = view.topLeft() + QPoint(10, 20), to = view.topLeft() + QPoint(130, 180);
-    drag(from, to);
-    const double sx = 16.0 / dialog->View().geometry.DisplayWidth, sy = 12.0 / dialog->View().geometry.DisplayHeight;
-    ASSERT_TRUE(dialog->MeasuredDistance().has_value());
-    EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(120 * sx, 160 * sy) * 0.2, 1e-9);
-    // The drag's points stay 3 pixels inside the view.
-    drag(view.topLeft() + QPoint(10, 10), view.topLeft() - QPoint(40, 40));
-    EXPECT_NEAR(*dialog->MeasuredDistance(), std::hypot(7 * sx, 7 * sy) * 0.2, 1e-9);
+    const QImage before = axialCanvas();
+    drag(axialCorner() + QPoint(10, 20), axialCorner() + QPoint(130, 180));
+    WAIT_UNTIL(isGreen(axialCanvas(), QPoint(70, 100)), 2000);
+    const QImage shown = axialCanvas();
+    for (const QPoint& p : {QPoint(15, 20), QPoint(10, 25), QPoint(125, 180), QPoint(130, 175)})
+        EXPECT_TRUE(isGreen(shown, p)) << p.x() << "," << p.y();
+    EXPECT_NE(shown.copy(kTextBand), before.copy(kTextBand)) << "the length";
+
+    const QSize view = dialog->controlRect(IDC_AXIAL_VIEW).size();
+    drag(axialCorner() + QPoint(200, 200), axialCorner() + QPoint(view.width() + 40, view.height() + 40));
+    WAIT_UNTIL(!isGreen(axialCanvas(), QPoint(70, 100)), 2000);
+    const QPoint end(view.width() - 4, view.height() - 4);
+    EXPECT_TRUE(isGreen(axialCanvas(), end - QPoint(5, 0))) << "the end's cross";
+    EXPECT_TRUE(isGreen(axialCanvas(), end - QPoint(0, 5))) << "the end's cross";
 }
 
 // Both exports of the slice write the chosen files; the folder opens on the desktop.
@@ -95,10 +99,8 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
     files.planChoice(folder + "slice.png");
     files.planChoice(folder + "slice");
 
-    ASSERT_EQ(dialog->ViewHitTest(axialCentre()), kViewAxial);
-    ASSERT_TRUE(dialog->SetExportSource());
-    dialog->sendCommand(ID_SAVE_JPG);
-    dialog->sendCommand(ID_SAVE_TIFF);
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), axialCentre(), ID_SAVE_JPG));
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), axialCentre(), ID_SAVE_TIFF));
     EXPECT_EQ(boxes.count(), 0);
 
     // 16 x 12: no blank edge, nothing padded past the multiple of 4.
@@ -112,16 +114,27 @@ TEST_F(ToolsAndExports, TheSliceSavesAsJpegAndTiffAndTheFolderOpens)
     EXPECT_EQ(desktop.opened, QStringList{folder});
 }
 
-// A W/L drag on a projection view while its worker runs takes the finished picture:
-// what the view shows is the whole projection through the window stored.
-TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture)
+// A W/L drag on a projection view while its worker runs is handled at once: the window
+// neither waits for the worker nor shows the picture it is still writing; when the
+// worker delivers, the view shows the whole projection through the window the drag left.
+TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionIsHandledAtOnceAndWindowsTheFinishedPicture)
 {
     restartProjectionsOfALargeVolume();
     dialog->sendCommand(IDC_WINDOW_LEVEL);
-    drag(llCentre(), llCentre() + QPoint(5, -7));
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
+    const QImage before = dialog->picture(IDC_LL_VIEW)->canvas();
+    // Handed over at once, as the window system does: no timer can tell the window of
+    // the worker's end during the drag, so the worker is still the window's.
+    sendMouse(QEvent::MouseButtonPress, llCentre());
+    sendMouse(QEvent::MouseMove, llCentre() + QPoint(5, -7));
+    sendMouse(QEvent::MouseButtonRelease, llCentre() + QPoint(5, -7), Qt::NoButton);
+    // "LL", maximum: level 720, width 2900; 5 pixels right and 7 up.
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("W=2800, L=860"));
+    EXPECT_TRUE(dialog->picture(IDC_LL_VIEW)->canvas() == before) << "nothing of the running worker's picture";
+
+    WAIT_UNTIL(!projectionWorkersRunning(), 30000);
     const ViewState& view = dialog->View();
     const size_t k = size_t(WindowIndex(kViewLL, false));
+    ASSERT_EQ(view.windows.WindowWidths[k], 2800);
     const GreyWindow window{view.windows.WindowLevels[k], view.windows.WindowWidths[k], 32766};
     const std::vector<int16_t>& projection = dialog->Pictures().Projections[kLL];
     std::vector<uint8_t> expected(projection.size() * size_t(view.BytesPerPixel));
@@ -131,6 +144,7 @@ TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionWindowsTheFinishedPicture
     ASSERT_EQ(shown.size(), expected.size());
     for (size_t i = 0; i < shown.size(); i += size_t(view.BytesPerPixel))
         ASSERT_EQ(shown[i], expected[i]) << "pixel " << i / size_t(view.BytesPerPixel);
+    WAIT_UNTIL(dialog->picture(IDC_LL_VIEW)->canvas() != before, 5000);
 }
 
 // A projection exported while its worker runs is saved once the worker has ended: the
@@ -143,12 +157,9 @@ TEST_F(ToolsAndExports, AProjectionExportedWhileItsWorkerRunsIsTheFinishedOne)
     files.planChoice(folder + "running.jpg");
     files.planChoice(folder + "finished.jpg");
     restartProjectionsOfALargeVolume();
-    ASSERT_EQ(dialog->ViewHitTest(llCentre()), kViewLL);
-    ASSERT_TRUE(dialog->SetExportSource());
-    dialog->sendCommand(ID_SAVE_JPG);
-    WAIT_UNTIL(!dialog->HasProjectionWorkers(), 30000);
-    ASSERT_TRUE(dialog->SetExportSource());
-    dialog->sendCommand(ID_SAVE_JPG);
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), llCentre(), ID_SAVE_JPG));
+    WAIT_UNTIL(!projectionWorkersRunning(), 30000);
+    ASSERT_TRUE(chooseFromContextMenu(dialog.get(), llCentre(), ID_SAVE_JPG));
     EXPECT_EQ(boxes.count(), 0);
     QFile running(folder + "running.jpg"), finished(folder + "finished.jpg");
     ASSERT_TRUE(running.open(QIODevice::ReadOnly));

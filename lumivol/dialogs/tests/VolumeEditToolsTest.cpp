@@ -80,7 +80,7 @@ TEST_F(VolumeEditTools, AFreehandOutlineFollowsTheMouseInVoxels)
     EXPECT_EQ(box.top, int((50 + 0.5) / scale));
     EXPECT_EQ(box.bottom, int((130 + 0.5) / scale));
     EXPECT_EQ((box.right - box.left) % 4, 0);
-    dialog->CloseDataset();
+    dialog->close();  // the dataset goes with the window, and its outline with it
     EXPECT_TRUE(dialog->View().marks.FreehandOutline.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(VolumeEditTools, AutoCalcCyclesItsSettingAndLabel)
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "AutoSlabs", -1), s.setting);
         EXPECT_EQ(dialog->controlText(IDC_AUTO_CALC), s.label);
         EXPECT_EQ(dialog->isChecked(IDC_AUTO_CALC), s.checked);
-        EXPECT_EQ(dialog->HasProjectionWorkers() || dialog->hasWindowTimer(105), s.setting != 0) << s.label;
-        WAIT_UNTIL(!dialog->HasProjectionWorkers(), 10000);
+        EXPECT_EQ(!projectionsSettled(), s.setting != 0) << s.label;
+        WAIT_UNTIL(projectionsSettled(), 10000);
     }
 }

@@ -1,10 +1,13 @@
 #include "lumivol/export/ExportPicture.h"
+#include "lumivol/export/tests/WholeExportPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace lumivol;
+using exporttest::BgrPicture;
+using exporttest::GreyPicture;
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST(FindBlankEdge, ARowWithOneLitPixelIsNotBlank)
     EXPECT_EQ(FindBlankEdge(p.bytes.data(), kEdgeBottom, 16, 16, 3), 4);  // rows 11..15 are blank
 }
 
-TEST(PrepareJpegPicture, PadsCropsAndTrimsAsEachViewWants)
+TEST(JpegPicture, PadsCropsAndTrimsAsEachViewWants)
 {
     struct Case {
         const char* name;
@@ -91,7 +94,7 @@ TEST(PrepareJpegPicture, PadsCropsAndTrimsAsEachViewWants)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BgrPicture out = PrepareJpegPicture(c.picture.ref(), c.viewType, c.fullScreen);
+        const BgrPicture out = exporttest::WholeJpegPicture(c.picture.ref(), c.viewType, c.fullScreen);
         ASSERT_EQ(out.width, c.width);
         ASSERT_EQ(out.height, c.height);
         ASSERT_EQ(out.bytes.size(), size_t(c.width) * size_t(c.height) * 3);
@@ -110,7 +113,7 @@ TEST(PrepareJpegPicture, PadsCropsAndTrimsAsEachViewWants)
     }
 }
 
-TEST(PrepareTiffPicture, GreyOfEveryPixelWithoutPadding)
+TEST(TiffPicture, GreyOfEveryPixelWithoutPadding)
 {
     Picture p(401, 300, 4);
     p.set(0, 0, 255, 255, 255);
@@ -119,7 +122,7 @@ TEST(PrepareTiffPicture, GreyOfEveryPixelWithoutPadding)
     p.set(3, 0, 0, 0, 255);
     p.set(4, 0, 0, 0, 0);
     p.set(400, 299, 1, 2, 3);
-    const GreyPicture g = PrepareTiffPicture(p.ref(), kExportAxial);
+    const GreyPicture g = exporttest::WholeTiffPicture(p.ref(), kExportAxial);
     ASSERT_EQ(g.width, 401);
     ASSERT_EQ(g.height, 300);
     EXPECT_EQ(g.values[0], 65025);
@@ -143,7 +146,7 @@ TEST(PrepareTiffPicture, GreyOfEveryPixelWithoutPadding)
         {"all black", Picture(200, 100, 4, 100), kExportLL, 200, 100},
     };
     for (const Case& c : cases) {
-        const GreyPicture t = PrepareTiffPicture(c.picture.ref(), c.viewType);
+        const GreyPicture t = exporttest::WholeTiffPicture(c.picture.ref(), c.viewType);
         EXPECT_EQ(t.width, c.width) << c.name;
         EXPECT_EQ(t.height, c.height) << c.name;
     }

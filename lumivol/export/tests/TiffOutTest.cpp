@@ -1,6 +1,7 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/TiffOut.h"
 #include "lumivol/export/tests/ExportTestFiles.h"
+#include "lumivol/export/tests/WholeExportPictures.h"
 #include "platform/tests/FileSizeLimit.h"
 #include "testsupport/TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include <tiffio.h>
 
 using namespace lumivol;
+using exporttest::GreyPicture;
 
 namespace {
 
@@ -37,7 +39,7 @@ GreyPicture SamplePicture()
     for (int k = 0; k < 5; ++k)
         for (int c = 0; c < 3; ++c)
             display[size_t(k) * 4 + size_t(c)] = firsts[k][c];
-    return PrepareTiffPicture(DisplayPictureRef{display.data(), 401, 300, 4}, kExportAxial);
+    return exporttest::WholeTiffPicture(DisplayPictureRef{display.data(), 401, 300, 4}, kExportAxial);
 }
 
 int Write(const GreyPicture& g, const QString& path, CTiffOut& out)

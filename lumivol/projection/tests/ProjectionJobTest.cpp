@@ -146,7 +146,7 @@ class ProjectionAgainstReference : public ::testing::TestWithParam<ProjectionCas
 
 }  // namespace
 
-TEST_P(ProjectionAgainstReference, EveryAxisMatchesTheLiteralWalk)
+TEST_P(ProjectionAgainstReference, EachAxisEqualsAPlainVoxelByVoxelProjectionOfItsRange)
 {
     const ProjectionCase c = GetParam();
     const Volume volume(13, 11, 9, 7);

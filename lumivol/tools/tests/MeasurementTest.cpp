@@ -2,6 +2,7 @@
 #include "lumivol/tools/MeasurementTexts.h"
 #include "lumivol/tools/RoiStatistics.h"
 #include "lumivol/tools/VoxelScale.h"
+#include "lumivol/view/ViewTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,27 @@ TEST(MeasureDistance, ConvertsEachAxisWithItsOwnRatio)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(MeasureDistance(c.start, c.end, c.scale, 0.3), c.expected, 1e-9);
+    }
+}
+
+// The slice view converts by the axial display, the projection views by their view
+// size: what the window measures with in each view.
+TEST(VoxelScaleOfView, TheSliceByTheAxialDisplayAndTheProjectionsByTheirView)
+{
+    VolumeGeometry volume;
+    volume.VolumeColumns = 400;
+    volume.VolumeRows = 300;
+    volume.DisplayWidth = volume.DisplayHeight = 700;
+    volume.CubeSide = 400;
+    volume.ViewWidth = 228;
+    volume.ViewHeight = 172;
+    const VoxelScale axial = VoxelScaleOfView(volume, kViewAxial);
+    EXPECT_DOUBLE_EQ(axial.x, 400.0 / 700);
+    EXPECT_DOUBLE_EQ(axial.y, 300.0 / 700);
+    for (int viewType : {int(kViewCC), int(kViewAP), int(kViewLL)}) {
+        const VoxelScale projection = VoxelScaleOfView(volume, viewType);
+        EXPECT_DOUBLE_EQ(projection.x, 400.0 / 228) << viewType;
+        EXPECT_DOUBLE_EQ(projection.y, 400.0 / 172) << viewType;
     }
 }
 
