@@ -10,6 +10,7 @@
 // and its ratio to the plain parse.
 
 #include "platform/SettingsStore.h"
+#include "tools/benchmark/CommandLine.h"
 #include "tools/benchmark/Median.h"
 
 #include <QCoreApplication>
@@ -127,18 +128,13 @@ void print(const char* what, const std::vector<double>& figures, double referenc
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sectionCounts{5000, 20000};
+    std::vector<int> sectionCounts{5000, 20000};
     int rounds = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--sections")) {
-            sectionCounts.clear();
-            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
-                sectionCounts << n.toInt();
-        } else if (args[i] == QLatin1String("--rounds")) {
-            rounds = std::max(1, args[i + 1].toInt());
-        }
-    }
+    bench::CommandLine line;
+    line.option("--sections", "N,N...", bench::numbers(sectionCounts, 1), "sizes of the settings file, in sections");
+    line.option("--rounds", "N", bench::number(rounds, 1), "rounds, the medians count");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;

@@ -1,20 +1,42 @@
 #pragma once
-// The command line of the benchmarks on the sample jaw volume (tools/samplect),
-// "[columns rows slices [repeats]]": the volume's size, 512x512x400 unless all three
-// are given, and how many times each figure is taken, 5 unless given.
+// The sample jaw volume (tools/samplect) on a benchmark's command line: a size given as
+// "CxRxS", and the arguments of the benchmarks that time one pass over the volume,
+// "[columns rows slices [repeats]]": its size, 512x512x400 unless all three are given,
+// and how many times each figure is taken, 5 unless given. A benchmark that uses them
+// links samplect_core.
 
+#include "tools/benchmark/CommandLine.h"
 #include "tools/samplect/JawPhantom.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace bench {
 
+// "CxRxS" (columns x rows x slices), each at least 1.
+inline Value volumeSize(samplect::VolumeSize& variable)
+{
+    return {std::to_string(variable.columns) + "x" + std::to_string(variable.rows) + "x" +
+                std::to_string(variable.slices),
+            "columns x rows x slices, each at least 1", [&variable](const std::string& text) {
+                return samplect::parseVolumeSize(QString::fromStdString(text), variable);
+            }};
+}
+
 struct VolumeRun {
     samplect::VolumeSize size{512, 512, 400};
     int repeats = 5;
+
+    // Its positional arguments, for `line` to read into this run: a size below 2, a
+    // count below 1 or a size not given whole is refused.
+    void declare(CommandLine& line)
+    {
+        line.positionals({{"columns", number(size.columns, 2)},
+                          {"rows", number(size.rows, 2)},
+                          {"slices", number(size.slices, 2)}},
+                         "the sample jaw volume's size");
+        line.positionals({{"repeats", number(repeats, 1)}}, "how many times each figure is taken, the best counts");
+    }
 
     // "volume 512x512x400 (210 MB)": the volume the figures are taken on.
     std::string describe() const
@@ -25,20 +47,5 @@ struct VolumeRun {
         return text;
     }
 };
-
-// The run that the command line asks for; none, with the usage printed, for a size
-// below 2 or a count below 1.
-inline std::optional<VolumeRun> readVolumeRun(int argc, char** argv)
-{
-    VolumeRun run;
-    if (argc > 3)
-        run.size = samplect::VolumeSize{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])};
-    if (argc > 4)
-        run.repeats = std::atoi(argv[4]);
-    if (run.size.columns >= 2 && run.size.rows >= 2 && run.size.slices >= 2 && run.repeats >= 1)
-        return run;
-    std::fprintf(stderr, "usage: %s [columns rows slices [repeats]]\n", argv[0]);
-    return std::nullopt;
-}
 
 }  // namespace bench

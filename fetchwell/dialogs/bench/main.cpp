@@ -14,7 +14,7 @@
 //   it with 500 studies and against a peer on DCMTK's DcmSCP in this process that
 //   answers the 2,000 studies from a table.
 //
-//   fetchwell_qr_bench [--studies 2000] [--slices 400] [--rounds 5] [--work DIR]
+//   fetchwell_qr_bench [--studies 2000] [--slices 400] [--rounds 5] [--work FOLDER]
 //
 // Rounds alternate between Fetchwell and the tool; the medians and their ratio print.
 
@@ -31,6 +31,7 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/TestSupport.h"
+#include "tools/benchmark/CommandLine.h"
 #include "tools/benchmark/Median.h"
 #include "tools/samplect/CtDataset.h"
 
@@ -62,20 +63,13 @@ struct Options {
     QString work;
 };
 
-Options ParseOptions(const QStringList& arguments)
+void DeclareOptions(bench::CommandLine& line, Options& options)
 {
-    Options options;
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == "--studies")
-            options.studies = arguments[i + 1].toInt();
-        else if (arguments[i] == "--slices")
-            options.slices = arguments[i + 1].toInt();
-        else if (arguments[i] == "--rounds")
-            options.rounds = arguments[i + 1].toInt();
-        else if (arguments[i] == "--work")
-            options.work = arguments[i + 1];
-    }
-    return options;
+    line.option("--studies", "N", bench::number(options.studies, 1), "studies the query finds");
+    line.option("--slices", "N", bench::number(options.slices, 1), "slices of the retrieved series");
+    line.option("--rounds", "N", bench::number(options.rounds, 1), "alternating rounds");
+    line.option("--work", "FOLDER", bench::text(options.work), "where the archive and the received files go "
+                                                               "(default a temporary folder)");
 }
 
 const char* kRoot = "1.2.826.0.1.3680043.10.1321.77.";
@@ -256,7 +250,11 @@ int main(int argc, char** argv)
     qputenv("TCP_NODELAY", "1");
     QTemporaryDir temporary;
     QApplication app(argc, argv);
-    const Options options = ParseOptions(app.arguments());
+    Options options;
+    bench::CommandLine line;
+    DeclareOptions(line, options);
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     const QString work = options.work.isEmpty() ? temporary.path() : options.work;
     qputenv("XDG_CONFIG_HOME", (work + "/config").toUtf8());
     qputenv("HOME", (work + "/home").toUtf8());

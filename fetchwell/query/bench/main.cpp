@@ -6,10 +6,11 @@
 //   fetchwell_result_list_bench [--studies 100000] [--rounds 5]
 
 #include "fetchwell/query/ResultList.h"
+#include "tools/benchmark/CommandLine.h"
+#include "tools/benchmark/Median.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,12 +76,6 @@ double SortMs(const QueryResults& results, int column)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,25 +83,23 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int studies = 100000;
     int rounds = 5;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--studies"))
-            studies = arguments[i + 1].toInt();
-        else if (arguments[i] == QLatin1String("--rounds"))
-            rounds = arguments[i + 1].toInt();
-    }
-    const QueryResults results = MakeResults(std::max(studies, 1));
+    bench::CommandLine line;
+    line.option("--studies", "N", bench::number(studies, 1), "studies in the query result");
+    line.option("--rounds", "N", bench::number(rounds, 1), "rounds, the medians count");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
+    const QueryResults results = MakeResults(studies);
     std::printf("%d studies, %zu series, %d rounds\n", studies, results.series.size(), rounds);
     for (const int column : {0, kModalityColumn}) {
         std::vector<double> fills, sorts, ratios;
         size_t rows = 0;
-        for (int r = 0; r < std::max(rounds, 1); ++r) {
+        for (int r = 0; r < rounds; ++r) {
             fills.push_back(FillMs(results, column, rows));
             sorts.push_back(SortMs(results, column));
             ratios.push_back(fills.back() / sorts.back());
         }
         std::printf("column %d: %zu rows, fill %.1f ms, plain sort %.1f ms, median ratio %.2f\n", column, rows,
-                    Median(fills), Median(sorts), Median(ratios));
+                    bench::median(fills), bench::median(sorts), bench::median(ratios));
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 // codec on the phantom's frames and on noise. Last, single objects an association, each
 // into a new receiver and a new storescp: what the end of an association costs.
 //
-//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work DIR] [--compressor-only]
+//   fetchwell_receiver_bench [--slices 400] [--size 512] [--rounds 7] [--work FOLDER] [--compressor-only]
 //
 // Prints each round's figures, and the ratios the receiver and the compressor are held
 // to: from the best figures and the median of the rounds' own ratios.
@@ -18,6 +18,7 @@
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
+#include "tools/benchmark/CommandLine.h"
 #include "tools/benchmark/Median.h"
 #include "tools/samplect/CtDataset.h"
 
@@ -56,28 +57,14 @@ struct Options {
     QString work;
 };
 
-Options ParseOptions(const QStringList& arguments)
+void DeclareOptions(bench::CommandLine& line, Options& options)
 {
-    Options options;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& name = arguments[i];
-        if (name == "--compressor-only") {
-            options.compressorOnly = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            break;
-        const QString& value = arguments[++i];
-        if (name == "--slices")
-            options.slices = value.toInt();
-        else if (name == "--size")
-            options.size = value.toInt();
-        else if (name == "--rounds")
-            options.rounds = value.toInt();
-        else if (name == "--work")
-            options.work = value;
-    }
-    return options;
+    line.option("--slices", "N", bench::number(options.slices, 1), "slices of the CT series");
+    line.option("--size", "N", bench::number(options.size, 1), "columns and rows of a slice");
+    line.option("--rounds", "N", bench::number(options.rounds, 1), "rounds of every comparison");
+    line.option("--work", "FOLDER", bench::text(options.work), "where the series and the received files go "
+                                                               "(default a temporary folder)");
+    line.flag("--compressor-only", options.compressorOnly, "only the frame compressor against DCMTK's codec");
 }
 
 void WriteSlice(const QString& path, const std::vector<Uint16>& pixels, int size, int slice, E_TransferSyntax xfer)
@@ -330,7 +317,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     qputenv("TCP_NODELAY", "1");
-    Options options = ParseOptions(app.arguments());
+    Options options;
+    bench::CommandLine line;
+    DeclareOptions(line, options);
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     QTemporaryDir temporary;
     if (options.work.isEmpty())
         options.work = temporary.path();

@@ -18,6 +18,7 @@
 #include "lumivol/render/StageClock.h"
 #include "platform/widgets/Trackbar.h"
 #include "tools/benchmark/Median.h"
+#include "tools/benchmark/VolumeRun.h"
 #include "tools/samplect/LoadedJawVolume.h"
 
 #include <QApplication>
@@ -133,9 +134,10 @@ int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     samplect::VolumeSize size{512, 512, 400};
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QString::fromLatin1(argv[i]) == "--size")
-            samplect::parseVolumeSize(QString::fromLatin1(argv[++i]), size);
+    bench::CommandLine line;
+    line.option("--size", "CxRxS", bench::volumeSize(size), "the sample jaw volume's size");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     ImageLibraryModules modules;
     if (!modules.Load(NORVANE_IMAGE_LIBRARY_DIR)) {
         std::fprintf(stderr, "%s\n", qPrintable(modules.error()));

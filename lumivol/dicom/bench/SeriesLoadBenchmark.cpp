@@ -34,6 +34,7 @@
 #include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/slices/SliceStore.h"
 #include "tools/benchmark/Median.h"
+#include "tools/benchmark/VolumeRun.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -332,29 +333,15 @@ void compareOpenToLoad(const Options& o, const QString& folder, const char* name
     reportSplash(o, folder);
 }
 
-bool parseOptions(const QStringList& args, Options& o)
+void declareOptions(bench::CommandLine& line, Options& o)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
-            const QStringList parts = args[++i].split(QLatin1Char('x'));
-            if (parts.size() != 3)
-                return false;
-            o.size = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
-        } else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size()) {
-            o.repeat = std::max(1, args[++i].toInt());
-        } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
-            o.rounds = std::max(1, args[++i].toInt());
-        } else if (args[i] == QLatin1String("--against") && i + 1 < args.size()) {
-            o.against = args[++i];
-        } else if (args[i] == QLatin1String("--loads-only")) {
-            o.loadsOnly = true;
-        } else if (!args[i].startsWith(QLatin1String("--"))) {
-            o.workFolder = args[i];
-        } else {
-            return false;
-        }
-    }
-    return true;
+    line.positionals({{"work-folder", bench::text(o.workFolder)}}, "where the sample series are written, once");
+    line.option("--size", "CxRxS", bench::volumeSize(o.size), "the sample series' size");
+    line.option("--repeat", "N", bench::number(o.repeat, 1), "runs of each load, the best counts");
+    line.option("--rounds", "N", bench::number(o.rounds, 1), "rounds of fresh processes, the median counts");
+    line.flag("--loads-only", o.loadsOnly, "only the first and repeated loads");
+    line.option("--against", "PROGRAM", bench::text(o.against),
+                "another build's loader_bench, in alternating rounds of the first and repeated loads");
 }
 
 }  // namespace
@@ -374,11 +361,10 @@ int main(int argc, char** argv)
         return 0;
     }
     Options o;
-    if (!parseOptions(app.arguments().mid(1), o)) {
-        std::fprintf(stderr, "usage: loader_bench [work-folder] [--size CxRxS] [--repeat N] [--rounds N] "
-                             "[--loads-only] [--against OTHER-LOADER-BENCH]\n");
-        return 2;
-    }
+    bench::CommandLine line;
+    declareOptions(line, o);
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     const QString native = prepareSeries(o, samplect::SeriesForm::SingleNative, "native");
     const QString lossless = prepareSeries(o, samplect::SeriesForm::SingleJpegLossless, "lossless");
     if (!o.loadsOnly) {

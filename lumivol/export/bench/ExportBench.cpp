@@ -5,6 +5,7 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/JpegFileWriter.h"
 #include "lumivol/export/TiffOut.h"
+#include "tools/benchmark/CommandLine.h"
 #include "tools/benchmark/Median.h"
 
 #include <QDir>
@@ -195,12 +196,11 @@ int main(int argc, char** argv)
 {
     QString folder = QDir::tempPath() + "/export_bench";
     int repeats = 9;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
-            repeats = std::max(1, std::atoi(argv[++i]));
-        else
-            folder = QString::fromLocal8Bit(argv[i]);
-    }
+    bench::CommandLine line;
+    line.positionals({{"work-folder", bench::text(folder)}}, "where the files are written");
+    line.option("--repeat", "N", bench::number(repeats, 1), "runs of each export, the median counts");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     QDir().mkpath(folder);
     const QByteArray referencePath = QFile::encodeName(folder + "/reference.out");
     const QString ourPath = folder + "/export.out";

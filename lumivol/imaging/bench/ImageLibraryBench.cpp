@@ -1,11 +1,13 @@
 // Times the image library's two operations at the sizes Lumivol uses them, next to a
 // direct per-pixel version of the same arithmetic run in the same process.
 //
-// Usage: lumivol_imaging_bench [folder of ipl.dll and iplpx.dll]
+// Usage: lumivol_imaging_bench [library-folder]   (the folder of ipl.dll and iplpx.dll)
 
 #include "lumivol/imaging/ImageLibrary.h"
+#include "tools/benchmark/CommandLine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <chrono>
@@ -115,7 +117,11 @@ void benchResize(int sw, int sh, int dw, int dh, int ch, const char* what)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + "/..";
+    QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..");
+    bench::CommandLine line;
+    line.positionals({{"library-folder", bench::text(folder)}}, "the folder of ipl.dll and iplpx.dll");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     ImageLibraryModules modules;
     if (!modules.Load(folder)) {
         std::fprintf(stderr, "cannot load the image library from %s: %s\n", qPrintable(folder),

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -137,13 +136,15 @@ double best(int repeats, F f)
 
 int main(int argc, char** argv)
 {
-    const std::optional<bench::VolumeRun> run = bench::readVolumeRun(argc, argv);
-    if (!run)
-        return 2;
-    const int repeats = run->repeats;
-    std::printf("%s, best of %d, %u hardware threads\n", run->describe().c_str(), repeats,
+    bench::VolumeRun run;
+    bench::CommandLine line;
+    run.declare(line);
+    if (!line.read(argc, argv))
+        return line.exitStatus();
+    const int repeats = run.repeats;
+    std::printf("%s, best of %d, %u hardware threads\n", run.describe().c_str(), repeats,
                 std::thread::hardware_concurrency());
-    const Volume v(run->size);
+    const Volume v(run.size);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(i);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using namespace lumivol;
@@ -65,13 +64,15 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 
 int main(int argc, char** argv)
 {
-    const std::optional<bench::VolumeRun> run = bench::readVolumeRun(argc, argv);
-    if (!run)
-        return 2;
-    const int repeats = run->repeats;
-    const Volume original(run->size);
-    const double voxels = double(run->size.columns) * run->size.rows * run->size.slices;
-    std::printf("%s, one thread, best of %d\n", run->describe().c_str(), repeats);
+    bench::VolumeRun run;
+    bench::CommandLine line;
+    run.declare(line);
+    if (!line.read(argc, argv))
+        return line.exitStatus();
+    const int repeats = run.repeats;
+    const Volume original(run.size);
+    const double voxels = double(run.size.columns) * run.size.rows * run.size.slices;
+    std::printf("%s, one thread, best of %d\n", run.describe().c_str(), repeats);
     struct Row {
         const char* name;
         int16_t low, high;

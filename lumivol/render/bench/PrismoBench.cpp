@@ -9,6 +9,7 @@
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderJob.h"
 #include "lumivol/render/StageClock.h"
+#include "tools/benchmark/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -170,13 +170,20 @@ int main(int argc, char** argv)
     QTemporaryDir sandbox;
     qputenv("XDG_CONFIG_HOME", sandbox.path().toUtf8());
     QCoreApplication app(argc, argv);
+    bool largeOnly = false;
+    bool smallOnly = false;
+    bench::CommandLine line;
+    line.flag("--large-only", largeOnly, "only the 512x512x400 volume");
+    line.flag("--small-only", smallOnly, "only the 256^3 volume");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
+    if (largeOnly && smallOnly)
+        return line.refuse("--large-only and --small-only exclude each other");
     ImageLibraryModules library;
     if (!library.Load(QStringLiteral(NORVANE_IMAGE_LIBRARY_DIR))) {
         std::fprintf(stderr, "cannot load the image library: %s\n", qPrintable(library.error()));
         return 1;
     }
-    const bool largeOnly = argc > 1 && std::strcmp(argv[1], "--large-only") == 0;
-    const bool smallOnly = argc > 1 && std::strcmp(argv[1], "--small-only") == 0;
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     if (!largeOnly)
         Benchmark("256^3 volume, step 1", 256, 256, 256);

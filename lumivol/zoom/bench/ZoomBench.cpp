@@ -11,6 +11,7 @@
 
 #include "lumivol/imaging/ImageLibrary.h"
 #include "lumivol/zoom/FilterZoomJob.h"
+#include "tools/benchmark/CommandLine.h"
 #include "tools/benchmark/Median.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 using namespace lumivol;
@@ -113,9 +113,10 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     int rounds = 7;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            rounds = std::max(1, std::atoi(argv[++i]));
+    bench::CommandLine line;
+    line.option("--rounds", "N", bench::number(rounds, 1), "rounds, the medians count");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
     ImageLibraryModules modules;
     if (!modules.Load(NORVANE_IMAGE_LIBRARY_DIR)) {
         std::fprintf(stderr, "%s\n", qPrintable(modules.error()));
