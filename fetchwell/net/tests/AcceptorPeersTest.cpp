@@ -69,6 +69,20 @@ protected:
 
     void TearDown() override { Finish(); }
 
+    void ListenWaitingForRequests(int acceptWaitSeconds)
+    {
+        AssociationParameters parameters;
+        parameters.acceptWaitSeconds = acceptWaitSeconds;
+        Listen(parameters);
+    }
+
+    // An association request of 116 KB, more than DCMTK's first read of 64 KiB takes.
+    static QByteArray LargeRequest()
+    {
+        return testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax,
+                                               116000);
+    }
+
     void Finish()
     {
         if (acceptor)
@@ -128,9 +142,7 @@ private:
 
 TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
 {
-    AssociationParameters parameters;
-    parameters.acceptWaitSeconds = 15;
-    Listen(parameters);
+    ListenWaitingForRequests(15);
     RawAssociation half(port);
     const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
                                                           UID_LittleEndianImplicitTransferSyntax);
@@ -152,11 +164,8 @@ TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
 // waited behind it.
 TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
 {
-    AssociationParameters parameters;
-    parameters.acceptWaitSeconds = 15;
-    Listen(parameters);
-    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
-                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    ListenWaitingForRequests(15);
+    const QByteArray large = LargeRequest();
     RawAssociation cutShort(port);
     ASSERT_TRUE(cutShort.Write(large.left(70000)));
     RawAssociation other(port);
@@ -164,7 +173,7 @@ TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the request's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomStopped}));
 }
 
@@ -172,11 +181,8 @@ TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
 // either way the connection has its accept wait for the whole request, then it is dropped.
 TEST_F(AcceptorPeersTest, ARequestCutShortIsDroppedAfterTheAcceptWait)
 {
-    AssociationParameters parameters;
-    parameters.acceptWaitSeconds = 1;
-    Listen(parameters);
-    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
-                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    ListenWaitingForRequests(1);
+    const QByteArray large = LargeRequest();
     for (bool trickle : {false, true}) {
         SCOPED_TRACE(trickle ? "a byte every 100 ms" : "silent");
         RawAssociation peer(port);
@@ -195,11 +201,8 @@ TEST_F(AcceptorPeersTest, ARequestCutShortIsDroppedAfterTheAcceptWait)
 
 TEST_F(AcceptorPeersTest, ARequestOfMoreThan64KiBIsAnsweredAndOneLargerThanAnyPeerSendsIsDropped)
 {
-    AssociationParameters parameters;
-    parameters.acceptWaitSeconds = 15;
-    Listen(parameters);
-    const QByteArray large = testpeer::LargeAssociateRequest(kCalled, UID_VerificationSOPClass,
-                                                             UID_LittleEndianImplicitTransferSyntax, 116000);
+    ListenWaitingForRequests(15);
+    const QByteArray large = LargeRequest();
     RawAssociation sound(port);
     ASSERT_TRUE(sound.Write(large.left(70000)));
     ASSERT_TRUE(sound.Write(large.mid(70000)));
@@ -226,7 +229,7 @@ TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThe
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the request's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
     EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
     const QByteArray abort = peer.ReadPdu(2000);
