@@ -137,11 +137,10 @@ OFCondition ReceivedBytes::ParseInto(DcmDataset& dataset, E_TransferSyntax trans
     return result;
 }
 
-OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset,
-                         int nestingLimit)
+OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset)
 {
     dataset.reset();
-    const NestingVerdict verdict = ScanNesting(bytes.Blocks(), transferSyntax, nestingLimit);
+    const NestingVerdict verdict = ScanNesting(bytes.Blocks(), transferSyntax, kMaxSequenceNesting);
     switch (verdict.scan) {
     case NestingScan::kWithinLimit:
         break;
