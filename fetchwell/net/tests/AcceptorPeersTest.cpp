@@ -229,7 +229,7 @@ TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThe
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the request's rest";
+    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the object's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
     EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
     const QByteArray abort = peer.ReadPdu(2000);
