@@ -1,6 +1,7 @@
 #include "DcmtkCommandReader.h"
 
 #include "DatasetNesting.h"
+#include "DcmtkDataSetReceiver.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -150,6 +151,16 @@ CommandReading CommandReader::Take(T_ASC_Association* association)
     if (!ReadFields(dataSet, reading))
         return Refused("it has no command field or data-set type");
     return reading;
+}
+
+DicomMessage MessageOf(T_ASC_Association* association, const CommandReading& reading)
+{
+    DicomMessage message;
+    message.hasCommand = true;
+    message.command = reading.command;
+    message.presentationContextId = reading.contextId;
+    message.abstractSyntax = AbstractSyntaxOf(association, reading.contextId, &message.transferSyntax);
+    return message;
 }
 
 }  // namespace fetchwell

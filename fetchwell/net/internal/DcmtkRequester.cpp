@@ -217,11 +217,7 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
     case CommandReading::kCommand:
         break;
     }
-    message = DicomMessage();
-    message.hasCommand = true;
-    message.command = reading.command;
-    message.presentationContextId = reading.contextId;
-    message.abstractSyntax = AbstractSyntaxOf(m_association, reading.contextId, &message.transferSyntax);
+    message = MessageOf(m_association, reading);
     if (reading.command.dataSetType != kNoDataSet) {
         const DicomResult dataSet = ReadResponseDataSet(message);
         if (!dataSet.Ok())
