@@ -1,5 +1,7 @@
 #include "DcmtkDataSetReceiver.h"
 
+#include "DatasetNesting.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcostrma.h>

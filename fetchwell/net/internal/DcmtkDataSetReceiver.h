@@ -6,7 +6,7 @@
 // block of bytes is let go as soon as the parser has taken it, so that a large object
 // is held about once.
 
-#include "DatasetNesting.h"
+#include "ByteBlocks.h"
 
 #include "fetchwell/net/DicomMessage.h"
 
