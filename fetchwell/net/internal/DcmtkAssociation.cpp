@@ -93,16 +93,9 @@ DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, Dicom
     if (!withDataSet || uidLength < 1 || uidLength > 64)
         return RefuseCommand(OFCondition(OFM_dcmnet, 0xFF03, OF_error,
                                          "Command refused: a C-STORE request without its data set or SOP Instance UID"));
-    message = DicomMessage();
-    message.hasCommand = true;
-    message.command = command;
-    message.presentationContextId = reading.contextId;
-    message.abstractSyntax = AbstractSyntaxOf(m_association, reading.contextId, &message.transferSyntax);
+    message = MessageOf(m_association, reading);
+    m_pendingRequest = MessageOf(m_association, reading);
     m_dataSetPending = true;
-    m_pendingRequest = DicomMessage();
-    m_pendingRequest.hasCommand = true;
-    m_pendingRequest.command = command;
-    m_pendingRequest.presentationContextId = reading.contextId;
     return kDicomDataReceived;
 }
 

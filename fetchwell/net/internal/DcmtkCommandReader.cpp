@@ -1,10 +1,12 @@
 #include "DcmtkCommandReader.h"
 
 #include "DatasetNesting.h"
+#include "DcmtkDataSetReceiver.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/dcmnet/dul.h>
 
 #include <string>
@@ -42,8 +44,9 @@ QByteArray TextOf(DcmDataset& command, const DcmTagKey& tag)
     return QByteArray(value.c_str(), int(value.size()));
 }
 
-// The fields this program reads; a command without its field or data-set type is
-// not one.
+// The fields this program reads (the sub-operation counters only of a C-MOVE
+// response, as DicomCommand has them); a command without its field or data-set type
+// is not one.
 bool ReadFields(DcmDataset& dataSet, CommandReading& reading)
 {
     const std::optional<quint16> field = Uint16Of(dataSet, DCM_CommandField);
@@ -58,10 +61,12 @@ bool ReadFields(DcmDataset& dataSet, CommandReading& reading)
         Uint16Of(dataSet, response ? DCM_MessageIDBeingRespondedTo : DCM_MessageID).value_or(0);
     command.affectedSopClassUid = TextOf(dataSet, DCM_AffectedSOPClassUID);
     command.affectedSopInstanceUid = TextOf(dataSet, DCM_AffectedSOPInstanceUID);
-    command.remaining = Uint16Of(dataSet, DCM_NumberOfRemainingSuboperations);
-    command.completed = Uint16Of(dataSet, DCM_NumberOfCompletedSuboperations);
-    command.failed = Uint16Of(dataSet, DCM_NumberOfFailedSuboperations);
-    command.warning = Uint16Of(dataSet, DCM_NumberOfWarningSuboperations);
+    if (*field == DIMSE_C_MOVE_RSP) {
+        command.remaining = Uint16Of(dataSet, DCM_NumberOfRemainingSuboperations);
+        command.completed = Uint16Of(dataSet, DCM_NumberOfCompletedSuboperations);
+        command.failed = Uint16Of(dataSet, DCM_NumberOfFailedSuboperations);
+        command.warning = Uint16Of(dataSet, DCM_NumberOfWarningSuboperations);
+    }
     command.errorComment = TextOf(dataSet, DCM_ErrorComment);
     if (response)
         reading.status = Uint16Of(dataSet, DCM_Status);
@@ -146,6 +151,16 @@ CommandReading CommandReader::Take(T_ASC_Association* association)
     if (!ReadFields(dataSet, reading))
         return Refused("it has no command field or data-set type");
     return reading;
+}
+
+DicomMessage MessageOf(T_ASC_Association* association, const CommandReading& reading)
+{
+    DicomMessage message;
+    message.hasCommand = true;
+    message.command = reading.command;
+    message.presentationContextId = reading.contextId;
+    message.abstractSyntax = AbstractSyntaxOf(association, reading.contextId, &message.transferSyntax);
+    return message;
 }
 
 }  // namespace fetchwell

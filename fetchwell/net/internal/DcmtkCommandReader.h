@@ -48,4 +48,8 @@ private:
     bool m_started = false;
 };
 
+// The message of a command read whole (kCommand): its fields, its presentation context
+// and that context's abstract and transfer syntax.
+DicomMessage MessageOf(T_ASC_Association* association, const CommandReading& reading);
+
 }  // namespace fetchwell

@@ -1,5 +1,7 @@
 #include "DcmtkDataSetReceiver.h"
 
+#include "DatasetNesting.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcostrma.h>
@@ -137,11 +139,10 @@ OFCondition ReceivedBytes::ParseInto(DcmDataset& dataset, E_TransferSyntax trans
     return result;
 }
 
-OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset,
-                         int nestingLimit)
+OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset)
 {
     dataset.reset();
-    const NestingVerdict verdict = ScanNesting(bytes.Blocks(), transferSyntax, nestingLimit);
+    const NestingVerdict verdict = ScanNesting(bytes.Blocks(), transferSyntax, kMaxSequenceNesting);
     switch (verdict.scan) {
     case NestingScan::kWithinLimit:
         break;

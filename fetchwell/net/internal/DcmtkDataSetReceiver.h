@@ -6,7 +6,7 @@
 // block of bytes is let go as soon as the parser has taken it, so that a large object
 // is held about once.
 
-#include "DatasetNesting.h"
+#include "ByteBlocks.h"
 
 #include "fetchwell/net/DicomMessage.h"
 
@@ -77,8 +77,7 @@ DataSetOutcome ReadDataSet(T_ASC_Association* association, int timeoutSeconds, s
 
 // Parses the bytes as a data set in `transferSyntax`, after the nesting scan; the data
 // set is null unless the result is good. A refused data set's bytes are released.
-OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset,
-                         int nestingLimit = kMaxSequenceNesting);
+OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset);
 
 // The abstract syntax (and transfer syntax, when asked) of an accepted presentation
 // context of the association; empty when there is none of that ID.

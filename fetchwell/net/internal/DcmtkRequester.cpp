@@ -217,14 +217,7 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
     case CommandReading::kCommand:
         break;
     }
-    message = DicomMessage();
-    message.hasCommand = true;
-    message.command = reading.command;
-    if (reading.command.commandField != DIMSE_C_MOVE_RSP)
-        message.command.remaining = message.command.completed = message.command.failed = message.command.warning =
-            std::nullopt;
-    message.presentationContextId = reading.contextId;
-    message.abstractSyntax = AbstractSyntaxOf(m_association, reading.contextId, &message.transferSyntax);
+    message = MessageOf(m_association, reading);
     if (reading.command.dataSetType != kNoDataSet) {
         const DicomResult dataSet = ReadResponseDataSet(message);
         if (!dataSet.Ok())

@@ -229,7 +229,7 @@ TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThe
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the request's rest";
+    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the object's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
     EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
     const QByteArray abort = peer.ReadPdu(2000);
@@ -338,19 +338,14 @@ TEST_F(AcceptorPeersTest, EachObjectIsAnsweredAsTheParserReadsIt)
 {
     Listen();
     const testpeer::DicomEncoder encoder(EXS_LittleEndianExplicit);
-    const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
-    const auto deepPixels = [&](const char* vr, const testpeer::DicomEncoder& content, int depth) {
-        return encoder.Header(0x7FE0, 0x0010, vr, testpeer::kUndefined)
-            + content.Item(content.Nested(depth, content.Flat())) + encoder.SequenceDelimiter();
-    };
     const QByteArray itemLike = encoder.Item(encoder.Nested(200, encoder.Flat()));
     struct Case { const char* name; QByteArray dataSet; int status; };
     const Case cases[] = {
-        {"Pixel Data as SQ, 7000 deep", deepPixels("SQ", encoder, 7000), 0xC000},
-        {"Pixel Data as UN, 5000 deep", deepPixels("UN", implicit, 5000), 0xC000},
-        {"Pixel Data of an unknown VR, 7000 deep", deepPixels("ZZ", implicit, 7000), 0xC000},
-        {"Pixel Data as UN in an icon", encoder.Element(0x0088, 0x0200, "SQ", encoder.Item(deepPixels("UN", implicit, 7000))),
-         0xC000},
+        {"Pixel Data as SQ, 7000 deep", encoder.DeepPixelData("SQ", 7000), 0xC000},
+        {"Pixel Data as UN, 5000 deep", encoder.DeepPixelData("UN", 5000), 0xC000},
+        {"Pixel Data of an unknown VR, 7000 deep", encoder.DeepPixelData("ZZ", 7000), 0xC000},
+        {"Pixel Data as UN in an icon",
+         encoder.Element(0x0088, 0x0200, "SQ", encoder.Item(encoder.DeepPixelData("UN", 7000))), 0xC000},
         {"an OB value that starts like an item", encoder.Element(0x0009, 0x1010, "OB", itemLike), 0x0000},
         {"an OW value that starts like an item", encoder.Element(0x0009, 0x1010, "OW", itemLike), 0x0000},
     };

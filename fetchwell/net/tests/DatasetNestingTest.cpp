@@ -14,7 +14,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -28,16 +27,6 @@ using testpeer::kUndefined;
 const DicomEncoder kExplicit(EXS_LittleEndianExplicit);
 const DicomEncoder kImplicit(EXS_LittleEndianImplicit);
 const DicomEncoder kBigEndian(EXS_BigEndianExplicit);
-
-// Pixel Data of `vr` and undefined length holding an item with `depth` nested levels,
-// in Implicit VR where the parser reads the items so (a VR it does not know).
-QByteArray DeepPixelData(const DicomEncoder& encoder, const char* vr, int depth)
-{
-    const bool unknownVr = std::strcmp(vr, "UN") == 0 || std::strcmp(vr, "ZZ") == 0;
-    const DicomEncoder& content = unknownVr ? kImplicit : encoder;
-    return encoder.Header(0x7FE0, 0x0010, vr, kUndefined) + content.Item(content.Nested(depth, content.Flat()))
-        + encoder.SequenceDelimiter();
-}
 
 // A binary value of `vr` whose bytes start like an item holding nested sequences.
 QByteArray ValueStartingWithAnItem(const DicomEncoder& encoder, quint16 group, quint16 element, const char* vr)
@@ -68,16 +57,16 @@ TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
     constexpr NestingScan kFine = NestingScan::kWithinLimit;
     constexpr NestingScan kDeep = NestingScan::kTooDeep;
     constexpr NestingScan kUnreadable = NestingScan::kUnreadable;
-    const QByteArray icon = kExplicit.Element(0x0088, 0x0200, "SQ", kExplicit.Item(DeepPixelData(kExplicit, "UN", 7000)));
+    const QByteArray icon = kExplicit.Element(0x0088, 0x0200, "SQ", kExplicit.Item(kExplicit.DeepPixelData("UN", 7000)));
     struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; NestingScan result; };
     const Case cases[] = {
-        {"Pixel Data as SQ, 7000 deep", EXS_LittleEndianExplicit, DeepPixelData(kExplicit, "SQ", 7000), kDeep},
-        {"Pixel Data as UN, 5000 deep", EXS_LittleEndianExplicit, DeepPixelData(kExplicit, "UN", 5000), kDeep},
+        {"Pixel Data as SQ, 7000 deep", EXS_LittleEndianExplicit, kExplicit.DeepPixelData("SQ", 7000), kDeep},
+        {"Pixel Data as UN, 5000 deep", EXS_LittleEndianExplicit, kExplicit.DeepPixelData("UN", 5000), kDeep},
         {"Pixel Data of a VR no edition knows, 7000 deep", EXS_LittleEndianExplicit,
-         DeepPixelData(kExplicit, "ZZ", 7000), kDeep},
+         kExplicit.DeepPixelData("ZZ", 7000), kDeep},
         {"Pixel Data as UN in an Icon Image Sequence", EXS_JPEGProcess14SV1, icon, kDeep},
         {"Pixel Data as OB: fragments, whatever they hold", EXS_JPEGProcess14SV1,
-         DeepPixelData(kExplicit, "OB", 7000), kFine},
+         kExplicit.DeepPixelData("OB", 7000), kFine},
         {"OB starting with an item", EXS_LittleEndianExplicit, ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "OB"),
          kFine},
         {"OW starting with an item", EXS_LittleEndianExplicit, ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "OW"),
@@ -117,7 +106,7 @@ TEST(DatasetNesting, ParsingRefusesWhatIsTooDeepOrCannotBeFollowed)
 {
     struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; const char* refusal; };
     const Case cases[] = {
-        {"Pixel Data as SQ, 10000 deep", EXS_LittleEndianExplicit, DeepPixelData(kExplicit, "SQ", 10000),
+        {"Pixel Data as SQ, 10000 deep", EXS_LittleEndianExplicit, kExplicit.DeepPixelData("SQ", 10000),
          "sequences nested deeper than 100 levels"},
         {"deflated", EXS_DeflatedLittleEndianExplicit, kExplicit.Flat(), "Deflated"},
     };
@@ -172,7 +161,7 @@ TEST(ReceivedBytesMemory, WhatIsRefusedIsReleasedAtOnce)
     // A long value, then sequences nested too deep: refused by the scan, and released.
     const std::size_t longValue = kept + 4 * piece.size();
     const QByteArray header = kExplicit.Header(0x0009, 0x1010, "OB", quint32(longValue));
-    const QByteArray deep = DeepPixelData(kExplicit, "SQ", 200);
+    const QByteArray deep = kExplicit.DeepPixelData("SQ", 200);
     ReceivedBytes refused;
     refused.Start(2 * kept);
     ASSERT_TRUE(refused.Append(reinterpret_cast<const unsigned char*>(header.constData()), std::size_t(header.size())));

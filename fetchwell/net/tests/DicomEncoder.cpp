@@ -77,4 +77,13 @@ QByteArray DicomEncoder::Flat() const
     return Element(0x0008, 0x0060, "CS", "CT");
 }
 
+QByteArray DicomEncoder::DeepPixelData(const char* vr, int depth) const
+{
+    const DcmVR written(QByteArray(vr, 2).constData());
+    const bool readAsImplicit = written.getEVR() == EVR_UN || !written.isStandard();
+    const DicomEncoder content(readAsImplicit ? EXS_LittleEndianImplicit : m_syntax);
+    return Header(0x7FE0, 0x0010, vr, kUndefined) + content.Item(content.Nested(depth, content.Flat()))
+        + SequenceDelimiter();
+}
+
 }  // namespace fetchwell::testpeer

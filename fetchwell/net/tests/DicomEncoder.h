@@ -16,7 +16,6 @@ class DicomEncoder {
 public:
     explicit DicomEncoder(E_TransferSyntax syntax);
 
-    E_TransferSyntax Syntax() const { return m_syntax; }
     bool ExplicitVr() const { return m_explicitVr; }
 
     QByteArray U16(quint16 value) const;
@@ -40,6 +39,10 @@ public:
     QByteArray Nested(int depth, const QByteArray& inner) const;
     // A short element that nests nothing: (0008,0060) Modality "CT".
     QByteArray Flat() const;
+    // Pixel Data (7FE0,0010) as `vr` of undefined length, holding one item with `depth`
+    // nested levels around Flat(). The item is written as the parser reads it: in
+    // Implicit VR Little Endian under UN or a VR it does not know, else in this syntax.
+    QByteArray DeepPixelData(const char* vr, int depth) const;
 
 private:
     E_TransferSyntax m_syntax;

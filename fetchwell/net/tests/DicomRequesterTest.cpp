@@ -178,9 +178,7 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
     smallLimit.maxDataSetBytes = 4096;
     const QByteArray longText = QByteArray::fromHex("08000081" "5554" "0000") + Le32(6000) + QByteArray(6000, 'x');
     // Pixel Data read as a sequence of items in Implicit VR (a VR the parser does not know).
-    const testpeer::DicomEncoder encoder(EXS_LittleEndianExplicit), implicit(EXS_LittleEndianImplicit);
-    const QByteArray deepPixels = encoder.Header(0x7FE0, 0x0010, "UN", testpeer::kUndefined)
-        + implicit.Item(implicit.Nested(7000, implicit.Flat())) + encoder.SequenceDelimiter();
+    const QByteArray deepPixels = testpeer::DicomEncoder(EXS_LittleEndianExplicit).DeepPixelData("UN", 7000);
     struct Case {
         const char* name;
         RequesterService service;

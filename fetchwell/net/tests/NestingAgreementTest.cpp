@@ -162,12 +162,8 @@ void AddCommands(std::vector<Case>& cases)
 void AddDeepPixelData(std::vector<Case>& cases)
 {
     const DicomEncoder encoder(EXS_LittleEndianExplicit);
-    const DicomEncoder implicit(EXS_LittleEndianImplicit);
     for (const char* vr : {"SQ", "UN", "ZZ", "OB", "OW"}) {
-        // Items of a VR the parser does not know are read in Implicit VR.
-        const DicomEncoder& content = vr[0] == 'U' || vr[0] == 'Z' ? implicit : encoder;
-        const QByteArray deep = content.Item(content.Nested(kMaxSequenceNesting + 50, content.Flat()));
-        const QByteArray pixels = encoder.Header(0x7FE0, 0x0010, vr, kUndefined) + deep + encoder.SequenceDelimiter();
+        const QByteArray pixels = encoder.DeepPixelData(vr, kMaxSequenceNesting + 50);
         cases.push_back({std::string("Pixel Data as ") + vr + " holding 150 nested levels",
                          {EXS_LittleEndianExplicit, encoder.Flat() + pixels}, kMaxSequenceNesting});
         cases.push_back({std::string("Pixel Data as ") + vr + " holding 150 nested levels in an icon",
