@@ -15,7 +15,6 @@
 
 #include <QFile>
 
-using common::ReadRegistryString;
 using common::WriteRegistryString;
 
 namespace fetchwell {
