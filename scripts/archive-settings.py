@@ -216,8 +216,8 @@ def main():
         if "|" in text or "," in text:
             sys.exit("archive-settings: %r holds a \"|\" or \",\", which the station list cannot keep" % text)
 
-    os.makedirs(os.path.dirname(os.path.abspath(args.registry)), exist_ok=True)
     path = os.path.abspath(args.registry)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path + ".lock", "a") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         data = open(path, "rb").read() if os.path.exists(path) else b""
