@@ -32,14 +32,17 @@ def quote(text):
 
 
 def unquote(line, start):
-    """The quoted text that begins at line[start] and the index after it; None when broken."""
+    """The quoted text that begins at line[start] and the index after it; None when broken.
+
+    As the programs read it: only \\\\ and \\" are escapes, any other backslash is an
+    ordinary character (a path typed by hand)."""
     if start >= len(line) or line[start] != '"':
         return None
     out = []
     i = start + 1
     while i < len(line):
         c = line[i]
-        if c == "\\" and i + 1 < len(line):
+        if c == "\\" and line[i + 1:i + 2] in ("\\", '"'):
             out.append(line[i + 1])
             i += 2
         elif c == '"':
@@ -51,19 +54,24 @@ def unquote(line, start):
 
 
 def parse_value(line):
-    """(name, value) of a string or dword line, value a str or an int; None for other lines."""
+    """(name, value) of a string or dword line, value a str or an int; None for other lines.
+
+    Spaces may stand before the name and around the "=", as the programs accept."""
+    line = line.strip()
     name = unquote(line, 0)
-    if not name or not line.startswith("=", name[1]):
+    if not name:
         return None
-    data = line[name[1] + 1:]
+    rest = line[name[1]:].lstrip()
+    if not rest.startswith("="):
+        return None
+    data = rest[1:].strip()
     if data.startswith('"'):
         text = unquote(data, 0)
         return (name[0], text[0]) if text and text[1] == len(data) else None
     if data.lower().startswith("dword:"):
-        try:
-            return name[0], int(data[6:], 16)
-        except ValueError:
-            return None
+        digits = data[6:].strip()
+        if 0 < len(digits) <= 8 and all(c in "0123456789abcdefABCDEF" for c in digits):
+            return name[0], int(digits, 16)
     return None
 
 
@@ -208,8 +216,8 @@ def main():
         if "|" in text or "," in text:
             sys.exit("archive-settings: %r holds a \"|\" or \",\", which the station list cannot keep" % text)
 
-    os.makedirs(os.path.dirname(os.path.abspath(args.registry)), exist_ok=True)
     path = os.path.abspath(args.registry)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path + ".lock", "a") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         data = open(path, "rb").read() if os.path.exists(path) else b""

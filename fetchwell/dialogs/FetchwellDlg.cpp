@@ -26,7 +26,6 @@ namespace fetchwell {
 CFetchwellDlg::CFetchwellDlg(QWidget* parent)
     : TemplateDialog(FetchwellDlgTemplate(), parent), m_settings(DefaultFetchwellSettings()),
       m_logFolder(QDir::homePath() + QStringLiteral("/Halden/Logs")),
-      m_queryClient(std::make_unique<CQueryClient>()), m_retrieveClient(std::make_unique<CRetrieveClient>()),
       m_heldReports(std::make_unique<HeldReports>(static_cast<WorkerReports&>(*this))),
       m_queuedReports(std::make_unique<QueuedReports>(this, *m_heldReports))
 {

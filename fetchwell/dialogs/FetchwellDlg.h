@@ -156,8 +156,8 @@ private:
     quint64 m_listGeneration = 0;  // counts cleared lists
     CQueryData m_selectedStudy;
     CQueryDataSeries m_selectedSeries;
-    std::unique_ptr<CQueryClient> m_queryClient;
-    std::unique_ptr<CRetrieveClient> m_retrieveClient;
+    CQueryClient m_queryClient;
+    CRetrieveClient m_retrieveClient;
     std::unique_ptr<HeldReports> m_heldReports;  // held while Close asks whether to stop
     std::unique_ptr<WorkerReports> m_queuedReports;
     // What the workers see as closing: set once the Close command goes on to stop them.

@@ -158,7 +158,7 @@ void CFetchwellDlg::OnBnClickedQuery()
     Querying = true;
     m_queryCursor = std::make_unique<platform::WaitCursor>();
     m_queryWorker = std::make_unique<FunctionWorker>(
-        [this, request] { RunQuery(request, {*m_queryClient, &m_log, *m_queuedReports, m_stopping}); });
+        [this, request] { RunQuery(request, {m_queryClient, &m_log, *m_queuedReports, m_stopping}); });
     m_queryWorker->start();
 }
 
@@ -215,7 +215,7 @@ void CFetchwellDlg::OnBnClickedRetrieve()
     m_retrieveCursor = std::make_unique<platform::WaitCursor>();
     m_retrieveWorker = std::make_unique<FunctionWorker>(
         [this, request] {
-            RunRetrieval(request, {*m_retrieveClient, &m_log, *m_queuedReports, m_stopping, m_receiverState});
+            RunRetrieval(request, {m_retrieveClient, &m_log, *m_queuedReports, m_stopping, m_receiverState});
         });
     m_retrieveWorker->start();
 }
@@ -243,16 +243,16 @@ void CFetchwellDlg::StopRunningWork()
     setEnabled(false);
     // The workers that own the associations send the C-CANCEL and read on.
     if (m_queryWorker)
-        m_queryClient->Cancel();
+        m_queryClient.Cancel();
     if (m_retrieveWorker)
-        m_retrieveClient->Cancel();
+        m_retrieveClient.Cancel();
     if (!WaitServingEvents([this](int sliceMs) { return WorkersEnded(sliceMs); }, kCancelGraceMs)) {
         // A peer that does not answer the cancel, or the association request, is left
         // at once: the abort ends the worker's wait.
         if (m_queryWorker)
-            m_queryClient->Abort();
+            m_queryClient.Abort();
         if (m_retrieveWorker)
-            m_retrieveClient->Abort();
+            m_retrieveClient.Abort();
         WaitServingEvents([this](int sliceMs) { return WorkersEnded(sliceMs); }, -1);
     }
     if (m_receiver) {
@@ -265,12 +265,12 @@ void CFetchwellDlg::StopRunningWork()
 void CFetchwellDlg::StopWorkers()
 {
     if (m_queryWorker) {
-        m_queryClient->Abort();
+        m_queryClient.Abort();
         m_queryWorker->join(-1);
         m_queryWorker.reset();
     }
     if (m_retrieveWorker) {
-        m_retrieveClient->Abort();
+        m_retrieveClient.Abort();
         m_retrieveWorker->join(-1);
         m_retrieveWorker.reset();
     }

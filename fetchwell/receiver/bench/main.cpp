@@ -101,14 +101,13 @@ std::vector<std::vector<Uint16>> MakeSeries(const Options& options, const QStrin
     return frames;
 }
 
-// Sends the folder with storescu; false when it failed.
-bool Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
+// Sends the folder with storescu; a failure is said on the standard error.
+void Send(const QString& folder, const QString& calledAe, int port, const char* proposal)
 {
     const int result = QProcess::execute("storescu", {"-aec", calledAe, proposal, "+sd", "127.0.0.1",
                                                       QString::number(port), folder});
     if (result != 0)
         std::fprintf(stderr, "storescu failed with %d\n", result);
-    return result == 0;
 }
 
 // Seconds until every object is filed: storescp writes each file before it answers,
@@ -237,13 +236,8 @@ void Report(const char* what, double seconds, int slices)
     std::printf("  %-42s %8.3f s  %8.1f objects/s\n", what, seconds, slices / seconds);
 }
 
-void CompareReceivers(const Options& options, const QString& explicitDir, const QString& implicitDir)
+void CompareReceivers(const Options& options, const QString& explicitDir, const QString& implicitDir, CSysLog& log)
 {
-    CSysLog log;
-    log.SetFolder(options.work + "/log/");
-    log.SetBaseName("Fetchwell");
-    log.Open();
-
     // Each round runs the measurements back to back, so that a ratio taken within one
     // round compares runs that saw the same machine; the host's speed drifts by several
     // per cent over seconds on a shared virtual machine.
@@ -279,15 +273,11 @@ void CompareReceivers(const Options& options, const QString& explicitDir, const 
 // A retrieval of a few objects is one short association, and the receiver's end is a
 // good part of it: single objects, each sent into a new receiver (timed until it has
 // ended) and into a new storescp, so that what an association's end costs shows.
-void CompareShortAssociations(const Options& options, const QString& explicitDir)
+void CompareShortAssociations(const Options& options, const QString& explicitDir, CSysLog& log)
 {
     const QString single = options.work + "/single";
     QDir().mkpath(single);
     QFile::copy(explicitDir + "/0000.dcm", single + "/0000.dcm");
-    CSysLog log;
-    log.SetFolder(options.work + "/log/");
-    log.SetBaseName("Fetchwell");
-    log.Open();
     constexpr int kAssociations = 10;
     std::vector<double> ratios;
     std::vector<double> receiverMs;
@@ -333,8 +323,13 @@ int main(int argc, char** argv)
 
     CompareCompressors(frames, options);
     if (!options.compressorOnly) {
-        CompareReceivers(options, explicitDir, implicitDir);
-        CompareShortAssociations(options, explicitDir);
+        // The receivers' program log, one for the whole run.
+        CSysLog log;
+        log.SetFolder(options.work + "/log/");
+        log.SetBaseName("Fetchwell");
+        log.Open();
+        CompareReceivers(options, explicitDir, implicitDir, log);
+        CompareShortAssociations(options, explicitDir, log);
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
 
-
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmnet/assoc.h>

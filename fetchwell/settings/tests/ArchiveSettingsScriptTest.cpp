@@ -13,9 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-using common::ReadRegistryString;
 using common::WriteRegistryString;
 
 namespace fetchwell {
@@ -92,6 +93,32 @@ TEST_F(ArchiveSettingsScript, UpdatesItsStationLeavesTheOthersAndSaysWhatChanged
     ASSERT_EQ(run(printed), 0);
     EXPECT_TRUE(printed.contains("already match the archive")) << printed.toStdString();
     EXPECT_EQ(testsupport::settingsStoreText().toUtf8(), before);
+}
+
+// A store typed by hand reads as the programs read it: a backslash that escapes
+// nothing is an ordinary character, and spaces may stand around the "=". The script
+// neither drops such a backslash from another station nor adds a second value beside
+// one it did not recognise.
+TEST_F(ArchiveSettingsScript, AHandTypedStoreIsReadAsTheProgramsReadIt)
+{
+    QFile store(storePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storePath()).absolutePath()));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Norvane\\Halden]\n"
+                "\"SCPList\"=\"|Lab,10.0.0.9,LAB\\SCP,11112|\"\n\n"
+                "[HKEY_CURRENT_USER\\Software\\Norvane\\Fetchwell\\Settings]\n"
+                "\"LocalAE\" = \"FETCHWELL\"\n");
+    store.close();
+    ASSERT_EQ(stations(), QStringList({"Lab,10.0.0.9,LAB\\SCP,11112"}));
+
+    QByteArray printed;
+    ASSERT_EQ(run(printed), 0) << printed.toStdString();
+    EXPECT_EQ(stations(), QStringList({"Lab,10.0.0.9,LAB\\SCP,11112", "Local archive,127.0.0.1,ARCHIVE,11112"}));
+    EXPECT_EQ(LoadFetchwellSettings().localAe, QString("CALLING_AE"));
+    EXPECT_TRUE(printed.contains("LocalAE: \"FETCHWELL\" -> \"CALLING_AE\"")) << printed.toStdString();
+    const QString text = testsupport::settingsStoreText();
+    EXPECT_EQ(text.count("\"LocalAE\""), 1) << text.toStdString();
 }
 
 TEST_F(ArchiveSettingsScript, ANewStoreGetsTheArchiveAlone)
