@@ -6,7 +6,6 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/oflog/oflog.h>
 
 #include <sys/stat.h>
 
@@ -372,9 +371,11 @@ TEST_F(BadSeriesInput, FileOfCountlessElementsIsGivenUp)
     ASSERT_EQ(head.size(), 512);
     const int metaLength = quint8(head[140]) | quint8(head[141]) << 8 | quint8(head[142]) << 16 | quint8(head[143]) << 24;
     writeZerosAfter(folder, "CT0000.dcm", head.left(144 + metaLength), 4LL * 1024 * 1024 * 1024);
-    OFLog::configure(OFLogger::OFF_LOG_LEVEL);  // as the programs keep it
-    const auto loaded = loadUnchanged();
-    OFLog::configure();  // DCMTK's own default again, for the tests that follow
+    std::unique_ptr<dicomtest::LoadedSeries> loaded;
+    {
+        dicomtest::DcmtkLoggingOff quiet;
+        loaded = loadUnchanged();
+    }
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices);
     EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));
