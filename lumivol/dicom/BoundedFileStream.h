@@ -21,7 +21,6 @@ public:
     offile_off_t read(void* buf, offile_off_t buflen) override;
 
     bool Exhausted() const { return m_reads >= m_maxReads; }
-    long long Reads() const { return m_reads; }
 
 private:
     const long long m_maxReads;

@@ -106,20 +106,20 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
     return EC_Normal;
 }
 
-OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32 fragment,
+OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
                           const std::function<OFCondition()>& decode)
 {
     if (!pixSeq || !item)
         return EC_IllegalCall;
-    if (fragment == 0) {
+    if (startFragment == 0) {
         Sint32 frames = 0;
         if (item->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
             frames = 1;
-        const OFCondition found = DcmCodec::determineStartFragment(frameNo, frames, pixSeq, fragment);
+        const OFCondition found = DcmCodec::determineStartFragment(frameNo, frames, pixSeq, startFragment);
         if (found.bad())
             return found;
     }
-    const OFCondition header = CheckJpegFrameHeader(*pixSeq, fragment, *item);
+    const OFCondition header = CheckJpegFrameHeader(*pixSeq, startFragment, *item);
     if (header.bad())
         return header;
     const int warningsBefore = jpeg_warnings::OnThisThread();
@@ -132,8 +132,8 @@ OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameN
 OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack,
                                const std::function<OFCondition()>& decode)
 {
-    constexpr Uint32 kFirstFragment = 1;  // after the offset table
-    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, kFirstFragment, decode);
+    Uint32 firstFragment = 1;  // after the offset table
+    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, decode);
 }
 
 }  // namespace single_frame

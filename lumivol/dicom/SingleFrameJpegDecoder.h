@@ -43,10 +43,11 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 // names frame 0.
 bool requestedFrame(const DcmStack& objStack, long& frameNo);
 
-// Runs `decode` for frame `frameNo` of `pixSeq`, whose stream starts in item `fragment`
-// (0: found as DCMTK finds it), when the frame's header describes the image in `item`,
-// and fails it when the JPEG library warned meanwhile.
-OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32 fragment,
+// Runs `decode` for frame `frameNo` of `pixSeq`, whose stream starts in item
+// `startFragment` (0: found as DCMTK finds it, and set, so that `decode` need not look
+// for it again), when the frame's header describes the image in `item`, and fails it
+// when the JPEG library warned meanwhile.
+OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
                           const std::function<OFCondition()>& decode);
 
 // The same for a decode of every frame, the pixel data on top of `objStack`; the

@@ -6,9 +6,6 @@
 #include "lumivol/dicom/tests/DicomTestFiles.h"
 #include "lumivol/dicom/tests/SeriesLoad.h"
 
-#include <dcmtk/oflog/logger.h>
-#include <dcmtk/oflog/oflog.h>
-
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -120,14 +117,12 @@ TEST_F(DamagedJpeg, DamagedSliceIsFoundWithDcmtkLoggingOff)
     const QString folder = dicomtest::newFolder(QStringLiteral("quiet"));
     dicomtest::writeSeries(folder, SeriesForm::SingleJpegLossless, kSize);
     damageFile(folder + QStringLiteral("/CT0003.dcm"), kDamages[3].damage);  // entropy-coded data zeroed
-    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
     std::unique_ptr<dicomtest::LoadedSeries> loaded;
-    const QByteArray errors = dicomtest::standardErrorOf([&] { loaded = dicomtest::loadSeries(folder); });
-    // DCMTK's own defaults again, for the tests that follow in this process.
-    OFLog::configure();
-    dcmtk::log4cplus::Logger jpegLogger = dcmtk::log4cplus::Logger::getInstance(DCMTK_LOG4CPLUS_TEXT("dcmtk.dcmjpeg"));
-    jpegLogger.setLogLevel(dcmtk::log4cplus::NOT_SET_LOG_LEVEL);
-    jpegLogger.setAdditivity(true);
+    QByteArray errors;
+    {
+        dicomtest::DcmtkLoggingOff quiet;
+        errors = dicomtest::standardErrorOf([&] { loaded = dicomtest::loadSeries(folder); });
+    }
 
     EXPECT_EQ(errors, QByteArray());
     ASSERT_TRUE(loaded->loaded);

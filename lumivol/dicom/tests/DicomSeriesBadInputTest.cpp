@@ -6,13 +6,11 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/oflog/oflog.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -25,19 +23,8 @@ namespace {
 
 constexpr samplect::VolumeSize kSize{16, 16, 6};
 
-QString seriesFile(const QString& folder, int number)
-{
-    return folder + QStringLiteral("/CT%1.dcm").arg(number, 4, 10, QLatin1Char('0'));
-}
-
-// Compresses a file with DCMTK's JPEG-LS encoder, which the loader has no decoder for.
-void compressJpegLs(const QString& path)
-{
-    const QString compressed = path + QStringLiteral(".jls");
-    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmcjpls"), {path, compressed}));
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(compressed, path));
-}
+using dicomtest::compressJpegLs;
+using dicomtest::seriesFile;
 
 // Compresses a file as JPEG lossless, then takes the start-of-image marker out of its
 // stream.
@@ -117,9 +104,7 @@ protected:
 // and the next file starts the series, instead of the empty store ending the program.
 TEST_F(BadSeriesInput, FirstFileWithoutRowsIsDropped)
 {
-    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmodify"), {QStringLiteral("-nb"), QStringLiteral("-m"),
-                                                                 QStringLiteral("(0028,0010)=0"),
-                                                                 seriesFile(folder, 1)}));
+    ASSERT_TRUE(dicomtest::dcmodify(seriesFile(folder, 1), {QStringLiteral("-m"), QStringLiteral("(0028,0010)=0")}));
     const auto loaded = loadUnchanged();
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
@@ -347,9 +332,8 @@ TEST_F(BadSeriesInput, FileWithLessPixelDataThanItsImageIsDropped)
     for (int spoiled : {1, 3}) {
         SCOPED_TRACE(spoiled);
         SetUp();
-        ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmodify"),
-                                        {QStringLiteral("-nb"), QStringLiteral("-m"), QStringLiteral("(0028,0011)=25984"),
-                                         seriesFile(folder, spoiled)}));
+        ASSERT_TRUE(
+            dicomtest::dcmodify(seriesFile(folder, spoiled), {QStringLiteral("-m"), QStringLiteral("(0028,0011)=25984")}));
         const auto loaded = loadUnchanged();
         ASSERT_TRUE(loaded->loaded);
         EXPECT_EQ(loaded->series->Columns, kSize.columns);
@@ -387,9 +371,11 @@ TEST_F(BadSeriesInput, FileOfCountlessElementsIsGivenUp)
     ASSERT_EQ(head.size(), 512);
     const int metaLength = quint8(head[140]) | quint8(head[141]) << 8 | quint8(head[142]) << 16 | quint8(head[143]) << 24;
     writeZerosAfter(folder, "CT0000.dcm", head.left(144 + metaLength), 4LL * 1024 * 1024 * 1024);
-    OFLog::configure(OFLogger::OFF_LOG_LEVEL);  // as the programs keep it
-    const auto loaded = loadUnchanged();
-    OFLog::configure();  // DCMTK's own default again, for the tests that follow
+    std::unique_ptr<dicomtest::LoadedSeries> loaded;
+    {
+        dicomtest::DcmtkLoggingOff quiet;
+        loaded = loadUnchanged();
+    }
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices);
     EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 0));

@@ -8,7 +8,6 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,15 +32,9 @@ QString leftOutText(int files)
         .arg(files);
 }
 
-QString seriesFile(const QString& folder, int number)
-{
-    return folder + QStringLiteral("/CT%1.dcm").arg(number, 4, 10, QLatin1Char('0'));
-}
-
-bool dcmodify(const QString& path, const QStringList& edits)
-{
-    return dicomtest::runDcmtk(QStringLiteral("dcmodify"), QStringList{QStringLiteral("-nb")} + edits + QStringList{path});
-}
+using dicomtest::compressJpegLs;
+using dicomtest::dcmodify;
+using dicomtest::seriesFile;
 
 void savePixelData(const QString& path, const Uint16* values, unsigned long count)
 {
@@ -75,14 +68,6 @@ void cutShort(const QString& path)
 void removePosition(const QString& path)
 {
     ASSERT_TRUE(dcmodify(path, {QStringLiteral("-e"), QStringLiteral("(0020,0032)")}));
-}
-
-void compressJpegLs(const QString& path)
-{
-    const QString compressed = path + QStringLiteral(".jls");
-    ASSERT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmcjpls"), {path, compressed}));
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(compressed, path));
 }
 
 class LeftOutFiles : public testing::Test {

@@ -17,15 +17,8 @@ namespace {
 
 constexpr samplect::VolumeSize kSize{16, 16, 8};
 
-QString seriesFile(const QString& folder, int number)
-{
-    return folder + QStringLiteral("/CT%1.dcm").arg(number, 4, 10, QLatin1Char('0'));
-}
-
-bool dcmodify(const QString& path, const QStringList& edits)
-{
-    return dicomtest::runDcmtk(QStringLiteral("dcmodify"), QStringList{QStringLiteral("-nb")} + edits + QStringList{path});
-}
+using dicomtest::dcmodify;
+using dicomtest::seriesFile;
 
 enum class Content {
     CopyOfFirst,     // the first file again: the same instance, read once

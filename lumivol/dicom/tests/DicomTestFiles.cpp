@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -39,9 +40,27 @@ void writeSeries(const QString& folder, samplect::SeriesForm form, samplect::Vol
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+QString seriesFile(const QString& folder, int number)
+{
+    return folder + QStringLiteral("/CT%1.dcm").arg(number, 4, 10, QLatin1Char('0'));
+}
+
 bool runDcmtk(const QString& tool, const QStringList& args)
 {
     return testsupport::runProgram(tool, args, 60000) == 0;
+}
+
+bool dcmodify(const QString& path, const QStringList& edits)
+{
+    return runDcmtk(QStringLiteral("dcmodify"), QStringList{QStringLiteral("-nb")} + edits + QStringList{path});
+}
+
+void compressJpegLs(const QString& path)
+{
+    const QString compressed = path + QStringLiteral(".jls");
+    ASSERT_TRUE(runDcmtk(QStringLiteral("dcmcjpls"), {path, compressed}));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(compressed, path));
 }
 
 std::vector<std::uint16_t> nativePixels(const QString& path)

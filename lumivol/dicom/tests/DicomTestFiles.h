@@ -24,9 +24,20 @@ QString newFolder(const QString& name);
 void writeSeries(const QString& folder, samplect::SeriesForm form, samplect::VolumeSize size,
                  unsigned fragmentKilobytes = 0, const QString& sourceTitle = QStringLiteral("KELPO_CT"));
 
+// The file of slice `number` (from 1) of a single-frame sample series: "CT0001.dcm".
+QString seriesFile(const QString& folder, int number);
+
 // Runs one of DCMTK's tools (dcmdjpeg, dcmcjpeg, dcmodify, ...) to its end; true when it
 // exited with 0.
 bool runDcmtk(const QString& tool, const QStringList& args);
+
+// Edits `path` in place with dcmodify and `edits` ("-m", "(0010,0020)=OTHER", ...),
+// keeping no backup; true when it succeeded.
+bool dcmodify(const QString& path, const QStringList& edits);
+
+// Compresses `path` in place with DCMTK's JPEG-LS encoder, which the loader has no
+// decoder for.
+void compressJpegLs(const QString& path);
 
 // The pixel data of `path` as DCMTK's own dcmdjpeg decodes it, as 16-bit words (8-bit
 // pixel data is widened value by value). Empty when decoding failed.

@@ -1,5 +1,8 @@
 #include "lumivol/dicom/tests/SeriesLoad.h"
 
+#include <dcmtk/oflog/logger.h>
+#include <dcmtk/oflog/oflog.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -62,6 +65,19 @@ QMap<QString, QString> folderSnapshot(const QString& folder)
                                              info.lastModified().toMSecsSinceEpoch()));
     }
     return snapshot;
+}
+
+DcmtkLoggingOff::DcmtkLoggingOff()
+{
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+}
+
+DcmtkLoggingOff::~DcmtkLoggingOff()
+{
+    OFLog::configure();
+    dcmtk::log4cplus::Logger jpegLogger = dcmtk::log4cplus::Logger::getInstance(DCMTK_LOG4CPLUS_TEXT("dcmtk.dcmjpeg"));
+    jpegLogger.setLogLevel(dcmtk::log4cplus::NOT_SET_LOG_LEVEL);
+    jpegLogger.setAdditivity(true);
 }
 
 }  // namespace dicomtest

@@ -47,6 +47,17 @@ std::vector<qint16> toCtValues(const std::vector<std::uint16_t>& raw, qint16 int
 // Names, sizes and modification times of a folder's entries, to show that a load wrote nothing.
 QMap<QString, QString> folderSnapshot(const QString& folder);
 
+// DCMTK's logging off while it lives, as the programs keep it; then DCMTK's own defaults
+// again for the tests that follow, the JPEG logger's too (a load opens that logger to
+// warnings for its count of them, JpegDecodeWarnings.h).
+class DcmtkLoggingOff {
+public:
+    DcmtkLoggingOff();
+    ~DcmtkLoggingOff();
+    DcmtkLoggingOff(const DcmtkLoggingOff&) = delete;
+    DcmtkLoggingOff& operator=(const DcmtkLoggingOff&) = delete;
+};
+
 }  // namespace dicomtest
 
 }  // namespace lumivol
