@@ -52,15 +52,9 @@ CAboutDlg::CAboutDlg(QWidget* parent, const QImage& picture)
 {
     m_closeTimer.setTimerType(Qt::PreciseTimer);
     m_closeTimer.setSingleShot(true);
-    connect(&m_closeTimer, &QTimer::timeout, this, [this] { onTimer(kCloseTimer); });
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { endDialog(QDialog::Rejected); });
     if (!m_picture.isNull())
         m_closeTimer.start(closeDelayMs);
-}
-
-void CAboutDlg::onTimer(int)
-{
-    m_closeTimer.stop();
-    endDialog(QDialog::Rejected);
 }
 
 // The client area is the picture's size, the window centred over its owner (or the

@@ -26,12 +26,10 @@ public:
     static void SetCloseDelay(int milliseconds);
 
 protected:
-    void onTimer(int id) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum { kCloseTimer = 990 };
     QImage m_picture;
     // A precise timer: a window timer may wake up to 5 % early to meet a round time.
     QTimer m_closeTimer;

@@ -224,7 +224,8 @@ private:
     void OnProjectionTimer(int timer, int index);
     void OnProjectionsDoneTimer();
     void OnHostTimer();
-    int WindowIndex() const;
+    // The window (0 to 8) of a view type, with the projection kind checked.
+    int WindowIndex(int viewType) const;
     bool EnsureBuffer(std::vector<uint8_t>& buffer, size_t bytes);
     void PaintAxial();
     void PaintProjection(int index);

@@ -29,7 +29,6 @@ constexpr int kExposeWaitStepMs = 20;
 
 // The controls of each projection view: "CC", "AP", "LL".
 const int kProjectionControls[kProjectionCount] = {IDC_CC_VIEW, IDC_AP_VIEW, IDC_LL_VIEW};
-const int kProjectionViewTypes[kProjectionCount] = {kViewCC, kViewAP, kViewLL};
 
 // The frame of the view the tools and exports act on: apart from the colours of the
 // box (red), the measurements (green) and the slab lines.
@@ -252,8 +251,9 @@ void CLumivolDlg::PaintProjection(int index)
     QPainter p(&composed);
     if (scaled.size() >= scaledBytes)
         p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
-    if (BoxDrawn(kProjectionViewTypes[index])) {
-        const EditBox& b = m_view.marks.Boxes.Of(kProjectionViewTypes[index]);
+    const int viewType = ViewOfProjection(index);
+    if (BoxDrawn(viewType)) {
+        const EditBox& b = m_view.marks.Boxes.Of(viewType);
         auto display = [this](int voxel) { return int((voxel + 0.5) * m_view.geometry.DisplayScale); };
         p.setPen(QPen(QColor(255, 0, 0), 1));
         // End points are exclusive: the outline encloses the box's pixels and no more.
@@ -261,9 +261,9 @@ void CLumivolDlg::PaintProjection(int index)
     }
     if (index == kCC)
         DrawFreehandOutline(p);
-    DrawMeasurements(p, kProjectionViewTypes[index]);
-    DrawSlabMarks(p, kProjectionViewTypes[index]);
-    MarkCurrentView(p, kProjectionViewTypes[index]);
+    DrawMeasurements(p, viewType);
+    DrawSlabMarks(p, viewType);
+    MarkCurrentView(p, viewType);
     p.end();
     view->canvas() = composed;
     view->repaintNow();

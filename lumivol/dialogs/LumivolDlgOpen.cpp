@@ -30,6 +30,12 @@ namespace {
 
 const QString kDefaultSettings = QStringLiteral("Default Settings");
 
+// Window k (0 to 8) as the slice display and a projection's new window apply it.
+GreyWindow DisplayWindow(const WindowLevelSettings& windows, int k)
+{
+    return {windows.WindowLevels[size_t(k)], windows.WindowWidths[size_t(k)], 32766};
+}
+
 }  // namespace
 
 void CLumivolDlg::OnOpenDataset()
@@ -163,9 +169,9 @@ bool CLumivolDlg::EnsureBuffer(std::vector<uint8_t>& buffer, size_t bytes)
     }
 }
 
-int CLumivolDlg::WindowIndex() const
+int CLumivolDlg::WindowIndex(int viewType) const
 {
-    return lumivol::WindowIndex(m_view.choice.ViewType, isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
+    return lumivol::WindowIndex(viewType, isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
 }
 
 void CLumivolDlg::SliceToDisplay()
@@ -204,8 +210,7 @@ void CLumivolDlg::WindowSlice()
     const std::vector<int16_t>& slice = m_pictures.SliceCopy;
     if (slice.empty())
         return;
-    const int k = WindowIndex();
-    const GreyWindow window{m_view.windows.WindowLevels[size_t(k)], m_view.windows.WindowWidths[size_t(k)], 32766};
+    const GreyWindow window = DisplayWindow(m_view.windows, WindowIndex(m_view.choice.ViewType));
     windowToRgb(slice.data(), slice.size(), window, m_pictures.GreyTable.data(), m_view.BytesPerPixel,
                 m_pictures.AxialPicture.data());
     MarkEditorRanges(slice.data(), slice.size(), m_pictures.AxialPicture.data());
@@ -220,8 +225,7 @@ void CLumivolDlg::WindowProjection(int p)
     m_pictures.ScaledValid[size_t(p)] = false;
     if (count == 0 || target.size() < count * size_t(m_view.BytesPerPixel) || m_pictures.GreyTable.empty())
         return;
-    const int k = lumivol::WindowIndex(ViewOfProjection(p), isChecked(IDC_RADIOGRAPH) && !isChecked(IDC_MIP));
-    const GreyWindow window{m_view.windows.WindowLevels[size_t(k)], m_view.windows.WindowWidths[size_t(k)], 32766};
+    const GreyWindow window = DisplayWindow(m_view.windows, WindowIndex(ViewOfProjection(p)));
     windowToRgb(source.data(), count, window, m_pictures.GreyTable.data(), m_view.BytesPerPixel, target.data());
 }
 

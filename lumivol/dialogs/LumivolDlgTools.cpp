@@ -211,7 +211,7 @@ ToolEffect CLumivolDlg::PressTool(int viewType, const ToolEvent& event)
 WindowTarget CLumivolDlg::CurrentWindowTarget() const
 {
     WindowTarget target;
-    target.index = WindowIndex();
+    target.index = WindowIndex(m_view.choice.ViewType);
     CombinedView view;
     CombinedWindowKind kind;
     if (RmWindowOfView(view, kind)) {

@@ -13,11 +13,6 @@ struct SlabBox {
 
     // From the first to the last column, row and slice.
     static SlabBox Whole(int columns, int rows, int slices) { return {0, columns - 1, 0, rows - 1, 0, slices - 1}; }
-
-    bool operator==(const SlabBox& o) const
-    {
-        return x0 == o.x0 && x1 == o.x1 && y0 == o.y0 && y1 == o.y1 && z0 == o.z0 && z1 == o.z1;
-    }
 };
 
 }  // namespace lumivol

@@ -12,6 +12,7 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ThresholdDlg.h"
 #include "lumivol/dialogs/ThresholdDlgTemplate.h"
+#include "lumivol/dialogs/tests/MainWindowProbes.h"
 #include "lumivol/host/HostVolumeWriter.h"
 #include "lumivol/imaging/ImageLibrary.h"
 #include "lumivol/render/PrismoClass.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,13 +44,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-bool RenderIdle(const CLumivolDlg& dialog)
-{
-    const CPrismoClass* engine = dialog.RenderEngine();
-    return dialog.Pictures().HasRenderedPicture && !dialog.RenderingAhead() && engine && !engine->Busy &&
-           !dialog.RenderJobRunning();
 }
 
 // The zoom factor by a zoom drag, as the user sets it.
@@ -81,22 +74,6 @@ double DragSteps(CLumivolDlg& dialog, int steps)
     return bench::median(times);
 }
 
-// Whether a projection worker may still run: the window's timer that reaps each one
-// (101, 103, 104) runs until it has found it ended.
-bool ProjectionsRunning(const CLumivolDlg& dialog)
-{
-    return dialog.hasWindowTimer(101) || dialog.hasWindowTimer(103) || dialog.hasWindowTimer(104);
-}
-
-// One mouse event handed to the window at once, as the window system does.
-void SendMouse(CLumivolDlg& dialog, QEvent::Type type, const QPoint& client)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, client, dialog.mapToGlobal(client), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&dialog, &event);
-}
-
 // Milliseconds the window takes to handle one step of a window/level drag on the "LL"
 // view: the median step and the slowest.
 struct DragStepTimes {
@@ -108,13 +85,13 @@ DragStepTimes WindowLevelDragSteps(CLumivolDlg& dialog, int steps)
 {
     const QPoint at = dialog.controlRect(IDC_LL_VIEW).center();
     std::vector<double> times;
-    SendMouse(dialog, QEvent::MouseButtonPress, at);
+    dialogtest::sendMouse(dialog, QEvent::MouseButtonPress, at);
     for (int i = 1; i <= steps; ++i) {
         StageClock clock;
-        SendMouse(dialog, QEvent::MouseMove, at + QPoint(i, -i));
+        dialogtest::sendMouse(dialog, QEvent::MouseMove, at + QPoint(i, -i));
         times.push_back(clock.lap());
     }
-    SendMouse(dialog, QEvent::MouseButtonRelease, at + QPoint(steps, -steps));
+    dialogtest::sendMouse(dialog, QEvent::MouseButtonRelease, at + QPoint(steps, -steps));
     return {bench::median(times), *std::max_element(times.begin(), times.end())};
 }
 
@@ -164,7 +141,7 @@ int main(int argc, char** argv)
     for (bool box : {true, false}) {
         dialog.setCheck(IDC_BOX, box);
         dialog.sendCommand(IDC_CALCULATE_PRISMO);
-        if (!WaitFor([&] { return RenderIdle(dialog); }, 600000))
+        if (!WaitFor([&] { return dialogtest::renderedAndIdle(dialog); }, 600000))
             return 1;
         const double renderView = OneRenderView(dialog);
         for (double zoom : {1.0, 2.0}) {
@@ -177,11 +154,7 @@ int main(int argc, char** argv)
         dialog.sendCommand(IDC_RESET_PAN_ZOOM);
     }
     dialog.sendCommand(IDC_PRISMO_PARAMS);
-    // The editor has no meta-object of its own: Qt's child search cannot find it by type.
-    CThresholdDlg* editor = nullptr;
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (auto* shown = dynamic_cast<CThresholdDlg*>(child); shown && shown->isVisible())
-            editor = shown;
+    CThresholdDlg* editor = dialogtest::shownWindow<CThresholdDlg>(dialog);
     if (!editor)
         return 1;
     std::vector<double> previews;
@@ -199,13 +172,13 @@ int main(int argc, char** argv)
 
     dialog.sendCommand(IDC_PRISMO_PARAMS);
     dialog.sendCommand(IDC_WINDOW_LEVEL);
-    if (!WaitFor([&] { return !ProjectionsRunning(dialog); }, 120000))
+    if (!WaitFor([&] { return !dialogtest::projectionWorkersRunning(dialog); }, 120000))
         return 1;
     const DragStepTimes idle = WindowLevelDragSteps(dialog, 20);
     StageClock projections;
     dialog.sendCommand(dialog.isChecked(IDC_MIP) ? IDC_RADIOGRAPH : IDC_MIP);
     const DragStepTimes running = WindowLevelDragSteps(dialog, 20);
-    if (!WaitFor([&] { return !ProjectionsRunning(dialog); }, 120000))
+    if (!WaitFor([&] { return !dialogtest::projectionWorkersRunning(dialog); }, 120000))
         return 1;
     std::printf("Window/level drag on the \"LL\" view, 20 steps (mouse event handled), started with the "
                 "projections (they took %.1f ms):\n",

@@ -6,6 +6,7 @@
 #include "lumivol/dialogs/AboutDlg.h"
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
+#include "lumivol/dialogs/tests/MainWindowProbes.h"
 #include "lumivol/host/HostVolumeWriter.h"
 #include "lumivol/host/tests/HostTestLock.h"
 #include "lumivol/imaging/ImageLibrary.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -141,14 +141,7 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     }
 
-    // Hands the window one mouse event at `client` at once, as the window system does:
-    // unlike QTest's, no other event (no timer) is handled before it returns.
-    void sendMouse(QEvent::Type type, const QPoint& client, Qt::MouseButtons buttons = Qt::LeftButton)
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, client, dialog->mapToGlobal(client), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(dialog.get(), &event);
-    }
+    void sendMouse(QEvent::Type type, const QPoint& client) { dialogtest::sendMouse(*dialog, type, client); }
 
     // The host's object names are machine-wide: only tests that use them wait for them.
     void holdHostNames()
@@ -189,16 +182,7 @@ protected:
 
     QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }
 
-    // Whether a projection (or combining) worker may still run: the window's timer that
-    // reaps each one (101, 103, 104, or 201, 203, 204) runs from its start until it has
-    // found it ended.
-    bool projectionWorkersRunning() const
-    {
-        for (int timer : {101, 103, 104, 201, 203, 204})
-            if (dialog->hasWindowTimer(timer))
-                return true;
-        return false;
-    }
+    bool projectionWorkersRunning() const { return dialogtest::projectionWorkersRunning(*dialog); }
 
     // The projections are done and shown: no worker runs, none waits to be started
     // (timer 106), and timer 105 has found them all ended and repainted the views.
@@ -207,16 +191,10 @@ protected:
         return !projectionWorkersRunning() && !dialog->hasWindowTimer(105) && !dialog->hasWindowTimer(106);
     }
 
-    // The window of type W that the main window shows over it (the setup window, the
-    // preset editor, the full-screen view), or null. (The windows have no meta-object of
-    // their own, so Qt's child search cannot tell them apart.)
     template <typename W>
     W* shownWindow() const
     {
-        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (auto* window = dynamic_cast<W*>(child); window && window->isVisible())
-                return window;
-        return nullptr;
+        return dialogtest::shownWindow<W>(*dialog);
     }
 
     // The image library that the zooms call, loaded as the program loads it.

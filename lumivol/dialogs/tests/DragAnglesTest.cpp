@@ -35,17 +35,10 @@ protected:
         loadImageLibrary();
     }
 
-    bool renderIdle() const
-    {
-        const CPrismoClass* engine = dialog->RenderEngine();
-        return dialog->Pictures().HasRenderedPicture && !dialog->RenderingAhead() && engine && !engine->Busy &&
-               !dialog->RenderJobRunning();
-    }
-
     void renderAndWait()
     {
         dialog->sendCommand(IDC_CALCULATE_PRISMO);
-        WAIT_UNTIL(renderIdle(), 20000);
+        WAIT_UNTIL(dialogtest::renderedAndIdle(*dialog), 20000);
     }
 
     // The host's volume in the volume layout, rendered once.

@@ -289,7 +289,7 @@ TEST_F(SlabTools, AutoSlabsRecomputesAtTheButtonUpOrOnEveryMovement)
             sendMouse(QEvent::MouseMove, inView(IDC_AP_VIEW, grab + QPoint(0, 14)));
             EXPECT_TRUE(recomputing()) << "a second movement";
         }
-        sendMouse(QEvent::MouseButtonRelease, inView(IDC_AP_VIEW, grab + QPoint(0, 14)), Qt::NoButton);
+        sendMouse(QEvent::MouseButtonRelease, inView(IDC_AP_VIEW, grab + QPoint(0, 14)));
         EXPECT_EQ(recomputing(), c.afterRelease) << c.autoSlabs;
         waitForProjections();
         if (c.afterRelease)

@@ -126,7 +126,7 @@ TEST_F(ToolsAndExports, WindowLevelOnARunningProjectionIsHandledAtOnceAndWindows
     // the worker's end during the drag, so the worker is still the window's.
     sendMouse(QEvent::MouseButtonPress, llCentre());
     sendMouse(QEvent::MouseMove, llCentre() + QPoint(5, -7));
-    sendMouse(QEvent::MouseButtonRelease, llCentre() + QPoint(5, -7), Qt::NoButton);
+    sendMouse(QEvent::MouseButtonRelease, llCentre() + QPoint(5, -7));
     // "LL", maximum: level 720, width 2900; 5 pixels right and 7 up.
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("W=2800, L=860"));
     EXPECT_TRUE(dialog->picture(IDC_LL_VIEW)->canvas() == before) << "nothing of the running worker's picture";

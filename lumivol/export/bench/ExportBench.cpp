@@ -5,6 +5,7 @@
 #include "lumivol/export/ExportPicture.h"
 #include "lumivol/export/JpegFileWriter.h"
 #include "lumivol/export/TiffOut.h"
+#include "lumivol/export/tests/WholeExportPictures.h"
 #include "tools/benchmark/CommandLine.h"
 #include "tools/benchmark/Median.h"
 
@@ -24,6 +25,8 @@
 #include <tiffio.h>
 
 using namespace lumivol;
+using exporttest::BgrPicture;
+using exporttest::GreyPicture;
 
 namespace {
 
@@ -79,41 +82,6 @@ Source MakeRendering()
         }
     }
     return s;
-}
-
-// The final pixels the exports write, made once before the timing: the references write
-// them as they stand.
-struct BgrPicture {
-    std::vector<uint8_t> bytes;  // blue, green, red
-    int width = 0, height = 0;
-};
-
-struct GreyPicture {
-    std::vector<uint16_t> values;
-    int width = 0, height = 0;
-};
-
-BgrPicture FinalJpegPixels(const DisplayPictureRef& source, int viewType, bool fullScreen)
-{
-    const JpegLayout layout = PlanJpegPicture(source, viewType, fullScreen);
-    BgrPicture p{std::vector<uint8_t>(size_t(layout.width) * size_t(layout.height) * 3), layout.width, layout.height};
-    std::vector<uint8_t> scratch(size_t(layout.width) * size_t(source.bytesPerPixel));
-    uint8_t* out = p.bytes.data();
-    for (int y = 0; y < layout.height; ++y) {
-        const uint8_t* in = JpegPictureRow(source, layout, y, scratch.data());
-        for (int x = 0; x < layout.width; ++x, in += source.bytesPerPixel, out += 3)
-            std::memcpy(out, in, 3);
-    }
-    return p;
-}
-
-GreyPicture FinalTiffPixels(const DisplayPictureRef& source, int viewType)
-{
-    const TiffLayout layout = PlanTiffPicture(source, viewType);
-    GreyPicture g{std::vector<uint16_t>(size_t(layout.width) * size_t(layout.height)), layout.width, layout.height};
-    for (int y = 0; y < g.height; ++y)
-        TiffPictureRow(source, g.width, y, g.values.data() + size_t(y) * size_t(g.width));
-    return g;
 }
 
 // libjpeg straight to a file, with the export's settings.
@@ -208,7 +176,7 @@ int main(int argc, char** argv)
     for (const Source& s : {MakeSlice(), MakeRendering()}) {
         const bool fullScreen = s.viewType == kExportRendered;
         std::printf("%s\n", s.name);
-        const BgrPicture jpeg = FinalJpegPixels(s.ref(), s.viewType, fullScreen);
+        const BgrPicture jpeg = exporttest::WholeJpegPicture(s.ref(), s.viewType, fullScreen);
         const double jpegReference = Median(repeats, [&] { ReferenceJpeg(referencePath.constData(), jpeg); });
         const double jpegOurs = Median(repeats, [&] {
             if (!WriteJpegFile(ourPath, s.ref(), PlanJpegPicture(s.ref(), s.viewType, fullScreen)))
@@ -216,7 +184,7 @@ int main(int argc, char** argv)
         });
         Report("JPEG", jpegOurs, jpegReference);
 
-        const GreyPicture grey = FinalTiffPixels(s.ref(), s.viewType);
+        const GreyPicture grey = exporttest::WholeTiffPicture(s.ref(), s.viewType);
         const double tiffReference = Median(repeats, [&] { ReferenceTiff(referencePath.constData(), grey); });
         const double tiffOurs = Median(repeats, [&] {
             const TiffLayout layout = PlanTiffPicture(s.ref(), s.viewType);
