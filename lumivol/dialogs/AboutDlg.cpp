@@ -50,11 +50,14 @@ void CAboutDlg::SetCloseDelay(int milliseconds)
 CAboutDlg::CAboutDlg(QWidget* parent, const QImage& picture)
     : platform::TemplateDialog(aboutTemplate(), parent), m_picture(picture)
 {
-    m_closeTimer.setTimerType(Qt::PreciseTimer);
-    m_closeTimer.setSingleShot(true);
-    connect(&m_closeTimer, &QTimer::timeout, this, [this] { endDialog(QDialog::Rejected); });
     if (!m_picture.isNull())
-        m_closeTimer.start(closeDelayMs);
+        setWindowTimer(kCloseTimer, closeDelayMs);
+}
+
+void CAboutDlg::onTimer(int id)
+{
+    killWindowTimer(id);
+    endDialog(QDialog::Rejected);
 }
 
 // The client area is the picture's size, the window centred over its owner (or the

@@ -6,7 +6,6 @@
 #include "platform/widgets/TemplateDialog.h"
 
 #include <QImage>
-#include <QTimer>
 
 namespace lumivol {
 
@@ -20,7 +19,7 @@ public:
     // Without a picture the box still opens, empty, and stays until it is closed.
     explicit CAboutDlg(QWidget* parent = nullptr, const QImage& picture = LoadSplashPicture());
 
-    bool HasCloseTimer() const { return m_closeTimer.isActive(); }
+    bool HasCloseTimer() const { return hasWindowTimer(kCloseTimer); }
 
     // How long the box stays: 5,000 ms. Only the tests shorten it.
     static void SetCloseDelay(int milliseconds);
@@ -28,11 +27,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void onTimer(int id) override;
 
 private:
+    enum { kCloseTimer = 990 };
     QImage m_picture;
-    // A precise timer: a window timer may wake up to 5 % early to meet a round time.
-    QTimer m_closeTimer;
 };
 
 }  // namespace lumivol

@@ -367,6 +367,9 @@ void TemplateDialog::setWindowTimer(int id, int periodMs)
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer(this);
+        // Precise: a coarse timer may fire up to 5 % early to meet a round time, and a
+        // window's timer says how long something stays, not roughly how long.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, [this, id] {
             if (hasWindowTimer(id))
                 onTimer(id);
