@@ -209,9 +209,18 @@ QString convertPointer(const ConversionSpec& spec, const FormatArg& arg)
     return cFormat(narrowSpec(spec, "", 'p'), reinterpret_cast<const void*>(address));
 }
 
+QString convertReal(const ConversionSpec& spec, const FormatArg& arg, const QString& decimalPoint)
+{
+    QString text = cFormat(narrowSpec(spec, "", char(spec.conversion.unicode())), arg.toReal());
+    if (decimalPoint != QLatin1String("."))
+        text.replace(QLatin1Char('.'), decimalPoint);
+    return text;
+}
+
 // The text of one conversion; `raw` is the conversion as written, printed unchanged
-// when the conversion is unknown or the format ends inside it.
-QString convert(const ConversionSpec& spec, const QString& raw, ArgCursor& args)
+// when the conversion is unknown or the format ends inside it. Real numbers are
+// written with `decimalPoint`.
+QString convert(const ConversionSpec& spec, const QString& raw, ArgCursor& args, const QString& decimalPoint)
 {
     const char16_t c = spec.conversion.unicode();
     if (c == 0)
@@ -230,7 +239,7 @@ QString convert(const ConversionSpec& spec, const QString& raw, ArgCursor& args)
     case u'u': case u'x': case u'X': case u'o':
         return cFormat(narrowSpec(spec, "ll", char(c)), arg->toUnsigned());
     case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
-        return cFormat(narrowSpec(spec, "", char(c)), arg->toReal());
+        return convertReal(spec, *arg, decimalPoint);
     case u's': case u'S':
         return convertText(spec, *arg);
     case u'c': case u'C':
@@ -310,7 +319,10 @@ QString FormatArg::toText() const
     return m_text;
 }
 
-QString formatTextRange(const QString& format, const FormatArg* begin, const FormatArg* end)
+namespace {
+
+QString formatWithDecimalPoint(const QString& format, const FormatArg* begin, const FormatArg* end,
+                               const QString& decimalPoint)
 {
     QString out;
     out.reserve(format.size() + 16);
@@ -324,10 +336,22 @@ QString formatTextRange(const QString& format, const FormatArg* begin, const For
         }
         out += QStringView(format).mid(i, percent - i);
         const ConversionSpec spec = parseSpec(format, percent + 1, args);
-        out += convert(spec, format.mid(percent, spec.end - percent), args);
+        out += convert(spec, format.mid(percent, spec.end - percent), args, decimalPoint);
         i = spec.end;
     }
     return out;
+}
+
+}  // namespace
+
+QString formatTextRange(const QString& format, const FormatArg* begin, const FormatArg* end)
+{
+    return formatWithDecimalPoint(format, begin, end, QStringLiteral("."));
+}
+
+QString formatShownTextList(const QLocale& locale, const QString& format, std::initializer_list<FormatArg> args)
+{
+    return formatWithDecimalPoint(format, args.begin(), args.end(), locale.decimalPoint());
 }
 
 QString formatTextList(const QString& format, std::initializer_list<FormatArg> args)

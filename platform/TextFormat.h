@@ -8,7 +8,9 @@
 // prints 0, a missing argument prints nothing. A ready text is always passed as an
 // argument of "%s", never as the format, so a "%" inside it is printed as it is.
 // Numbers always use the "C" locale ("." as decimal point), whatever the process
-// locale: callers that show a number in the user's locale format it themselves.
+// locale, since texts are also stored; formatShownText writes a text that is only
+// shown, with the decimal separator of the user's locale (no group separators, as
+// printf writes them).
 // A negative argument for %u, %x, %X or %o is taken modulo 2^32 when its own type
 // is at most 32 bits wide (as the C runtime does), else modulo 2^64; %n writes
 // nothing and prints nothing.
@@ -18,6 +20,7 @@
 // %n for a line break, %0 ends the text.
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -73,12 +76,20 @@ QString formatTextList(const QString& format, std::initializer_list<FormatArg> a
 QString formatInsertsList(const QString& format, std::initializer_list<FormatArg> args);
 // The same over an array of arguments [begin, end).
 QString formatTextRange(const QString& format, const FormatArg* begin, const FormatArg* end);
+// As formatTextList, with the real conversions (f F e E g G) writing `locale`'s decimal separator.
+QString formatShownTextList(const QLocale& locale, const QString& format, std::initializer_list<FormatArg> args);
 QString formatInsertsRange(const QString& format, const FormatArg* begin, const FormatArg* end);
 
 template <typename... Args>
 QString formatText(const QString& format, const Args&... args)
 {
     return formatTextList(format, {FormatArg(args)...});
+}
+
+template <typename... Args>
+QString formatShownText(const QLocale& locale, const QString& format, const Args&... args)
+{
+    return formatShownTextList(locale, format, {FormatArg(args)...});
 }
 
 template <typename... Args>

@@ -13,10 +13,6 @@
 
 namespace lumivol {
 
-// `format` with its first number conversion filled with `value`; a full stop of the
-// format's own text stays, "%%" gives "%".
-QString FormatShownNumber(const QString& format, const platform::FormatArg& value, const QLocale& locale = QLocale());
-
 // The five lines of the region's statistics, from the formats of the mean, the
 // standard deviation, the lowest and highest value and the area, in this order.
 QStringList RoiStatisticsTexts(const RoiStatistics& s, const QStringList& formats, const QLocale& locale = QLocale());

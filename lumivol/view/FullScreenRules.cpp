@@ -6,10 +6,8 @@ namespace lumivol {
 
 QString FullScreenTitle(const QString& format, double zoomFactor, const QLocale& locale)
 {
-    QString number = platform::formatText("%2.1f", zoomFactor);
-    number.replace(QLatin1Char('.'), locale.decimalPoint());
     QString title = format;
-    return title.replace(QStringLiteral("%2.1f"), number);
+    return title.replace(QStringLiteral("%2.1f"), platform::formatShownText(locale, "%2.1f", zoomFactor));
 }
 
 QPoint FullScreenPictureCorner(const QSize& client, const RenderedViewState& view)

@@ -9,6 +9,7 @@
 namespace {
 
 using platform::formatInserts;
+using platform::formatShownText;
 using platform::formatText;
 
 template <typename T>
@@ -72,6 +73,24 @@ TEST(TextFormat, NumbersIgnoreTheProcessLocale)
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is needed";
     EXPECT_EQ(formatText("%3.2f|%g", 0.5, 1.25), QStringLiteral("0.50|1.25"));
     std::setlocale(LC_ALL, "C");
+}
+
+// A shown text takes the user's decimal separator in its real numbers only: the
+// format's own full stops, integers and texts stay as they are.
+TEST(TextFormat, ShownTextsWriteTheLocalesDecimalSeparatorInRealNumbersOnly)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct {
+        QLocale locale;
+        QString actual;
+        QString expected;
+    } cases[] = {
+        {german, formatShownText(german, "Abst.=%3.1f mm (100%%)", 4.96), "Abst.=5,0 mm (100%)"},
+        {german, formatShownText(german, "%d|%s|%e|%g", 1024, "a.b", 1.5, 0.25), "1024|a.b|1,500000e+00|0,25"},
+        {QLocale::c(), formatShownText(QLocale::c(), "%3.1f|%G", 4.96, 0.5), "5.0|0.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.locale.name().toStdString();
 }
 
 TEST(TextFormat, TextConversions)
