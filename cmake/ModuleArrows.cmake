@@ -86,6 +86,8 @@ set(NORVANE_MODULE_ARROWS
   "tools/samplect: common ~lumivol/dicom dcmtk/data dcmtk/jpeg"
   "tools/testhost: lumivol/host tools/samplect"
   "tools/benchmark: ~tools/samplect"
+  "tools/archivesettings: fetchwell/stations"
+  "tools/archivesettings/tests: fetchwell/settings"
   # Where the two programs meet: tests only, no library.
   "integration: "
   "integration/tests: fetchwell/retrieve lumivol/dicom"

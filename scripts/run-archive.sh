@@ -24,7 +24,7 @@ work="${NORVANE_ARCHIVE_DIR:-$HOME/NorvaneSamples/archive}"
 
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" -G Ninja
-cmake --build "$build" --target fetchwell lumivol samplect
+cmake --build "$build" --target fetchwell lumivol samplect archivesettings
 
 # The archive's own storage holds the sample series: 80 CT slices of 256x256 dated
 # today, uncompressed, as an archive stores them. It is made anew on each start; what
@@ -52,7 +52,7 @@ CONFIG
 # Fetchwell receives on an address of this machine other than loopback.
 address="$(hostname -I 2>/dev/null | awk '{print $1}')"
 mkdir -p "$work/ImageRoot/(ServerStatus)"
-python3 "$here/scripts/archive-settings.py" --registry "${XDG_CONFIG_HOME:-$HOME/.config}/Norvane/registry.reg" \
+"$build/tools/archivesettings/archivesettings" --registry "${XDG_CONFIG_HOME:-$HOME/.config}/Norvane/registry.reg" \
   --station "Local archive" --archive-ae ARCHIVE --archive-port "$archive_port" --receive-port "$receive_port" \
   --local-ae "$local_ae" --address "${address:-}" --image-root "$work/ImageRoot"
 if pgrep -x fetchwell >/dev/null 2>&1; then

@@ -1,6 +1,6 @@
-// The settings edit of scripts/run-archive.sh (scripts/archive-settings.py) on a store
-// written and read back by the programs' own settings store: its station is added or
-// updated, the user's other stations and settings stay, and it says what it changed.
+// The settings edit of scripts/run-archive.sh (archivesettings) on a store written and
+// read back by the programs' own settings store: its station is added or updated, the
+// user's other stations and settings stay, and it says what it changed.
 
 #include "common/app/RegistryHelpers.h"
 #include "fetchwell/resources/FetchwellResources.h"
@@ -23,7 +23,7 @@ namespace fetchwell {
 
 namespace {
 
-class ArchiveSettingsScript : public ::testing::Test {
+class ArchiveSettingsTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,14 +34,14 @@ protected:
 
     static QString storePath() { return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Norvane/registry.reg"; }
 
-    // Runs the script as run-archive.sh does; its exit code, its output in `printed`.
+    // Runs the tool as run-archive.sh does; its exit code, its output in `printed`.
     int run(QByteArray& printed) const
     {
         return testsupport::runProgram(
-            "python3",
-            {testsupport::sourceDir() + "/scripts/archive-settings.py", "--registry", storePath(), "--station",
-             "Local archive", "--archive-ae", "ARCHIVE", "--archive-port", "11112", "--receive-port", "11113",
-             "--local-ae", "CALLING_AE", "--address", "10.0.0.7", "--image-root", "/home/u/archive/ImageRoot"},
+            ARCHIVESETTINGS_EXECUTABLE,
+            {"--registry", storePath(), "--station", "Local archive", "--archive-ae", "ARCHIVE", "--archive-port",
+             "11112", "--receive-port", "11113", "--local-ae", "CALLING_AE", "--address", "10.0.0.7", "--image-root",
+             "/home/u/archive/ImageRoot"},
             20000, &printed);
     }
 
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(ArchiveSettingsScript, UpdatesItsStationLeavesTheOthersAndSaysWhatChanged)
+TEST_F(ArchiveSettingsTool, UpdatesItsStationLeavesTheOthersAndSaysWhatChanged)
 {
     CDicomNodeList list{CDicomNode("Main", "10.0.0.5", "MAIN", "104"),
                         CDicomNode("local ARCHIVE", "127.0.0.1", "OLD", "4242"),
@@ -96,10 +96,10 @@ TEST_F(ArchiveSettingsScript, UpdatesItsStationLeavesTheOthersAndSaysWhatChanged
 }
 
 // A store typed by hand reads as the programs read it: a backslash that escapes
-// nothing is an ordinary character, and spaces may stand around the "=". The script
+// nothing is an ordinary character, and spaces may stand around the "=". The tool
 // neither drops such a backslash from another station nor adds a second value beside
 // one it did not recognise.
-TEST_F(ArchiveSettingsScript, AHandTypedStoreIsReadAsTheProgramsReadIt)
+TEST_F(ArchiveSettingsTool, AHandTypedStoreIsReadAsTheProgramsReadIt)
 {
     QFile store(storePath());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(storePath()).absolutePath()));
@@ -121,7 +121,7 @@ TEST_F(ArchiveSettingsScript, AHandTypedStoreIsReadAsTheProgramsReadIt)
     EXPECT_EQ(text.count("\"LocalAE\""), 1) << text.toStdString();
 }
 
-TEST_F(ArchiveSettingsScript, ANewStoreGetsTheArchiveAlone)
+TEST_F(ArchiveSettingsTool, ANewStoreGetsTheArchiveAlone)
 {
     QByteArray printed;
     ASSERT_EQ(run(printed), 0) << printed.toStdString();
