@@ -9,6 +9,7 @@
 #include "fetchwell/receiver/tests/SampleObjects.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/DicomPeers.h"
+#include "testsupport/widgets/PaintCounter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
@@ -103,21 +104,6 @@ bool Served(int ms)
     return true;
 }
 
-// Counts the paint events that reach a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 class QueryRetrieveDialogTest : public DialogFixture {
 protected:
     // The dialog goes first: a peer ends once the association the dialog may still
@@ -185,7 +171,7 @@ protected:
     {
         boxes.planAnswer(platform::kIdYes);
         QTest::qWait(50);  // what was due is painted before
-        PaintCounter painted(dialog.get());
+        testsupport::PaintCounter painted(dialog.get());
         QTimer repaint;
         QObject::connect(&repaint, &QTimer::timeout, dialog.get(), [this] { dialog->update(); });
         repaint.start(20);

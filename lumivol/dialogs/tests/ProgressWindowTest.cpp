@@ -2,10 +2,10 @@
 
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/dialogs/RepaintThrottle.h"
+#include "testsupport/widgets/PaintCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
 #include <QTest>
 
 namespace lumivol {
@@ -38,19 +38,6 @@ TEST(RepaintThrottle, PaintsAtMostEveryFortyMillisecondsButNeverMissesAnEdge)
         EXPECT_EQ(throttle.Due(s.nowMs, s.percent, s.captionChanged), s.painted) << s.what;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A load of 400 slices reports 400 steps within a few milliseconds here: only a few
 // are painted, and the window still holds the last one.
 TEST(ProgressWindow, ManyQuickStepsPaintAFewTimesAndEndOnTheLast)
@@ -61,15 +48,14 @@ TEST(ProgressWindow, ManyQuickStepsPaintAFewTimesAndEndOnTheLast)
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     QCoreApplication::processEvents();
-    PaintCounter counter;
-    window.installEventFilter(&counter);
+    testsupport::PaintCounter counter(&window);
     for (int k = 0; k < 400; ++k)
         window.SetProgress(QStringLiteral("Decoding"), k * 100 / 400);
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_LT(counter.paints, 100);
-    const int before = counter.paints;
+    EXPECT_GE(counter.count, 1);
+    EXPECT_LT(counter.count, 100);
+    const int before = counter.count;
     window.SetProgress(QStringLiteral("Decoding"), 100);
-    EXPECT_GT(counter.paints, before) << "the last step is always painted";
+    EXPECT_GT(counter.count, before) << "the last step is always painted";
     EXPECT_EQ(window.position(), 100);
     EXPECT_EQ(window.caption(), QStringLiteral("Decoding"));
 }
