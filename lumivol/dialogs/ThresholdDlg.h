@@ -46,7 +46,6 @@ public:
     int Slot() const { return m_store.CurrentSlot; }
     void ShowPreset();
     void OnApply();
-    bool Applied() const { return m_applied; }
     void SaveThreshWindowPos();
     bool IdentifyMode() const { return m_mode == Mode::Identify; }
     // The ranges of the slot as edited, for the main window's marks.
@@ -87,6 +86,8 @@ private:
     void ConnectTypingDone();
     void ApplyTypedField();
     PresetEditorValues ControlValues() const;
+    bool TransparenciesAreNumbers();
+    static QString TransparencyText(double percent);
     void SetRangeControls(int k, CtRange range);
     void RedrawMainSlice();
     void End();
