@@ -85,6 +85,13 @@ void CThresholdDlg::OnInitDialog()
     PlaceWindow();
 }
 
+void CThresholdDlg::SetDatasetRange(std::int16_t datasetMin, std::int16_t datasetMax)
+{
+    m_sliderMin = m_store.DatasetMin = datasetMin;
+    m_sliderMax = m_store.DatasetMax = datasetMax;
+    ShowPreset();
+}
+
 void CThresholdDlg::LayoutForMode()
 {
     if (m_mode == Mode::Normal) {

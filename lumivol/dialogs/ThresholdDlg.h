@@ -43,6 +43,9 @@ public:
     // Layout, position, the store loaded and shown; run again when the slot changes.
     void OnInitDialog();
     void SetSlot(int slot) { m_store.CurrentSlot = slot; }
+    // The dataset's CT range changed (another dataset, an HU offset): the sliders and
+    // the checks of Apply take the new one, which the window shows.
+    void SetDatasetRange(std::int16_t datasetMin, std::int16_t datasetMax);
     int Slot() const { return m_store.CurrentSlot; }
     void ShowPreset();
     void OnApply();
