@@ -222,7 +222,8 @@ bool CThresholdDlg::TransparenciesAreNumbers()
 }
 
 // Every CT number is checked against the dataset, and every transparency read, before
-// the slot is written; a text that is not a number applies nothing. A number still being typed is done first.
+// the slot is written; a text that is not a number applies nothing. A number still
+// being typed is done first.
 void CThresholdDlg::OnApply()
 {
     if (m_typedField != 0) {
