@@ -44,11 +44,6 @@ enum WindowsError : quint32 {
 
 // HRESULTs whose texts the system's messages show.
 constexpr quint32 kHresultFail = 0x80004005u;  // E_FAIL
-// An HRESULT that carries a Windows error code (FACILITY_WIN32).
-constexpr quint32 hresultFromWindowsError(quint32 code)
-{
-    return code == 0 ? 0 : (code & 0xFFFFu) | 0x80070000u;
-}
 
 // The Windows code for a POSIX errno value (kErrorInvalidFunction when none fits).
 quint32 windowsErrorFromErrno(int posixError);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <clocale>
@@ -102,6 +103,7 @@ public:
     FreshTestState()
         : m_environment(currentEnvironment()),
           m_locale(std::setlocale(LC_ALL, nullptr)),
+          m_qtLocale(QLocale()),
           m_workingFolder(QDir::currentPath())
     {
     }
@@ -115,6 +117,7 @@ private:
         restoreEnvironment(m_environment);
         ::tzset();
         std::setlocale(LC_ALL, m_locale.c_str());
+        QLocale::setDefault(m_qtLocale);
         QDir::setCurrent(m_workingFolder);
         // A program registers its resources at start-up; a test that played one
         // must not leave them to the next.
@@ -125,6 +128,7 @@ private:
 
     Environment m_environment;
     std::string m_locale;
+    QLocale m_qtLocale;
     QString m_workingFolder;
 };
 

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <clocale>
 #include <ctime>
 #include <map>
 #include <string>
@@ -100,13 +101,17 @@ TimeZoneScope::~TimeZoneScope()
     ::tzset();
 }
 
-QString sourceDir()
+UserLocaleScope::UserLocaleScope(const char* name)
+    : m_previousRuntime(std::setlocale(LC_ALL, nullptr)), m_active(std::setlocale(LC_ALL, name) != nullptr)
 {
-#ifdef NORVANE_SOURCE_DIR
-    return QStringLiteral(NORVANE_SOURCE_DIR);
-#else
-    return QString();
-#endif
+    if (m_active)
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+}
+
+UserLocaleScope::~UserLocaleScope()
+{
+    std::setlocale(LC_ALL, m_previousRuntime.c_str());
+    QLocale::setDefault(m_previousQt);
 }
 
 QString binaryDir()

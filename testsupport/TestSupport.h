@@ -2,9 +2,11 @@
 // Small helpers shared by all test programs.
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include <QtCore/qtestsupport_core.h>
 
@@ -53,8 +55,24 @@ private:
     bool m_wasSet;
 };
 
-// The source and build folders of the project.
-QString sourceDir();
+// Makes `name` (such as "de_DE.UTF-8") the user's locale for the scope's duration: the
+// C runtime's and Qt's default locale, both of which a program takes from the user's
+// environment at start-up. active() is false when the system lacks the locale.
+class UserLocaleScope {
+public:
+    explicit UserLocaleScope(const char* name);
+    ~UserLocaleScope();
+    UserLocaleScope(const UserLocaleScope&) = delete;
+    UserLocaleScope& operator=(const UserLocaleScope&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    std::string m_previousRuntime;
+    QLocale m_previousQt;
+    bool m_active;
+};
+
+// The build folder of the project.
 QString binaryDir();
 
 }  // namespace testsupport

@@ -164,7 +164,6 @@ private:
     void SetLastFolder(const QString& folder);
     bool LoadDataset();
     bool ReadDicomSeries();
-    int16_t ReadOffsetFile() const;
     void UpdateTitle();
     void CreateGreyTable();
     // The grey pictures of the current slice and of a finished projection, each
@@ -299,7 +298,7 @@ private:
     // Scans DataFolder, reads the series into the slice store with HuOffset applied;
     // false when no series could be loaded.
     bool LoadSeries(VolumeDescription& volume);
-    int16_t HuOffsetForFolder();
+    int16_t ApplyFolderOffset(const StoreValues& store, VolumeDescription& volume);
     void ShowLoadProgress();
 
     // What the window is doing, apart from what it shows: its controls are being set
@@ -339,6 +338,7 @@ private:
     QPointer<CThresholdDlg> m_editor;
     bool PresetEditorCommand(int id);
     void RefreshPresetEditor();
+    void ShowDatasetRangeInEditor();
     void MarkEditorRanges(const int16_t* values, size_t count, uint8_t* target);
     // Last: the workers go first, before the pictures they read and write.
     std::unique_ptr<CMainWindowWorkers> m_workers;

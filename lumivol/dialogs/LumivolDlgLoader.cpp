@@ -25,8 +25,9 @@ bool CLumivolDlg::LoadSeries(VolumeDescription& volume)
                                       platform::kMbOk);
         return false;
     }
-    m_view.geometry.HuOffset = HuOffsetForFolder();
-    series.HuOffset = m_view.geometry.HuOffset;
+    // The series is read without the HU offset, which then moves the values read as a
+    // change in the setup window does: a folder opens with the values its session showed.
+    series.HuOffset = 0;
     if (!series.LoadSlices(m_app))
         return false;
     volume = {series.Columns,
@@ -37,6 +38,8 @@ bool CLumivolDlg::LoadSeries(VolumeDescription& volume)
               series.Thickness,
               int16_t(series.Range.minimum),
               int16_t(series.Range.maximum)};
+    const StoreValues store{m_app.Slices, series.Count, int64_t(series.Columns) * series.Rows};
+    m_view.geometry.HuOffset = ApplyFolderOffset(store, volume);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/projection/GreyWindow.h"
-#include "lumivol/setup/HuOffsetFile.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
@@ -113,12 +112,6 @@ bool CLumivolDlg::LoadDataset()
     UpdateTitle();
     ShowSlice();
     return true;
-}
-
-int16_t CLumivolDlg::ReadOffsetFile() const
-{
-    const std::optional<QByteArray> line = ReadHuOffsetFileLine(m_view.DataFolder);
-    return line ? ParseOffsetLine(line->constData()) : kNoOffsetFile;
 }
 
 void CLumivolDlg::SetProgressText(const QString& text, int percent)

@@ -1,5 +1,6 @@
 // The main window's side of the preset editor: opening and closing it, refreshing it
-// when the View Type changes, and the Identify mode's range marks in the slice.
+// when the View Type or the dataset's range changes, and the Identify mode's range
+// marks in the slice.
 
 #include "lumivol/dialogs/LumivolDlg.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
@@ -79,6 +80,13 @@ void CLumivolDlg::RefreshPresetEditor()
         return;
     m_editor->SetSlot(ComboSelection(IDC_VIEW_TYPE) + 1);
     m_editor->OnInitDialog();
+}
+
+// A new dataset, or new values: an open editor checks and slides within their range.
+void CLumivolDlg::ShowDatasetRangeInEditor()
+{
+    if (m_editor)
+        m_editor->SetDatasetRange(m_view.geometry.DatasetMin, m_view.geometry.DatasetMax);
 }
 
 void CLumivolDlg::MarkEditorRanges(const int16_t* values, size_t count, uint8_t* target)

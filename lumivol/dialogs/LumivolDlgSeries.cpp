@@ -6,33 +6,36 @@
 #include "lumivol/dialogs/DialogStrings.h"
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/dialogs/ProgressWindow.h"
+#include "lumivol/setup/HuOffsetFile.h"
+#include "lumivol/setup/OpeningOffset.h"
+#include "lumivol/setup/SetupSettings.h"
 #include "lumivol/view/ViewGeometry.h"
 #include "lumivol/view/ViewLayout.h"
-#include "platform/Profile.h"
+#include "platform/MessageBoxService.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/WaitCursor.h"
 
 namespace lumivol {
 
-namespace {
-
-const QString kDefaultSettings = QStringLiteral("Default Settings");
-
-}  // namespace
-
-// The HU offset in force for the folder: its "_Offset.txt" when there is one (which
-// is then remembered), else the one remembered last.
-int16_t CLumivolDlg::HuOffsetForFolder()
+// The folder's HU offset ("_Offset.txt", else the remembered one) moves the values read
+// into `store`, whole or not at all; the offset in force is answered, and one applied
+// from the file is remembered (with "AutoVol" written back as 0 or 1).
+int16_t CLumivolDlg::ApplyFolderOffset(const StoreValues& store, VolumeDescription& volume)
 {
-    platform::Profile& profile = platform::applicationProfile();
-    const int autoVol = profile.getInt(kDefaultSettings, "AutoVol", 1);
-    const int stored = profile.getInt(kDefaultSettings, "HUOffset", 0);
-    const HuOffsetChoice choice = ChooseHuOffset(ReadOffsetFile(), stored, autoVol);
-    if (choice.remember) {
-        profile.writeInt(kDefaultSettings, "AutoVol", choice.autoVol);
-        profile.writeInt(kDefaultSettings, "HUOffset", choice.offset);
+    const SetupSettings settings = ReadSetupSettings();
+    const OpeningOffset choice = ChooseOpeningOffset(ReadHuOffsetFileLine(m_view.DataFolder),
+                                                     HuOffsetFilePath(m_view.DataFolder), settings.huOffset);
+    const AppliedOffset applied = ApplyOpeningOffset(store, choice);
+    if (applied.range) {
+        volume.minimum = int16_t(applied.range->minimum);
+        volume.maximum = int16_t(applied.range->maximum);
     }
-    return choice.offset;
+    if (!applied.message.isEmpty())
+        platform::messageBoxes().show(applied.message, dialogString(IDS_LUMIVOL_ERROR),
+                                      platform::kMbOk | platform::kMbIconExclamation);
+    else if (choice.fromFile)
+        WriteSetupSettings({settings.autoVol, applied.inForce});
+    return applied.inForce;
 }
 
 void CLumivolDlg::ShowLoadProgress()
@@ -56,6 +59,7 @@ bool CLumivolDlg::ReadDicomSeries()
         return false;
     }
     AdoptVolume(m_view, volume, platform::workAreaHeight(), VolumeViewsRoom());
+    ShowDatasetRangeInEditor();
     UpdateTitle();
     return true;
 }

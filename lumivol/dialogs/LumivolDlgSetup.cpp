@@ -9,12 +9,13 @@
 namespace lumivol {
 
 // A second press closes the window; an offset typed but not confirmed still applies
-// to the loaded values (it is not saved) when they can take it.
+// to the loaded values (it is not saved) when they can take it, and is then in force.
 void CLumivolDlg::OnGeneralSetup()
 {
     if (m_setup) {
-        if (m_setup->OffsetChanged() && m_setup->OffsetFitsTheDataset())
-            ApplyHuOffsetChange(m_setup->OffsetDifference());
+        const int difference = m_setup->OffsetDifference();
+        if (m_setup->OffsetChanged() && m_setup->OffsetFitsTheDataset() && ApplyHuOffsetChange(difference))
+            SetHuOffset(int16_t(m_view.geometry.HuOffset + difference));
         m_setup.reset();
         return;
     }
@@ -67,6 +68,7 @@ bool CLumivolDlg::ApplyHuOffsetChange(int difference)
     if (range) {
         m_view.geometry.DatasetMin = int16_t(range->minimum);
         m_view.geometry.DatasetMax = int16_t(range->maximum);
+        ShowDatasetRangeInEditor();
     }
     ShowSlice();
     StartProjections();

@@ -22,10 +22,7 @@ int CLumivolDlg::CountActiveRanges() const
     store.LoadPresets();
     if (slot < 1 || slot >= kPresetSlotCount)
         return 0;
-    int used = 0;
-    for (int range = 1; range <= 4; ++range)
-        used += store.Slots[slot].use[range] ? 1 : 0;
-    return used;
+    return store.Slots[slot].ActiveRangeCount();
 }
 
 }  // namespace lumivol

@@ -81,6 +81,8 @@ void CSetupDialog::OnInitDialog()
     m_offsetAtOpening = m_huOffset;
 }
 
+// The offset shown is the one the loaded values hold; without a volume, the remembered
+// one (0 when what is stored is no 16-bit offset), which the next opening applies.
 void CSetupDialog::LoadSettings()
 {
     const SetupSettings settings = ReadSetupSettings();
@@ -89,9 +91,13 @@ void CSetupDialog::LoadSettings()
     m_voxelSize[0] = volume.PixelSpacingX;
     m_voxelSize[1] = volume.PixelSpacingY;
     m_voxelSize[2] = volume.SliceThickness;
-    m_huOffset = settings.huOffset;
+    m_huOffset = VolumeLoaded() ? volume.HuOffset : SixteenBitOffset(settings.huOffset).value_or(0);
     PushControls();
-    m_owner.SetHuOffset(m_huOffset);
+}
+
+bool CSetupDialog::VolumeLoaded() const
+{
+    return m_owner.View().geometry.VolumeSlices > 0;
 }
 
 void CSetupDialog::PushControls()
@@ -110,7 +116,8 @@ void CSetupDialog::PullControls()
     m_huOffset = offset.value_or(m_offsetAtOpening);
     if (!offset)
         ShowFieldMessage(IntegerFieldMessage());
-    for (int i = 0; i < 3; ++i) {
+    // Without a volume there is no voxel size to apply.
+    for (int i = 0; VolumeLoaded() && i < 3; ++i) {
         const VoxelSizeField field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
         if (field.size)
             m_voxelSize[i] = *field.size;
@@ -177,8 +184,9 @@ void CSetupDialog::OnOK()
     OffsetFitsTheDataset();
     SaveSettings();
     hide();
+    // Without a volume the offset is only remembered: no folder's file is written.
     const int difference = OffsetDifference();
-    if (difference != 0) {
+    if (difference != 0 && VolumeLoaded()) {
         m_owner.ApplyHuOffsetChange(difference);
         SaveOffsetFile();
     }

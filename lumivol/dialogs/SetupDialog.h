@@ -1,7 +1,9 @@
 #pragma once
 // "Lumivol Setup": the dataset's voxel size and CT range, "AutoStart Volume
 // Calculations" and the HU calibration offset. Modeless; the main window opens it with
-// "General Setup" and deletes it when it ends (OK, Cancel or a second press).
+// "General Setup" and deletes it when it ends (OK, Cancel or a second press). Without a
+// volume it checks and saves only the settings: the offset is remembered for the next
+// opening.
 
 #include "platform/widgets/TemplateDialog.h"
 
@@ -43,6 +45,7 @@ protected:
 
 private:
     void OnInitDialog();
+    bool VolumeLoaded() const;
     void LoadSettings();
     void SaveSettings();
     // Reads the edit boxes: a text that is not a number shows the box's message and

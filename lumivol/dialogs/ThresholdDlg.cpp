@@ -8,13 +8,14 @@
 #include "lumivol/view/WindowPlacement.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
+#include "platform/TextFormat.h"
+#include "platform/TypedNumber.h"
 #include "platform/widgets/ColorPicker.h"
 #include "platform/widgets/ScreenInfo.h"
 #include "platform/widgets/Trackbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 
 #include <limits>
 #include <optional>
@@ -84,6 +85,13 @@ void CThresholdDlg::OnInitDialog()
     PlaceWindow();
 }
 
+void CThresholdDlg::SetDatasetRange(std::int16_t datasetMin, std::int16_t datasetMax)
+{
+    m_sliderMin = m_store.DatasetMin = datasetMin;
+    m_sliderMax = m_store.DatasetMax = datasetMax;
+    ShowPreset();
+}
+
 void CThresholdDlg::LayoutForMode()
 {
     if (m_mode == Mode::Normal) {
@@ -146,7 +154,7 @@ void CThresholdDlg::ShowPreset()
         const RangeControls& c = kRangeControls[k];
         const int r = int(k) + 1;
         setCheck(c.use, slot.use[r]);
-        setControlText(c.transparency, QLocale().toString(slot.transparency[r], 'f', 2));
+        setControlText(c.transparency, TransparencyText(slot.transparency[r]));
         trackbar(c.brightnessSlider)->setTrackRange(0, 100);
         trackbar(c.brightnessSlider)->setPosition(slot.brightness[r]);
         setControlText(c.brightnessText, QString::number(slot.brightness[r]));
@@ -173,6 +181,11 @@ void CThresholdDlg::SetRangeControls(int k, CtRange range)
     m_showing = showing;
 }
 
+QString CThresholdDlg::TransparencyText(double percent)
+{
+    return platform::formatShownText(QLocale(), "%3.2f", percent);
+}
+
 PresetEditorValues CThresholdDlg::ControlValues() const
 {
     PresetEditorValues values;
@@ -183,20 +196,42 @@ PresetEditorValues CThresholdDlg::ControlValues() const
         values.use[r] = isChecked(c.use);
         values.low[r] = slot.low[r];
         values.high[r] = slot.high[r];
-        bool ok = false;
-        const double transparency = QLocale().toDouble(controlText(c.transparency), &ok);
-        values.transparency[r] = ClampTransparency(ok ? transparency : 0.0);
+        // Apply has refused a text that is no number; the texts ShowPreset writes read.
+        values.transparency[r] = ClampTransparency(platform::readTypedNumber(controlText(c.transparency)).value_or(0));
         values.brightness[r] = controlText(c.brightnessText).toInt();
     }
     return values;
 }
 
-// Every CT number is checked against the dataset before the slot is written; a text
-// that is not yet a number applies nothing. A number still being typed is done first.
+// A transparency that is no number is refused before anything is applied: the field
+// shows the slot's transparency again, so that what it shows is what the next Apply
+// stores.
+bool CThresholdDlg::TransparenciesAreNumbers()
+{
+    const PrismoSettings& slot = m_store.Slots[m_store.CurrentSlot];
+    for (size_t k = 0; k < kRangeControls.size(); ++k) {
+        const int field = kRangeControls[k].transparency;
+        if (platform::readTypedNumber(controlText(field)))
+            continue;
+        platform::messageBoxes().show(platform::typedNumberMessage(), QString(),
+                                      platform::kMbOk | platform::kMbIconExclamation);
+        setControlText(field, TransparencyText(slot.transparency[k + 1]));
+        return false;
+    }
+    return true;
+}
+
+// Every CT number is checked against the dataset, and every transparency read, before
+// the slot is written; a text that is not a number applies nothing. A number still
+// being typed is done first.
 void CThresholdDlg::OnApply()
 {
     if (m_typedField != 0) {
         ApplyTypedField();
+        return;
+    }
+    if (!TransparenciesAreNumbers()) {
+        m_applied = false;
         return;
     }
     PrismoSettings& slot = m_store.Slots[m_store.CurrentSlot];

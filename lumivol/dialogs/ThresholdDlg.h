@@ -43,10 +43,12 @@ public:
     // Layout, position, the store loaded and shown; run again when the slot changes.
     void OnInitDialog();
     void SetSlot(int slot) { m_store.CurrentSlot = slot; }
+    // The dataset's CT range changed (another dataset, an HU offset): the sliders and
+    // the checks of Apply take the new one, which the window shows.
+    void SetDatasetRange(std::int16_t datasetMin, std::int16_t datasetMax);
     int Slot() const { return m_store.CurrentSlot; }
     void ShowPreset();
     void OnApply();
-    bool Applied() const { return m_applied; }
     void SaveThreshWindowPos();
     bool IdentifyMode() const { return m_mode == Mode::Identify; }
     // The ranges of the slot as edited, for the main window's marks.
@@ -87,6 +89,8 @@ private:
     void ConnectTypingDone();
     void ApplyTypedField();
     PresetEditorValues ControlValues() const;
+    bool TransparenciesAreNumbers();
+    static QString TransparencyText(double percent);
     void SetRangeControls(int k, CtRange range);
     void RedrawMainSlice();
     void End();

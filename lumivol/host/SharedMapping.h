@@ -27,7 +27,6 @@ public:
     // Maps the first `bytes` bytes; false and `error` set on failure.
     bool map(size_t bytes, uint32_t& error);
     unsigned char* data() const { return m_view; }
-    size_t mappedBytes() const { return m_mapped; }
 
 private:
     explicit SharedMapping(int fd) : m_fd(fd) {}

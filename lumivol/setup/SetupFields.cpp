@@ -1,8 +1,9 @@
 #include "lumivol/setup/SetupFields.h"
 
-#include <QLocale>
+#include "platform/TextFormat.h"
+#include "platform/TypedNumber.h"
 
-#include <cmath>
+#include <QLocale>
 
 namespace lumivol {
 
@@ -20,34 +21,23 @@ std::optional<int16_t> ParseHuOffsetField(const QString& text)
 
 VoxelSizeField ParseVoxelSizeField(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return {std::nullopt, NumberFieldMessage()};
+    const std::optional<double> value = platform::readTypedNumber(text);
+    if (!value)
+        return {std::nullopt, platform::typedNumberMessage()};
     // A size of 0 or below would make every area and distance 0 or negative.
-    if (value <= 0)
+    if (*value <= 0)
         return {std::nullopt, PositiveNumberFieldMessage()};
     return {value, QString()};
 }
 
 QString VoxelSizeText(double size)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(size, 'g', 15);
+    return platform::formatShownText(QLocale(), "%.15g", size);
 }
 
 QString IntegerFieldMessage()
 {
     return QStringLiteral("Please enter an integer.");
-}
-
-QString NumberFieldMessage()
-{
-    return QStringLiteral("Please enter a number.");
 }
 
 QString PositiveNumberFieldMessage()

@@ -12,8 +12,8 @@ namespace lumivol {
 // "HU Calibration Offset": a whole number within the 16-bit signed range, in the
 // user's locale or the "C" locale, blanks around it allowed.
 std::optional<int16_t> ParseHuOffsetField(const QString& text);
-// The voxel size boxes: a finite number above 0, in the user's locale or the "C"
-// locale. A refused text gives the message the box shows.
+// The voxel size boxes: a finite number above 0, as typed numbers are read
+// (platform/TypedNumber.h). A refused text gives the message the box shows.
 struct VoxelSizeField {
     std::optional<double> size;
     QString refusal;
@@ -23,7 +23,6 @@ VoxelSizeField ParseVoxelSizeField(const QString& text);
 QString VoxelSizeText(double size);
 
 QString IntegerFieldMessage();          // "Please enter an integer."
-QString NumberFieldMessage();           // "Please enter a number."
 QString PositiveNumberFieldMessage();   // "Please enter a number greater than 0."
 // An HU offset that the loaded values cannot take: the offsets they can.
 QString HuOffsetRangeMessage(int lowest, int highest);

@@ -15,12 +15,19 @@ platform::Profile& ProfileOr(platform::Profile* profile)
 
 }  // namespace
 
+std::optional<int16_t> SixteenBitOffset(long long value)
+{
+    if (value < INT16_MIN || value > INT16_MAX)
+        return std::nullopt;
+    return int16_t(value);
+}
+
 SetupSettings ReadSetupSettings(platform::Profile* profile)
 {
     platform::Profile& p = ProfileOr(profile);
     SetupSettings s;
     s.autoVol = p.getInt(kSection, QStringLiteral("AutoVol"), 1) != 0;
-    s.huOffset = int16_t(p.getInt(kSection, QStringLiteral("HUOffset"), 0));
+    s.huOffset = p.getInt(kSection, QStringLiteral("HUOffset"), 0);
     return s;
 }
 

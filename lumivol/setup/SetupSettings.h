@@ -3,6 +3,7 @@
 // calculations on their own, default 1) and "HUOffset" (default 0).
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 class Profile;
@@ -12,8 +13,11 @@ namespace lumivol {
 
 struct SetupSettings {
     bool autoVol = true;
-    int16_t huOffset = 0;
+    int huOffset = 0;  // as stored: it may lie outside 16 bits, and is then no offset
 };
+
+// `value` as an HU offset: none outside the 16-bit range, never wrapped.
+std::optional<int16_t> SixteenBitOffset(long long value);
 
 // The profile is the program's own unless one is given.
 SetupSettings ReadSetupSettings(platform::Profile* profile = nullptr);

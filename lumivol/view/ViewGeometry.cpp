@@ -4,7 +4,6 @@
 #include "lumivol/view/ViewLayout.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace lumivol {
 
@@ -99,18 +98,6 @@ int WindowIndex(int viewType, bool meanProjection)
 {
     const int view = std::max(viewType, 0);
     return view + (meanProjection && view != kViewAxial ? 4 : 0);
-}
-
-HuOffsetChoice ChooseHuOffset(int16_t fromFile, int storedOffset, int storedAutoVol)
-{
-    if (fromFile == kNoOffsetFile)
-        return {int16_t(storedOffset), false, storedAutoVol};
-    return {fromFile, true, storedAutoVol != 0 ? 1 : 0};
-}
-
-int16_t ParseOffsetLine(const char* line)
-{
-    return int16_t(std::strtol(line, nullptr, 10));
 }
 
 namespace {

@@ -1,16 +1,13 @@
 #pragma once
 // The rules that follow from a loaded volume and from the view chosen: the geometry of
 // the displays, the value range, the boxes and slabs of the projection views, the window
-// a view takes, the HU offset in force and the picture the exports save.
+// a view takes and the picture the exports save.
 
 #include "lumivol/view/ViewState.h"
 
 #include <cstdint>
 
 namespace lumivol {
-
-// The offset that "_Offset.txt" reads as when the file cannot be opened.
-constexpr int16_t kNoOffsetFile = -32109;
 
 // What a loaded volume tells of itself, from a series or from the host.
 struct VolumeDescription {
@@ -55,19 +52,6 @@ ProjectionSlab SlabOfProjections(const ViewState& view, bool slabsOn);
 // The index of the window (0 to 8) that the view type takes: the view type, plus 4 for
 // a projection view when the radiograph-like mean is shown. A negative type is 0.
 int WindowIndex(int viewType, bool meanProjection);
-
-// The HU offset in force for a folder: its offset file's value when it has one (which
-// is then remembered, with "AutoVol" written back as 0 or 1), else the remembered one.
-struct HuOffsetChoice {
-    int16_t offset = 0;
-    bool remember = false;  // write "HUOffset" = offset and "AutoVol" = autoVol
-    int autoVol = 1;
-};
-HuOffsetChoice ChooseHuOffset(int16_t fromFile, int storedOffset, int storedAutoVol);
-
-// The offset file's first line as the runtime's integer conversion reads it (white
-// space, a sign and digits; the rest ignored), as a 16-bit value.
-int16_t ParseOffsetLine(const char* line);
 
 // Sets view.Box for the next rendering from the view's boxes or freehand outline, as
 // "Box" and "Freehand" are checked.

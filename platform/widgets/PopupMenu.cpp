@@ -43,12 +43,6 @@ bool PopupMenu::isItemChecked(int id) const
     return it != m_actions.end() && it->second->isChecked();
 }
 
-bool PopupMenu::isItemEnabled(int id) const
-{
-    auto it = m_actions.find(id);
-    return it != m_actions.end() && it->second->isEnabled();
-}
-
 int PopupMenu::track(QWidget* owner, const QPoint& global)
 {
     if (owner)

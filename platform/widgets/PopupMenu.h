@@ -30,7 +30,6 @@ public:
     void checkItem(int id, bool checked);
     void enableItem(int id, bool enabled);
     bool isItemChecked(int id) const;
-    bool isItemEnabled(int id) const;
 
     // Shows the menu at `global` and returns the chosen command, or 0.
     int track(QWidget* owner, const QPoint& global);

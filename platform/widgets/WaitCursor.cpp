@@ -14,10 +14,4 @@ WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-void setArrowCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
-// The wait cursor while an object of this class lives (nests); and the arrow.
-// GUI thread only.
+// The wait cursor while an object of this class lives (nests). GUI thread only.
 
 namespace platform {
 
@@ -11,8 +10,5 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// Drops any wait cursor that a finished step left behind.
-void setArrowCursor();
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include "lumivol/dialogs/tests/DialogFixture.h"
 
+#include "lumivol/dialogs/ThresholdDlg.h"
+#include "lumivol/dialogs/ThresholdDlgTemplate.h"
+#include "platform/widgets/Trackbar.h"
+
 #include "platform/Profile.h"
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/SampleSeriesWriter.h"
@@ -93,16 +97,42 @@ TEST_F(OpenDataset, AnOffsetFileRaisesEveryValueAndIsRemembered)
     EXPECT_EQ(dialog->View().geometry.HuOffset, 25);
     EXPECT_EQ(profile().getInt("Default Settings", "HUOffset", -1), 25);
     EXPECT_EQ(profile().getInt("Default Settings", "AutoVol", -1), 1);
-    for (size_t k = 0; k < plain.size(); ++k) {
-        if (plain[k] > -1000) {  // air stays clamped at -1000
-            ASSERT_EQ(lumivolApp().Slices[3][k], plain[k] + 25) << k;
-        }
-    }
+    for (size_t k = 0; k < plain.size(); ++k)
+        ASSERT_EQ(lumivolApp().Slices[3][k], plain[k] + 25) << k;
 
     // Without the file the remembered offset applies.
     ASSERT_TRUE(QFile::remove(folder + "/_Offset.txt"));
     open(folder);
     EXPECT_EQ(dialog->View().geometry.HuOffset, 25);
+}
+
+// A preset editor left open across Open Dataset takes the new dataset's CT range: it
+// shows it, and its sliders and the checks of Apply follow it.
+TEST_F(OpenDataset, AnOpenPresetEditorTakesTheNewDatasetsRange)
+{
+    const QString first = writeSeries("first");
+    const QString raised = writeSeries("raised");
+    QFile offset(raised + "/_Offset.txt");
+    ASSERT_TRUE(offset.open(QIODevice::WriteOnly));
+    offset.write("500");
+    offset.close();
+    startWindow();
+    open(first);
+    dialog->sendCommand(IDC_PRISMO_PARAMS);
+    CThresholdDlg* editor = shownWindow<CThresholdDlg>();
+    ASSERT_TRUE(editor);
+    const int firstMax = dialog->View().geometry.DatasetMax;
+
+    open(raised);
+    ASSERT_EQ(shownWindow<CThresholdDlg>(), editor) << "left open";
+    const VolumeGeometry& now = dialog->View().geometry;
+    ASSERT_EQ(now.DatasetMax, firstMax + 500);
+    EXPECT_EQ(editor->controlText(IDC_DATASET_MIN), QString::number(now.DatasetMin));
+    EXPECT_EQ(editor->controlText(IDC_DATASET_MAX), QString::number(now.DatasetMax));
+    EXPECT_EQ(editor->Store().DatasetMin, now.DatasetMin);
+    EXPECT_EQ(editor->Store().DatasetMax, now.DatasetMax);
+    EXPECT_EQ(editor->trackbar(kRangeControls[0].lowSlider)->minimum(), now.DatasetMin);
+    EXPECT_EQ(editor->trackbar(kRangeControls[0].highSlider)->maximum(), now.DatasetMax);
 }
 
 // A cancelled choice keeps the dataset and its title; a folder without a series (the

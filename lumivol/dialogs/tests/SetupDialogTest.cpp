@@ -77,6 +77,26 @@ protected:
 
     QString offsetFile() const { return folder + "/_Offset.txt"; }
 
+    void reopen()
+    {
+        picker.planChoice(folder);
+        QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
+        ASSERT_EQ(dialog->View().geometry.VolumeSlices, 6);
+    }
+
+    void writeOffsetFile(const QByteArray& text) const
+    {
+        QFile file(offsetFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    QByteArray offsetFileText() const
+    {
+        QFile file(offsetFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+
     QString folder;
     std::vector<int16_t> loaded;
 };
@@ -135,6 +155,7 @@ TEST_F(SetupWindow, OnlyAChangedOffsetChangesTheValuesAndOnlyOkWritesTheFile)
         expectShiftedBy(c.shift);
         EXPECT_FALSE(QFile::exists(offsetFile())) << c.name;
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), c.storedOffset) << c.name;
+        EXPECT_EQ(dialog->View().geometry.HuOffset, c.shift) << c.name << ": the offset the values hold";
         EXPECT_EQ(shownWindow<CSetupDialog>(), nullptr) << c.name;
     }
 }
@@ -279,4 +300,107 @@ TEST_F(SetupWindow, ANamedPipeIsNoOffsetFile)
     ::close(writer);
     EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
     EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
+}
+
+// What the setup window accepts, the next opening keeps: the folder opened again shows
+// the values of the session, and a change back gives the values as read.
+TEST_F(SetupWindow, AReopenedFolderShowsTheValuesTheSessionShowed)
+{
+    openSeries("reopened");
+    for (const int offset : {-5000, 0}) {
+        SCOPED_TRACE(offset);
+        typeOffset(openSetup(), QString::number(offset));
+        shownWindow<CSetupDialog>()->sendCommand(IDC_SETUP_OK);
+        expectShiftedBy(offset);
+        const std::vector<int16_t> session = currentValues();
+        reopen();
+        EXPECT_EQ(currentValues(), session);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, offset);
+        EXPECT_EQ(offsetFileText(), QByteArray::number(offset));
+    }
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+}
+
+// An offset from the folder's file or remembered from an earlier opening moves every
+// value as the setup window's change does; one that the values cannot take whole, or a
+// number outside 16 bits, is not applied, with one message. No file is changed.
+TEST_F(SetupWindow, TheOffsetOfAnOpeningIsAppliedWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        const char* file;   // the folder's "_Offset.txt"; null: none
+        int stored;         // "HUOffset" before the opening
+        int shift;          // what the values are moved by
+        const char* message;  // the start of the one message; null: none
+    };
+    const QString refused = "was not applied";
+    const Case cases[] = {
+        {"file -5000", "-5000", 0, -5000, nullptr},
+        {"remembered -5000", nullptr, -5000, -5000, nullptr},
+        {"file 25 with text after it", "25 calibrated\n", 0, 25, nullptr},
+        {"file -32768: every value would leave the range", "-32768", 0, 0, "The HU offset -32768 in "},
+        {"file 32000: the highest values would leave the range", "32000", 7, 0, "The HU offset 32000 in "},
+        {"file 99999: no 16-bit number, never wrapped", "99999", 7, 0, "The HU offset 99999 in "},
+        {"file -40000: no 16-bit number, never wrapped", "-40000", 7, 0, "The HU offset -40000 in "},
+        {"file beyond every integer", "123456789012345678901234567890", 7, 0, "The HU offset 123456789012345678901234567890 in "},
+        {"remembered 99999: no 16-bit number", nullptr, 99999, 0, "The remembered HU offset 99999 "},
+        {"remembered -32768: every value would leave the range", nullptr, -32768, 0, "The remembered HU offset -32768 "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSeries(QString("opening%1").arg(n++));
+        if (c.file)
+            writeOffsetFile(c.file);
+        platform::applicationProfile().writeInt("Default Settings", "HUOffset", c.stored);
+        boxes.clear();
+        reopen();
+        expectShiftedBy(c.shift);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, c.shift);
+        if (c.file) {
+            EXPECT_EQ(offsetFileText(), QByteArray(c.file));
+        }
+        // An offset applied from the file is remembered; one not applied changes nothing.
+        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0),
+                  c.file && !c.message ? c.shift : c.stored);
+        if (!c.message) {
+            EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+            continue;
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        const QString text = boxes.boxes()[0].text;
+        EXPECT_TRUE(text.startsWith(c.message) && text.contains(refused)) << text.toStdString();
+        // The setup window starts from the offset in force.
+        EXPECT_EQ(openSetup()->controlText(IDC_SETUP_HU_OFFSET), "0");
+        shownWindow<CSetupDialog>()->sendCommand(IDC_SETUP_CANCEL);
+    }
+}
+
+// Before any dataset is open there are no pixel sizes to apply: OK checks and saves the
+// settings alone, and the offset typed is the one the next opening applies.
+TEST_F(SetupWindow, WithoutADatasetOkSavesTheSettingsAndTheNextOpeningAppliesTheOffset)
+{
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    dialog->show();
+    platform::applicationProfile().writeInt("Default Settings", "HUOffset", 70000);
+    CSetupDialog* setup = openSetup();
+    EXPECT_EQ(setup->controlText(IDC_SETUP_HU_OFFSET), "0") << "what is stored is no offset";
+    typeOffset(setup, "-24");
+    setup->setCheck(IDC_SETUP_AUTO_VOL, false);
+    setup->sendCommand(IDC_SETUP_OK);
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+    EXPECT_EQ(shownWindow<CSetupDialog>(), nullptr);
+    EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), -24);
+    EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "AutoVol", 1), 0);
+    EXPECT_EQ(openSetup()->controlText(IDC_SETUP_HU_OFFSET), "-24");
+    shownWindow<CSetupDialog>()->sendCommand(IDC_SETUP_CANCEL);
+
+    folder = testsupport::sandboxDir() + "/calibrated";
+    samplect::SeriesOptions options;
+    options.size = {32, 24, 6};
+    ASSERT_EQ(samplect::writeSampleSeries(folder, options), QString());
+    reopen();
+    EXPECT_EQ(dialog->View().geometry.HuOffset, -24);
+    EXPECT_FALSE(QFile::exists(offsetFile()));
+    EXPECT_EQ(boxes.count(), 0);
 }

@@ -1,4 +1,5 @@
 #include "lumivol/setup/SetupFields.h"
+#include "platform/TypedNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,9 @@ TEST(SetupFields, VoxelSizesArePositiveNumbersInTheUsersLocaleOrTheCLocale)
         {"0,25", 0.25, {}},
         {"0.25", 0.25, {}},
         {" 1 ", 1.0, {}},
-        {"x", std::nullopt, NumberFieldMessage()},
-        {"", std::nullopt, NumberFieldMessage()},
-        {"inf", std::nullopt, NumberFieldMessage()},
+        {"x", std::nullopt, platform::typedNumberMessage()},
+        {"", std::nullopt, platform::typedNumberMessage()},
+        {"inf", std::nullopt, platform::typedNumberMessage()},
         {"0", std::nullopt, PositiveNumberFieldMessage()},
         {"-1", std::nullopt, PositiveNumberFieldMessage()},
         {"-0,5", std::nullopt, PositiveNumberFieldMessage()},
@@ -55,7 +56,6 @@ TEST(SetupFields, VoxelSizesArePositiveNumbersInTheUsersLocaleOrTheCLocale)
     EXPECT_EQ(ParseVoxelSizeField(VoxelSizeText(0.1)).size, 0.1);
     QLocale::setDefault(saved);
     EXPECT_EQ(VoxelSizeText(0.390625), QLocale().toString(0.390625, 'g', 15));
-    EXPECT_EQ(NumberFieldMessage(), "Please enter a number.");
     EXPECT_EQ(PositiveNumberFieldMessage(), "Please enter a number greater than 0.");
 }
 

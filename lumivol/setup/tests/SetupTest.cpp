@@ -89,6 +89,13 @@ TEST(SetupSettings, DefaultsAndRoundTrip)
     EXPECT_EQ(read.huOffset, -24);
     EXPECT_EQ(profile.getInt("Default Settings", "AutoVol", 7), 0);
     EXPECT_EQ(profile.getInt("Default Settings", "HUOffset", 7), -24);
+    // A stored number outside 16 bits is read as it is: no offset, never a wrapped one.
+    profile.writeInt("Default Settings", "HUOffset", 70000);
+    EXPECT_EQ(ReadSetupSettings(&profile).huOffset, 70000);
+    EXPECT_EQ(SixteenBitOffset(70000), std::nullopt);
+    EXPECT_EQ(SixteenBitOffset(-32769), std::nullopt);
+    EXPECT_EQ(SixteenBitOffset(-32768), int16_t(-32768));
+    EXPECT_EQ(SixteenBitOffset(32767), int16_t(32767));
 }
 
 }  // namespace

@@ -120,41 +120,6 @@ TEST(ViewGeometry, EachViewTakesItsWindowAndProjectionsTheirMeanWindowsFourOn)
         EXPECT_EQ(WindowIndex(c.viewType, c.mean), c.index) << "view " << c.viewType << " mean " << c.mean;
 }
 
-TEST(ViewGeometry, TheOffsetFileWinsAndIsRememberedElseTheStoredOffsetHolds)
-{
-    struct Case {
-        const char* name;
-        int16_t fromFile;
-        int stored, storedAutoVol;
-        int16_t offset;
-        bool remember;
-        int autoVol;
-    };
-    const Case cases[] = {
-        {"no file", kNoOffsetFile, 7, 1, 7, false, 1},
-        {"no file, stored 70000 reads as 16 bits", kNoOffsetFile, 70000, 1, 4464, false, 1},
-        {"file", 25, 0, 1, 25, true, 1},
-        {"file, AutoVol 5 written back as 1", 25, 0, 5, 25, true, 1},
-        {"file, AutoVol 0 kept", -5, 3, 0, -5, true, 0},
-    };
-    for (const Case& c : cases) {
-        const HuOffsetChoice choice = ChooseHuOffset(c.fromFile, c.stored, c.storedAutoVol);
-        EXPECT_EQ(choice.offset, c.offset) << c.name;
-        EXPECT_EQ(choice.remember, c.remember) << c.name;
-        if (c.remember) {
-            EXPECT_EQ(choice.autoVol, c.autoVol) << c.name;
-        }
-    }
-    struct Line {
-        const char* text;
-        int16_t value;
-    };
-    const Line lines[] = {{"25 calibrated\n", 25}, {"  -12\n", -12}, {"+7", 7}, {"abc", 0}, {"", 0},
-                          {"70000", 4464},         {"-32109", kNoOffsetFile}};
-    for (const Line& l : lines)
-        EXPECT_EQ(ParseOffsetLine(l.text), l.value) << '"' << l.text << '"';
-}
-
 TEST(ViewGeometry, TheExportSourceIsThePictureOfTheViewType)
 {
     ViewPictures pictures;
