@@ -110,6 +110,10 @@ bool RetrieveRun::Connect()
     if (result == kDicomServiceNotAvailable) {
         Status(IDS_RETRIEVE_NOT_SUPPORTED, true);
         Log("Server doesn't support retrieval service.");
+    } else if (result == kDicomAbortedHere) {
+        // The station offers the service but answered in a way this side refused.
+        Status(IDS_RETRIEVAL_FAILED, true);
+        Log("Unable to communicate with server. Study retrieval failed.");
     } else {
         Status(IDS_CANNOT_CONNECT, true);
         Log("Unable to connect to server.");
