@@ -129,7 +129,7 @@ TEST_F(OptionsTest, LocalAddresses)
     }
 }
 
-TEST_F(OptionsTest, DateFormatEntriesAndThePickersAfterSave)
+TEST_F(OptionsTest, DateFormatEntriesAndWhatASaveChanges)
 {
     struct Case {
         const char* locale;
@@ -153,6 +153,7 @@ TEST_F(OptionsTest, DateFormatEntriesAndThePickersAfterSave)
     openMain();
     onNextModal<COptions>([](COptions& d) {
         d.setComboSelection(IDC_DATE_FORMAT, d.comboFindPrefix(IDC_DATE_FORMAT, "yyyy/mm/dd"));
+        d.setControlText(IDC_LOCAL_AE, " NEW_AE ");  // saved as DICOM reads it
         d.sendCommand(IDOK);
     });
     dialog->sendCommand(IDC_OPTIONS);
@@ -161,6 +162,7 @@ TEST_F(OptionsTest, DateFormatEntriesAndThePickersAfterSave)
     const ShownOptions shown = ShowOptions(*dialog);
     EXPECT_EQ(shown.dateFormat, QString("yyyy/mm/dd"));
     EXPECT_EQ(shown.address, QString("10.0.0.7"));
+    EXPECT_EQ(shown.localAe, QString("NEW_AE"));
 }
 
 TEST_F(OptionsTest, AnotherImageRootIsQuestioned)
