@@ -3,10 +3,10 @@
 // the connect failures of both workers, this one's and the query's.
 
 #include "common/dicom/CharacterRepertoireRegistry.h"
+#include "fetchwell/net/tests/RawResponder.h"
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/query/tests/RecordingReports.h"
-#include "fetchwell/net/tests/RawResponder.h"
 #include "fetchwell/query/tests/ScriptedPeer.h"
 #include "fetchwell/receiver/tests/ReceiverFixture.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
