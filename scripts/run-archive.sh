@@ -55,7 +55,8 @@ mkdir -p "$work/ImageRoot/(ServerStatus)"
 "$build/tools/archivesettings/archivesettings" --registry "${XDG_CONFIG_HOME:-$HOME/.config}/Norvane/registry.reg" \
   --station "Local archive" --archive-ae ARCHIVE --archive-port "$archive_port" --receive-port "$receive_port" \
   --local-ae "$local_ae" --address "${address:-}" --image-root "$work/ImageRoot"
-if pgrep -x fetchwell >/dev/null 2>&1; then
+# Only this user's Fetchwell reads and writes these settings.
+if pgrep -x -u "$(id -u)" fetchwell >/dev/null 2>&1; then
   echo "A Fetchwell that runs now writes its own settings back when it closes: start it anew."
 fi
 

@@ -86,11 +86,6 @@ void CFetchwellDlg::SetStatus(const QString& text)
     setControlText(IDC_STATUS, text);
 }
 
-QString CFetchwellDlg::Status() const
-{
-    return controlText(IDC_STATUS);
-}
-
 bool CFetchwellDlg::CheckReceiveAddress()
 {
     return fetchwell::CheckReceiveAddress(m_settings.localIpAddress, m_localAddresses);

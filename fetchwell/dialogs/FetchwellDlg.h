@@ -44,46 +44,6 @@ public:
     // Writes the settings (OnDestroy) and ends the receiver and the log.
     ~CFetchwellDlg() override;
 
-    void SetStatus(const QString& text) override;
-    QString Status() const;
-
-    // Refills the station combo and the current station (see the station choice).
-    void FillStationCombo();
-    // Refreshes the local addresses; true when the chosen one is among them.
-    bool CheckReceiveAddress();
-    // Creates and starts a receiver with the dialog's settings, unless one still
-    // listens; the result of its start (kDicomOk when one was already running).
-    DicomResult StartStoreScp();
-    // Sets both date pickers' display format from a date-format setting.
-    void SetDatePickerFormat(const QString& dateFormat);
-
-    const FetchwellSettings& Settings() const { return m_settings; }
-    const CDicomNodeList& StationList() const { return m_stationList; }
-    const CDicomNode& CurrentStation() const { return m_currentStation; }
-    const QStringList& LocalAddresses() const { return m_localAddresses; }
-    CStoreSCP* Receiver() const { return m_receiver.get(); }
-    // The running flag and the event that every receiver of the dialog and its
-    // retrievals share.
-    ReceiverState& SharedReceiverState() { return m_receiverState; }
-    common::CDicomCharacterRepertoire* Repertoire() const { return m_repertoire; }
-    CSysLog& Log() { return m_log; }
-    const ResultList& Results() const { return m_resultList; }
-    const CQueryData& SelectedStudy() const { return m_selectedStudy; }
-    const CQueryDataSeries& SelectedSeries() const { return m_selectedSeries; }
-    // Read from the controls with the checks in the form's order: false at the first
-    // failed check, after its message, with its edit focused and selected.
-    bool DoDataExchange();
-    // Waits for the worker to end (query 5000 ms, retrieval 10000 ms) and forgets it;
-    // false when it still runs.
-    bool WaitForQueryThread();
-    bool WaitForRetrieveThread();
-
-    // Work in progress (set by the query and retrieve commands); Closing from the Close
-    // command until the dialog ends or the user answers No.
-    std::atomic<bool> Querying{false};
-    std::atomic<bool> Retrieving{false};
-    std::atomic<bool> Closing{false};
-
 protected:
     void onCommand(int id) override;
     // The close box is the Close command, as Esc is.
@@ -96,6 +56,24 @@ protected:
     void onContextMenu(const QPoint& global) override;
 
 private:
+    void SetStatus(const QString& text) override;
+    // Refills the station combo and the current station (see the station choice).
+    void FillStationCombo();
+    // Refreshes the local addresses; true when the chosen one is among them.
+    bool CheckReceiveAddress();
+    // Creates and starts a receiver with the dialog's settings, unless one still
+    // listens; the result of its start (kDicomOk when one was already running).
+    DicomResult StartStoreScp();
+    // Sets both date pickers' display format from a date-format setting.
+    void SetDatePickerFormat(const QString& dateFormat);
+    // Read from the controls with the checks in the form's order: false at the first
+    // failed check, after its message, with its edit focused and selected.
+    bool DoDataExchange();
+    // Waits for the worker to end (query 5000 ms, retrieval 10000 ms) and forgets it;
+    // false when it still runs.
+    bool WaitForQueryThread();
+    bool WaitForRetrieveThread();
+
     void OnInitDialog();
     void OnDestroy();
     void InitResultColumns();
@@ -160,6 +138,12 @@ private:
     CRetrieveClient m_retrieveClient;
     std::unique_ptr<HeldReports> m_heldReports;  // held while Close asks whether to stop
     std::unique_ptr<WorkerReports> m_queuedReports;
+    // Work in progress (set by the query and retrieve commands, cleared as their
+    // workers end); closing from the Close command until the dialog ends or the user
+    // answers No.
+    std::atomic<bool> m_querying{false};
+    std::atomic<bool> m_retrieving{false};
+    std::atomic<bool> m_closing{false};
     // What the workers see as closing: set once the Close command goes on to stop them.
     std::atomic<bool> m_stopping{false};
     std::unique_ptr<platform::WorkerThread> m_queryWorker;

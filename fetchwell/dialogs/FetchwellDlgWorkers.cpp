@@ -139,7 +139,7 @@ RetrieveRequest CFetchwellDlg::BuildRetrieveRequest()
 
 void CFetchwellDlg::OnBnClickedQuery()
 {
-    if (Querying)
+    if (m_querying)
         return;  // never a second query worker
     const int group = NameGroupFor(m_repertoire);
     if (group >= 0)
@@ -155,7 +155,7 @@ void CFetchwellDlg::OnBnClickedQuery()
     if (m_queryWorker)
         return;  // an earlier worker has not ended yet
     const QueryRequest request = BuildQueryRequest();
-    Querying = true;
+    m_querying = true;
     m_queryCursor = std::make_unique<platform::WaitCursor>();
     m_queryWorker = std::make_unique<FunctionWorker>(
         [this, request] { RunQuery(request, {m_queryClient, &m_log, *m_queuedReports, m_stopping}); });
@@ -172,7 +172,7 @@ bool CFetchwellDlg::WaitForReceiverStart()
 void CFetchwellDlg::OnBnClickedRetrieve()
 {
     enableControl(IDOK, false);
-    if (Retrieving)
+    if (m_retrieving)
         return;
     enableControl(IDCANCEL, false);
     enableControl(IDC_OPTIONS, false);
@@ -195,20 +195,20 @@ void CFetchwellDlg::OnBnClickedRetrieve()
                                     IDC_FIRST_NAME, IDC_FROM_DATE, IDC_TO_DATE, IDC_FIXED_RANGE, IDC_DATE_RANGE,
                                     IDC_STUDY_ID});
     SetStatus(LoadFetchwellString(IDS_BEGIN_RETRIEVAL));
-    Retrieving = true;
+    m_retrieving = true;
     // StartStoreScp joins the previous receiver before it resets the shared event, so a
     // late signal of that one never reads as this start's failure.
     StartStoreScp();
     if (m_receiver)  // from its first object on, the receiver files only this series
         m_receiver->ExpectSeries(request.seriesInstanceUid);
     if (WaitForReceiverStart()) {
-        Retrieving = false;
+        m_retrieving = false;
         SetStatus(LoadFetchwellString(IDS_CANNOT_START_RETRIEVAL));
         buttonsBack();
         return;
     }
-    if (Closing || !WaitForRetrieveThread()) {
-        Retrieving = false;
+    if (m_closing || !WaitForRetrieveThread()) {
+        m_retrieving = false;
         return;
     }
     request.receiver = m_receiver.get();
@@ -274,8 +274,8 @@ void CFetchwellDlg::StopWorkers()
         m_retrieveWorker->join(-1);
         m_retrieveWorker.reset();
     }
-    Querying = false;
-    Retrieving = false;
+    m_querying = false;
+    m_retrieving = false;
     m_queryCursor.reset();
     m_retrieveCursor.reset();
 }
@@ -291,11 +291,11 @@ void CFetchwellDlg::QueryDone(QueryOutcome outcome)
         m_queryWorker->join(-1);  // its last step was this report
         m_queryWorker.reset();
     }
-    Querying = false;
+    m_querying = false;
     m_queryCursor.reset();
     // Results of a query whose list was cleared meanwhile are dropped, and with them
     // their success text.
-    if (!outcome.fillList || Closing || outcome.listGeneration != m_listGeneration)
+    if (!outcome.fillList || m_closing || outcome.listGeneration != m_listGeneration)
         return;
     m_resultList.SetResults(std::move(outcome.results));
     FillResultList();
@@ -308,9 +308,9 @@ void CFetchwellDlg::RetrieveDone(bool postClose)
         m_retrieveWorker->join(-1);
         m_retrieveWorker.reset();
     }
-    Retrieving = false;
+    m_retrieving = false;
     m_retrieveCursor.reset();
-    if (postClose && !Closing)
+    if (postClose && !m_closing)
         QMetaObject::invokeMethod(this, [this] { onCommand(IDCANCEL); }, Qt::QueuedConnection);
 }
 
@@ -319,9 +319,9 @@ void CFetchwellDlg::OnBnClickedClose()
     if (m_stopping)
         return;  // the stop under way ends the dialog
     const platform::WaitCursor wait;
-    Closing = true;
+    m_closing = true;
     enableControl(IDCANCEL, false);
-    if (Querying || Retrieving) {
+    if (m_querying || m_retrieving) {
         // Work that goes on or ends while the question is open reports once it is
         // answered: on No as if nothing had been asked.
         m_heldReports->Hold();
@@ -329,7 +329,7 @@ void CFetchwellDlg::OnBnClickedClose()
                                                          LoadFetchwellString(IDS_CANCEL_OPERATION),
                                                          platform::kMbYesNo);
         if (answer == platform::kIdNo) {
-            Closing = false;
+            m_closing = false;
             enableControl(IDCANCEL, true);
             m_heldReports->Release();
             return;

@@ -5,8 +5,9 @@
 //
 // Results by meaning (DicomResult): Connect gives kDicomOk with a usable context,
 // kDicomServiceNotAvailable (0x2C0C) when the association was accepted without one
-// (it is then dropped), else kDicomConnectFailed with DCMTK's cause. An invalid AE
-// title fails the connect before any traffic.
+// (it is then dropped), kDicomAbortedHere when the peer accepted the service in a
+// transfer syntax that was not proposed (it is then aborted), else kDicomConnectFailed
+// with DCMTK's cause. An invalid AE title fails the connect before any traffic.
 //
 // Stop() from another thread ends a waiting read at once, also in the middle of a
 // response, and a connect that waits for the answer to its association request

@@ -40,7 +40,8 @@ public:
     void SetNameGroup(int group) { m_nameGroup = group; }
 
     // kDicomOk with an association for FIND, kDicomServiceNotAvailable when the peer
-    // accepted none, else the failed connect with its cause.
+    // accepted none, kDicomAbortedHere when it accepted FIND in a transfer syntax that
+    // was not proposed, else the failed connect with its cause.
     DicomResult Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port);
     bool HasAssociation() const { return m_requester.HasAssociation(); }
 

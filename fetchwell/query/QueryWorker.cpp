@@ -92,6 +92,10 @@ bool QueryRun::Connect()
     } else if (result == kDicomServiceNotAvailable) {
         Status(IDS_QUERY_NOT_SUPPORTED, true);
         Log("Server doesn't support query service.");
+    } else if (result == kDicomAbortedHere) {
+        // The station offers the service but answered in a way this side refused.
+        Status(IDS_QUERY_FAILED, true);
+        Log("Unable to communiate with server. Querying failed.");
     } else {
         Status(IDS_CANNOT_CONNECT, true);
         Log("Unable to connect to server.");

@@ -235,6 +235,7 @@ bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QB
         }
         return false;
     case kDicomDataSetRefused:  // answered with a failure status already; the association goes on
+        ++m_unfiledObjects;
         m_log.Write("Received dataset was refused.");
         m_log.Reason(result);
         return false;
@@ -288,6 +289,8 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
         seriesFolder = outcome.seriesFolder;
     if (outcome.repertoire)
         m_pRepertoire = outcome.repertoire;
+    if (outcome.kind != FilingOutcome::kFiled)
+        ++m_unfiledObjects;  // before the peer hears of it, so a retrieval that ends then knows it
     if (outcome.kind == FilingOutcome::kNotFiled) {
         m_strNotFiledReason = outcome.reason;
         return kNotFiled;

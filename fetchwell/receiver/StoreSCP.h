@@ -83,8 +83,10 @@ public:
     // Any thread: from the next object on, only objects of this Series Instance UID are
     // filed (empty: any series).
     void ExpectSeries(const QString& seriesInstanceUid) { m_objects.ExpectSeries(seriesInstanceUid); }
-    // The objects filed since the thread started.
+    // The objects filed since the thread started, and those it refused with a failure
+    // status or could not file.
     int FiledObjects() const { return m_objects.FiledObjects(); }
+    int UnfiledObjects() const { return m_unfiledObjects.load(); }
     QString GetLastSeriesFolder() const { return m_objects.LastSeriesFolder(); }
     bool StoreFailed() const { return m_bStoreFailed.load(); }
     // Any thread: the receiver ends at once, also in the middle of an object or of an
@@ -136,6 +138,7 @@ private:
     common::CDicomCharacterRepertoire* m_pRepertoire = nullptr;
     QString m_strNotFiledReason;  // why the last object that aborted the association was not filed
     std::atomic<bool> m_bStoreFailed{false};
+    std::atomic<int> m_unfiledObjects{0};
     std::atomic<bool> m_bStop{false};
 };
 

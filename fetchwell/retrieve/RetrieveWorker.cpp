@@ -29,7 +29,10 @@ public:
 private:
     bool Connect();
     void Move();
-    bool DeliveredNothing() const;
+    void ReportSuccess();
+    void ReportFailure(const DicomResult& result);
+    // Why the receiver's side of a Success falls short; empty when it does not.
+    QString IncompleteDelivery() const;
     // true when the receiver ended within the wait.
     bool WaitForReceiver();
     void EndReceiver();
@@ -57,7 +60,10 @@ private:
     const RetrieveRequest& m_request;
     const RetrieveWorkerContext& m_context;
     bool m_complete = false;
-    int m_filedBefore = 0;  // the receiver's count of filed objects before the C-MOVE
+    bool m_receiverEnded = false;
+    // The receiver's counts before the C-MOVE.
+    int m_filedBefore = 0;
+    int m_unfiledBefore = 0;
 };
 
 void RetrieveRun::Run()
@@ -68,17 +74,18 @@ void RetrieveRun::Run()
     if (m_request.receiver) {
         m_request.receiver->ExpectSeries(m_request.seriesInstanceUid);
         m_filedBefore = m_request.receiver->FiledObjects();
+        m_unfiledBefore = m_request.receiver->UnfiledObjects();
     }
-    bool receiverEnded = false;
     if (!m_request.station.found) {
         Status(IDS_NO_STATION_CONFIGURATION, true);
         m_context.reports.EnableButton(WorkerButton::Close, true);
     } else if (Connect()) {
         Move();
-        receiverEnded = WaitForReceiver();
     }
-    if (!receiverEnded)
+    if (!m_receiverEnded)
         EndReceiver();
+    if (m_receiverEnded && m_request.receiver && m_request.receiver->StoreFailed())
+        Status(IDS_CANNOT_SAVE_DATASET, true);
     if (!Closing()) {
         m_context.reports.EnableButton(WorkerButton::Options, true);
         m_context.reports.EnableButton(WorkerButton::Retrieve, true);
@@ -103,6 +110,10 @@ bool RetrieveRun::Connect()
     if (result == kDicomServiceNotAvailable) {
         Status(IDS_RETRIEVE_NOT_SUPPORTED, true);
         Log("Server doesn't support retrieval service.");
+    } else if (result == kDicomAbortedHere) {
+        // The station offers the service but answered in a way this side refused.
+        Status(IDS_RETRIEVAL_FAILED, true);
+        Log("Unable to communicate with server. Study retrieval failed.");
     } else {
         Status(IDS_CANNOT_CONNECT, true);
         Log("Unable to connect to server.");
@@ -117,20 +128,34 @@ void RetrieveRun::Move()
     Log("Sending retrieval request for Study-%s, Series-%s", m_request.studyInstanceUid, m_request.seriesInstanceUid);
     const DicomResult result =
         m_context.client.MoveSeries(m_request.studyInstanceUid, m_request.seriesInstanceUid, m_request.localAe);
-    if (result.Ok() && DeliveredNothing()) {
-        // An archive answers Success for a series it no longer holds.
+    if (result.Ok()) {
+        // What the receiver made of the delivery is whole once its association has
+        // ended: an object it turned away at the last moment counts too.
+        m_receiverEnded = WaitForReceiver();
+        ReportSuccess();
+    } else {
+        ReportFailure(result);
+        m_receiverEnded = WaitForReceiver();
+    }
+}
+
+void RetrieveRun::ReportSuccess()
+{
+    const QString incomplete = IncompleteDelivery();
+    if (!incomplete.isEmpty()) {
         Status(IDS_NOT_ALL_RETRIEVED);
         Log("Unable to retrieve all files.");
-        Log("Reason: No object of the series was received.");
+        Log("Reason: %s", incomplete);
         return;
     }
-    if (result.Ok()) {
-        Status(IDS_RETRIEVED);
-        LeaveMarker();
-        m_complete = true;
-        Log("Study was retrieved successfully.");
-        return;
-    }
+    Status(IDS_RETRIEVED);
+    LeaveMarker();
+    m_complete = true;
+    Log("Study was retrieved successfully.");
+}
+
+void RetrieveRun::ReportFailure(const DicomResult& result)
+{
     if (result == kSubOperationsFailed) {
         Status(IDS_NOT_ALL_RETRIEVED);
         Log("Unable to retrieve all files.");
@@ -143,9 +168,20 @@ void RetrieveRun::Move()
     LogReason(result);
 }
 
-bool RetrieveRun::DeliveredNothing() const
+// The archive's Success speaks for what it sent, not for what was kept.
+QString RetrieveRun::IncompleteDelivery() const
 {
-    return m_request.receiver && m_request.receiver->FiledObjects() == m_filedBefore;
+    if (!m_request.receiver)
+        return QString();
+    const int unfiled = m_request.receiver->UnfiledObjects() - m_unfiledBefore;
+    if (unfiled == 1)
+        return QStringLiteral("1 received object was refused or not filed.");
+    if (unfiled > 1)
+        return QStringLiteral("%1 received objects were refused or not filed.").arg(unfiled);
+    // An archive answers Success for a series it no longer holds.
+    if (m_request.receiver->FiledObjects() == m_filedBefore)
+        return QStringLiteral("No object of the series was received.");
+    return QString();
 }
 
 // Created as the filed objects are: exclusively and never through a link, so a link
@@ -168,11 +204,8 @@ bool RetrieveRun::WaitForReceiver()
     // In slices, so that an abort at close does not wait for a receiver that is
     // being stopped anyway.
     for (int waited = 0; waited < kReceiverEndWaitMs; waited += kWaitSliceMs) {
-        if (m_context.receiverState.event.wait(kWaitSliceMs)) {
-            if (m_request.receiver && m_request.receiver->StoreFailed())
-                Status(IDS_CANNOT_SAVE_DATASET, true);
+        if (m_context.receiverState.event.wait(kWaitSliceMs))
             return true;
-        }
         if (m_context.client.AbortRequested())
             return false;
     }
@@ -187,7 +220,7 @@ void RetrieveRun::EndReceiver()
     if (!m_request.receiver)
         return;
     m_request.receiver->Stop();
-    WaitForReceiver();
+    m_receiverEnded = WaitForReceiver();
 }
 
 }  // namespace

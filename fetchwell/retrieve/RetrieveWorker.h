@@ -7,9 +7,11 @@
 // receiver filed into during this retrieval (none when nothing was filed).
 //
 // The receiver serves this retrieval only: it files objects of the requested series
-// alone, a Success under which it filed nothing is reported as a retrieval that did
-// not get all files (20063), and a receiver still running when the retrieval has
-// ended (an idle delivery, or none at all) is stopped.
+// alone, and a receiver still running when the retrieval has ended (an idle delivery,
+// or none at all) is stopped. A Success is judged once the receiver's association has
+// ended (within the same wait): when the receiver filed nothing, or refused or could
+// not file any object it received, the retrieval did not get all files (20063, as a
+// final 0xB000) and leaves no marker, whatever the archive answered.
 
 #include "fetchwell/query/QueryRequest.h"
 

@@ -8,9 +8,11 @@
 #include "fetchwell/dialogs/FetchwellTemplates.h"
 #include "fetchwell/dialogs/Options.h"
 #include "fetchwell/dialogs/RemoteNode.h"
+#include "fetchwell/dialogs/tests/ShownOptions.h"
 #include "fetchwell/settings/LocalAddresses.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
+#include "platform/widgets/ReportList.h"
 #include "testsupport/RecordingDesktopService.h"
 #include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/SettingsStoreText.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace fetchwell {
 
@@ -78,21 +81,24 @@ protected:
 
 TEST_F(StartupTest, NothingStoredGivesTheDefaultsAndAskForAnAddress)
 {
-    FetchwellSettings seen;
+    ShownOptions seen;
     QString status;
+    std::vector<int> widths;
     EXPECT_EQ(start([&](CFetchwellDlg& dialog) {
-                  seen = dialog.Settings();
-                  status = dialog.Status();
+                  status = dialog.controlText(IDC_STATUS);
+                  for (int c = 0; c < 7; ++c)
+                      widths.push_back(dialog.reportList(IDC_RESULT_LIST)->columnWidth(c));
+                  seen = ShowOptions(dialog);
               }),
               0);
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(status, QString("Invalid retrieval IP address. Please select new one."));
-    EXPECT_EQ(seen.receivePort, 104);
+    EXPECT_EQ(seen.port, QString("104"));
     EXPECT_EQ(seen.localAe, QString("CALLING_AE"));
     EXPECT_EQ(seen.rootFolder, home + "/ImageRoot");
-    EXPECT_EQ(seen.columnWidths, (std::array<int, 7>{80, 80, 120, 80, 80, 80, 120}));
-    EXPECT_EQ(seen.flags.jpegLossless, 1);
-    EXPECT_EQ(seen.flags.implicitLittleEndian, 0);
+    EXPECT_EQ(widths, (std::vector<int>{80, 80, 120, 80, 80, 80, 120}));
+    EXPECT_TRUE(seen.jpegLossless);
+    EXPECT_FALSE(seen.implicitVr);
     // Closing wrote the settings, by their names.
     const QString text = testsupport::settingsStoreText();
     // The profile is named after the program file (here the test program's).
@@ -133,7 +139,8 @@ TEST_F(StartupTest, ALanguageModuleOfAnotherVersionIsReportedOnceThenEnglish)
         QString closing;
         QTimer probe;
         EXPECT_EQ(start([&](CFetchwellDlg& dialog) {
-                      QObject::connect(&dialog, &QDialog::finished, [&closing, &dialog] { closing = dialog.Status(); });
+                      QObject::connect(&dialog, &QDialog::finished,
+                                       [&closing, &dialog] { closing = dialog.controlText(IDC_STATUS); });
                   }),
                   0);
         if (c.message.isEmpty()) {
@@ -192,24 +199,24 @@ TEST_F(StartupTest, StationsAndOptionsAreFoundAtTheNextStart)
     EXPECT_TRUE(text.contains("\"RootFolder\"=\"" + root + "\""));
 
     // Second start: everything is back, the second station selected, the address valid.
-    FetchwellSettings seen;
+    ShownOptions seen;
     QString station, status;
     int stations = 0;
     start([&](CFetchwellDlg& dialog) {
-        seen = dialog.Settings();
         station = dialog.controlText(IDC_STATION);
         stations = dialog.comboCount(IDC_STATION);
-        status = dialog.Status();
+        status = dialog.controlText(IDC_STATUS);
+        seen = ShowOptions(dialog);
     });
     EXPECT_EQ(stations, 2);
     EXPECT_EQ(station, QString("Lab"));
     EXPECT_EQ(status, QString());
-    EXPECT_EQ(seen.receivePort, 11113);
+    EXPECT_EQ(seen.port, QString("11113"));
     EXPECT_EQ(seen.localAe, QString("FETCHWELL"));
     EXPECT_EQ(seen.rootFolder, root);
     EXPECT_EQ(seen.dateFormat, QString("dd/mm/yyyy"));
-    EXPECT_EQ(seen.autoClose, 1);
-    EXPECT_EQ(seen.flags.implicitLittleEndian, 1);
+    EXPECT_TRUE(seen.autoClose);
+    EXPECT_TRUE(seen.implicitVr);
 }
 
 TEST_F(StartupTest, AStationListLongerThanAnOldReaderTookSurvives)

@@ -223,7 +223,8 @@ void QueryRounds(const QString& work, const char* archive, int port, const char*
         QElapsedTimer clock;
         clock.start();
         dialog.sendCommand(IDC_QUERY);
-        Serve([&] { return !dialog.Querying && dialog.reportList(IDC_RESULT_LIST)->itemCount() > 0; });
+        // The command empties the list; the worker's end fills it.
+        Serve([&] { return dialog.reportList(IDC_RESULT_LIST)->itemCount() > 0; });
         ours.push_back(clock.elapsed() / 1000.0);
         QApplication::processEvents();
         probe.Stop();

@@ -56,13 +56,22 @@ protected:
         dialog->show();
     }
 
+    // What the main dialog's status line shows.
+    QString status() const { return dialog->controlText(IDC_STATUS); }
+    // The program log, in the test's home folder.
+    QString logPath() const { return home + "/Halden/Logs/Norvane_Fetchwell.log"; }
+    bool logHas(const char* line) const
+    {
+        QFile log(logPath());
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(line);
+    }
+
     // Runs `action` on the next modal dialog of that type that the main dialog opens.
     template <typename Dialog>
     void onNextModal(const std::function<void(Dialog&)>& action)
     {
         testsupport::onNextModal<Dialog>(action, dialog.get());
     }
-
 
     QString home;
     QStringList addresses;

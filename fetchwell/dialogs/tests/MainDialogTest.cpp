@@ -3,6 +3,7 @@
 // program icon on the dialog and in About.
 
 #include "DialogFixture.h"
+#include "ShownOptions.h"
 
 #include "common/app/RegistryHelpers.h"
 #include "fetchwell/dialogs/AboutDlg.h"
@@ -27,11 +28,7 @@ using MainDialogTest = DialogFixture;
 TEST_F(MainDialogTest, NothingStoredOpensWithTheDefaults)
 {
     openMain();
-    const FetchwellSettings& s = dialog->Settings();
-    EXPECT_EQ(s.receivePort, 104);
-    EXPECT_EQ(s.localAe, QString("CALLING_AE"));
-    EXPECT_EQ(s.rootFolder, home + "/ImageRoot");
-    EXPECT_EQ(dialog->Status(), QString("Invalid retrieval IP address. Please select new one."));
+    EXPECT_EQ(status(), QString("Invalid retrieval IP address. Please select new one."));
     EXPECT_FALSE(dialog->isControlEnabled(IDOK));
     EXPECT_FALSE(dialog->isControlVisible(IDC_MODALITY));
     EXPECT_EQ(dialog->controlText(IDC_MODALITY), QString("ALL"));
@@ -64,6 +61,11 @@ TEST_F(MainDialogTest, NothingStoredOpensWithTheDefaults)
     EXPECT_EQ(arrow.pixel(2, 0), face);
     EXPECT_EQ(arrow.pixel(0, 3), shadow);  // ...and the full row at the bottom
     EXPECT_EQ(arrow.pixel(6, 3), shadow);
+
+    const ShownOptions shown = ShowOptions(*dialog);
+    EXPECT_EQ(shown.port, QString("104"));
+    EXPECT_EQ(shown.localAe, QString("CALLING_AE"));
+    EXPECT_EQ(shown.rootFolder, home + "/ImageRoot");
 }
 
 TEST_F(MainDialogTest, StoredColumnWidthsAreClampedAndDraggedWidthsStored)
@@ -100,7 +102,6 @@ TEST_F(MainDialogTest, TheStationComboFollowsCurrentScp)
         platform::applicationProfile().writeString("Settings", "CurrentSCP", c.currentScp);
         openMain();
         EXPECT_EQ(dialog->controlText(IDC_STATION), QString(c.shown)) << c.currentScp;
-        EXPECT_EQ(dialog->CurrentStation().StationName, QString(c.shown)) << c.currentScp;
         dialog.reset();
         // Opening and closing leaves the stored name as it was.
         EXPECT_EQ(platform::applicationProfile().getString("Settings", "CurrentSCP", "?"), QString(c.currentScp));
@@ -109,7 +110,6 @@ TEST_F(MainDialogTest, TheStationComboFollowsCurrentScp)
     auto* combo = static_cast<QComboBox*>(dialog->control(IDC_STATION));
     combo->setCurrentIndex(2);
     emit combo->activated(2);
-    EXPECT_EQ(dialog->CurrentStation().AETitle, QString("T3"));
     EXPECT_EQ(platform::applicationProfile().getString("Settings", "CurrentSCP", ""), QString("Third"));
 }
 
@@ -145,11 +145,13 @@ TEST_F(MainDialogTest, FixedRangeAppliesThePreset)
 TEST_F(MainDialogTest, LogButtons)
 {
     openMain();
-    const QString logPath = home + "/Halden/Logs/Norvane_Fetchwell.log";
-    EXPECT_EQ(dialog->Log().Path(), logPath);
-    ASSERT_TRUE(dialog->Log().Write("line"));
+    {
+        QFile log(logPath());
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        log.write("line\r\n");
+    }
     dialog->sendCommand(IDC_VIEW_LOG);
-    EXPECT_EQ(desktop.opened, QStringList({logPath}));
+    EXPECT_EQ(desktop.opened, QStringList({logPath()}));
 
     boxes.planAnswer(platform::kIdNo);
     dialog->sendCommand(IDC_CLEAR_LOG);
@@ -157,11 +159,11 @@ TEST_F(MainDialogTest, LogButtons)
     EXPECT_EQ(boxes.boxes()[0].text, QString("Do you want to clear the log?"));
     EXPECT_EQ(boxes.boxes()[0].caption, QString("NorvaneLog"));
     EXPECT_EQ(boxes.boxes()[0].flags, unsigned(platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2));
-    EXPECT_GT(QFileInfo(logPath).size(), 0);
+    EXPECT_GT(QFileInfo(logPath()).size(), 0);
     boxes.planAnswer(platform::kIdYes);
     dialog->sendCommand(IDC_CLEAR_LOG);
-    EXPECT_EQ(QFileInfo(logPath).size(), 0);
-    EXPECT_TRUE(QFileInfo::exists(logPath));
+    EXPECT_EQ(QFileInfo(logPath()).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(logPath()));
 }
 
 TEST_F(MainDialogTest, AboutThroughF1AndTheContextMenu)
@@ -225,7 +227,7 @@ TEST_F(MainDialogTest, CloseWhenIdleEndsWithoutAQuestion)
     dialog->sendCommand(IDCANCEL);
     EXPECT_EQ(result, int(IDCANCEL));
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_EQ(dialog->Status(), QString("Closing application."));
+    EXPECT_EQ(status(), QString("Closing application."));
 
     // The close box and Esc are the same command.
     for (const bool escape : {false, true}) {
@@ -238,7 +240,7 @@ TEST_F(MainDialogTest, CloseWhenIdleEndsWithoutAQuestion)
         else
             dialog->close();
         EXPECT_EQ(result, int(IDCANCEL)) << escape;
-        EXPECT_EQ(dialog->Status(), QString("Closing application.")) << escape;
+        EXPECT_EQ(status(), QString("Closing application.")) << escape;
     }
 }
 
@@ -248,8 +250,8 @@ TEST_F(MainDialogTest, AStoredLocalAeTitleThatCannotBeUsedIsReplacedByTheDefault
 {
     platform::applicationProfile().writeString("Settings", "LocalAE", QString::fromUtf8("FETCHWELL\xc3\x86"));
     openMain();
-    EXPECT_EQ(dialog->Settings().localAe, QString("CALLING_AE"));
-    QFile log(dialog->Log().Path());
+    EXPECT_EQ(ShowOptions(*dialog).localAe, QString("CALLING_AE"));
+    QFile log(logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("The stored local AE title \"FETCHWELL")) << text.toStdString();
@@ -261,8 +263,10 @@ TEST_F(MainDialogTest, ALocalAddressThatIsPresentGivesNoStatus)
     addresses = {"192.168.1.20", "10.0.0.7"};
     platform::applicationProfile().writeString("Settings", "LocalIPAddress", "10.0.0.7");
     openMain();
-    EXPECT_EQ(dialog->Status(), QString());
-    EXPECT_EQ(dialog->LocalAddresses(), addresses);
+    EXPECT_EQ(status(), QString());
+    const ShownOptions shown = ShowOptions(*dialog);
+    EXPECT_EQ(shown.addresses, addresses);
+    EXPECT_EQ(shown.address, QString("10.0.0.7"));
 }
 
 }  // namespace

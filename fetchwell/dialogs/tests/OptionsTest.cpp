@@ -1,8 +1,10 @@
 // The Options dialog: its refusals, the transfer-syntax flags written only when the
 // dialog is accepted, the address list, the date formats and the pickers' format,
-// the image-root question, Browse, and the copy into a running receiver.
+// the image-root question and Browse (the copy into a running receiver:
+// RetrieveDialogTest).
 
 #include "DialogFixture.h"
+#include "ShownOptions.h"
 
 #include "common/app/RegistryHelpers.h"
 #include "fetchwell/dialogs/Options.h"
@@ -127,7 +129,7 @@ TEST_F(OptionsTest, LocalAddresses)
     }
 }
 
-TEST_F(OptionsTest, DateFormatEntriesAndThePickersAfterSave)
+TEST_F(OptionsTest, DateFormatEntriesAndWhatASaveChanges)
 {
     struct Case {
         const char* locale;
@@ -151,13 +153,16 @@ TEST_F(OptionsTest, DateFormatEntriesAndThePickersAfterSave)
     openMain();
     onNextModal<COptions>([](COptions& d) {
         d.setComboSelection(IDC_DATE_FORMAT, d.comboFindPrefix(IDC_DATE_FORMAT, "yyyy/mm/dd"));
+        d.setControlText(IDC_LOCAL_AE, " NEW_AE ");  // saved as DICOM reads it
         d.sendCommand(IDOK);
     });
     dialog->sendCommand(IDC_OPTIONS);
-    EXPECT_EQ(dialog->Settings().dateFormat, QString("yyyy/mm/dd"));
     EXPECT_EQ(dialog->pickerFormat(IDC_FROM_DATE), QString("yyyy/MM/dd"));
     EXPECT_EQ(dialog->pickerFormat(IDC_TO_DATE), QString("yyyy/MM/dd"));
-    EXPECT_EQ(dialog->Settings().localIpAddress, QString("10.0.0.7"));
+    const ShownOptions shown = ShowOptions(*dialog);
+    EXPECT_EQ(shown.dateFormat, QString("yyyy/mm/dd"));
+    EXPECT_EQ(shown.address, QString("10.0.0.7"));
+    EXPECT_EQ(shown.localAe, QString("NEW_AE"));
 }
 
 TEST_F(OptionsTest, AnotherImageRootIsQuestioned)
@@ -198,25 +203,6 @@ TEST_F(OptionsTest, BrowseStartsAtTheNearestFolderThatExists)
     picker.planChoice(existing);
     d.sendCommand(IDC_BROWSE);
     EXPECT_EQ(d.controlText(IDC_ROOT_FOLDER), existing);
-}
-
-TEST_F(OptionsTest, SaveReachesAReceiverThatExists)
-{
-    platform::applicationProfile().writeInt("Settings", "RecievePort", testsupport::freeTcpPort());
-    openMain();
-    ASSERT_TRUE(dialog->StartStoreScp().Ok());
-    onNextModal<COptions>([](COptions& d) {
-        d.setControlText(IDC_RECEIVE_PORT, "11112");
-        d.setControlText(IDC_LOCAL_AE, " NEW_AE ");  // saved as DICOM reads it
-        d.setCheck(IDC_IMPLICIT_VR, true);
-        d.sendCommand(IDOK);
-    });
-    dialog->sendCommand(IDC_OPTIONS);
-    const ReceiverSettings copied = dialog->Receiver()->Settings();
-    EXPECT_EQ(copied.localAeTitle, QString("NEW_AE"));
-    EXPECT_TRUE(copied.acceptImplicitLittleEndian);
-    EXPECT_EQ(copied.port, 11112);
-    EXPECT_EQ(copied.rootFolder, dialog->Settings().rootFolder);
 }
 
 }  // namespace

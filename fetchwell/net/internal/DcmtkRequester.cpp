@@ -141,7 +141,7 @@ DicomResult DcmtkRequester::CheckAcceptedSyntax()
                                .arg(QString::fromLatin1(m_service.abstractSyntax),
                                     QString::fromLatin1(context.acceptedTransferSyntax));
     Abort();
-    return DicomResult(kDicomServiceNotAvailable, reason);
+    return DicomResult(kDicomAbortedHere, reason);
 }
 
 DicomResult DcmtkRequester::Send(const DicomRequest& request)

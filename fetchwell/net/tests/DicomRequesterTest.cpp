@@ -270,7 +270,7 @@ TEST(RequesterResponses, AContextAcceptedInASyntaxNotProposedEndsTheAssociation)
                                     syntax);
         DicomRequester requester(FindService());
         const DicomResult r = requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port());
-        EXPECT_EQ(r.Code(), quint32(kDicomServiceNotAvailable)) << syntax;
+        EXPECT_EQ(r.Code(), quint32(kDicomAbortedHere)) << syntax;
         EXPECT_TRUE(r.Reason().contains(QStringLiteral("was not proposed"))) << r.Reason().toStdString();
         EXPECT_TRUE(r.Reason().contains(QString::fromLatin1(syntax))) << r.Reason().toStdString();
         EXPECT_FALSE(requester.HasAssociation());

@@ -6,10 +6,11 @@
 #include "fetchwell/retrieve/RetrieveClient.h"
 
 #include <QElapsedTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 namespace fetchwell {
@@ -35,8 +36,9 @@ TEST(RetrieveClient, AMoveResponseNestedTooDeepFailsTheRetrievalWithItsReason)
 
 TEST(RetrieveClient, AnAbortWhileTheArchiveNeverAnswersEndsWithinASecond)
 {
-    testpeer::RawResponder peer([](testpeer::RawResponder& responder) {
-        responder.ReadRequest();
+    std::atomic<bool> requested{false};
+    testpeer::RawResponder peer([&requested](testpeer::RawResponder& responder) {
+        requested = responder.ReadRequest() != 0;
         responder.Stall();  // neither answers nor reads
     });
     CRetrieveClient client;  // the full 600 s receive time-out
@@ -44,11 +46,13 @@ TEST(RetrieveClient, AnAbortWhileTheArchiveNeverAnswersEndsWithinASecond)
     ASSERT_TRUE(client.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok());
     DicomResult result;
     std::thread mover([&] { result = client.MoveSeries("1.2.3", "1.2.3.4", "FETCHWELL"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The C-MOVE has gone out: the client reads, or is about to (the abort ends either).
+    const bool sent = QTest::qWaitFor([&requested] { return requested.load(); }, 10000);
     QElapsedTimer timer;
     timer.start();
     client.Abort();
     mover.join();
+    ASSERT_TRUE(sent);
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(result.Code(), quint32(kDicomStopped));
     EXPECT_FALSE(client.HasAssociation());

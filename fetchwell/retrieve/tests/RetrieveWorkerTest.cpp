@@ -3,6 +3,7 @@
 // the connect failures of both workers, this one's and the query's.
 
 #include "common/dicom/CharacterRepertoireRegistry.h"
+#include "fetchwell/net/tests/RawResponder.h"
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
 #include "fetchwell/query/tests/RecordingReports.h"
@@ -13,6 +14,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <functional>
 #include <optional>
@@ -188,9 +190,11 @@ TEST_F(RetrieveWorkerTest, CancelReachesThePeerWithTheMovesMessageId)
 }
 
 // Both workers, the query's and the retrieval's, with a station that refuses the
-// connection and with one missing from the list: the same texts in the status line,
-// the buttons given back, and a missing station reported even while the dialog closes.
-TEST_F(RetrieveWorkerTest, BothWorkersShowTheirTextsForARefusedConnectionAndAMissingStation)
+// connection, one that accepts the service in a transfer syntax that was not proposed
+// (it supports the service: the communication failed, and the log says why) and one
+// missing from the list: the texts in the status line, the buttons given back, and a
+// missing station reported even while the dialog closes.
+TEST_F(RetrieveWorkerTest, BothWorkersShowTheirTextsForConnectFailuresAndAMissingStation)
 {
     using RunWorker = std::function<void(const StationChoice&, RecordingReports&)>;
     const RunWorker query = [this](const StationChoice& station, RecordingReports& reports) {
@@ -212,14 +216,21 @@ TEST_F(RetrieveWorkerTest, BothWorkersShowTheirTextsForARefusedConnectionAndAMis
     const struct {
         const char* worker;
         RunWorker run;
+        const char* service;
         WorkerButton command;
         QStringList connectLog;
+        const char* communicationFailed;
+        const char* communicationLog;
         std::optional<int> commandAfterMissingWhileClosing;  // none: not part of the case
     } workers[] = {
-        {"query", query, WorkerButton::Query,
-         {"=== Start Querying ===", "Connecting to server", "Unable to connect to server."}, std::nullopt},
-        {"retrieve", retrieve, WorkerButton::Retrieve,
-         {"Starting retrieval process.", "Connecting to server.", "Unable to connect to server."}, -1},
+        {"query", query, UID_FINDStudyRootQueryRetrieveInformationModel, WorkerButton::Query,
+         {"=== Start Querying ===", "Connecting to server", "Unable to connect to server."},
+         "Query module failed communicating with server.", "Unable to communiate with server. Querying failed.",
+         std::nullopt},
+        {"retrieve", retrieve, UID_MOVEStudyRootQueryRetrieveInformationModel, WorkerButton::Retrieve,
+         {"Starting retrieval process.", "Connecting to server.", "Unable to connect to server."},
+         "Communication with server failed. Study retrieval failed.",
+         "Unable to communicate with server. Study retrieval failed.", -1},
     };
     for (const auto& w : workers) {
         SCOPED_TRACE(w.worker);
@@ -230,6 +241,19 @@ TEST_F(RetrieveWorkerTest, BothWorkersShowTheirTextsForARefusedConnectionAndAMis
         EXPECT_EQ(refused.lastButtonState(w.command), 1);
         EXPECT_EQ(refused.lastButtonState(WorkerButton::Close), 1);
         EXPECT_TRUE(LogHasInOrder(w.connectLog));
+
+        {
+            RecordingReports unproposed;
+            RawResponder archive([](RawResponder& peer) { peer.PeerAborts(); }, UID_BigEndianExplicitTransferSyntax);
+            w.run(RequestTo(archive.port()).station, unproposed);
+            EXPECT_EQ(unproposed.lastStatus().toStdString(), w.communicationFailed);
+            EXPECT_EQ(unproposed.lastButtonState(w.command), 1);
+            EXPECT_EQ(unproposed.lastButtonState(WorkerButton::Close), 1);
+            const QString reason = QStringLiteral("Reason: The peer accepted %1 in transfer syntax %2, which was not "
+                                                  "proposed; the association was aborted")
+                                       .arg(w.service, UID_BigEndianExplicitTransferSyntax);
+            EXPECT_TRUE(LogHasInOrder({w.communicationLog, reason}));
+        }
 
         closing = true;
         RecordingReports missing;
