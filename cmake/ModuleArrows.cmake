@@ -96,14 +96,20 @@ set(NORVANE_MODULE_ARROWS
 # The third-party units: "<unit>: <its imported targets> | <its header folders>". A
 # header belongs to a unit when its include names one of the folders ("QtWidgets/...")
 # or when it stands in one of them below the targets' include directories
-# (<QPushButton>). Other libraries (Qt Core, Gui, Xml, Network, libjpeg, libtiff,
-# VolPack) are free to every module that links them.
+# (<QPushButton>). Other libraries are free to every module that links them
+# (NORVANE_FREE_LIBRARIES below).
 set(NORVANE_THIRD_PARTY_UNITS
   "qt/widgets: Qt6::Widgets | QtWidgets"
   "dcmtk/data: DCMTK::config DCMTK::ofstd DCMTK::oflog DCMTK::dcmdata | dcmtk/config dcmtk/ofstd dcmtk/oflog dcmtk/dcmdata"
   "dcmtk/jpeg: DCMTK::dcmjpeg DCMTK::ijg8 DCMTK::ijg12 DCMTK::ijg16 | dcmtk/dcmjpeg"
   "dcmtk/net: DCMTK::dcmnet | dcmtk/dcmnet"
 )
+# The imported targets of the libraries that are free to every module: a link to an
+# imported target that neither a unit above nor this list names is refused, and so is
+# a link to a plain library name ("dcmnet") or to a target of no module. A new
+# library adds its imported target here or to a unit.
+set(NORVANE_FREE_LIBRARIES Qt6::Core Qt6::Gui Qt6::Xml Qt6::Network Qt6::Test GTest::gtest Threads::Threads
+    JPEG::JPEG TIFF::TIFF VolPack::VolPack System::dl System::rt)
 # Header folders every header of which belongs to a unit above: a DCMTK library that
 # no unit names (dcmsr, dcmtls, ...) is used nowhere until the table says where.
 set(NORVANE_THIRD_PARTY_ROOTS dcmtk)
@@ -115,3 +121,6 @@ set(NORVANE_INTERNAL_UNITS "fetchwell/net: dcmtk/net")
 # Modules that serve only the tests: their sources count as tests (they take the test
 # support, and may play DICOM peers).
 set(NORVANE_TEST_MODULES testsupport testsupport/widgets tools/samplect tools/testhost tools/benchmark integration)
+# The modules that serve the tests and benchmarks, which every test and benchmark may
+# use: the test support and the sample CT series.
+set(NORVANE_TEST_SUPPORT testsupport testsupport/widgets tools/samplect tools/benchmark)

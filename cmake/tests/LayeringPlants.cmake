@@ -15,6 +15,8 @@ set(NORVANE_LAYERING_PLANTS
   CoreLinkingAndIncludingWidgets
   CoreLinkingAndIncludingDcmtkData
   DcmtkLinkedWhole
+  PlainLibraryLink
+  TopLevelInterfaceTarget
   CoreTestsOnTheWidgetSupport
   ArrowPointingUpWithItsLink
   ArrowToAFolderWithoutLine
@@ -79,6 +81,18 @@ macro(norvane_layering_plant case)
     list(APPEND plant_refusals
       [[fetchwell/receiver links dcmtk/jpeg, which its line does not name]]
       [[fetchwell/receiver links dcmtk/net, which its line does not name]])
+
+  elseif("${case}" STREQUAL "PlainLibraryLink")
+    # A library by its file's name escapes the units: DCMTK's network in a core.
+    list(APPEND plant_edits [[common/xml/CMakeLists.txt|LIBS common platform_core Qt6::Xml)|LIBS common platform_core Qt6::Xml dcmnet)]])
+    list(APPEND plant_refusals [[common/xml: common_xml links dcmnet, which is no target (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
+
+  elseif("${case}" STREQUAL "TopLevelInterfaceTarget")
+    # A target outside every module that stands for DCMTK's network.
+    list(APPEND plant_edits
+      "CMakeLists.txt|add_subdirectory(integration)|add_subdirectory(integration)\nadd_library(planted_network INTERFACE)\ntarget_link_libraries(planted_network INTERFACE DCMTK::dcmnet)"
+      [[common/xml/CMakeLists.txt|LIBS common platform_core Qt6::Xml)|LIBS common platform_core Qt6::Xml planted_network)]])
+    list(APPEND plant_refusals [[common/xml: common_xml links planted_network, a target of no module (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
 
   elseif("${case}" STREQUAL "CoreTestsOnTheWidgetSupport")
     list(APPEND plant_edits [[common/xml/CMakeLists.txt|norvane_add_tests(common_xml_tests CORE LIBS|norvane_add_tests(common_xml_tests LIBS]])
