@@ -1,7 +1,10 @@
 # Part of the layering check (cmake/CheckLayering.cmake): every #include of the project's
 # sources and headers, read as text, so that a refusal names the line to mend.
 # - an include names its header from the project root (no "../", no absolute path),
-#   however the directive is spaced ("#  include", "# /* */ include <...>");
+#   however the directive is spaced ("#  include", "# /* */ include <...>"); a quoted
+#   include that stands beside the including file, where the compiler looks first, is
+#   checked as the project path it names there ("startup/X.h" in lumivol/app/ is
+#   lumivol/app/startup/X.h);
 # - a module includes its own folder and the modules its arrows reach (their closure);
 #   its tests/ and bench/ (and the modules that serve only tests) also the test
 #   support and what their own line adds; headers of another module's tests/ only from
@@ -13,14 +16,17 @@
 # - every include follows a link: the module's own, or one its linked modules pass on
 #   (PRIVATE links are not passed on).
 
-# Every source folder of the project (a top-level folder with a CMakeLists.txt).
+# Every source and header of the project's folders (a top-level folder with a
+# CMakeLists.txt), whatever its kind of name: a header ending in .hpp is read too.
 file(GLOB tops RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 set(patterns "")
 set(project_tops "")
 foreach(top IN LISTS tops)
   if(IS_DIRECTORY ${SOURCE_DIR}/${top} AND EXISTS ${SOURCE_DIR}/${top}/CMakeLists.txt)
     list(APPEND project_tops ${top})
-    list(APPEND patterns ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp ${SOURCE_DIR}/${top}/*.c)
+    foreach(extension IN ITEMS c cc cpp cxx h hh hpp hxx inl ipp tpp)
+      list(APPEND patterns ${SOURCE_DIR}/${top}/*.${extension})
+    endforeach()
   endif()
 endforeach()
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${patterns})
@@ -120,9 +126,11 @@ foreach(file IN LISTS files)
       string(REGEX MATCH "^[^/]+" first "${header}")
       if(header MATCHES "^/" OR header MATCHES "(^|/)\\.\\.?(/|$)")
         set(reason "a relative include: name the header from the project root")
+      elseif(quote STREQUAL "\"" AND EXISTS ${SOURCE_DIR}/${folder}/${header})
+        norvane_project_include_reason(${unit} ${module} ${side} "${folder}/${header}" reason)
       elseif(first IN_LIST project_tops)
         norvane_project_include_reason(${unit} ${module} ${side} "${header}" reason)
-      elseif(NOT (quote STREQUAL "\"" AND EXISTS ${SOURCE_DIR}/${folder}/${header}))
+      else()
         norvane_third_party_include_reason(${file} ${unit} ${module} ${side} "${header}" reason)
       endif()
     endif()

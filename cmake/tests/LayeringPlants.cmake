@@ -8,6 +8,7 @@ set(NORVANE_LAYERING_PLANTS
   RelativeIncludeOfAnotherModulesInternals
   RelativeIncludeOfAModuleAbove
   ProjectHeaderInAngleBrackets
+  QuotedIncludeBesideTheIncluder
   DirectiveWrittenWithSpaces
   NetworkHeaderOutsideTheInternals
   DcmtkLibraryOfNoUnit
@@ -38,6 +39,15 @@ macro(norvane_layering_plant case)
   elseif("${case}" STREQUAL "ProjectHeaderInAngleBrackets")
     list(APPEND plant_edits [[lumivol/slices/Planted.cpp||#include <lumivol/view/ViewTypes.h>]])
     list(APPEND plant_refusals [[lumivol/slices/Planted.cpp: #include <lumivol/view/ViewTypes.h> (lumivol/slices does not reach lumivol/view (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "QuotedIncludeBesideTheIncluder")
+    # The compiler finds both beside the including file; a header named .hpp is read too.
+    list(APPEND plant_edits
+      "lumivol/app/Planted.cpp||#include \"startup/LumivolStartup.h\"\n#include \"Planted.hpp\""
+      [[lumivol/app/Planted.hpp||#include <QSlider>]])
+    list(APPEND plant_refusals
+      [[lumivol/app/Planted.cpp: #include "startup/LumivolStartup.h" (lumivol/app does not reach lumivol/app/startup (cmake/ModuleArrows.cmake))]]
+      [[lumivol/app/Planted.hpp: #include <QSlider> (qt/widgets is not named on the line of lumivol/app (cmake/ModuleArrows.cmake))]])
 
   elseif("${case}" STREQUAL "DirectiveWrittenWithSpaces")
     list(APPEND plant_edits "fetchwell/receiver/Planted.cpp||#  include <dcmtk/dcmnet/assoc.h>\n \t# include\t\"fetchwell/net/internal/DcmtkCondition.h\"\n#/* a comment */include <dcmtk/dcmnet/dimse.h>")
