@@ -101,7 +101,7 @@ set(NORVANE_MODULE_ARROWS
 set(NORVANE_THIRD_PARTY_UNITS
   "qt/widgets: Qt6::Widgets | QtWidgets"
   "dcmtk/data: DCMTK::config DCMTK::ofstd DCMTK::oflog DCMTK::dcmdata | dcmtk/config dcmtk/ofstd dcmtk/oflog dcmtk/dcmdata"
-  "dcmtk/jpeg: DCMTK::dcmjpeg DCMTK::ijg8 DCMTK::ijg12 DCMTK::ijg16 | dcmtk/dcmjpeg"
+  "dcmtk/jpeg: DCMTK::dcmjpeg DCMTK::ijg8 DCMTK::ijg12 DCMTK::ijg16 | dcmtk/dcmjpeg dcmtk/dcmimgle"
   "dcmtk/net: DCMTK::dcmnet | dcmtk/dcmnet"
 )
 # The imported targets of the libraries that are free to every module: a link to an

@@ -46,34 +46,24 @@ foreach(folder IN LISTS source_folders)
   endif()
 endforeach()
 
-# Why a source of `unit` may not include the project's `header`; empty if it may.
+# Why a source of `unit` may not include the project's `header`; empty if it may. Its
+# tests take the test support (testsupport/widgets only where they run on widgets), and
+# an include follows a link besides the arrows.
 function(norvane_project_include_reason unit module side header out)
   set(${out} "" PARENT_SCOPE)
   norvane_unit_of(${header} target target_module target_side)
-  if(NOT target)
-    return()  # not a header of a module
-  endif()
-  set(owner "")
-  if(header MATCHES "^(.+)/internal/")
-    set(owner ${CMAKE_MATCH_1})
-  endif()
-  if(owner AND NOT module STREQUAL owner)
-    set(${out} "internal to ${owner}" PARENT_SCOPE)
-  elseif(target_module STREQUAL module)
-    if(target_side STREQUAL "test" AND side STREQUAL "lib")
-      set(${out} "a test helper in a library" PARENT_SCOPE)
-    endif()
-  elseif(side STREQUAL "test" AND target_module IN_LIST NORVANE_TEST_SUPPORT)
+  if(side STREQUAL "test" AND target_module IN_LIST NORVANE_TEST_SUPPORT AND NOT target_module STREQUAL module)
     if(target_module STREQUAL "testsupport/widgets" AND NOT "qt/widgets" IN_LIST allowed_${unit}
        AND NOT module IN_LIST NORVANE_TEST_MODULES)
       set(${out} "a core's tests run without widgets" PARENT_SCOPE)
     endif()
-  elseif(NOT target_module IN_LIST allowed_${unit})
-    set(${out} "${unit} does not reach ${target_module} (cmake/ModuleArrows.cmake)" PARENT_SCOPE)
-  elseif(target_side STREQUAL "test" AND NOT side STREQUAL "test")
-    set(${out} "a test helper outside the tests" PARENT_SCOPE)
-  elseif(unit IN_LIST linked_units AND NOT target_module IN_LIST visible_${unit}
-         AND NOT target_module IN_LIST headers_only_${module})
+    return()
+  endif()
+  norvane_project_reason(${unit} ${module} ${side} ${header} allowed_${unit} reason)
+  if(reason)
+    set(${out} "${reason}" PARENT_SCOPE)
+  elseif(target AND NOT target_module STREQUAL module AND unit IN_LIST linked_units
+         AND NOT target_module IN_LIST visible_${unit} AND NOT target_module IN_LIST headers_only_${module})
     set(${out} "${unit} does not link ${target_module}" PARENT_SCOPE)
   endif()
 endfunction()

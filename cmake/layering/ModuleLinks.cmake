@@ -97,9 +97,11 @@ function(norvane_link_units unit out out_strays)
 endfunction()
 
 # Writes one line per target of the project, "<target>|<unit>|<units it links>|<units
-# it passes on to its users>|<its stray links, one a field>", and one line per third-party unit,
-# "@headers|<unit>|<folder>|...": the include folders of its targets that hold its
-# headers directly (QtWidgets/), where an include without a folder finds them.
+# it passes on to its users>|<its stray links, one a field>", and two lines per
+# third-party unit: "@headers|<unit>|<folder>|...", the include folders of its targets
+# that hold its headers directly (QtWidgets/), where an include without a folder finds
+# them; and "@needs|<unit>|<unit>|...", the other units its targets link, whose headers
+# its own read (DCMTK's JPEG codecs read its data sets').
 function(norvane_write_module_links file)
   norvane_read_arrows()
   set(lines "")
@@ -152,6 +154,20 @@ function(norvane_write_module_links file)
     endforeach()
     string(REPLACE ";" "|" header_folders "${header_folders}")
     string(APPEND lines "@headers|${unit}|${header_folders}\n")
+    set(needs "")
+    foreach(target IN LISTS tp_targets_${unit})
+      if(TARGET ${target})
+        get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links)
+          norvane_imported_units("${link}" link_units)
+          list(APPEND needs ${link_units})
+        endforeach()
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES needs)
+    list(REMOVE_ITEM needs ${unit})
+    string(REPLACE ";" "|" needs "${needs}")
+    string(APPEND lines "@needs|${unit}|${needs}\n")
   endforeach()
   file(WRITE ${file} "${lines}")
 endfunction()

@@ -144,10 +144,11 @@ function(norvane_third_party_unit header out)
 endfunction()
 
 # The links file (<build>/ModuleLinks.txt, written when the build is configured) as
-# variables: linked_units, the units each unit links (links_<unit>) and passes on to its
-# users (passes_<unit>), its links to no module nor named imported target
-# (strays_<unit>, "<target>|<link>=<what it is>"), and tp_dirs_<unit>, where a
-# third-party unit's headers stand.
+# variables: linked_units; the unit of each target (unit_of_<target>); the units each
+# unit links (links_<unit>) and passes on to its users (passes_<unit>); its links to no
+# module nor named imported target (strays_<unit>, "<target>|<link>=<what it is>");
+# tp_dirs_<unit>, where a third-party unit's headers stand, and tp_needs_<unit>, the
+# other units whose headers its headers read.
 macro(norvane_read_links links_file)
   if("${links_file}" STREQUAL "" OR NOT EXISTS "${links_file}")
     message(FATAL_ERROR "LINKS_FILE (<build>/ModuleLinks.txt, written when the build is configured) is missing")
@@ -161,7 +162,11 @@ macro(norvane_read_links links_file)
     if(target STREQUAL "@headers")
       list(SUBLIST fields 2 -1 "tp_dirs_${unit}")
       continue()
+    elseif(target STREQUAL "@needs")
+      list(SUBLIST fields 2 -1 "tp_needs_${unit}")
+      continue()
     endif()
+    set("unit_of_${target}" ${unit})
     list(GET fields 2 linked)
     list(GET fields 3 passed)
     string(REPLACE " " ";" linked "${linked}")

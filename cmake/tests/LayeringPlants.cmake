@@ -3,7 +3,9 @@
 # refuse for them, no more. A plant is "<file>|<text it replaces>|<text put in its
 # place>"; with nothing to replace, the text is added at the end of the file (a new
 # file where there is none). A plant in a CMakeLists.txt configures the copy, so that
-# the check reads the links the planted build makes.
+# the check reads the links the planted build makes. A case that names objects
+# (plant_objects, as Ninja names them in the copy's build) has them built, and the
+# check reads what they read too: for what only the compiler sees.
 set(NORVANE_LAYERING_PLANTS
   RelativeIncludeOfAnotherModulesInternals
   RelativeIncludeOfAModuleAbove
@@ -22,12 +24,21 @@ set(NORVANE_LAYERING_PLANTS
   ArrowPointingUpWithItsLink
   ArrowToAFolderWithoutLine
   ModuleFolderWithoutLine
+  ForcedInclude
+  IncludeDirectoryOfAnotherModule
+  SourceOfAnotherModuleCompiledByPath
+  PrecompiledHeader
+  SymlinkedHeader
+  GeneratedHeader
 )
 
-# Sets plant_edits and plant_refusals for `case`.
+# Sets plant_edits, plant_objects and plant_refusals for `case`.
 macro(norvane_layering_plant case)
   set(plant_edits "")
+  set(plant_objects "")
   set(plant_refusals "")
+  set(slices_object lumivol/slices/CMakeFiles/lumivol_slices.dir/Planted.cpp.o)
+  set(reads_view_types "reads lumivol/view/ViewTypes.h (lumivol/slices does not reach lumivol/view (cmake/ModuleArrows.cmake))")
   if("${case}" STREQUAL "RelativeIncludeOfAnotherModulesInternals")
     list(APPEND plant_edits [[fetchwell/receiver/Planted.cpp||#include "../net/internal/DcmtkCondition.h"]])
     list(APPEND plant_refusals [[fetchwell/receiver/Planted.cpp: #include "../net/internal/DcmtkCondition.h" (a relative include: name the header from the project root)]])
@@ -126,5 +137,54 @@ macro(norvane_layering_plant case)
       [[lumivol/slices/planted/CMakeLists.txt||norvane_add_library(lumivol_planted LIBS lumivol_slices)]]
       [[lumivol/slices/planted/Planted.cpp||#include "lumivol/slices/SliceStore.h"]])
     list(APPEND plant_refusals [[lumivol/slices/planted: a folder with a CMakeLists.txt and sources, but no line in cmake/ModuleArrows.cmake]])
+
+  # What only the compiler sees: each of these has an object of lumivol/slices read
+  # lumivol/view/ViewTypes.h, which the text of its sources does not name.
+  elseif("${case}" STREQUAL "ForcedInclude")
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_compile_options(lumivol_slices PRIVATE -include ${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h)]]
+      [[lumivol/slices/Planted.cpp||// A source of the module, built with the module's options.]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "IncludeDirectoryOfAnotherModule")
+    # The include names no folder, as if the header were a library's.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_include_directories(lumivol_slices PRIVATE ${PROJECT_SOURCE_DIR}/lumivol/view)]]
+      [[lumivol/slices/Planted.cpp||#include "ViewTypes.h"]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "SourceOfAnotherModuleCompiledByPath")
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_sources(lumivol_slices_tests PRIVATE ${PROJECT_SOURCE_DIR}/lumivol/view/FreehandOutline.cpp)]])
+    list(APPEND plant_objects lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/view/FreehandOutline.cpp.o)
+    list(APPEND plant_refusals [[lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/view/FreehandOutline.cpp.o: compiles lumivol/view/FreehandOutline.cpp (lumivol/slices/tests does not reach lumivol/view (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "PrecompiledHeader")
+    # The precompiled header's own object is the one that reads it.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_precompile_headers(lumivol_slices PRIVATE ${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h)]])
+    list(APPEND plant_objects lumivol/slices/CMakeFiles/lumivol_slices.dir/cmake_pch.hxx.gch)
+    list(APPEND plant_refusals "lumivol/slices/CMakeFiles/lumivol_slices.dir/cmake_pch.hxx.gch: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "SymlinkedHeader")
+    # A header under the module's own name that is a link to another module's.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/planted/lumivol/slices)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h ${CMAKE_CURRENT_BINARY_DIR}/planted/lumivol/slices/Types.h SYMBOLIC)
+target_include_directories(lumivol_slices PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/planted)]]
+      [[lumivol/slices/Planted.cpp||#include "lumivol/slices/Types.h"]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "GeneratedHeader")
+    # A header the build writes, which includes another module's by its full path.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/planted/Generated.h "#include \"${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h\"\n")
+target_include_directories(lumivol_slices PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/planted)]]
+      [[lumivol/slices/Planted.cpp||#include "Generated.h"]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
   endif()
 endmacro()

@@ -1,0 +1,205 @@
+# Part of the layering check (cmake/CheckLayering.cmake), after the build: what each
+# object of a Ninja build really read, from the compiler's own records that Ninja keeps
+# (`ninja -t deps`). It sees what the text of the sources cannot show: a forced include,
+# a precompiled header, a generated or symlinked header, another module's folder added
+# as an include directory, a source of another module compiled by path.
+# - every object belongs to a module's target, and has been built (its reads are known);
+# - every file of the project it read (its source too), symbolic links followed, and
+#   every file the build generated below a module's folder, is one its unit may reach
+#   (its arrows' closure; for tests and benchmarks also the test support's), not
+#   another module's internal/, and a test helper only in tests;
+# - every header of a third-party unit it read is named on the line of its unit or of a
+#   module it reaches (but a unit kept to a module's internal/ folder only by that
+#   module), or is one that such a unit's headers read (DCMTK's JPEG codecs read its
+#   data sets'); no DCMTK header of no unit.
+# A record lists what an object read, not which file included which, so a header that
+# a reached module's header includes counts as reached. One refusal per object and
+# reason, with the first file read for it: the object's source, or the include to mend.
+# Needs BUILD_DIR (the build folder), NINJA (its ninja program) and, to check only some
+# objects, OBJECTS (their paths as Ninja names them, separated by commas).
+
+# The objects: those given, or every output the build compiles.
+string(REPLACE "," ";" objects "${OBJECTS}")
+if(NOT objects)
+  execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t targets all
+                  OUTPUT_VARIABLE outputs RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NINJA} -t targets in ${BUILD_DIR} failed: ${errors}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+: [A-Za-z]+_COMPILER__[^\n]*" compiled "${outputs}")
+  list(TRANSFORM compiled REPLACE ": [^:]*$" "")
+  set(objects ${compiled})
+endif()
+foreach(object IN LISTS objects)
+  set("object_${object}" TRUE)
+endforeach()
+
+# What the objects read, as Ninja recorded it.
+set(records ${BUILD_DIR}/CMakeFiles/LayeringReads.txt)
+execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t deps ${objects}
+                OUTPUT_FILE ${records} RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NINJA} -t deps in ${BUILD_DIR} failed: ${errors}")
+endif()
+
+# Only the lines that can matter: the records' heads, files outside /usr, and the
+# third-party units' headers.
+function(norvane_regex_escape text out)
+  string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" escaped "${text}")
+  set(${out} "${escaped}" PARENT_SCOPE)
+endfunction()
+set(wanted "^[^ ]" "^    ([^/]|/[^u]|/u[^s]|/us[^r]|/usr[^/])")
+foreach(unit IN LISTS norvane_third_party)
+  foreach(folder IN LISTS tp_folders_${unit})
+    norvane_regex_escape("/${folder}/" folder)
+    list(APPEND wanted "${folder}")
+  endforeach()
+  foreach(dir IN LISTS tp_dirs_${unit})
+    norvane_regex_escape("${dir}/" dir)
+    list(APPEND wanted "^    ${dir}")
+  endforeach()
+endforeach()
+foreach(root IN LISTS NORVANE_THIRD_PARTY_ROOTS)
+  norvane_regex_escape("/${root}/" root)
+  list(APPEND wanted "${root}")
+endforeach()
+list(JOIN wanted "|" wanted)
+file(STRINGS ${records} lines REGEX "${wanted}")
+
+# A file an object read, as "project|<path from the project root>" (a generated file
+# counts as its folder's), "third-party|<unit>" or "other".
+function(norvane_classify_read path out)
+  if(NOT IS_ABSOLUTE "${path}")
+    set(path "${BUILD_DIR}/${path}")
+  endif()
+  if(NOT path MATCHES "^/usr/")
+    file(REAL_PATH "${path}" path)
+    foreach(root IN ITEMS "${BUILD_DIR}" "${SOURCE_DIR}")
+      string(LENGTH "${root}/" length)
+      string(SUBSTRING "${path}" 0 ${length} start)
+      if(start STREQUAL "${root}/")
+        string(SUBSTRING "${path}" ${length} -1 relative)
+        set(${out} "project|${relative}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endif()
+  foreach(unit IN LISTS norvane_third_party)
+    foreach(folder IN LISTS tp_folders_${unit})
+      if(path MATCHES "/${folder}/")
+        set(${out} "third-party|${unit}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+    foreach(dir IN LISTS tp_dirs_${unit})
+      if(path MATCHES "^${dir}/")
+        set(${out} "third-party|${unit}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "other" PARENT_SCOPE)
+  foreach(root IN LISTS NORVANE_THIRD_PARTY_ROOTS)
+    if(path MATCHES "/${root}/")
+      set(${out} "third-party|?" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# What the objects of `unit` may read: reach_<unit>, the modules, and reach_tp_<unit>,
+# the third-party units.
+function(norvane_reach unit)
+  norvane_unit_of(${unit} u module side)
+  norvane_allowed(${unit} ${module} ${side} reach reach_tp)
+  if(side STREQUAL "test")
+    set(support ${NORVANE_TEST_SUPPORT})
+    if(NOT "qt/widgets" IN_LIST reach AND NOT module IN_LIST NORVANE_TEST_MODULES)
+      list(REMOVE_ITEM support testsupport/widgets)
+    endif()
+    norvane_closure(arrows_ reach ${reach} ${support})
+  endif()
+  foreach(reached IN LISTS reach)
+    if(reached IN_LIST norvane_units AND NOT reached STREQUAL module)
+      foreach(arrow IN LISTS arrows_${reached})
+        if(arrow IN_LIST norvane_third_party AND NOT arrow IN_LIST internal_units_${reached})
+          list(APPEND reach_tp ${arrow})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  norvane_closure(tp_needs_ reach_tp ${reach_tp})
+  set("reach_${unit}" ${reach} PARENT_SCOPE)
+  set("reach_tp_${unit}" ${reach_tp} PARENT_SCOPE)
+endfunction()
+
+# Why an object of `unit` may not read a file classified as `read`; empty if it may.
+function(norvane_read_reason unit read out)
+  set(${out} "" PARENT_SCOPE)
+  string(REGEX MATCH "^([^|]*)\\|(.*)$" matched "${read}")
+  set(kind "${CMAKE_MATCH_1}")
+  set(value "${CMAKE_MATCH_2}")
+  norvane_unit_of(${unit} u module side)
+  if(kind STREQUAL "project")
+    norvane_project_reason(${unit} ${module} ${side} "${value}" reach_${unit} reason)
+    set(${out} "${reason}" PARENT_SCOPE)
+  elseif(value STREQUAL "?")
+    set(${out} "a DCMTK library that no unit of cmake/ModuleArrows.cmake names" PARENT_SCOPE)
+  elseif(kind STREQUAL "third-party" AND NOT value IN_LIST reach_tp_${unit})
+    set(${out} "${value} is named on the line of neither ${unit} nor a module it reaches (cmake/ModuleArrows.cmake)"
+        PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(object "")
+set(checked 0)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^    (.*)$")
+    # "<output>: #deps <count>, deps mtime <time> (VALID)"
+    string(REGEX REPLACE ": #deps [^:]*$" "" object "${line}")
+    if(NOT DEFINED "object_${object}")
+      set(object "")
+      continue()
+    endif()
+    set("built_${object}" TRUE)
+    math(EXPR checked "${checked} + 1")
+    set(verb compiles)
+    set(refused "")
+    string(REGEX MATCH "(^|/)CMakeFiles/([^/]+)\\.dir/" matched "${object}")
+    set(target "${CMAKE_MATCH_2}")
+    set(unit "${unit_of_${target}}")
+    if(NOT unit)
+      norvane_refuse("${object}: an object of ${target}, which is no module's target")
+      set(object "")
+    elseif(NOT DEFINED "reach_${unit}")
+      norvane_reach(${unit})
+    endif()
+    continue()
+  endif()
+  if(NOT object)
+    continue()
+  endif()
+  set(path "${CMAKE_MATCH_1}")
+  if(NOT DEFINED "read_${path}")
+    norvane_classify_read("${path}" "read_${path}")
+  endif()
+  set(read "${read_${path}}")
+  if(NOT DEFINED "reason_${unit}/${read}")
+    norvane_read_reason(${unit} "${read}" "reason_${unit}/${read}")
+  endif()
+  set(reason "${reason_${unit}/${read}}")
+  if(reason AND NOT reason IN_LIST refused)
+    list(APPEND refused "${reason}")
+    string(REGEX REPLACE "^project\\|" "" shown "${read}")
+    if(NOT read MATCHES "^project\\|")
+      set(shown "${path}")
+    endif()
+    norvane_refuse("${object}: ${verb} ${shown} (${reason})")
+  endif()
+  set(verb reads)
+endforeach()
+
+foreach(object IN LISTS objects)
+  if(NOT DEFINED "built_${object}")
+    norvane_refuse("${object}: not built, so what it reads is unknown (build before the check)")
+  endif()
+endforeach()
