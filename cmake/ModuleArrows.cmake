@@ -1,13 +1,13 @@
 # The module arrows: which modules each module's sources may include, besides their own
 # folder. README.md's code map says the same in words; cmake/CheckLayering.cmake checks
-# every #include against this table (through the arrows' closure) and every link of the
-# build against it; each module exports only its own headers (NorvaneModule.cmake), so
-# an include also needs its link.
+# every #include against this table (through the arrows' closure), every link of the
+# build, and, after the build, every file each object read; each module exports only
+# its own headers (NorvaneModule.cmake), so an include also needs its link.
 #
 # One line per module folder: "<folder>: <folders it may include>". A module's tests/
 # and bench/ may include what the module may include, its own module, the test
-# support (testsupport/, and testsupport/widgets/ where the module's arrows reach Qt
-# Widgets) and tools/samplect/; a line "<folder>/tests: ..." or "<folder>/bench: ..."
+# support (NORVANE_TEST_SUPPORT below: testsupport/ with its benchmark/, testsupport/
+# widgets/ where the module's arrows reach Qt Widgets, and tools/samplect/); a line "<folder>/tests: ..." or "<folder>/bench: ..."
 # adds what its test program or benchmark links besides. A line "<folder>/main: ..."
 # is a program's main. An arrow "~<folder>" reaches that folder's headers without a
 # link (a header that only declares: a table's layout, an inline template, an
@@ -80,12 +80,16 @@ set(NORVANE_MODULE_ARROWS
   "lumivol/app/tests: lumivol/app/startup qt/widgets"
   "lumivol/app/main: lumivol/app/startup qt/widgets"
   "lumivol/dicom/bench: lumivol/app/startup qt/widgets"
-  # The test support and the tools serve the tests.
+  # The test support serves the tests and the benchmarks: the benchmarks' helpers under
+  # everything, the rest on the platform.
+  "testsupport/benchmark: "
   "testsupport: platform ~platform/widgets"
   "testsupport/widgets: testsupport platform/widgets qt/widgets"
-  "tools/samplect: common ~lumivol/dicom dcmtk/data dcmtk/jpeg"
+  # The programs for the tests and the quick start, on top. The sample series maker's
+  # library serves the tests and benchmarks too (VolumeRun.h: its volume on a
+  # benchmark's command line, for benchmarks that link bench_support).
+  "tools/samplect: common ~lumivol/dicom ~testsupport/benchmark dcmtk/data dcmtk/jpeg"
   "tools/testhost: lumivol/host tools/samplect"
-  "tools/benchmark: ~tools/samplect"
   "tools/archivesettings: fetchwell/stations"
   "tools/archivesettings/tests: fetchwell/settings"
   # Where the two programs meet: tests only, no library.
@@ -120,7 +124,8 @@ set(NORVANE_INTERNAL_UNITS "fetchwell/net: dcmtk/net")
 
 # Modules that serve only the tests: their sources count as tests (they take the test
 # support, and may play DICOM peers).
-set(NORVANE_TEST_MODULES testsupport testsupport/widgets tools/samplect tools/testhost tools/benchmark integration)
+set(NORVANE_TEST_MODULES testsupport testsupport/widgets testsupport/benchmark tools/samplect tools/testhost
+    integration)
 # The modules that serve the tests and benchmarks, which every test and benchmark may
 # use: the test support and the sample CT series.
-set(NORVANE_TEST_SUPPORT testsupport testsupport/widgets tools/samplect tools/benchmark)
+set(NORVANE_TEST_SUPPORT testsupport testsupport/widgets testsupport/benchmark tools/samplect)
