@@ -6,9 +6,10 @@
 #
 # One line per module folder: "<folder>: <folders it may include>". A module's tests/
 # and bench/ may include what the module may include, its own module, the test
-# support (NORVANE_TEST_SUPPORT below: testsupport/ with its benchmark/, testsupport/
-# widgets/ where the module's arrows reach Qt Widgets, and tools/samplect/); a line "<folder>/tests: ..." or "<folder>/bench: ..."
-# adds what its test program or benchmark links besides. A line "<folder>/main: ..."
+# support (NORVANE_TEST_SUPPORT below: testsupport/ with its benchmark/,
+# testsupport/widgets/ where the module's arrows reach Qt Widgets, and
+# tools/samplect/); a line "<folder>/tests: ..." or "<folder>/bench: ..." adds what its
+# test program or benchmark links besides. A line "<folder>/main: ..."
 # is a program's main. An arrow "~<folder>" reaches that folder's headers without a
 # link (a header that only declares: a table's layout, an inline template, an
 # interface that the tests that use it link). A new module adds its line here.
@@ -100,7 +101,8 @@ set(NORVANE_MODULE_ARROWS
 # The third-party units: "<unit>: <its imported targets> | <its header folders>". A
 # header belongs to a unit when its include names one of the folders ("QtWidgets/...")
 # or when it stands in one of them below the targets' include directories
-# (<QPushButton>). Other libraries are free to every module that links them
+# (<QPushButton>); DCMTK's JPEG codecs hold the image module that their headers
+# include. Other libraries are free to every module that links them
 # (NORVANE_FREE_LIBRARIES below).
 set(NORVANE_THIRD_PARTY_UNITS
   "qt/widgets: Qt6::Widgets | QtWidgets"

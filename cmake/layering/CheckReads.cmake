@@ -18,17 +18,39 @@
 # Needs BUILD_DIR (the build folder), NINJA (its ninja program) and, to check only some
 # objects, OBJECTS (their paths as Ninja names them, separated by commas).
 
-# The objects: those given, or every output the build compiles.
+# Runs `ninja -t <tool>` in the build folder; its output in `out`, or in the file
+# named OUTPUT_FILE.
+function(norvane_ninja_tool out)
+  cmake_parse_arguments(ARG "" "OUTPUT_FILE" "" ${ARGN})
+  set(into OUTPUT_VARIABLE output)
+  if(ARG_OUTPUT_FILE)
+    set(into OUTPUT_FILE ${ARG_OUTPUT_FILE})
+  endif()
+  execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t ${ARG_UNPARSED_ARGUMENTS} ${into}
+                  RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NINJA} -t ${ARG_UNPARSED_ARGUMENTS} in ${BUILD_DIR} failed: ${errors}")
+  endif()
+  set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
+# The objects: those given, or every output that the build compiles for its default
+# target.
 string(REPLACE "," ";" objects "${OBJECTS}")
 if(NOT objects)
-  execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t targets all
-                  OUTPUT_VARIABLE outputs RESULT_VARIABLE result ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${NINJA} -t targets in ${BUILD_DIR} failed: ${errors}")
-  endif()
+  norvane_ninja_tool(outputs targets all)
+  norvane_ninja_tool(inputs inputs all)
+  string(REPLACE "\n" ";" inputs "${inputs}")
+  foreach(input IN LISTS inputs)
+    set("made_${input}" TRUE)
+  endforeach()
   string(REGEX MATCHALL "[^\n]+: [A-Za-z]+_COMPILER__[^\n]*" compiled "${outputs}")
   list(TRANSFORM compiled REPLACE ": [^:]*$" "")
-  set(objects ${compiled})
+  foreach(output IN LISTS compiled)
+    if(DEFINED "made_${output}")
+      list(APPEND objects "${output}")
+    endif()
+  endforeach()
 endif()
 foreach(object IN LISTS objects)
   set("object_${object}" TRUE)
@@ -36,11 +58,7 @@ endforeach()
 
 # What the objects read, as Ninja recorded it.
 set(records ${BUILD_DIR}/CMakeFiles/LayeringReads.txt)
-execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t deps ${objects}
-                OUTPUT_FILE ${records} RESULT_VARIABLE result ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${NINJA} -t deps in ${BUILD_DIR} failed: ${errors}")
-endif()
+norvane_ninja_tool(ignored deps ${objects} OUTPUT_FILE ${records})
 
 # Only the lines that can matter: the records' heads, files outside /usr, and the
 # third-party units' headers.
@@ -193,8 +211,19 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# One refusal for the objects not built yet, whose reads are unknown.
+set(unbuilt "")
 foreach(object IN LISTS objects)
   if(NOT DEFINED "built_${object}")
-    norvane_refuse("${object}: not built, so what it reads is unknown (build before the check)")
+    list(APPEND unbuilt "${object}")
   endif()
 endforeach()
+if(unbuilt)
+  list(LENGTH unbuilt count)
+  list(GET unbuilt 0 first)
+  if(count GREATER 1)
+    math(EXPR more "${count} - 1")
+    string(APPEND first " and ${more} objects more")
+  endif()
+  norvane_refuse("${first}: not built, so what it reads is unknown (build before the check)")
+endif()
