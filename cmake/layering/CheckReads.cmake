@@ -4,10 +4,11 @@
 # a precompiled header, a generated or symlinked header, another module's folder added
 # as an include directory, a source of another module compiled by path.
 # - every object belongs to a module's target, and has been built (its reads are known);
-# - every file of the project it read (its source too), symbolic links followed, and
-#   every file the build generated below a module's folder, is one its unit may reach
-#   (its arrows' closure; for tests and benchmarks also the test support's), not
-#   another module's internal/, and a test helper only in tests;
+# - every file of the project it read, symbolic links followed, and every file the
+#   build generated below a module's folder, is one its unit may reach (its arrows'
+#   closure; for tests and benchmarks also the test support's), not another module's
+#   internal/, and a test helper only in tests; the source it compiles is one of a
+#   module its unit's own arrows reach (or of the test support, for tests);
 # - every header of a third-party unit it read is named on the line of its unit or of a
 #   module it reaches (but a unit kept to a module's internal/ folder only by that
 #   module), or is one that such a unit's headers read (DCMTK's JPEG codecs read its
@@ -112,15 +113,18 @@ function(norvane_classify_read path out)
 endfunction()
 
 # What the objects of `unit` may read: reach_<unit>, the modules, and reach_tp_<unit>,
-# the third-party units.
+# the third-party units; and compile_reach_<unit>, the modules whose sources they may
+# compile: those their own arrows reach (for tests, and the test support's modules).
 function(norvane_reach unit)
   norvane_unit_of(${unit} u module side)
   norvane_allowed(${unit} ${module} ${side} reach reach_tp)
+  set(compile_reach ${reach})
   if(side STREQUAL "test")
     set(support ${NORVANE_TEST_SUPPORT})
     if(NOT "qt/widgets" IN_LIST reach AND NOT module IN_LIST NORVANE_TEST_MODULES)
       list(REMOVE_ITEM support testsupport/widgets)
     endif()
+    list(APPEND compile_reach ${support})
     norvane_closure(arrows_ reach ${reach} ${support})
   endif()
   foreach(reached IN LISTS reach)
@@ -134,18 +138,20 @@ function(norvane_reach unit)
   endforeach()
   norvane_closure(tp_needs_ reach_tp ${reach_tp})
   set("reach_${unit}" ${reach} PARENT_SCOPE)
+  set("compile_reach_${unit}" ${compile_reach} PARENT_SCOPE)
   set("reach_tp_${unit}" ${reach_tp} PARENT_SCOPE)
 endfunction()
 
 # Why an object of `unit` may not read a file classified as `read`; empty if it may.
-function(norvane_read_reason unit read out)
+# `reach` names the list of the modules it may reach.
+function(norvane_read_reason unit read reach out)
   set(${out} "" PARENT_SCOPE)
   string(REGEX MATCH "^([^|]*)\\|(.*)$" matched "${read}")
   set(kind "${CMAKE_MATCH_1}")
   set(value "${CMAKE_MATCH_2}")
   norvane_unit_of(${unit} u module side)
   if(kind STREQUAL "project")
-    norvane_project_reason(${unit} ${module} ${side} "${value}" reach_${unit} reason)
+    norvane_project_reason(${unit} ${module} ${side} "${value}" ${reach} reason)
     set(${out} "${reason}" PARENT_SCOPE)
   elseif(value STREQUAL "?")
     set(${out} "a DCMTK library that no unit of cmake/ModuleArrows.cmake names" PARENT_SCOPE)
@@ -192,20 +198,23 @@ foreach(line IN LISTS lines)
     norvane_classify_read("${path}" "read_${path}")
   endif()
   set(read "${read_${path}}")
-  if(NOT DEFINED "reason_${unit}/${read}")
-    norvane_read_reason(${unit} "${read}" "reason_${unit}/${read}")
+  # The object's own source, by its name: a source of the modules of its own arrows.
+  cmake_path(GET path FILENAME name)
+  set(verb reads)
+  set(reach reach_${unit})
+  if("${name}.o" STREQUAL object_name)
+    set(verb compiles)
+    set(reach compile_reach_${unit})
   endif()
-  set(reason "${reason_${unit}/${read}}")
+  if(NOT DEFINED "reason_${reach}/${read}")
+    norvane_read_reason(${unit} "${read}" ${reach} "reason_${reach}/${read}")
+  endif()
+  set(reason "${reason_${reach}/${read}}")
   if(reason AND NOT reason IN_LIST refused)
     list(APPEND refused "${reason}")
     set(shown "${path}")
     if(read MATCHES "^project\\|(.*)$")
       set(shown "${CMAKE_MATCH_1}")
-    endif()
-    cmake_path(GET path FILENAME name)
-    set(verb reads)
-    if("${name}.o" STREQUAL object_name)
-      set(verb compiles)
     endif()
     norvane_refuse("${object}: ${verb} ${shown} (${reason})")
   endif()

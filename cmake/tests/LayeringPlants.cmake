@@ -156,10 +156,12 @@ macro(norvane_layering_plant case)
     list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
 
   elseif("${case}" STREQUAL "SourceOfAnotherModuleCompiledByPath")
+    # common/ is reached only through the test support's sample series maker, whose
+    # headers the tests may read, not its modules' sources.
     list(APPEND plant_edits
-      [[lumivol/slices/CMakeLists.txt||target_sources(lumivol_slices_tests PRIVATE ${PROJECT_SOURCE_DIR}/lumivol/view/FreehandOutline.cpp)]])
-    list(APPEND plant_objects lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/view/FreehandOutline.cpp.o)
-    list(APPEND plant_refusals [[lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/view/FreehandOutline.cpp.o: compiles lumivol/view/FreehandOutline.cpp (lumivol/slices/tests does not reach lumivol/view (cmake/ModuleArrows.cmake))]])
+      [[lumivol/slices/CMakeLists.txt||target_sources(lumivol_slices_tests PRIVATE ${PROJECT_SOURCE_DIR}/common/app/VersionHelpers.cpp)]])
+    list(APPEND plant_objects lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/__/common/app/VersionHelpers.cpp.o)
+    list(APPEND plant_refusals [[lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/__/common/app/VersionHelpers.cpp.o: compiles common/app/VersionHelpers.cpp (lumivol/slices/tests does not reach common (cmake/ModuleArrows.cmake))]])
 
   elseif("${case}" STREQUAL "PrecompiledHeader")
     # The precompiled header's own object is the one that reads it.
