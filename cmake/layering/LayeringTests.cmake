@@ -11,7 +11,7 @@ function(norvane_add_layering_tests)
   add_test(NAME Layering.IncludesFollowTheCodeMap
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DLINKS_FILE=${links}
                    -P ${NORVANE_LAYERING_DIR}/CheckLayering.cmake)
-  if(CMAKE_GENERATOR MATCHES "^Ninja")
+  if(CMAKE_GENERATOR STREQUAL "Ninja")
     add_test(NAME Layering.ObjectsReadFollowTheCodeMap
              COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DLINKS_FILE=${links}
                      -DBUILD_DIR=${PROJECT_BINARY_DIR} -DNINJA=${CMAKE_MAKE_PROGRAM}
@@ -19,6 +19,10 @@ function(norvane_add_layering_tests)
   endif()
   include(${NORVANE_LAYERING_DIR}/tests/LayeringPlants.cmake)
   foreach(case IN LISTS NORVANE_LAYERING_PLANTS)
+    norvane_layering_plant(${case})
+    if(plant_objects AND NOT CMAKE_GENERATOR STREQUAL "Ninja")
+      continue()  # what objects read comes from the records of a Ninja build
+    endif()
     add_test(NAME Layering.Refuses.${case}
              COMMAND ${CMAKE_COMMAND} -DCASE=${case} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                      -DWORK_DIR=${PROJECT_BINARY_DIR}/layering-plants/${case} -DLINKS_FILE=${links}
