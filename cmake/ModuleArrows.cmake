@@ -1,14 +1,15 @@
 # The module arrows: which modules each module's sources may include, besides their own
 # folder. README.md's code map says the same in words; cmake/CheckLayering.cmake checks
-# every #include against this table (through the arrows' closure) and every link of the
-# build against it; each module exports only its own headers (NorvaneModule.cmake), so
-# an include also needs its link.
+# every #include against this table (through the arrows' closure), every link of the
+# build, and, after the build, every file each object read; each module exports only
+# its own headers (NorvaneModule.cmake), so an include also needs its link.
 #
 # One line per module folder: "<folder>: <folders it may include>". A module's tests/
 # and bench/ may include what the module may include, its own module, the test
-# support (testsupport/, and testsupport/widgets/ where the module's arrows reach Qt
-# Widgets) and tools/samplect/; a line "<folder>/tests: ..." or "<folder>/bench: ..."
-# adds what its test program or benchmark links besides. A line "<folder>/main: ..."
+# support (NORVANE_TEST_SUPPORT below: testsupport/ with its benchmark/,
+# testsupport/widgets/ where the module's arrows reach Qt Widgets, and
+# tools/samplect/); a line "<folder>/tests: ..." or "<folder>/bench: ..." adds what its
+# test program or benchmark links besides. A line "<folder>/main: ..."
 # is a program's main. An arrow "~<folder>" reaches that folder's headers without a
 # link (a header that only declares: a table's layout, an inline template, an
 # interface that the tests that use it link). A new module adds its line here.
@@ -80,12 +81,16 @@ set(NORVANE_MODULE_ARROWS
   "lumivol/app/tests: lumivol/app/startup qt/widgets"
   "lumivol/app/main: lumivol/app/startup qt/widgets"
   "lumivol/dicom/bench: lumivol/app/startup qt/widgets"
-  # The test support and the tools serve the tests.
+  # The test support serves the tests and the benchmarks: the benchmarks' helpers under
+  # everything, the rest on the platform.
+  "testsupport/benchmark: "
   "testsupport: platform ~platform/widgets"
   "testsupport/widgets: testsupport platform/widgets qt/widgets"
-  "tools/samplect: common ~lumivol/dicom dcmtk/data dcmtk/jpeg"
+  # The programs for the tests and the quick start, on top. The sample series maker's
+  # library serves the tests and benchmarks too (VolumeRun.h: its volume on a
+  # benchmark's command line, for benchmarks that link bench_support).
+  "tools/samplect: common ~lumivol/dicom ~testsupport/benchmark dcmtk/data dcmtk/jpeg"
   "tools/testhost: lumivol/host tools/samplect"
-  "tools/benchmark: ~tools/samplect"
   "tools/archivesettings: fetchwell/stations"
   "tools/archivesettings/tests: fetchwell/settings"
   # Where the two programs meet: tests only, no library.
@@ -96,14 +101,21 @@ set(NORVANE_MODULE_ARROWS
 # The third-party units: "<unit>: <its imported targets> | <its header folders>". A
 # header belongs to a unit when its include names one of the folders ("QtWidgets/...")
 # or when it stands in one of them below the targets' include directories
-# (<QPushButton>). Other libraries (Qt Core, Gui, Xml, Network, libjpeg, libtiff,
-# VolPack) are free to every module that links them.
+# (<QPushButton>); DCMTK's JPEG codecs hold the image module that their headers
+# include. Other libraries are free to every module that links them
+# (NORVANE_FREE_LIBRARIES below).
 set(NORVANE_THIRD_PARTY_UNITS
   "qt/widgets: Qt6::Widgets | QtWidgets"
   "dcmtk/data: DCMTK::config DCMTK::ofstd DCMTK::oflog DCMTK::dcmdata | dcmtk/config dcmtk/ofstd dcmtk/oflog dcmtk/dcmdata"
-  "dcmtk/jpeg: DCMTK::dcmjpeg DCMTK::ijg8 DCMTK::ijg12 DCMTK::ijg16 | dcmtk/dcmjpeg"
+  "dcmtk/jpeg: DCMTK::dcmjpeg DCMTK::ijg8 DCMTK::ijg12 DCMTK::ijg16 | dcmtk/dcmjpeg dcmtk/dcmimgle"
   "dcmtk/net: DCMTK::dcmnet | dcmtk/dcmnet"
 )
+# The imported targets of the libraries that are free to every module: a link to an
+# imported target that neither a unit above nor this list names is refused, and so is
+# a link to a plain library name ("dcmnet") or to a target of no module. A new
+# library adds its imported target here or to a unit.
+set(NORVANE_FREE_LIBRARIES Qt6::Core Qt6::Gui Qt6::Xml Qt6::Network Qt6::Test GTest::gtest Threads::Threads
+    JPEG::JPEG TIFF::TIFF VolPack::VolPack System::dl System::rt)
 # Header folders every header of which belongs to a unit above: a DCMTK library that
 # no unit names (dcmsr, dcmtls, ...) is used nowhere until the table says where.
 set(NORVANE_THIRD_PARTY_ROOTS dcmtk)
@@ -114,4 +126,8 @@ set(NORVANE_INTERNAL_UNITS "fetchwell/net: dcmtk/net")
 
 # Modules that serve only the tests: their sources count as tests (they take the test
 # support, and may play DICOM peers).
-set(NORVANE_TEST_MODULES testsupport testsupport/widgets tools/samplect tools/testhost tools/benchmark integration)
+set(NORVANE_TEST_MODULES testsupport testsupport/widgets testsupport/benchmark tools/samplect tools/testhost
+    integration)
+# The modules that serve the tests and benchmarks, which every test and benchmark may
+# use: the test support and the sample CT series.
+set(NORVANE_TEST_SUPPORT testsupport testsupport/widgets testsupport/benchmark tools/samplect)

@@ -3,11 +3,14 @@
 # refuse for them, no more. A plant is "<file>|<text it replaces>|<text put in its
 # place>"; with nothing to replace, the text is added at the end of the file (a new
 # file where there is none). A plant in a CMakeLists.txt configures the copy, so that
-# the check reads the links the planted build makes.
+# the check reads the links the planted build makes. A case that names objects
+# (plant_objects, as Ninja names them in the copy's build) has them built, and the
+# check reads what they read too: for what only the compiler sees.
 set(NORVANE_LAYERING_PLANTS
   RelativeIncludeOfAnotherModulesInternals
   RelativeIncludeOfAModuleAbove
   ProjectHeaderInAngleBrackets
+  QuotedIncludeBesideTheIncluder
   DirectiveWrittenWithSpaces
   NetworkHeaderOutsideTheInternals
   DcmtkLibraryOfNoUnit
@@ -15,16 +18,27 @@ set(NORVANE_LAYERING_PLANTS
   CoreLinkingAndIncludingWidgets
   CoreLinkingAndIncludingDcmtkData
   DcmtkLinkedWhole
+  PlainLibraryLink
+  TopLevelInterfaceTarget
   CoreTestsOnTheWidgetSupport
   ArrowPointingUpWithItsLink
   ArrowToAFolderWithoutLine
   ModuleFolderWithoutLine
+  ForcedInclude
+  IncludeDirectoryOfAnotherModule
+  SourceOfAnotherModuleCompiledByPath
+  PrecompiledHeader
+  SymlinkedHeader
+  GeneratedHeader
 )
 
-# Sets plant_edits and plant_refusals for `case`.
+# Sets plant_edits, plant_objects and plant_refusals for `case`.
 macro(norvane_layering_plant case)
   set(plant_edits "")
+  set(plant_objects "")
   set(plant_refusals "")
+  set(slices_object lumivol/slices/CMakeFiles/lumivol_slices.dir/Planted.cpp.o)
+  set(reads_view_types "reads lumivol/view/ViewTypes.h (lumivol/slices does not reach lumivol/view (cmake/ModuleArrows.cmake))")
   if("${case}" STREQUAL "RelativeIncludeOfAnotherModulesInternals")
     list(APPEND plant_edits [[fetchwell/receiver/Planted.cpp||#include "../net/internal/DcmtkCondition.h"]])
     list(APPEND plant_refusals [[fetchwell/receiver/Planted.cpp: #include "../net/internal/DcmtkCondition.h" (a relative include: name the header from the project root)]])
@@ -36,6 +50,15 @@ macro(norvane_layering_plant case)
   elseif("${case}" STREQUAL "ProjectHeaderInAngleBrackets")
     list(APPEND plant_edits [[lumivol/slices/Planted.cpp||#include <lumivol/view/ViewTypes.h>]])
     list(APPEND plant_refusals [[lumivol/slices/Planted.cpp: #include <lumivol/view/ViewTypes.h> (lumivol/slices does not reach lumivol/view (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "QuotedIncludeBesideTheIncluder")
+    # The compiler finds both beside the including file; a header named .hpp is read too.
+    list(APPEND plant_edits
+      "lumivol/app/Planted.cpp||#include \"startup/LumivolStartup.h\"\n#include \"Planted.hpp\""
+      [[lumivol/app/Planted.hpp||#include <QSlider>]])
+    list(APPEND plant_refusals
+      [[lumivol/app/Planted.cpp: #include "startup/LumivolStartup.h" (lumivol/app does not reach lumivol/app/startup (cmake/ModuleArrows.cmake))]]
+      [[lumivol/app/Planted.hpp: #include <QSlider> (qt/widgets is not named on the line of lumivol/app (cmake/ModuleArrows.cmake))]])
 
   elseif("${case}" STREQUAL "DirectiveWrittenWithSpaces")
     list(APPEND plant_edits "fetchwell/receiver/Planted.cpp||#  include <dcmtk/dcmnet/assoc.h>\n \t# include\t\"fetchwell/net/internal/DcmtkCondition.h\"\n#/* a comment */include <dcmtk/dcmnet/dimse.h>")
@@ -80,6 +103,18 @@ macro(norvane_layering_plant case)
       [[fetchwell/receiver links dcmtk/jpeg, which its line does not name]]
       [[fetchwell/receiver links dcmtk/net, which its line does not name]])
 
+  elseif("${case}" STREQUAL "PlainLibraryLink")
+    # A library by its file's name escapes the units: DCMTK's network in a core.
+    list(APPEND plant_edits [[common/xml/CMakeLists.txt|LIBS common platform_core Qt6::Xml)|LIBS common platform_core Qt6::Xml dcmnet)]])
+    list(APPEND plant_refusals [[common/xml: common_xml links dcmnet, which is no target (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
+
+  elseif("${case}" STREQUAL "TopLevelInterfaceTarget")
+    # A target outside every module that stands for DCMTK's network.
+    list(APPEND plant_edits
+      "CMakeLists.txt|add_subdirectory(integration)|add_subdirectory(integration)\nadd_library(planted_network INTERFACE)\ntarget_link_libraries(planted_network INTERFACE DCMTK::dcmnet)"
+      [[common/xml/CMakeLists.txt|LIBS common platform_core Qt6::Xml)|LIBS common platform_core Qt6::Xml planted_network)]])
+    list(APPEND plant_refusals [[common/xml: common_xml links planted_network, a target of no module (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
+
   elseif("${case}" STREQUAL "CoreTestsOnTheWidgetSupport")
     list(APPEND plant_edits [[common/xml/CMakeLists.txt|norvane_add_tests(common_xml_tests CORE LIBS|norvane_add_tests(common_xml_tests LIBS]])
     list(APPEND plant_refusals [[common/xml/tests links testsupport/widgets, but its arrows do not reach qt/widgets]])
@@ -102,5 +137,56 @@ macro(norvane_layering_plant case)
       [[lumivol/slices/planted/CMakeLists.txt||norvane_add_library(lumivol_planted LIBS lumivol_slices)]]
       [[lumivol/slices/planted/Planted.cpp||#include "lumivol/slices/SliceStore.h"]])
     list(APPEND plant_refusals [[lumivol/slices/planted: a folder with a CMakeLists.txt and sources, but no line in cmake/ModuleArrows.cmake]])
+
+  # What only the compiler sees: each of these has an object of lumivol/slices read
+  # lumivol/view/ViewTypes.h, which the text of its sources does not name.
+  elseif("${case}" STREQUAL "ForcedInclude")
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_compile_options(lumivol_slices PRIVATE -include ${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h)]]
+      [[lumivol/slices/Planted.cpp||// A source of the module, built with the module's options.]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "IncludeDirectoryOfAnotherModule")
+    # The include names no folder, as if the header were a library's.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_include_directories(lumivol_slices PRIVATE ${PROJECT_SOURCE_DIR}/lumivol/view)]]
+      [[lumivol/slices/Planted.cpp||#include "ViewTypes.h"]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "SourceOfAnotherModuleCompiledByPath")
+    # common/ is reached only through the test support's sample series maker, whose
+    # headers the tests may read, not its modules' sources.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_sources(lumivol_slices_tests PRIVATE ${PROJECT_SOURCE_DIR}/common/app/VersionHelpers.cpp)]])
+    list(APPEND plant_objects lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/__/common/app/VersionHelpers.cpp.o)
+    list(APPEND plant_refusals [[lumivol/slices/CMakeFiles/lumivol_slices_tests.dir/__/__/common/app/VersionHelpers.cpp.o: compiles common/app/VersionHelpers.cpp (lumivol/slices/tests does not reach common (cmake/ModuleArrows.cmake))]])
+
+  elseif("${case}" STREQUAL "PrecompiledHeader")
+    # The precompiled header's own object is the one that reads it.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||target_precompile_headers(lumivol_slices PRIVATE ${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h)]])
+    list(APPEND plant_objects lumivol/slices/CMakeFiles/lumivol_slices.dir/cmake_pch.hxx.gch)
+    list(APPEND plant_refusals "lumivol/slices/CMakeFiles/lumivol_slices.dir/cmake_pch.hxx.gch: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "SymlinkedHeader")
+    # A header under the module's own name that is a link to another module's.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/planted/lumivol/slices)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h ${CMAKE_CURRENT_BINARY_DIR}/planted/lumivol/slices/Types.h SYMBOLIC)
+target_include_directories(lumivol_slices PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/planted)]]
+      [[lumivol/slices/Planted.cpp||#include "lumivol/slices/Types.h"]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
+
+  elseif("${case}" STREQUAL "GeneratedHeader")
+    # A header the build writes, which includes another module's by its full path.
+    list(APPEND plant_edits
+      [[lumivol/slices/CMakeLists.txt||file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/planted/Generated.h "#include \"${PROJECT_SOURCE_DIR}/lumivol/view/ViewTypes.h\"\n")
+target_include_directories(lumivol_slices PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/planted)]]
+      [[lumivol/slices/Planted.cpp||#include "Generated.h"]])
+    list(APPEND plant_objects ${slices_object})
+    list(APPEND plant_refusals "${slices_object}: ${reads_view_types}")
   endif()
 endmacro()

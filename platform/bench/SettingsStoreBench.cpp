@@ -10,8 +10,8 @@
 // and its ratio to the plain parse.
 
 #include "platform/SettingsStore.h"
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -31,8 +31,8 @@
 #include "platform/ResourceModule.h"
 #include "platform/widgets/ReportList.h"
 #include "testsupport/TestSupport.h"
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -6,8 +6,8 @@
 //   fetchwell_result_list_bench [--studies 100000] [--rounds 5]
 
 #include "fetchwell/query/ResultList.h"
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

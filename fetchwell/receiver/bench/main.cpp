@@ -18,8 +18,8 @@
 #include "fetchwell/receiver/StoreSCP.h"
 #include "testsupport/CtPhantom.h"
 #include "testsupport/TestSupport.h"
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -18,9 +18,9 @@
 #include "lumivol/render/PrismoClass.h"
 #include "lumivol/render/StageClock.h"
 #include "platform/widgets/Trackbar.h"
-#include "tools/benchmark/Median.h"
-#include "tools/benchmark/VolumeRun.h"
+#include "testsupport/benchmark/Median.h"
 #include "tools/samplect/LoadedJawVolume.h"
+#include "tools/samplect/VolumeRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -33,9 +33,9 @@
 #include "lumivol/dicom/bench/OpenToTitle.h"
 #include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/slices/SliceStore.h"
-#include "tools/benchmark/Median.h"
-#include "tools/benchmark/VolumeRun.h"
+#include "testsupport/benchmark/Median.h"
 #include "tools/samplect/SampleSeriesWriter.h"
+#include "tools/samplect/VolumeRun.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>

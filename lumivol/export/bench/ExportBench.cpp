@@ -6,8 +6,8 @@
 #include "lumivol/export/JpegFileWriter.h"
 #include "lumivol/export/TiffOut.h"
 #include "lumivol/export/tests/WholeExportPictures.h"
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
 
 #include <QDir>
 #include <QFile>

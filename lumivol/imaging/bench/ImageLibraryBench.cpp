@@ -4,7 +4,7 @@
 // Usage: lumivol_imaging_bench [library-folder]   (the folder of ipl.dll and iplpx.dll)
 
 #include "lumivol/imaging/ImageLibrary.h"
-#include "tools/benchmark/CommandLine.h"
+#include "testsupport/benchmark/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "lumivol/projection/CombineProjections.h"
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/projection/ProjectionJob.h"
-#include "tools/benchmark/VolumeRun.h"
 #include "tools/samplect/LoadedJawVolume.h"
+#include "tools/samplect/VolumeRun.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 // Usage: removal_bench [columns rows slices [repeats]]
 
 #include "lumivol/removal/RemoveObject.h"
-#include "tools/benchmark/VolumeRun.h"
 #include "tools/samplect/LoadedJawVolume.h"
+#include "tools/samplect/VolumeRun.h"
 
 #include <algorithm>
 #include <chrono>

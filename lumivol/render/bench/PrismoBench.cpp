@@ -9,7 +9,7 @@
 #include "lumivol/render/PrismoListener.h"
 #include "lumivol/render/RenderJob.h"
 #include "lumivol/render/StageClock.h"
-#include "tools/benchmark/CommandLine.h"
+#include "testsupport/benchmark/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

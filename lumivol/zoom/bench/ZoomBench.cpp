@@ -11,8 +11,8 @@
 
 #include "lumivol/imaging/ImageLibrary.h"
 #include "lumivol/zoom/FilterZoomJob.h"
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,9 +3,9 @@
 // "CxRxS", and the arguments of the benchmarks that time one pass over the volume,
 // "[columns rows slices [repeats]]": its size, 512x512x400 unless all three are given,
 // and how many times each figure is taken, 5 unless given. A benchmark that uses them
-// links samplect_core.
+// links samplect_core and bench_support.
 
-#include "tools/benchmark/CommandLine.h"
+#include "testsupport/benchmark/CommandLine.h"
 #include "tools/samplect/JawPhantom.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "tools/benchmark/CommandLine.h"
-#include "tools/benchmark/VolumeRun.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "tools/samplect/VolumeRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/benchmark/CommandLine.h"
+#include "testsupport/benchmark/CommandLine.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,0 +1,25 @@
+# The rule of the table that both layering checks apply to a file of the project that
+# a unit uses (an include, or a file an object read): why it may not; empty if it may.
+# `reach` names the variable that lists the modules the unit may reach.
+function(norvane_project_reason unit module side path reach out)
+  set(${out} "" PARENT_SCOPE)
+  norvane_unit_of(${path} target target_module target_side)
+  if(NOT target)
+    return()  # not a file of a module
+  endif()
+  set(owner "")
+  if(path MATCHES "^(.+)/internal/")
+    set(owner ${CMAKE_MATCH_1})
+  endif()
+  if(owner AND NOT module STREQUAL owner)
+    set(${out} "internal to ${owner}" PARENT_SCOPE)
+  elseif(target_module STREQUAL module)
+    if(target_side STREQUAL "test" AND side STREQUAL "lib")
+      set(${out} "a test helper in a library" PARENT_SCOPE)
+    endif()
+  elseif(NOT target_module IN_LIST ${reach})
+    set(${out} "${unit} does not reach ${target_module} (cmake/ModuleArrows.cmake)" PARENT_SCOPE)
+  elseif(target_side STREQUAL "test" AND NOT side STREQUAL "test")
+    set(${out} "a test helper outside the tests" PARENT_SCOPE)
+  endif()
+endfunction()
