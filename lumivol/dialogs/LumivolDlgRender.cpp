@@ -206,7 +206,11 @@ void CLumivolDlg::SetViewDirection(int index)
     engine->ViewAngleY = view.angleY;
     engine->ViewAngleZ = view.angleZ;
     m_view.rendered.DragAngles = {view.angleX, view.angleY, view.angleZ};
-    m_flags.ViewChangePending = true;
+    // Only a direction chosen while a full rendering is under way is applied again at
+    // its end: a flag left standing would turn every later rendering back to the list's
+    // direction, whatever the user turned the view to since.
+    if (m_flags.Rendering)
+        m_flags.ViewChangePending = true;
     if (!engine->Busy && !RenderJobRunning()) {
         if (!engine->RenderView())
             engine->Busy = false;  // abandoned: the failure has been shown
@@ -246,9 +250,9 @@ void CLumivolDlg::OnRenderDoneTimer()
     showControl(IDC_PROGRESS, false);
     showControl(IDC_PROGRESS_TEXT, false);
     if (m_flags.ViewChangePending) {
-        m_flags.ViewChangePending = false;
         if (RenderEngineIdle())
             ApplyViewDirection();
+        m_flags.ViewChangePending = false;
         RequestPaint();
     }
 }

@@ -13,6 +13,8 @@
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include <QComboBox>
+
 using namespace lumivol;
 
 namespace {
@@ -48,6 +50,14 @@ protected:
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
         renderAndWait();
+    }
+
+    // Picks a view direction in the list, as the user does, and waits for its picture.
+    void chooseDirection(int index, const ViewAngles& angles)
+    {
+        qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_DIRECTION))->setCurrentIndex(index);
+        dialog->sendCommand(IDC_VIEW_DIRECTION);
+        WAIT_UNTIL(AnglesOf(dialog->RenderEngine()) == angles && dialogtest::renderedAndIdle(*dialog), 20000);
     }
 
     // The preset editor, with one preview made.
@@ -129,6 +139,62 @@ TEST_F(DragAngles, TurningTheMainViewTurnsThePreview)
         dialog.reset();
         lumivolApp().FreeSlices();
     }
+}
+
+// A direction chosen in the list is where the turns after it start: a turn of the
+// preview, then one of the main view, each stays through the full rendering after it
+// (a preset chosen renders anew too). None of them snaps back to the listed direction.
+TEST_F(DragAngles, TurnsAfterAChosenDirectionAreKeptByTheNextRenderings)
+{
+    openRendered();
+    const ViewAngles rl{0, 90, 0};
+    chooseDirection(3, rl);
+
+    CThresholdDlg* editor = openEditorWithPreview();
+    ASSERT_TRUE(editor && editor->PreviewEngine());
+    ASSERT_EQ(AnglesOf(editor->PreviewEngine()), rl);
+    const QSize picture = editor->controlRect(IDC_PREVIEW_PICTURE).size();
+    const QPoint movement(picture.width() / 4, 0);
+    dragPreview(editor, movement);
+    const ViewAngles previewTurn = RotationDragAngles(rl, movement.x(), 0, picture.width(), picture.height(), false);
+    ASSERT_NE(previewTurn, rl);
+    renderAndWait();
+    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), previewTurn) << Text(AnglesOf(dialog->RenderEngine()));
+
+    dialog->sendCommand(IDC_PRISMO_PARAMS);  // the editor goes
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    const QPoint turn(0, frame.height() / 6);
+    drag(frame.center(), frame.center() + turn);
+    const ViewAngles mainTurn = RotationDragAngles(previewTurn, 0, turn.y(), frame.width(), frame.height(), false);
+    ASSERT_EQ(AnglesOf(dialog->RenderEngine()), mainTurn);
+    qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->setCurrentIndex(1);
+    dialog->sendCommand(IDC_VIEW_TYPE);
+    WAIT_UNTIL(dialogtest::renderedAndIdle(*dialog), 20000);
+    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), mainTurn) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// Each direction chosen in the list sets the drag angles: the next preview starts there.
+TEST_F(DragAngles, AChosenDirectionSetsTheDragAngles)
+{
+    openRendered();
+    struct Direction {
+        int index;
+        ViewAngles angles;
+    };
+    // Each differs from the one before, so that its own picture is waited for.
+    const Direction directions[] = {{1, {0, 180, 0}}, {2, {0, -90, 0}}, {3, {0, 90, 0}},
+                                    {4, {-90, 0, 0}}, {5, {-90, 180, 0}}, {0, {0, 0, 0}}};
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.index);
+        chooseDirection(d.index, d.angles);
+        EXPECT_EQ(dialog->View().rendered.DragAngles, d.angles) << Text(dialog->View().rendered.DragAngles);
+        CThresholdDlg* editor = openEditorWithPreview();
+        ASSERT_TRUE(editor && editor->PreviewEngine());
+        EXPECT_EQ(AnglesOf(editor->PreviewEngine()), d.angles) << Text(AnglesOf(editor->PreviewEngine()));
+        dialog->sendCommand(IDC_PRISMO_PARAMS);
+    }
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 // The drag angles outlive the dataset: the first rendering of the next one starts where
