@@ -39,9 +39,9 @@ public:
     bool UseMask = false;
     const std::uint8_t* Mask = nullptr;
     double SampleStep = 1.0;
-    // The view angles (degrees) of the picture: a new rendering keeps the view that the
-    // one before was turned to.
-    int ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
+    // The view angles of the picture: a new rendering keeps the view that the one
+    // before was turned to.
+    ViewAngles Angles;
     PrismoListener* Listener = nullptr;
     bool ReportsProgress = true;
     // Held Shift renders a picture after each light switch (for looking at the

@@ -100,9 +100,7 @@ double OneRenderView(CLumivolDlg& dialog)
     CPrismoClass* engine = dialog.RenderEngine();
     StageClock clock;
     engine->RenderView();
-    const double ms = clock.lap();
-    engine->Busy = false;
-    return ms;
+    return clock.lap();
 }
 
 }  // namespace

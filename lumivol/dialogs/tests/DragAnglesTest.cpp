@@ -21,7 +21,7 @@ namespace {
 
 ViewAngles AnglesOf(const CPrismoClass* engine)
 {
-    return engine ? ViewAngles{engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ} : ViewAngles{-1, -1, -1};
+    return engine ? engine->Angles : ViewAngles{-1, -1, -1};
 }
 
 std::string Text(const ViewAngles& a)

@@ -314,8 +314,8 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
         EXPECT_NE(dialog->Pictures().DisplayPicture, before) << "each step of the drag is rendered at once";
         dialog->RenderedMouseMove(start + QPoint(frame.width(), 0), frame, c.shift);
         dialog->RenderedMouseUp();
-        EXPECT_EQ(engine->ViewAngleY, c.y);
-        EXPECT_EQ(engine->ViewAngleZ, c.z);
+        EXPECT_EQ(engine->Angles.y, c.y);
+        EXPECT_EQ(engine->Angles.z, c.z);
         EXPECT_FALSE(engine->Busy);
     }
 }
@@ -341,9 +341,9 @@ TEST_F(RenderControl, EachViewDirectionRendersAtItsAngles)
         choose(IDC_VIEW_DIRECTION, index);
         WAIT_UNTIL(renderIdle(), 20000);
         CPrismoClass* engine = dialog->RenderEngine();
-        EXPECT_EQ(engine->ViewAngleX, d.x) << d.name;
-        EXPECT_EQ(engine->ViewAngleY, d.y) << d.name;
-        EXPECT_EQ(engine->ViewAngleZ, d.z) << d.name;
+        EXPECT_EQ(engine->Angles.x, d.x) << d.name;
+        EXPECT_EQ(engine->Angles.y, d.y) << d.name;
+        EXPECT_EQ(engine->Angles.z, d.z) << d.name;
     }
 }
 
@@ -373,11 +373,11 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         WAIT_UNTIL(turns >= 3, 5000);
         QObject::disconnect(counting);
         EXPECT_TRUE(dialog->hasWindowTimer(109)) << "waits while the engine is busy";
-        EXPECT_EQ(engine->ViewAngleY, 0) << "nothing rendered meanwhile";
+        EXPECT_EQ(engine->Angles.y, 0) << "nothing rendered meanwhile";
         engine->Busy = false;
         WAIT_UNTIL(!dialog->hasWindowTimer(109), 5000);
-        EXPECT_EQ(engine->ViewAngleX, kDirections[index].x);
-        EXPECT_EQ(engine->ViewAngleY, kDirections[index].y);
+        EXPECT_EQ(engine->Angles.x, kDirections[index].x);
+        EXPECT_EQ(engine->Angles.y, kDirections[index].y);
     }
     EXPECT_EQ(dialog->Pictures().DisplayPicture, downWhenIdle);
 }

@@ -104,7 +104,7 @@ RunResult RenderOnce(const Phantom& phantom, int threads)
     if (!job.Engine)
         return result;
     result.stages = job.Engine->StageTimes;
-    job.Engine->ViewAngleY = 90;  // "RL"
+    job.Engine->Angles.y = 90;  // "RL"
     StageClock clock;
     job.Engine->RenderView();
     result.rerender = clock.lap();
