@@ -53,11 +53,11 @@ protected:
     }
 
     // Picks a view direction in the list, as the user does, and waits for its picture.
-    void chooseDirection(int index, const ViewAngles& angles)
+    void chooseDirection(int index)
     {
         qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_DIRECTION))->setCurrentIndex(index);
         dialog->sendCommand(IDC_VIEW_DIRECTION);
-        WAIT_UNTIL(AnglesOf(dialog->RenderEngine()) == angles && dialogtest::renderedAndIdle(*dialog), 20000);
+        WAIT_UNTIL(dialogtest::renderedAndIdle(*dialog), 20000);
     }
 
     // The preset editor, with one preview made.
@@ -89,7 +89,7 @@ protected:
 TEST_F(DragAngles, TurningThePreviewTurnsTheMainViewsNextRendering)
 {
     openRendered();
-    ASSERT_EQ(AnglesOf(dialog->RenderEngine()), ViewAngles());
+    ASSERT_EQ(AnglesOf(renderEngine()), ViewAngles());
     CThresholdDlg* editor = openEditorWithPreview();
     ASSERT_TRUE(editor && editor->PreviewEngine());
 
@@ -101,7 +101,7 @@ TEST_F(DragAngles, TurningThePreviewTurnsTheMainViewsNextRendering)
     EXPECT_EQ(AnglesOf(editor->PreviewEngine()), turned) << Text(AnglesOf(editor->PreviewEngine()));
 
     renderAndWait();
-    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), turned) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(AnglesOf(renderEngine()), turned) << Text(AnglesOf(renderEngine()));
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(DragAngles, TurningTheMainViewTurnsThePreview)
             drag(from, from + movement);
         }
         const ViewAngles turned = RotationDragAngles({}, movement.x(), movement.y(), frame.width(), frame.height(), false);
-        ASSERT_EQ(AnglesOf(dialog->RenderEngine()), turned) << Text(AnglesOf(dialog->RenderEngine()));
+        ASSERT_EQ(AnglesOf(renderEngine()), turned) << Text(AnglesOf(renderEngine()));
 
         editor->sendCommand(IDC_PREVIEW);
         EXPECT_EQ(AnglesOf(editor->PreviewEngine()), turned) << Text(AnglesOf(editor->PreviewEngine()));
@@ -148,7 +148,8 @@ TEST_F(DragAngles, TurnsAfterAChosenDirectionAreKeptByTheNextRenderings)
 {
     openRendered();
     const ViewAngles rl{0, 90, 0};
-    chooseDirection(3, rl);
+    chooseDirection(3);
+    ASSERT_EQ(AnglesOf(renderEngine()), rl);
 
     CThresholdDlg* editor = openEditorWithPreview();
     ASSERT_TRUE(editor && editor->PreviewEngine());
@@ -159,18 +160,18 @@ TEST_F(DragAngles, TurnsAfterAChosenDirectionAreKeptByTheNextRenderings)
     const ViewAngles previewTurn = RotationDragAngles(rl, movement.x(), 0, picture.width(), picture.height(), false);
     ASSERT_NE(previewTurn, rl);
     renderAndWait();
-    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), previewTurn) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(AnglesOf(renderEngine()), previewTurn) << Text(AnglesOf(renderEngine()));
 
     dialog->sendCommand(IDC_PRISMO_PARAMS);  // the editor goes
     const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
     const QPoint turn(0, frame.height() / 6);
     drag(frame.center(), frame.center() + turn);
     const ViewAngles mainTurn = RotationDragAngles(previewTurn, 0, turn.y(), frame.width(), frame.height(), false);
-    ASSERT_EQ(AnglesOf(dialog->RenderEngine()), mainTurn);
+    ASSERT_EQ(AnglesOf(renderEngine()), mainTurn);
     qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->setCurrentIndex(1);
     dialog->sendCommand(IDC_VIEW_TYPE);
     WAIT_UNTIL(dialogtest::renderedAndIdle(*dialog), 20000);
-    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), mainTurn) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(AnglesOf(renderEngine()), mainTurn) << Text(AnglesOf(renderEngine()));
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -182,12 +183,12 @@ TEST_F(DragAngles, AChosenDirectionSetsTheDragAngles)
         int index;
         ViewAngles angles;
     };
-    // Each differs from the one before, so that its own picture is waited for.
     const Direction directions[] = {{1, {0, 180, 0}}, {2, {0, -90, 0}}, {3, {0, 90, 0}},
                                     {4, {-90, 0, 0}}, {5, {-90, 180, 0}}, {0, {0, 0, 0}}};
     for (const Direction& d : directions) {
         SCOPED_TRACE(d.index);
-        chooseDirection(d.index, d.angles);
+        chooseDirection(d.index);
+        EXPECT_EQ(AnglesOf(renderEngine()), d.angles) << Text(AnglesOf(renderEngine()));
         EXPECT_EQ(dialog->View().rendered.DragAngles, d.angles) << Text(dialog->View().rendered.DragAngles);
         CThresholdDlg* editor = openEditorWithPreview();
         ASSERT_TRUE(editor && editor->PreviewEngine());
@@ -220,10 +221,10 @@ TEST_F(DragAngles, TheNextDatasetsFirstRenderingStartsWhereTheLastDragLeftOff)
     const QPoint movement(frame.width() / 4, 0);
     drag(frame.center(), frame.center() + movement);
     const ViewAngles turned = RotationDragAngles({}, movement.x(), 0, frame.width(), frame.height(), false);
-    ASSERT_EQ(AnglesOf(dialog->RenderEngine()), turned);
+    ASSERT_EQ(AnglesOf(renderEngine()), turned);
 
     open(second);
     renderAndWait();
-    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), turned) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(AnglesOf(renderEngine()), turned) << Text(AnglesOf(renderEngine()));
     EXPECT_EQ(boxes.count(), 0);
 }

@@ -66,12 +66,7 @@ protected:
         dialog->sendCommand(comboId);
     }
 
-    bool renderIdle() const
-    {
-        CPrismoClass* engine = dialog->RenderEngine();
-        return !dialog->RenderingAhead() && engine && !engine->Busy && !dialog->RenderJobRunning() &&
-               !dialog->hasWindowTimer(109) && !dialog->hasWindowTimer(110);
-    }
+    bool renderIdle() const { return renderEngine() && atRest(); }
 
     void renderAndWait()
     {
@@ -176,7 +171,7 @@ TEST_F(RenderControl, ARenderingDoesNotSurviveNewProjections)
     WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     dialog->sendCommand(IDC_MIP);
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
-    WAIT_UNTIL(projectionsSettled() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    WAIT_UNTIL(atRest() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
     auto black = [this] {
         const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
         for (int y = 0; y < shown.height(); ++y)
@@ -195,10 +190,10 @@ TEST_F(RenderControl, AnOffsetChangeWaitsForTheRenderJob)
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
     // Its picture waits for this thread: the job cannot have ended yet.
-    ASSERT_TRUE(dialog->RenderJobRunning());
+    ASSERT_TRUE(renderJobRunning());
     dialog->ApplyHuOffsetChange(5);
-    EXPECT_FALSE(dialog->RenderJobRunning());
-    EXPECT_NE(dialog->RenderEngine(), nullptr);
+    EXPECT_FALSE(renderJobRunning());
+    EXPECT_NE(renderEngine(), nullptr);
     EXPECT_EQ(lumivolApp().Slices[16][16 * kSide + 16], 1505);
 }
 
@@ -222,7 +217,7 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
     ASSERT_EQ(dialog->View().rendered.ZoomFactor, 5.5);
 
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    ASSERT_TRUE(dialog->RenderJobRunning());
+    ASSERT_TRUE(renderJobRunning());
     switch (GetParam()) {
     case CloseBy::Exit:
         dialog->sendCommand(IDC_EXIT);
@@ -231,10 +226,10 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
         dialog->close();
         break;
     }
-    EXPECT_EQ(dialog->RenderEngine(), nullptr);
-    EXPECT_FALSE(dialog->RenderJobRunning());
-    EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Rendering));
-    EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Painting));
+    EXPECT_EQ(renderEngine(), nullptr);
+    EXPECT_FALSE(renderJobRunning());
+    EXPECT_FALSE(zooms().HasWorker(ZoomKind::Rendering));
+    EXPECT_FALSE(zooms().HasWorker(ZoomKind::Painting));
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
     EXPECT_TRUE(dialog->Pictures().ZoomedPicture.empty());
 }
@@ -300,7 +295,7 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
 {
     openHead();
     renderAndWait();
-    CPrismoClass* engine = dialog->RenderEngine();
+    CPrismoClass* engine = renderEngine();
     const QSize frame = dialog->controlRect(IDC_RENDERED_VIEW).size();
     const QPoint start(100, 100);
     struct Case {
@@ -340,20 +335,20 @@ TEST_F(RenderControl, EachViewDirectionRendersAtItsAngles)
         EXPECT_EQ(list->itemText(index), QString::fromLatin1(d.name));
         choose(IDC_VIEW_DIRECTION, index);
         WAIT_UNTIL(renderIdle(), 20000);
-        CPrismoClass* engine = dialog->RenderEngine();
+        CPrismoClass* engine = renderEngine();
         EXPECT_EQ(engine->Angles.x, d.x) << d.name;
         EXPECT_EQ(engine->Angles.y, d.y) << d.name;
         EXPECT_EQ(engine->Angles.z, d.z) << d.name;
     }
 }
 
-// A direction chosen while the engine makes a picture waits for it (timer 109 finds
+// A direction chosen while the engine makes a picture waits for it (its timer finds
 // the engine busy at each turn) and renders after it, as it would have at once.
 TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
 {
     openHead();
     renderAndWait();
-    CPrismoClass* engine = dialog->RenderEngine();
+    CPrismoClass* engine = renderEngine();
     choose(IDC_VIEW_DIRECTION, 5);
     WAIT_UNTIL(renderIdle(), 20000);
     const std::vector<uint8_t> downWhenIdle = dialog->Pictures().DisplayPicture;
@@ -362,8 +357,8 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         WAIT_UNTIL(renderIdle(), 20000);
         engine->Busy = true;  // a picture is being made
         choose(IDC_VIEW_DIRECTION, index);
-        ASSERT_TRUE(dialog->hasWindowTimer(109));
-        QTimer* waiting = nullptr;  // the window's timer 109, every 100 ms
+        ASSERT_FALSE(atRest());
+        QTimer* waiting = nullptr;  // the window's timer of the choice, every 100 ms
         for (QTimer* timer : dialog->findChildren<QTimer*>())
             if (timer->isActive() && timer->interval() == 100)
                 waiting = timer;
@@ -372,10 +367,10 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         const QMetaObject::Connection counting = QObject::connect(waiting, &QTimer::timeout, [&turns] { ++turns; });
         WAIT_UNTIL(turns >= 3, 5000);
         QObject::disconnect(counting);
-        EXPECT_TRUE(dialog->hasWindowTimer(109)) << "waits while the engine is busy";
+        EXPECT_TRUE(waiting->isActive()) << "waits while the engine is busy";
         EXPECT_EQ(engine->Angles.y, 0) << "nothing rendered meanwhile";
         engine->Busy = false;
-        WAIT_UNTIL(!dialog->hasWindowTimer(109), 5000);
+        WAIT_UNTIL(atRest(), 5000);
         EXPECT_EQ(engine->Angles.x, kDirections[index].x);
         EXPECT_EQ(engine->Angles.y, kDirections[index].y);
     }
@@ -401,11 +396,11 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
         return true;
     };
     // The copy is read once its zoom has ended; the repaint follows.
-    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting) && showsTheCopy(), 5000);
+    WAIT_UNTIL(zooms().Ready(ZoomKind::Painting) && showsTheCopy(), 5000);
     drag(axialCentre(), axialCentre() + QPoint(0, 3));  // the paging tool: one slice down
     ASSERT_EQ(dialog->View().geometry.CurrentSlice, 3);
-    EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
-    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+    EXPECT_FALSE(zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
+    WAIT_UNTIL(zooms().Ready(ZoomKind::Painting), 5000);
 }
 
 }  // namespace
