@@ -104,7 +104,7 @@ void CLumivolDlg::StartRendering(bool start)
     m_freehandMask = FreehandCutMask(m_view, isChecked(IDC_FREEHAND));
     job.UseMask = !m_freehandMask.empty();
     job.Mask = job.UseMask ? m_freehandMask.data() : nullptr;
-    job.SampleStep = SampleStepForCrop(m_view.rendered.Box.width, m_view.rendered.Box.height);
+    job.SampleStep = SampleStepForCrop(m_view.rendered.Box);
     // The new rendering starts where the last drag or view direction left the view.
     job.Angles = m_view.rendered.DragAngles;
     job.Listener = RenderHandOver.get();

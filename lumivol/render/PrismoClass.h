@@ -157,7 +157,10 @@ public:
 private:
     void CreateInitialPicture();
     void ResampleSlices(std::uint8_t* cube);
+    // The store slice that cube slice k samples, or -1 when it samples none.
+    int SampledSlice(int k) const;
     void ResampleSlice(std::uint8_t* cube, int k, double scale) const;
+    void ThickenSingleSlice(std::uint8_t* cube) const;
     void ResampleRow(std::uint8_t* out, int j, int s, double scale) const;  // row j of store slice s
     std::int16_t StoreValue(int column, int row, int slice) const;
     bool MaskedOut(int i, int j, int step) const;

@@ -61,7 +61,7 @@ bool CRenderJob::RunPipeline(CPrismoClass& engine)
     engine.Store = Volume;
     engine.Crop = Crop;
     engine.Mask = Mask;
-    engine.SampleStep = SampleStep;
+    engine.SampleStep = StepThatFits(Crop, SampleStep);
 
     if (!engine.LoadVolume())
         return false;

@@ -665,4 +665,40 @@ TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
     EXPECT_EQ(view.exportSource.width, view.rendered.ZoomedWidth);
 }
 
+// Series of one or two slices, and one longer than VolPack takes along a side, show
+// in every view of the volume layout: the projections, the rendering at the step that
+// fits, and a view direction after it, without a message.
+TEST_F(RenderControl, ThinAndLongSeriesShowInEveryView)
+{
+    const struct {
+        int columns, rows, slices;
+        bool box;
+        double step;
+    } cases[] = {{64, 64, 1, true, 1.0},    {16, 16, 1, false, 1.0},    {512, 512, 1, false, 2.0},
+                 {512, 512, 2, false, 2.0}, {32, 32, 1100, false, 2.0}, {32, 32, 1100, true, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + "x" + std::to_string(c.slices) +
+                     (c.box ? " in the box" : " whole"));
+        publishHostVolume(c.columns, c.rows, c.slices);
+        openHostVolume();
+        dialog->sendCommand(IDC_VIEW_VOLUME);
+        WAIT_UNTIL(atRest(), 10000);
+        const int16_t datasetMin = dialog->View().geometry.DatasetMin;
+        for (const std::vector<int16_t>& projection : dialog->Pictures().Projections)
+            EXPECT_NE(std::count(projection.begin(), projection.end(), datasetMin), long(projection.size()));
+        dialog->setCheck(IDC_BOX, c.box);
+        renderAndWait();
+        EXPECT_EQ(dialog->View().rendered.SamplingStep, c.step);
+        EXPECT_GT(litPixels(), 0) << "the rendering";
+        choose(IDC_VIEW_DIRECTION, 4);  // "Up", across the slices
+        WAIT_UNTIL(renderIdle(), 20000);
+        EXPECT_GT(litPixels(), 0) << "the view from above";
+        for (const testsupport::RecordedMessageBox& box : boxes.boxes())
+            ADD_FAILURE() << box.text.toStdString();
+        boxes.clear();
+        dialog.reset();
+        lumivolApp().FreeSlices();
+    }
+}
+
 }  // namespace

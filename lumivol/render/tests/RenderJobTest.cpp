@@ -124,15 +124,14 @@ TEST_F(RenderJobTest, NoUsedRangeEndsWithAMessageAndAnIdleEngine)
     EXPECT_FALSE(job.Engine->Busy);
 }
 
-// VolPack cannot take a scanline of more than 1024 voxels: its own message, no picture,
-// and Busy cleared.
+// VolPack cannot take a volume without columns: its own message, no picture, and Busy
+// cleared.
 TEST_F(RenderJobTest, AVolPackFailureIsReportedAndClearsBusy)
 {
-    PhantomVolume deep(8, 8, 1100, 1000);
-    SetUpJob(job, deep, listener);
+    job.Crop.width = 0;
     job.Run();
     ASSERT_EQ(TextsOf(boxes).size(), 1);
-    EXPECT_TRUE(TextsOf(boxes)[0].contains(QStringLiteral("limit"))) << TextsOf(boxes)[0].toStdString();
+    EXPECT_EQ(TextsOf(boxes)[0], QStringLiteral("invalid volume definition"));
     EXPECT_TRUE(listener.pictures.empty());
     ASSERT_TRUE(job.Engine);
     EXPECT_FALSE(job.Engine->Busy);
