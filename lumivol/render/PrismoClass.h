@@ -122,7 +122,7 @@ public:
     std::int16_t WindowLow = 0, WindowHigh = 0;
     PrismoListener* Listener = nullptr;  // null: no progress and nobody told
     bool ReportsProgress = false;        // the caller shows a progress bar
-    ViewAngles Angles;  // of the last picture made by RenderView
+    ViewAngles Angles;  // the view that RenderView renders
     bool ToPreview = false;
     bool UseMask = false;
     // Crop.width x Crop.height bytes, nonzero = cut away in every slice; the caller's.
