@@ -71,7 +71,7 @@ set(NORVANE_MODULE_ARROWS
   "lumivol/setup: platform lumivol/slices"
   "lumivol/rendercontrol: "
   "lumivol/dicom: lumivol/settings lumivol/slices common/dicom dcmtk/data dcmtk/jpeg"
-  "lumivol/render: lumivol/presets lumivol/imaging lumivol/settings lumivol/slices"
+  "lumivol/render: lumivol/presets lumivol/imaging lumivol/settings lumivol/slices lumivol/rendercontrol"
   "lumivol/renderworker: lumivol/render platform/widgets"
   "lumivol/renderworker/tests: qt/widgets"
   "lumivol/app: lumivol/imaging lumivol/slices common/dicomtext"

@@ -7,6 +7,7 @@
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/dialogs/SetupDialog.h"
 #include "lumivol/projection/WorkerThreads.h"
+#include "lumivol/render/PrismoClass.h"
 #include "lumivol/renderworker/RenderHandOver.h"
 #include "lumivol/view/SlabLines.h"
 #include "lumivol/view/WindowPlacement.h"
@@ -282,6 +283,13 @@ void CLumivolDlg::onTimer(int id)
     default:
         break;
     }
+}
+
+// Every timer of the window starts, reaps or applies work: none runs at rest.
+bool CLumivolDlg::AtRest() const
+{
+    const CPrismoClass* engine = RenderEngine();
+    return !hasAnyWindowTimer() && !HasProjectionWorkers() && !RenderJobRunning() && !(engine && engine->Busy);
 }
 
 void CLumivolDlg::OnProjectionTimer(int timer, int index)

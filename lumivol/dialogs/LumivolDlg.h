@@ -42,6 +42,10 @@ class CSetupDialog;
 class CWorkerThreads;
 struct ExportSourceView;
 
+namespace dialogtest {
+struct MainWindowProbe;
+}
+
 class CLumivolDlg : public platform::TemplateDialog, public CDicomLoadProgress {
 public:
     explicit CLumivolDlg(CLumivolApp& app, QWidget* parent = nullptr);
@@ -90,14 +94,9 @@ public:
     // The preset editor (LumivolDlgPresetEditor.cpp) goes.
     void ClosePresetEditor();
 
-    // What the views show: the state of the volume and its views, the pictures,
-    // whether their zooms are whole, the engine the rendered view re-renders with and
-    // whether its full rendering runs now.
+    // What the views show: the state of the volume and its views, and the pictures.
     const ViewState& View() const { return m_view; }
     const ViewPictures& Pictures() const { return m_pictures; }
-    const CZoomWorkers& Zooms() const { return m_workers->Zooms(); }
-    CPrismoClass* RenderEngine() const;
-    bool RenderJobRunning() const { return m_workers->RenderJobRunning(); }
     // The loaded volume as its readers take it.
     SliceVolume StoreVolume() const;
 
@@ -113,6 +112,18 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The tests and the benchmarks look inside through their probe
+    // (tests/MainWindowProbes.h), never by the window's timers.
+    friend struct dialogtest::MainWindowProbe;
+    using platform::TemplateDialog::hasWindowTimer;
+    // Nothing is under way: no worker runs, no request waits on a timer and the
+    // engine is idle.
+    bool AtRest() const;
+    // The engine the rendered view re-renders with, and whether its full rendering
+    // runs now.
+    CPrismoClass* RenderEngine() const;
+    bool RenderJobRunning() const { return m_workers->RenderJobRunning(); }
+
     // Shell.
     void OnInitDialog();
     void CloseDataset();

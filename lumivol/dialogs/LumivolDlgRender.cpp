@@ -104,12 +104,9 @@ void CLumivolDlg::StartRendering(bool start)
     m_freehandMask = FreehandCutMask(m_view, isChecked(IDC_FREEHAND));
     job.UseMask = !m_freehandMask.empty();
     job.Mask = job.UseMask ? m_freehandMask.data() : nullptr;
-    job.SampleStep = SampleStepForCrop(m_view.rendered.Box.width, m_view.rendered.Box.height);
+    job.SampleStep = SampleStepForCrop(m_view.rendered.Box);
     // The new rendering starts where the last drag or view direction left the view.
-    const ViewAngles& angles = m_view.rendered.DragAngles;
-    job.ViewAngleX = angles.x;
-    job.ViewAngleY = angles.y;
-    job.ViewAngleZ = angles.z;
+    job.Angles = m_view.rendered.DragAngles;
     job.Listener = RenderHandOver.get();
     m_view.rendered.SamplingStep = job.SampleStep;
     m_flags.Rendering = true;
@@ -157,7 +154,6 @@ void CLumivolDlg::OnRenderDone(CPrismoClass& engine)
     }
     m_flags.PaintMode = 2;
     OnPaint();
-    engine.Busy = false;
     if (colour && !m_pictures.ZoomedReady)
         ZoomRenderedPicture();
 }
@@ -201,18 +197,19 @@ void CLumivolDlg::SetViewDirection(int index)
     CPrismoClass* engine = RenderEngine();
     if (!engine)
         return;
-    const ViewDirection& view = ViewDirectionAt(index);
-    engine->ViewAngleX = view.angleX;
-    engine->ViewAngleY = view.angleY;
-    engine->ViewAngleZ = view.angleZ;
-    m_view.rendered.DragAngles = {view.angleX, view.angleY, view.angleZ};
-    m_flags.ViewChangePending = true;
+    const ViewAngles& angles = ViewDirectionAt(index).angles;
+    engine->Angles = angles;
+    m_view.rendered.DragAngles = angles;
+    // Only a direction chosen while a full rendering is under way is applied again at
+    // its end: a flag left standing would turn every later rendering back to the list's
+    // direction, whatever the user turned the view to since.
+    if (m_flags.Rendering)
+        m_flags.ViewChangePending = true;
     if (!engine->Busy && !RenderJobRunning()) {
-        if (!engine->RenderView())
-            engine->Busy = false;  // abandoned: the failure has been shown
+        engine->RenderView();
         return;
     }
-    m_pendingAngles = {view.angleX, view.angleY, view.angleZ};
+    m_pendingAngles = angles;
     setWindowTimer(kTimerPendingAngles, 30);
 }
 
@@ -226,11 +223,8 @@ void CLumivolDlg::OnPendingAnglesTimer()
     if (!RenderEngineIdle())
         return;
     killWindowTimer(kTimerPendingAngles);
-    engine->ViewAngleX = m_pendingAngles.x;
-    engine->ViewAngleY = m_pendingAngles.y;
-    engine->ViewAngleZ = m_pendingAngles.z;
-    if (!engine->RenderView())
-        engine->Busy = false;
+    engine->Angles = m_pendingAngles;
+    engine->RenderView();
 }
 
 void CLumivolDlg::OnRenderDoneTimer()
@@ -246,9 +240,9 @@ void CLumivolDlg::OnRenderDoneTimer()
     showControl(IDC_PROGRESS, false);
     showControl(IDC_PROGRESS_TEXT, false);
     if (m_flags.ViewChangePending) {
-        m_flags.ViewChangePending = false;
         if (RenderEngineIdle())
             ApplyViewDirection();
+        m_flags.ViewChangePending = false;
         RequestPaint();
     }
 }

@@ -96,7 +96,7 @@ ToolEffect CLumivolDlg::PressRendered(const ToolEvent& event)
     if (!engine || RenderJobRunning())
         return {};
     m_tools.active = &m_tools.rotation;
-    return m_tools.rotation.Press(event, {engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ});
+    return m_tools.rotation.Press(event, engine->Angles);
 }
 
 // The drag angles follow the drag. A busy engine is left alone: the next move renders
@@ -106,10 +106,8 @@ void CLumivolDlg::RenderRotation()
     const ViewAngles angles = m_tools.rotation.Angles();
     m_view.rendered.DragAngles = angles;
     CPrismoClass* engine = RenderEngine();
-    if (!engine || !RenderEngineIdle())
-        return;
-    if (!engine->RenderDrag(angles.x, angles.y, angles.z))
-        engine->Busy = false;
+    if (engine && RenderEngineIdle())
+        engine->RenderDrag(angles);
 }
 
 void CLumivolDlg::SetDragAngles(const ViewAngles& angles)
@@ -122,10 +120,7 @@ void CLumivolDlg::EndRotation()
     CPrismoClass* engine = RenderEngine();
     if (!engine || RenderJobRunning())
         return;
-    const ViewAngles angles = m_tools.rotation.Angles();
-    engine->ViewAngleX = angles.x;
-    engine->ViewAngleY = angles.y;
-    engine->ViewAngleZ = angles.z;
+    engine->Angles = m_tools.rotation.Angles();
 }
 
 }  // namespace lumivol

@@ -73,10 +73,7 @@ void CThresholdDlg::OnPreview()
     job->Mask = nullptr;
     job->SampleStep = m_previewStep;
     // Every preview starts from the drag angles that it shares with the main window.
-    const ViewAngles& angles = m_main.View().rendered.DragAngles;
-    job->ViewAngleX = angles.x;
-    job->ViewAngleY = angles.y;
-    job->ViewAngleZ = angles.z;
+    job->Angles = m_main.View().rendered.DragAngles;
     job->Listener = m_listener.get();
     job->ReportsProgress = false;
     m_lastPreviewStep = m_previewStep;
@@ -101,7 +98,6 @@ void CThresholdDlg::OnPreviewRendered(CPrismoClass& engine)
         std::memcpy(target, source, 3);
     ZoomPreview(engine);
     PaintPreview();
-    engine.Busy = false;
 }
 
 // The editor waits for its zoom: the picture is scaled before it is shown.
@@ -155,8 +151,7 @@ void CThresholdDlg::onLButtonDown(const QPoint& client)
     m_previewStep = 4;
     OnPreview();
     if (const CPrismoClass* preview = PreviewEngine())
-        m_rotation.Press(RotationEvent(client),
-                         {preview->ViewAngleX, preview->ViewAngleY, preview->ViewAngleZ});
+        m_rotation.Press(RotationEvent(client), preview->Angles);
 }
 
 void CThresholdDlg::onMouseMove(const QPoint& client, bool leftButton)
@@ -168,8 +163,7 @@ void CThresholdDlg::onMouseMove(const QPoint& client, bool leftButton)
         return;
     const ViewAngles angles = m_rotation.Angles();
     m_main.SetDragAngles(angles);
-    if (!engine->RenderDrag(angles.x, angles.y, angles.z))
-        engine->Busy = false;
+    engine->RenderDrag(angles);
 }
 
 void CThresholdDlg::onLButtonUp(const QPoint& client)
@@ -179,12 +173,8 @@ void CThresholdDlg::onLButtonUp(const QPoint& client)
     m_previewStep = 2;
     OnPreview();
     CPrismoClass* engine = PreviewEngine();
-    if (m_rotation.Release(RotationEvent(client)).commitAngles && engine) {
-        const ViewAngles angles = m_rotation.Angles();
-        engine->ViewAngleX = angles.x;
-        engine->ViewAngleY = angles.y;
-        engine->ViewAngleZ = angles.z;
-    }
+    if (m_rotation.Release(RotationEvent(client)).commitAngles && engine)
+        engine->Angles = m_rotation.Angles();
 }
 
 ToolEvent CThresholdDlg::RotationEvent(const QPoint& client) const

@@ -196,9 +196,14 @@ ProjectionRange projectionRange(ProjectionAxis axis, const ProjectionInput& in)
     r.y1 = slabRows ? in.slab.y1 : in.rows - 1;
     const int z0 = slabSlices ? in.slab.z0 : 0;
     const int z1 = slabSlices ? in.slab.z1 : n - 1;
-    // The walk leaves out the first and the last display slice.
+    // The walk leaves out the first and the last display slice, unless that leaves
+    // nothing: a volume or slab that thin is walked whole.
     r.i0 = axis == ProjectionAxis::Slices ? n - 1 - z1 : n - z1;
     r.i1 = n - 2 - z0;
+    if (r.i0 > r.i1) {
+        r.i0 = n - 1 - z1;
+        r.i1 = n - 1 - z0;
+    }
     keepInsidePicture(axis, in, r);
     return r;
 }

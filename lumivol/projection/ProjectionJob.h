@@ -33,7 +33,8 @@ struct ProjectionInput {
 };
 
 // The voxels one job walks: columns [x0, x1), rows [y0, y1), stored slices [i0, i1],
-// already limited so that every element written lies inside the picture.
+// already limited so that every element written lies inside the picture. The outer
+// slices are left out where slices remain without them.
 struct ProjectionRange {
     int x0 = 0, x1 = 0;
     int y0 = 0, y1 = 0;

@@ -1,5 +1,7 @@
 #include "lumivol/render/PictureSide.h"
 
+#include <volpack.h>
+
 #include <algorithm>
 
 namespace lumivol {
@@ -16,6 +18,17 @@ int RaiseToMultipleOf4(int value)
 int WholeSampleStep(double sampleStep)
 {
     return std::max(1, static_cast<int>(sampleStep));
+}
+
+static_assert(kMaxSampledSide == VP_MAX_VOLUME_DIM, "VolPack's longest scanline");
+
+double StepThatFits(const VolumeBox& box, double sampleStep)
+{
+    const int longest = std::max({box.width, box.height, box.depth});
+    double step = sampleStep;
+    while (SampledExtent(longest, step) > kMaxSampledSide)
+        step = WholeSampleStep(step) + 1;
+    return step;
 }
 
 int SampledExtent(int extent, double sampleStep)

@@ -9,6 +9,14 @@ namespace lumivol {
 // The whole sampling step of a rendering: 1 or more.
 int WholeSampleStep(double sampleStep);
 
+// The most samples VolPack takes along any side of a volume: a side is a scanline of
+// one of its run-length volumes, and it composites past its buffers on longer ones.
+constexpr int kMaxSampledSide = 1024;
+
+// `sampleStep`, or the first whole step above it at which every side of `box` fits in
+// kMaxSampledSide samples.
+double StepThatFits(const VolumeBox& box, double sampleStep);
+
 // The samples along one side of a box of `extent` voxels, taken every `sampleStep`
 // voxels: truncated, at least one, then raised to a multiple of 4 (0 for an empty side).
 int SampledExtent(int extent, double sampleStep);

@@ -11,6 +11,7 @@
 
 #include "lumivol/render/Material.h"
 #include "lumivol/render/RawBuffer.h"
+#include "lumivol/rendercontrol/ViewAngles.h"
 #include "lumivol/slices/SliceVolume.h"
 
 #include <array>
@@ -76,11 +77,13 @@ public:
 
     // --- view and picture ---
     void SetViewMatrix(double angleX, double angleY, double angleZ);
-    // A picture at the engine's view angles.
+    // A picture at the engine's view angles. Busy is set while it is made (the listener
+    // is told of the picture meanwhile) and given back as it was found, also when the
+    // picture is abandoned.
     bool RenderView();
     // A picture at the angles a rotation drag has reached; the engine's view angles stay
     // as they are until the drag ends.
-    bool RenderDrag(int angleX, int angleY, int angleZ);
+    bool RenderDrag(const ViewAngles& angles);
     bool RenderImage();
     std::uint8_t* CreateImage(int width, int height, bool colour);
     void NotifyRendered(std::uint8_t* pixels, int width, int height);
@@ -113,11 +116,13 @@ public:
     // bytes a pixel in the display's order (blue, green, red).
     std::uint8_t* Picture = nullptr;
     int PictureWidth = 256, PictureHeight = 256;
+    // A picture, or a whole rendering, is being made. The engine sets and clears it
+    // (BusyScope); the windows only look.
     std::atomic<bool> Busy{false};
     std::int16_t WindowLow = 0, WindowHigh = 0;
     PrismoListener* Listener = nullptr;  // null: no progress and nobody told
     bool ReportsProgress = false;        // the caller shows a progress bar
-    int ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
+    ViewAngles Angles;  // the view that RenderView renders
     bool ToPreview = false;
     bool UseMask = false;
     // Crop.width x Crop.height bytes, nonzero = cut away in every slice; the caller's.
@@ -132,17 +137,34 @@ public:
 
     PrismoStageTimes StageTimes;
 
+    // Keeps Busy set for its life and then puts back what it found: a picture made
+    // within a whole rendering leaves the rendering's Busy standing.
+    class BusyScope {
+    public:
+        explicit BusyScope(CPrismoClass& engine) : m_busy(engine.Busy), m_was(m_busy.exchange(true)) {}
+        ~BusyScope() { m_busy = m_was; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        std::atomic<bool>& m_busy;
+        const bool m_was;
+    };
+
     // Bytes per row of the picture buffer (rows padded to 4 bytes).
     int ImageRowBytes() const;
 
 private:
     void CreateInitialPicture();
     void ResampleSlices(std::uint8_t* cube);
+    // The store slice that cube slice k samples, or -1 when it samples none.
+    int SampledSlice(int k) const;
     void ResampleSlice(std::uint8_t* cube, int k, double scale) const;
+    void ThickenSingleSlice(std::uint8_t* cube) const;
     void ResampleRow(std::uint8_t* out, int j, int s, double scale) const;  // row j of store slice s
     std::int16_t StoreValue(int column, int row, int slice) const;
     bool MaskedOut(int i, int j, int step) const;
-    bool RenderWithAngles(double angleX, double angleY, double angleZ);
+    bool RenderWithAngles(const ViewAngles& angles);
     void RampMaterial(float* table, int strideFloats, const material& m, float peak) const;
     bool RegisterShader(std::vector<float>& shadeTable, std::vector<float>& weightTable, int channels);
 };

@@ -52,9 +52,9 @@ void CPrismoClass::SetViewMatrix(double angleX, double angleY, double angleZ)
     vpRotate(Context, VP_Z_AXIS, angleZ);
 }
 
-bool CPrismoClass::RenderWithAngles(double angleX, double angleY, double angleZ)
+bool CPrismoClass::RenderWithAngles(const ViewAngles& angles)
 {
-    Busy = true;
+    BusyScope busy(*this);
     if (!Context) {
         ReportRenderError(0);
         return false;
@@ -62,19 +62,19 @@ bool CPrismoClass::RenderWithAngles(double angleX, double angleY, double angleZ)
     vpSeti(Context, VP_CONCAT_MODE, VP_CONCAT_LEFT);
     vpCurrentMatrix(Context, VP_PROJECT);
     vpIdentityMatrix(Context);
-    SetViewMatrix(angleX + 90.0, angleY, angleZ);
+    SetViewMatrix(angles.x + 90.0, angles.y, angles.z);
     vpWindow(Context, VP_PARALLEL, -0.5, 0.5, -0.5, 0.5, -0.5, 0.5);
     return RenderImage();
 }
 
 bool CPrismoClass::RenderView()
 {
-    return RenderWithAngles(ViewAngleX, ViewAngleY, ViewAngleZ);
+    return RenderWithAngles(Angles);
 }
 
-bool CPrismoClass::RenderDrag(int angleX, int angleY, int angleZ)
+bool CPrismoClass::RenderDrag(const ViewAngles& angles)
 {
-    return RenderWithAngles(angleX, angleY, angleZ);
+    return RenderWithAngles(angles);
 }
 
 bool CPrismoClass::RenderImage()

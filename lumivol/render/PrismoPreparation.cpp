@@ -59,6 +59,7 @@ bool CPrismoClass::LoadVolume()
     cube.Allocate(voxelCount);
     StageClock clock;
     ResampleSlices(cube.data());
+    ThickenSingleSlice(cube.data());
     StageTimes.resample = clock.lap();
     SmoothSlices(cube.data());
     StageTimes.smooth = clock.lap();
@@ -90,13 +91,19 @@ void CPrismoClass::ResampleSlices(std::uint8_t* cube)
     });
 }
 
+int CPrismoClass::SampledSlice(int k) const
+{
+    const int s = Crop.z + WholeSampleStep(SampleStep) * k;
+    return s >= 0 && s < Store.SliceCount && s < Crop.z + Crop.depth ? s : -1;
+}
+
 void CPrismoClass::ResampleSlice(std::uint8_t* cube, int k, double scale) const
 {
     const int step = WholeSampleStep(SampleStep);
-    const int s = Crop.z + step * k;
+    const int s = SampledSlice(k);
     std::uint8_t* out = cube + static_cast<size_t>(k) * VolumeWidth * VolumeHeight;
     // Rows past the crop, and slices outside it, stay 0.
-    const bool inCrop = scale != 0.0 && s >= 0 && s < Store.SliceCount && s < Crop.z + Crop.depth;
+    const bool inCrop = scale != 0.0 && s >= 0;
     int j = 0;
     for (; inCrop && j < VolumeHeight && Crop.y + step * j < Crop.y + Crop.height; ++j)
         ResampleRow(out + static_cast<size_t>(j) * VolumeWidth, j, s, scale);
@@ -124,6 +131,19 @@ void CPrismoClass::ResampleRow(std::uint8_t* out, int j, int s, double scale) co
         // The top of the window gives 256, which wraps to 0 like the bottom.
         out[i] = static_cast<std::uint8_t>(static_cast<int>((value - WindowLow) * scale));
     }
+}
+
+// The normals leave the cube's border without a gradient, so a volume of one sampled
+// slice (a series of one slice, or of two at step 2) would show nothing at all. Its
+// slice is given the thickness of two inside the border: it shows as the plate it is.
+void CPrismoClass::ThickenSingleSlice(std::uint8_t* cube) const
+{
+    if (VolumeDepth < 4 || SampledSlice(0) < 0 || SampledSlice(1) >= 0)
+        return;
+    const size_t sliceBytes = static_cast<size_t>(VolumeWidth) * VolumeHeight;
+    std::memcpy(cube + sliceBytes, cube, sliceBytes);
+    std::memcpy(cube + 2 * sliceBytes, cube, sliceBytes);
+    std::memset(cube, 0, sliceBytes);
 }
 
 bool CPrismoClass::MaskedOut(int i, int j, int step) const

@@ -13,18 +13,6 @@ namespace lumivol {
 
 namespace {
 
-// Clears Busy however the job ends, so the main window never waits for a dead job.
-class BusyGuard {
-public:
-    explicit BusyGuard(CPrismoClass& engine) : m_engine(engine) { m_engine.Busy = true; }
-    ~BusyGuard() { m_engine.Busy = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    CPrismoClass& m_engine;
-};
-
 void ReportNoMemory()
 {
     platform::messageBoxes().show(RenderString(kStrNoMemoryForEngine), RenderString(kStrPrismoError),
@@ -44,7 +32,9 @@ void CRenderJob::Run()
         ReportNoMemory();
         return;
     }
-    BusyGuard busy(*Engine);
+    // Busy for the whole job, and clear however it ends: the main window never waits
+    // for a dead job.
+    CPrismoClass::BusyScope busy(*Engine);
     try {
         RunPipeline(*Engine);
     } catch (const std::bad_alloc&) {
@@ -71,7 +61,7 @@ bool CRenderJob::RunPipeline(CPrismoClass& engine)
     engine.Store = Volume;
     engine.Crop = Crop;
     engine.Mask = Mask;
-    engine.SampleStep = SampleStep;
+    engine.SampleStep = StepThatFits(Crop, SampleStep);
 
     if (!engine.LoadVolume())
         return false;
@@ -90,9 +80,7 @@ bool CRenderJob::RunPipeline(CPrismoClass& engine)
     engine.RenderClassified = 1;
     engine.ReportProgress(1.0, 90);
 
-    engine.ViewAngleX = ViewAngleX;
-    engine.ViewAngleY = ViewAngleY;
-    engine.ViewAngleZ = ViewAngleZ;
+    engine.Angles = Angles;
     engine.FreeRawVoxels();
     return engine.RenderView();
 }

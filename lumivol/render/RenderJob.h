@@ -8,6 +8,7 @@
 
 #include "lumivol/presets/BuiltInPresets.h"
 #include "lumivol/presets/PrismoSettings.h"
+#include "lumivol/render/PictureSide.h"
 #include "lumivol/render/PrismoClass.h"
 
 #include <cstdint>
@@ -19,10 +20,11 @@ namespace lumivol {
 class PrismoListener;
 
 // The sampling step for a crop: every voxel up to 511 columns and rows, every second one
-// beyond, where a full-resolution rendering would take too long to be interactive.
-inline double SampleStepForCrop(int cropWidth, int cropHeight)
+// beyond, where a full-resolution rendering would take too long to be interactive; and
+// as many more as VolPack needs to take the crop's longest side.
+inline double SampleStepForCrop(const VolumeBox& crop)
 {
-    return (cropWidth > 511 || cropHeight > 511) ? 2.0 : 1.0;
+    return StepThatFits(crop, (crop.width > 511 || crop.height > 511) ? 2.0 : 1.0);
 }
 
 class CRenderJob {
@@ -38,10 +40,10 @@ public:
     VolumeBox Crop;
     bool UseMask = false;
     const std::uint8_t* Mask = nullptr;
-    double SampleStep = 1.0;
-    // The view angles (degrees) of the picture: a new rendering keeps the view that the
-    // one before was turned to.
-    int ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
+    double SampleStep = 1.0;  // raised where VolPack cannot take the crop at it
+    // The view angles of the picture: a new rendering keeps the view that the one
+    // before was turned to.
+    ViewAngles Angles;
     PrismoListener* Listener = nullptr;
     bool ReportsProgress = true;
     // Held Shift renders a picture after each light switch (for looking at the

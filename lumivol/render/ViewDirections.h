@@ -1,12 +1,14 @@
 #pragma once
 
+#include "lumivol/rendercontrol/ViewAngles.h"
+
 namespace lumivol {
 
 // The six fixed view directions, in the order of the View Direction list.
 
 struct ViewDirection {
     const char* name;
-    int angleX, angleY, angleZ;
+    ViewAngles angles;
 };
 
 constexpr int kViewDirectionCount = 6;

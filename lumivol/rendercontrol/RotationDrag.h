@@ -4,13 +4,9 @@
 // Shift in the main window, Control in the preset editor) and across the whole height
 // (about x). The angles are relative to those at the press.
 
-namespace lumivol {
+#include "lumivol/rendercontrol/ViewAngles.h"
 
-struct ViewAngles {
-    int x = 0, y = 0, z = 0;
-    bool operator==(const ViewAngles& o) const { return x == o.x && y == o.y && z == o.z; }
-    bool operator!=(const ViewAngles& o) const { return !(*this == o); }
-};
+namespace lumivol {
 
 // `view` is the engine's angles at the press; dx, dy the movement in pixels since the
 // press over a view of viewWidth x viewHeight pixels. Each turn is truncated toward

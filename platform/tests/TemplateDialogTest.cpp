@@ -128,12 +128,14 @@ TEST(TemplateDialog, EscIsTheExitCommandAndTheCloseBoxHasItsOwnHandler)
 TEST(TemplateDialog, TimersArriveByIdAndStopWhenKilled)
 {
     RecordingDialog dialog;
+    EXPECT_FALSE(dialog.hasAnyWindowTimer());
     dialog.setWindowTimer(105, 5);
     dialog.setWindowTimer(300, 1);
     EXPECT_TRUE(dialog.hasWindowTimer(105));
     WAIT_UNTIL(dialog.timers.size() == size_t(2), 5000);
     EXPECT_EQ(dialog.timers, (std::vector<int>{300, 105}));
     EXPECT_FALSE(dialog.hasWindowTimer(105));
+    EXPECT_FALSE(dialog.hasAnyWindowTimer());
     QTest::qWait(30);
     EXPECT_EQ(dialog.timers.size(), 2u);
 }

@@ -391,6 +391,11 @@ bool TemplateDialog::hasWindowTimer(int id) const
     return it != m_timers.end() && it->second->isActive();
 }
 
+bool TemplateDialog::hasAnyWindowTimer() const
+{
+    return std::any_of(m_timers.begin(), m_timers.end(), [](const auto& timer) { return timer.second->isActive(); });
+}
+
 void TemplateDialog::endDialog(int result)
 {
     m_ending = true;

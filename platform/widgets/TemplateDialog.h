@@ -75,6 +75,8 @@ public:
     void setWindowTimer(int id, int periodMs);
     void killWindowTimer(int id);
     bool hasWindowTimer(int id) const;
+    // Whether any window timer runs.
+    bool hasAnyWindowTimer() const;
 
     // Ends the modal loop with `result` (the dialog's EndDialog).
     void endDialog(int result);

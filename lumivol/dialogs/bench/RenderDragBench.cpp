@@ -97,12 +97,10 @@ DragStepTimes WindowLevelDragSteps(CLumivolDlg& dialog, int steps)
 
 double OneRenderView(CLumivolDlg& dialog)
 {
-    CPrismoClass* engine = dialog.RenderEngine();
+    CPrismoClass* engine = dialogtest::MainWindowProbe::renderEngine(dialog);
     StageClock clock;
     engine->RenderView();
-    const double ms = clock.lap();
-    engine->Busy = false;
-    return ms;
+    return clock.lap();
 }
 
 }  // namespace
@@ -172,13 +170,13 @@ int main(int argc, char** argv)
 
     dialog.sendCommand(IDC_PRISMO_PARAMS);
     dialog.sendCommand(IDC_WINDOW_LEVEL);
-    if (!WaitFor([&] { return !dialogtest::projectionWorkersRunning(dialog); }, 120000))
+    if (!WaitFor([&] { return dialogtest::MainWindowProbe::atRest(dialog); }, 120000))
         return 1;
     const DragStepTimes idle = WindowLevelDragSteps(dialog, 20);
     StageClock projections;
     dialog.sendCommand(dialog.isChecked(IDC_MIP) ? IDC_RADIOGRAPH : IDC_MIP);
     const DragStepTimes running = WindowLevelDragSteps(dialog, 20);
-    if (!WaitFor([&] { return !dialogtest::projectionWorkersRunning(dialog); }, 120000))
+    if (!WaitFor([&] { return dialogtest::MainWindowProbe::atRest(dialog); }, 120000))
         return 1;
     std::printf("Window/level drag on the \"LL\" view, 20 steps (mouse event handled), started with the "
                 "projections (they took %.1f ms):\n",

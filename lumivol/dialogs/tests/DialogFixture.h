@@ -46,11 +46,13 @@ inline int expectedGrey(int v, int level, int width)
 // along the slices into (row, column + 1), "AP" (1) along the rows and "LL" (2) along
 // the columns into (n - 1 - stored slice, column + 1) and (n - 1 - stored slice, row);
 // the last column and row stay out, and so do the first display slice and, along the
-// slices, the last. Maximum, or 2000 + 0.3 x the mean of the values above -1000 + 100.
-inline std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** slices, int columns, int rows, int n)
+// slices, the last. Maximum, or 2000 + 0.3 x the mean of the values above the dataset's
+// lowest value + 100.
+inline std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** slices, int columns, int rows, int n,
+                                               int datasetMin = -1000)
 {
     const int side = std::max({columns, rows, n});
-    std::vector<int> best(size_t(side) * size_t(side), -1000), sum(best.size(), 0), count(best.size(), 0);
+    std::vector<int> best(size_t(side) * size_t(side), datasetMin), sum(best.size(), 0), count(best.size(), 0);
     const int firstSlice = p == 0 ? 0 : 1;
     for (int i = firstSlice; i <= n - 2; ++i)
         for (int y = 0; y <= rows - 2; ++y)
@@ -60,14 +62,14 @@ inline std::vector<int16_t> expectedProjection(int p, bool maximum, qint16** sli
                 const int column = p == 2 ? y : x + 1;
                 const size_t e = size_t(row) * size_t(side) + size_t(column);
                 best[e] = std::max(best[e], v);
-                if (v > -900) {
+                if (v > datasetMin + 100) {
                     sum[e] += v;
                     count[e] += 1;
                 }
             }
     std::vector<int16_t> out(best.size());
     for (size_t e = 0; e < out.size(); ++e)
-        out[e] = int16_t(maximum ? best[e] : count[e] ? 2000 - int(float(sum[e] / count[e]) * -0.3f) : -1000);
+        out[e] = int16_t(maximum ? best[e] : count[e] ? 2000 - int(float(sum[e] / count[e]) * -0.3f) : datasetMin);
     return out;
 }
 
@@ -182,14 +184,14 @@ protected:
 
     QPoint axialCentre() const { return dialog->controlRect(lumivol::IDC_AXIAL_VIEW).center(); }
 
-    bool projectionWorkersRunning() const { return dialogtest::projectionWorkersRunning(*dialog); }
-
-    // The projections are done and shown: no worker runs, none waits to be started
-    // (timer 106), and timer 105 has found them all ended and repainted the views.
-    bool projectionsSettled() const
-    {
-        return !projectionWorkersRunning() && !dialog->hasWindowTimer(105) && !dialog->hasWindowTimer(106);
-    }
+    // The window through its probe: at rest (nothing runs or waits, the projections
+    // are done and shown), its projection workers, its engine and its zooms.
+    using Probe = dialogtest::MainWindowProbe;
+    bool atRest() const { return Probe::atRest(*dialog); }
+    bool projectionWorkersRunning() const { return Probe::projectionWorkersRunning(*dialog); }
+    CPrismoClass* renderEngine() const { return Probe::renderEngine(*dialog); }
+    bool renderJobRunning() const { return Probe::renderJobRunning(*dialog); }
+    const CZoomWorkers& zooms() const { return Probe::zooms(*dialog); }
 
     template <typename W>
     W* shownWindow() const

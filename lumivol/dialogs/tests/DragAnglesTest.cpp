@@ -13,13 +13,15 @@
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
+#include <QComboBox>
+
 using namespace lumivol;
 
 namespace {
 
 ViewAngles AnglesOf(const CPrismoClass* engine)
 {
-    return engine ? ViewAngles{engine->ViewAngleX, engine->ViewAngleY, engine->ViewAngleZ} : ViewAngles{-1, -1, -1};
+    return engine ? engine->Angles : ViewAngles{-1, -1, -1};
 }
 
 std::string Text(const ViewAngles& a)
@@ -48,6 +50,14 @@ protected:
         openHostVolume();
         dialog->sendCommand(IDC_VIEW_VOLUME);
         renderAndWait();
+    }
+
+    // Picks a view direction in the list, as the user does, and waits for its picture.
+    void chooseDirection(int index)
+    {
+        qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_DIRECTION))->setCurrentIndex(index);
+        dialog->sendCommand(IDC_VIEW_DIRECTION);
+        WAIT_UNTIL(dialogtest::renderedAndIdle(*dialog), 20000);
     }
 
     // The preset editor, with one preview made.
@@ -79,7 +89,7 @@ protected:
 TEST_F(DragAngles, TurningThePreviewTurnsTheMainViewsNextRendering)
 {
     openRendered();
-    ASSERT_EQ(AnglesOf(dialog->RenderEngine()), ViewAngles());
+    ASSERT_EQ(AnglesOf(renderEngine()), ViewAngles());
     CThresholdDlg* editor = openEditorWithPreview();
     ASSERT_TRUE(editor && editor->PreviewEngine());
 
@@ -91,7 +101,7 @@ TEST_F(DragAngles, TurningThePreviewTurnsTheMainViewsNextRendering)
     EXPECT_EQ(AnglesOf(editor->PreviewEngine()), turned) << Text(AnglesOf(editor->PreviewEngine()));
 
     renderAndWait();
-    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), turned) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(AnglesOf(renderEngine()), turned) << Text(AnglesOf(renderEngine()));
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -122,13 +132,70 @@ TEST_F(DragAngles, TurningTheMainViewTurnsThePreview)
             drag(from, from + movement);
         }
         const ViewAngles turned = RotationDragAngles({}, movement.x(), movement.y(), frame.width(), frame.height(), false);
-        ASSERT_EQ(AnglesOf(dialog->RenderEngine()), turned) << Text(AnglesOf(dialog->RenderEngine()));
+        ASSERT_EQ(AnglesOf(renderEngine()), turned) << Text(AnglesOf(renderEngine()));
 
         editor->sendCommand(IDC_PREVIEW);
         EXPECT_EQ(AnglesOf(editor->PreviewEngine()), turned) << Text(AnglesOf(editor->PreviewEngine()));
         dialog.reset();
         lumivolApp().FreeSlices();
     }
+}
+
+// A direction chosen in the list is where the turns after it start: a turn of the
+// preview, then one of the main view, each stays through the full rendering after it
+// (a preset chosen renders anew too). None of them snaps back to the listed direction.
+TEST_F(DragAngles, TurnsAfterAChosenDirectionAreKeptByTheNextRenderings)
+{
+    openRendered();
+    const ViewAngles rl{0, 90, 0};
+    chooseDirection(3);
+    ASSERT_EQ(AnglesOf(renderEngine()), rl);
+
+    CThresholdDlg* editor = openEditorWithPreview();
+    ASSERT_TRUE(editor && editor->PreviewEngine());
+    ASSERT_EQ(AnglesOf(editor->PreviewEngine()), rl);
+    const QSize picture = editor->controlRect(IDC_PREVIEW_PICTURE).size();
+    const QPoint movement(picture.width() / 4, 0);
+    dragPreview(editor, movement);
+    const ViewAngles previewTurn = RotationDragAngles(rl, movement.x(), 0, picture.width(), picture.height(), false);
+    ASSERT_NE(previewTurn, rl);
+    renderAndWait();
+    EXPECT_EQ(AnglesOf(renderEngine()), previewTurn) << Text(AnglesOf(renderEngine()));
+
+    dialog->sendCommand(IDC_PRISMO_PARAMS);  // the editor goes
+    const QRect frame = dialog->controlRect(IDC_RENDERED_VIEW);
+    const QPoint turn(0, frame.height() / 6);
+    drag(frame.center(), frame.center() + turn);
+    const ViewAngles mainTurn = RotationDragAngles(previewTurn, 0, turn.y(), frame.width(), frame.height(), false);
+    ASSERT_EQ(AnglesOf(renderEngine()), mainTurn);
+    qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_TYPE))->setCurrentIndex(1);
+    dialog->sendCommand(IDC_VIEW_TYPE);
+    WAIT_UNTIL(dialogtest::renderedAndIdle(*dialog), 20000);
+    EXPECT_EQ(AnglesOf(renderEngine()), mainTurn) << Text(AnglesOf(renderEngine()));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// Each direction chosen in the list sets the drag angles: the next preview starts there.
+TEST_F(DragAngles, AChosenDirectionSetsTheDragAngles)
+{
+    openRendered();
+    struct Direction {
+        int index;
+        ViewAngles angles;
+    };
+    const Direction directions[] = {{1, {0, 180, 0}}, {2, {0, -90, 0}}, {3, {0, 90, 0}},
+                                    {4, {-90, 0, 0}}, {5, {-90, 180, 0}}, {0, {0, 0, 0}}};
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.index);
+        chooseDirection(d.index);
+        EXPECT_EQ(AnglesOf(renderEngine()), d.angles) << Text(AnglesOf(renderEngine()));
+        EXPECT_EQ(dialog->View().rendered.DragAngles, d.angles) << Text(dialog->View().rendered.DragAngles);
+        CThresholdDlg* editor = openEditorWithPreview();
+        ASSERT_TRUE(editor && editor->PreviewEngine());
+        EXPECT_EQ(AnglesOf(editor->PreviewEngine()), d.angles) << Text(AnglesOf(editor->PreviewEngine()));
+        dialog->sendCommand(IDC_PRISMO_PARAMS);
+    }
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 // The drag angles outlive the dataset: the first rendering of the next one starts where
@@ -154,10 +221,10 @@ TEST_F(DragAngles, TheNextDatasetsFirstRenderingStartsWhereTheLastDragLeftOff)
     const QPoint movement(frame.width() / 4, 0);
     drag(frame.center(), frame.center() + movement);
     const ViewAngles turned = RotationDragAngles({}, movement.x(), 0, frame.width(), frame.height(), false);
-    ASSERT_EQ(AnglesOf(dialog->RenderEngine()), turned);
+    ASSERT_EQ(AnglesOf(renderEngine()), turned);
 
     open(second);
     renderAndWait();
-    EXPECT_EQ(AnglesOf(dialog->RenderEngine()), turned) << Text(AnglesOf(dialog->RenderEngine()));
+    EXPECT_EQ(AnglesOf(renderEngine()), turned) << Text(AnglesOf(renderEngine()));
     EXPECT_EQ(boxes.count(), 0);
 }

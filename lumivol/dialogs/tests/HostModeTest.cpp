@@ -46,7 +46,7 @@ TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
     lumivolApp().HostMode = true;
     dialog = std::make_unique<CLumivolDlg>(lumivolApp());
     dialog->show();
-    WAIT_UNTIL(!dialog->hasWindowTimer(300), 5000);  // the host timer has fired
+    WAIT_UNTIL(atRest(), 5000);  // the host's volume has been looked for
     EXPECT_EQ(lumivolApp().Slices, nullptr);
     EXPECT_TRUE(dialog->Pictures().AxialPicture.empty());
     EXPECT_FALSE(dialog->isControlEnabled(IDC_VIEW_VOLUME));
@@ -55,7 +55,7 @@ TEST_F(HostMode, WithoutAHostTheWindowStaysEmpty)
 
 // The store and the projection buffers change only after the workers that use them
 // have ended (checked under the sanitizers): an offset change, a recomputation asked
-// for and a close while all three workers run.
+// for (done once they are gone) and a close while all three workers run.
 TEST_F(HostMode, WorkersEndBeforeTheirVolumeOrBuffersChange)
 {
     publishHostVolume(96, 96, 96);
@@ -65,7 +65,14 @@ TEST_F(HostMode, WorkersEndBeforeTheirVolumeOrBuffersChange)
     dialog->ApplyHuOffsetChange(5);  // starts the projections afresh
     EXPECT_EQ(host.slice(0)[1], volume[0][1] + 5);
     dialog->sendCommand(IDC_RADIOGRAPH);  // workers still run: recomputed once they are gone
-    EXPECT_TRUE(dialog->hasWindowTimer(106));
+    WAIT_UNTIL(atRest(), 10000);
+    const int datasetMin = dialog->View().geometry.DatasetMin;
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(dialog->Pictures().Projections[size_t(p)],
+                  expectedProjection(p, false, lumivolApp().Slices, 96, 96, 96, datasetMin))
+            << "projection " << p;
+    dialog->sendCommand(IDC_MIP);
+    ASSERT_TRUE(projectionWorkersRunning());
     dialog->close();
     EXPECT_TRUE(dialog->Pictures().Projections[0].empty());
     EXPECT_TRUE(dialog->Pictures().ProjectionPictures[0].empty());

@@ -1,10 +1,11 @@
 #pragma once
 // What the dialog tests and the drag benchmark ask of a running main window from
-// outside: a mouse event handed to it, the windows it shows over it, and whether its
-// projections and its rendering are still at work. No googletest: the benchmark uses
-// them too.
+// outside: a mouse event handed to it, the windows it shows over it, whether it is at
+// rest, and what it works with (the rendering engine, the workers). No googletest: the
+// benchmark uses them too.
 
 #include "lumivol/dialogs/LumivolDlg.h"
+#include "lumivol/dialogs/MainWindowWorkers.h"
 #include "lumivol/render/PrismoClass.h"
 
 #include <QApplication>
@@ -14,6 +15,20 @@
 namespace lumivol {
 
 namespace dialogtest {
+
+// The main window's inside, as the tests and the benchmarks see it (a friend of the
+// window): they never reach it by other ways.
+struct MainWindowProbe {
+    // Nothing is under way: no worker runs, nothing waits on a timer of the window to
+    // be started, reaped or applied, and the engine is idle.
+    static bool atRest(const CLumivolDlg& dialog) { return dialog.AtRest(); }
+    // A projection (or combining) worker may still run: the window has not yet found
+    // it ended.
+    static bool projectionWorkersRunning(const CLumivolDlg& dialog) { return dialog.HasProjectionWorkers(); }
+    static CPrismoClass* renderEngine(const CLumivolDlg& dialog) { return dialog.RenderEngine(); }
+    static bool renderJobRunning(const CLumivolDlg& dialog) { return dialog.RenderJobRunning(); }
+    static const CZoomWorkers& zooms(const CLumivolDlg& dialog) { return dialog.m_workers->Zooms(); }
+};
 
 // Hands `window` one left-button event at `client` at once, as the window system does:
 // unlike QTest's, no other event (no timer) is handled before it returns.
@@ -37,24 +52,10 @@ W* shownWindow(const QWidget& owner)
     return nullptr;
 }
 
-// Whether a projection (or combining) worker may still run: the window's timer that
-// reaps each one (101, 103, 104, or 201, 203, 204) runs from its start until it has
-// found it ended.
-inline bool projectionWorkersRunning(const CLumivolDlg& dialog)
-{
-    for (int timer : {101, 103, 104, 201, 203, 204})
-        if (dialog.hasWindowTimer(timer))
-            return true;
-    return false;
-}
-
-// A rendered picture is shown and nothing renders or waits to: no full rendering is
-// asked for or runs, and the engine is idle.
+// A rendered picture is shown and the window is at rest.
 inline bool renderedAndIdle(const CLumivolDlg& dialog)
 {
-    const CPrismoClass* engine = dialog.RenderEngine();
-    return dialog.Pictures().HasRenderedPicture && !dialog.RenderingAhead() && engine && !engine->Busy &&
-           !dialog.RenderJobRunning();
+    return dialog.Pictures().HasRenderedPicture && MainWindowProbe::atRest(dialog);
 }
 
 }  // namespace dialogtest

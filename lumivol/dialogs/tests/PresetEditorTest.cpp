@@ -413,7 +413,7 @@ TEST_F(PresetEditor, RemoveObjectCutsTheClickedObjectInRangeFour)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 3 * 3 * 4);
     EXPECT_EQ(host.slice(shown - 1)[5 * 16 + 5], -1000) << "the dataset's lowest value";
-    WAIT_UNTIL(projectionsSettled(), 10000);
+    WAIT_UNTIL(atRest(), 10000);
     EXPECT_EQ(objectPixels(), 9);
 }
 

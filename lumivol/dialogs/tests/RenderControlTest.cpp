@@ -66,12 +66,7 @@ protected:
         dialog->sendCommand(comboId);
     }
 
-    bool renderIdle() const
-    {
-        CPrismoClass* engine = dialog->RenderEngine();
-        return !dialog->RenderingAhead() && engine && !engine->Busy && !dialog->RenderJobRunning() &&
-               !dialog->hasWindowTimer(109) && !dialog->hasWindowTimer(110);
-    }
+    bool renderIdle() const { return renderEngine() && atRest(); }
 
     void renderAndWait()
     {
@@ -176,7 +171,7 @@ TEST_F(RenderControl, ARenderingDoesNotSurviveNewProjections)
     WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderIdle(), 20000);
     dialog->sendCommand(IDC_MIP);
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
-    WAIT_UNTIL(projectionsSettled() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
+    WAIT_UNTIL(atRest() && dialog->isControlEnabled(IDC_VIEW_VOLUME), 10000);
     auto black = [this] {
         const QImage shown = dialog->picture(IDC_RENDERED_VIEW)->canvas();
         for (int y = 0; y < shown.height(); ++y)
@@ -195,10 +190,10 @@ TEST_F(RenderControl, AnOffsetChangeWaitsForTheRenderJob)
     openHead();
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
     // Its picture waits for this thread: the job cannot have ended yet.
-    ASSERT_TRUE(dialog->RenderJobRunning());
+    ASSERT_TRUE(renderJobRunning());
     dialog->ApplyHuOffsetChange(5);
-    EXPECT_FALSE(dialog->RenderJobRunning());
-    EXPECT_NE(dialog->RenderEngine(), nullptr);
+    EXPECT_FALSE(renderJobRunning());
+    EXPECT_NE(renderEngine(), nullptr);
     EXPECT_EQ(lumivolApp().Slices[16][16 * kSide + 16], 1505);
 }
 
@@ -222,7 +217,7 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
     ASSERT_EQ(dialog->View().rendered.ZoomFactor, 5.5);
 
     dialog->sendCommand(IDC_CALCULATE_PRISMO);
-    ASSERT_TRUE(dialog->RenderJobRunning());
+    ASSERT_TRUE(renderJobRunning());
     switch (GetParam()) {
     case CloseBy::Exit:
         dialog->sendCommand(IDC_EXIT);
@@ -231,10 +226,10 @@ TEST_P(ClosingWhileRendering, StartsNoZoomOnThePicturesThatGo)
         dialog->close();
         break;
     }
-    EXPECT_EQ(dialog->RenderEngine(), nullptr);
-    EXPECT_FALSE(dialog->RenderJobRunning());
-    EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Rendering));
-    EXPECT_FALSE(dialog->Zooms().HasWorker(ZoomKind::Painting));
+    EXPECT_EQ(renderEngine(), nullptr);
+    EXPECT_FALSE(renderJobRunning());
+    EXPECT_FALSE(zooms().HasWorker(ZoomKind::Rendering));
+    EXPECT_FALSE(zooms().HasWorker(ZoomKind::Painting));
     EXPECT_FALSE(dialog->Pictures().HasRenderedPicture);
     EXPECT_TRUE(dialog->Pictures().ZoomedPicture.empty());
 }
@@ -300,7 +295,7 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
 {
     openHead();
     renderAndWait();
-    CPrismoClass* engine = dialog->RenderEngine();
+    CPrismoClass* engine = renderEngine();
     const QSize frame = dialog->controlRect(IDC_RENDERED_VIEW).size();
     const QPoint start(100, 100);
     struct Case {
@@ -314,8 +309,8 @@ TEST_F(RenderControl, ARotationDragAcrossTheViewTurnsOnce)
         EXPECT_NE(dialog->Pictures().DisplayPicture, before) << "each step of the drag is rendered at once";
         dialog->RenderedMouseMove(start + QPoint(frame.width(), 0), frame, c.shift);
         dialog->RenderedMouseUp();
-        EXPECT_EQ(engine->ViewAngleY, c.y);
-        EXPECT_EQ(engine->ViewAngleZ, c.z);
+        EXPECT_EQ(engine->Angles.y, c.y);
+        EXPECT_EQ(engine->Angles.z, c.z);
         EXPECT_FALSE(engine->Busy);
     }
 }
@@ -340,20 +335,20 @@ TEST_F(RenderControl, EachViewDirectionRendersAtItsAngles)
         EXPECT_EQ(list->itemText(index), QString::fromLatin1(d.name));
         choose(IDC_VIEW_DIRECTION, index);
         WAIT_UNTIL(renderIdle(), 20000);
-        CPrismoClass* engine = dialog->RenderEngine();
-        EXPECT_EQ(engine->ViewAngleX, d.x) << d.name;
-        EXPECT_EQ(engine->ViewAngleY, d.y) << d.name;
-        EXPECT_EQ(engine->ViewAngleZ, d.z) << d.name;
+        CPrismoClass* engine = renderEngine();
+        EXPECT_EQ(engine->Angles.x, d.x) << d.name;
+        EXPECT_EQ(engine->Angles.y, d.y) << d.name;
+        EXPECT_EQ(engine->Angles.z, d.z) << d.name;
     }
 }
 
-// A direction chosen while the engine makes a picture waits for it (timer 109 finds
+// A direction chosen while the engine makes a picture waits for it (its timer finds
 // the engine busy at each turn) and renders after it, as it would have at once.
 TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
 {
     openHead();
     renderAndWait();
-    CPrismoClass* engine = dialog->RenderEngine();
+    CPrismoClass* engine = renderEngine();
     choose(IDC_VIEW_DIRECTION, 5);
     WAIT_UNTIL(renderIdle(), 20000);
     const std::vector<uint8_t> downWhenIdle = dialog->Pictures().DisplayPicture;
@@ -362,8 +357,8 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         WAIT_UNTIL(renderIdle(), 20000);
         engine->Busy = true;  // a picture is being made
         choose(IDC_VIEW_DIRECTION, index);
-        ASSERT_TRUE(dialog->hasWindowTimer(109));
-        QTimer* waiting = nullptr;  // the window's timer 109, every 100 ms
+        ASSERT_FALSE(atRest());
+        QTimer* waiting = nullptr;  // the window's timer of the choice, every 100 ms
         for (QTimer* timer : dialog->findChildren<QTimer*>())
             if (timer->isActive() && timer->interval() == 100)
                 waiting = timer;
@@ -372,12 +367,12 @@ TEST_F(RenderControl, DirectionsChosenWhileBusyAreRenderedAfter)
         const QMetaObject::Connection counting = QObject::connect(waiting, &QTimer::timeout, [&turns] { ++turns; });
         WAIT_UNTIL(turns >= 3, 5000);
         QObject::disconnect(counting);
-        EXPECT_TRUE(dialog->hasWindowTimer(109)) << "waits while the engine is busy";
-        EXPECT_EQ(engine->ViewAngleY, 0) << "nothing rendered meanwhile";
+        EXPECT_TRUE(waiting->isActive()) << "waits while the engine is busy";
+        EXPECT_EQ(engine->Angles.y, 0) << "nothing rendered meanwhile";
         engine->Busy = false;
-        WAIT_UNTIL(!dialog->hasWindowTimer(109), 5000);
-        EXPECT_EQ(engine->ViewAngleX, kDirections[index].x);
-        EXPECT_EQ(engine->ViewAngleY, kDirections[index].y);
+        WAIT_UNTIL(atRest(), 5000);
+        EXPECT_EQ(engine->Angles.x, kDirections[index].x);
+        EXPECT_EQ(engine->Angles.y, kDirections[index].y);
     }
     EXPECT_EQ(dialog->Pictures().DisplayPicture, downWhenIdle);
 }
@@ -401,11 +396,11 @@ TEST_F(RenderControl, TheAxialDisplayShowsTheZoomedCopy)
         return true;
     };
     // The copy is read once its zoom has ended; the repaint follows.
-    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting) && showsTheCopy(), 5000);
+    WAIT_UNTIL(zooms().Ready(ZoomKind::Painting) && showsTheCopy(), 5000);
     drag(axialCentre(), axialCentre() + QPoint(0, 3));  // the paging tool: one slice down
     ASSERT_EQ(dialog->View().geometry.CurrentSlice, 3);
-    EXPECT_FALSE(dialog->Zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
-    WAIT_UNTIL(dialog->Zooms().Ready(ZoomKind::Painting), 5000);
+    EXPECT_FALSE(zooms().Ready(ZoomKind::Painting)) << "a new slice: the old copy is not shown";
+    WAIT_UNTIL(zooms().Ready(ZoomKind::Painting), 5000);
 }
 
 }  // namespace
@@ -668,6 +663,42 @@ TEST_F(RenderControl, AWideVolumeRendersAndZoomsAtStepTwo)
     ASSERT_TRUE(shownWindow<CFullPrismoView>());
     dialog->SetRenderedExportSource();
     EXPECT_EQ(view.exportSource.width, view.rendered.ZoomedWidth);
+}
+
+// Series of one or two slices, and one longer than VolPack takes along a side, show
+// in every view of the volume layout: the projections, the rendering at the step that
+// fits, and a view direction after it, without a message.
+TEST_F(RenderControl, ThinAndLongSeriesShowInEveryView)
+{
+    const struct {
+        int columns, rows, slices;
+        bool box;
+        double step;
+    } cases[] = {{64, 64, 1, true, 1.0},    {16, 16, 1, false, 1.0},    {512, 512, 1, false, 2.0},
+                 {512, 512, 2, false, 2.0}, {32, 32, 1100, false, 2.0}, {32, 32, 1100, true, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + "x" + std::to_string(c.slices) +
+                     (c.box ? " in the box" : " whole"));
+        publishHostVolume(c.columns, c.rows, c.slices);
+        openHostVolume();
+        dialog->sendCommand(IDC_VIEW_VOLUME);
+        WAIT_UNTIL(atRest(), 10000);
+        const int16_t datasetMin = dialog->View().geometry.DatasetMin;
+        for (const std::vector<int16_t>& projection : dialog->Pictures().Projections)
+            EXPECT_NE(std::count(projection.begin(), projection.end(), datasetMin), long(projection.size()));
+        dialog->setCheck(IDC_BOX, c.box);
+        renderAndWait();
+        EXPECT_EQ(dialog->View().rendered.SamplingStep, c.step);
+        EXPECT_GT(litPixels(), 0) << "the rendering";
+        choose(IDC_VIEW_DIRECTION, 4);  // "Up", across the slices
+        WAIT_UNTIL(renderIdle(), 20000);
+        EXPECT_GT(litPixels(), 0) << "the view from above";
+        for (const testsupport::RecordedMessageBox& box : boxes.boxes())
+            ADD_FAILURE() << box.text.toStdString();
+        boxes.clear();
+        dialog.reset();
+        lumivolApp().FreeSlices();
+    }
 }
 
 }  // namespace

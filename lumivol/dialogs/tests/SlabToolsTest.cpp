@@ -33,7 +33,7 @@ protected:
 
     void waitForProjections()
     {
-        WAIT_UNTIL(projectionsSettled(), 10000);
+        WAIT_UNTIL(atRest(), 10000);
         QCoreApplication::processEvents();
     }
 
@@ -277,7 +277,7 @@ TEST_F(SlabTools, AutoSlabsRecomputesAtTheButtonUpOrOnEveryMovement)
         openWithSlabs(c.autoSlabs);
         const ViewState& v = dialog->View();
         const QPoint grab((v.marks.Slabs.x0 + v.marks.Slabs.x1) / 2, v.marks.Slabs.z0);
-        auto recomputing = [&] { return projectionWorkersRunning() || dialog->hasWindowTimer(106); };
+        auto recomputing = [&] { return !atRest(); };
         // The moves and the release are handled at once: no timer can reap a worker
         // before `recomputing` looks.
         press(IDC_AP_VIEW, grab);

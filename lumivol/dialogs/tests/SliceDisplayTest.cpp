@@ -154,7 +154,7 @@ TEST_F(Tools, TheVolumeLayoutShowsTheThreeProjectionsThroughTheirWindows)
     EXPECT_GT(dialog->View().geometry.ViewWidth, dialog->View().geometry.ViewHeight);  // more columns than rows
     for (int mip : {0, 1}) {
         dialog->sendCommand(mip ? IDC_MIP : IDC_RADIOGRAPH);
-        WAIT_UNTIL(projectionsSettled(), 10000);
+        WAIT_UNTIL(atRest(), 10000);
         const int viewTypes[] = {1, 3, 4};
         for (int p = 0; p < 3; ++p) {
             const std::vector<int16_t> expected = expectedProjection(p, mip, lumivolApp().Slices, 24, 20, 8);

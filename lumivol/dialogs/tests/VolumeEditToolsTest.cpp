@@ -101,7 +101,7 @@ TEST_F(VolumeEditTools, AutoCalcCyclesItsSettingAndLabel)
         EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "AutoSlabs", -1), s.setting);
         EXPECT_EQ(dialog->controlText(IDC_AUTO_CALC), s.label);
         EXPECT_EQ(dialog->isChecked(IDC_AUTO_CALC), s.checked);
-        EXPECT_EQ(!projectionsSettled(), s.setting != 0) << s.label;
-        WAIT_UNTIL(projectionsSettled(), 10000);
+        EXPECT_EQ(!atRest(), s.setting != 0) << s.label;
+        WAIT_UNTIL(atRest(), 10000);
     }
 }

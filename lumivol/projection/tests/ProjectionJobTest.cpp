@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +182,41 @@ TEST(ProjectionRange, FourSlicesWithoutSlabsSkipTheOuterSlices)
         const ProjectionRange r = projectionRange(axis, in);
         EXPECT_EQ(r.i0, 1);
         EXPECT_EQ(r.i1, 2);
+    }
+}
+
+// Where leaving the outer slices out would leave nothing (a series of one slice, of two
+// across the slices, or a slab of one slice), every slice of the volume or slab is
+// walked: the picture shows what there is.
+TEST(ProjectionRange, AVolumeOrSlabTooThinToLeaveItsOuterSlicesOutIsWalkedWhole)
+{
+    const struct {
+        const char* name;
+        int slices;
+        int slabMode;
+        SlabBox slab;
+        ProjectionAxis axis;
+        int i0, i1;
+    } cases[] = {
+        {"one slice, along the slices", 1, -1, {}, ProjectionAxis::Slices, 0, 0},
+        {"one slice, along the rows", 1, -1, {}, ProjectionAxis::Rows, 0, 0},
+        {"one slice, along the columns", 1, -1, {}, ProjectionAxis::Columns, 0, 0},
+        {"two slices, along the slices", 2, -1, {}, ProjectionAxis::Slices, 0, 0},
+        {"two slices, along the rows", 2, -1, {}, ProjectionAxis::Rows, 0, 1},
+        {"three slices, along the rows", 3, -1, {}, ProjectionAxis::Rows, 1, 1},
+        {"a slab of one slice, along the slices", 9, 2, {0, 7, 0, 7, 4, 4}, ProjectionAxis::Slices, 4, 4},
+        {"a slab of one slice, along the columns", 9, 2, {0, 7, 0, 7, 4, 4}, ProjectionAxis::Columns, 4, 4},
+        {"a slab of two slices, along the rows", 9, 2, {0, 7, 0, 7, 4, 5}, ProjectionAxis::Rows, 3, 4},
+    };
+    for (const auto& c : cases) {
+        const Volume volume(8, 8, c.slices, 5);
+        const ProjectionInput in = inputFor(volume, ProjectionKind::Maximum, c.slabMode, c.slab);
+        const ProjectionRange r = projectionRange(c.axis, in);
+        EXPECT_EQ(r.i0, c.i0) << c.name;
+        EXPECT_EQ(r.i1, c.i1) << c.name;
+        std::vector<int16_t> picture(size_t(in.outWidth) * size_t(in.outHeight));
+        project(c.axis, in, picture.data());
+        EXPECT_NE(std::count(picture.begin(), picture.end(), in.datasetMin), long(picture.size())) << c.name;
     }
 }
 

@@ -95,7 +95,7 @@ RunResult RenderOnce(const Phantom& phantom, int threads)
     job.PresetSlot = 1;  // "Bone/Teeth"
     job.Volume = {phantom.pointers.data(), phantom.slices, phantom.columns, phantom.rows};
     job.Crop = VolumeBox::Whole(job.Volume);
-    job.SampleStep = SampleStepForCrop(phantom.columns, phantom.rows);
+    job.SampleStep = SampleStepForCrop(job.Crop);
     job.Listener = &listener;
     listener.clock.lap();
     job.Run();
@@ -104,7 +104,7 @@ RunResult RenderOnce(const Phantom& phantom, int threads)
     if (!job.Engine)
         return result;
     result.stages = job.Engine->StageTimes;
-    job.Engine->ViewAngleY = 90;  // "RL"
+    job.Engine->Angles.y = 90;  // "RL"
     StageClock clock;
     job.Engine->RenderView();
     result.rerender = clock.lap();

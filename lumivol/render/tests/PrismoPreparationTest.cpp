@@ -88,6 +88,44 @@ TEST(PrismoPreparation, CubeSidesAreTheCropOverTheStepRaisedToFour)
     }
 }
 
+// The engine itself refuses a side longer than VolPack takes (the render job samples
+// such a volume coarser first): VolPack's own message, and no voxels.
+TEST(PrismoPreparation, ASideLongerThanVolPackTakesIsRefused)
+{
+    RecordingMessageBoxes boxes;
+    PhantomVolume volume(8, 8, 1100, 0);
+    CPrismoClass engine;
+    UseWholeStore(engine, volume);
+    engine.WindowLow = -1;
+    engine.WindowHigh = 1;
+    EXPECT_FALSE(engine.LoadVolume());
+    EXPECT_EQ(TextsOf(boxes), QStringList{QStringLiteral("limit exceeded")});
+    EXPECT_TRUE(engine.Voxels.empty());
+}
+
+// A volume of one sampled slice lies in cube slices 1 and 2, inside the border that
+// the normals leave without a gradient; two sampled slices stay where they are.
+TEST(PrismoPreparation, ASingleSampledSliceIsTwoThickInsideTheBorder)
+{
+    const struct {
+        int slices;
+        double step;
+        int expected[4];  // the value of the middle voxel in cube slices 0 to 3
+    } cases[] = {{1, 1.0, {0, 128, 128, 0}}, {2, 2.0, {0, 128, 128, 0}}, {2, 1.0, {128, 128, 0, 0}}};
+    for (const auto& c : cases) {
+        PhantomVolume volume(8, 8, c.slices, 50);
+        CPrismoClass engine;
+        UseWholeStore(engine, volume);
+        engine.SampleStep = c.step;
+        engine.WindowLow = 0;
+        engine.WindowHigh = 100;
+        ASSERT_TRUE(engine.LoadVolume());
+        ASSERT_EQ(engine.VolumeDepth, 4);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(ValueAt(engine, 2, 2, k), c.expected[k]) << c.slices << " at step " << c.step << ", slice " << k;
+    }
+}
+
 TEST(PrismoPreparation, StepTwoSamplesEveryOtherVoxelAndLeavesTheFirstColumnAndRowOut)
 {
     PhantomVolume volume(16, 16, 16, 0);

@@ -71,9 +71,9 @@ Point2 ExpectedPixel(double i, double j, double k, int sizeX, int sizeY, int siz
         p[a] = c * u - s * v;
         p[b] = s * u + c * v;
     };
-    rotate(0, view.angleX + 90.0);
-    rotate(1, view.angleY);
-    rotate(2, view.angleZ);
+    rotate(0, view.angles.x + 90.0);
+    rotate(1, view.angles.y);
+    rotate(2, view.angles.z);
     return {(p[0] + 0.5) * side - 0.5, side - 1 - ((p[1] + 0.5) * side - 0.5)};
 }
 
@@ -85,9 +85,7 @@ TEST_F(PrismoViewTest, EachDirectionShowsBodyAndMarkerWhereTheProjectionPutsThem
     CPrismoClass& engine = *job.Engine;
     for (int d = 0; d < kViewDirectionCount; ++d) {
         const ViewDirection& view = ViewDirectionAt(d);
-        engine.ViewAngleX = view.angleX;
-        engine.ViewAngleY = view.angleY;
-        engine.ViewAngleZ = view.angleZ;
+        engine.Angles = view.angles;
         ASSERT_TRUE(engine.RenderView()) << view.name;
         const RecordedPicture& picture = listener.pictures.back();
         const Centroid body = CentroidOf(picture, IsGreen);

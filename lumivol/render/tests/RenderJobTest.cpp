@@ -62,7 +62,7 @@ TEST_F(RenderJobTest, AWideCropRendersAtStepTwoAndAViewChangeRerenders)
     ASSERT_EQ(listener.pictures.size(), 1u);
     EXPECT_EQ(listener.pictures[0].width, 300);
     EXPECT_EQ(listener.scales.back(), 2.0);
-    job.Engine->ViewAngleY = 90;
+    job.Engine->Angles.y = 90;
     EXPECT_TRUE(job.Engine->RenderView());
     EXPECT_EQ(listener.pictures.size(), 2u);
     EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
@@ -75,16 +75,38 @@ TEST_F(RenderJobTest, TheJobsAnglesGiveThePictureAndADragKeepsTheEnginesAngles)
     PhantomVolume wide(64, 40, 24, -1000);
     wide.FillBox(10, 10, 5, 30, 30, 20, 1000);
     SetUpJob(job, wide, listener);
-    job.ViewAngleY = 90;
+    job.Angles.y = 90;
     job.Run();
     ASSERT_EQ(listener.pictures.size(), 1u);
-    EXPECT_EQ(job.Engine->ViewAngleY, 90);
-    EXPECT_TRUE(job.Engine->RenderDrag(0, 0, 0));
+    EXPECT_EQ(job.Engine->Angles.y, 90);
+    EXPECT_TRUE(job.Engine->RenderDrag({0, 0, 0}));
     EXPECT_TRUE(job.Engine->RenderView());
     ASSERT_EQ(listener.pictures.size(), 3u);
-    EXPECT_EQ(job.Engine->ViewAngleY, 90) << "a drag picture keeps the engine's angles";
+    EXPECT_EQ(job.Engine->Angles.y, 90) << "a drag picture keeps the engine's angles";
     EXPECT_EQ(listener.pictures[2].bgr, listener.pictures[0].bgr);
     EXPECT_NE(listener.pictures[1].bgr, listener.pictures[0].bgr);
+}
+
+// The engine is busy while it hands a picture over and idle once it returns, whether
+// the picture was made or abandoned: the windows never clear it for it.
+TEST_F(RenderJobTest, EveryPictureLeavesTheEngineIdle)
+{
+    job.Run();
+    ASSERT_TRUE(job.Engine);
+    CPrismoClass& engine = *job.Engine;
+    EXPECT_FALSE(engine.Busy) << "after the job";
+    EXPECT_TRUE(engine.RenderView());
+    EXPECT_FALSE(engine.Busy) << "after a view";
+    EXPECT_TRUE(engine.RenderDrag({30, 40, 0}));
+    EXPECT_FALSE(engine.Busy) << "after a drag picture";
+    ASSERT_EQ(listener.pictures.size(), 3u);
+    for (const RecordedPicture& picture : listener.pictures)
+        EXPECT_TRUE(picture.engineBusy);
+
+    CPrismoClass withoutContext;
+    EXPECT_FALSE(withoutContext.RenderView());
+    EXPECT_FALSE(withoutContext.Busy) << "after an abandoned picture";
+    EXPECT_EQ(TextsOf(boxes), QStringList{QStringLiteral("VR volume context not created")});
 }
 
 // A preset whose ranges are all off: the user hears why, nothing is published, and the
@@ -102,15 +124,14 @@ TEST_F(RenderJobTest, NoUsedRangeEndsWithAMessageAndAnIdleEngine)
     EXPECT_FALSE(job.Engine->Busy);
 }
 
-// VolPack cannot take a scanline of more than 1024 voxels: its own message, no picture,
-// and Busy cleared.
+// VolPack cannot take a volume without columns: its own message, no picture, and Busy
+// cleared.
 TEST_F(RenderJobTest, AVolPackFailureIsReportedAndClearsBusy)
 {
-    PhantomVolume deep(8, 8, 1100, 1000);
-    SetUpJob(job, deep, listener);
+    job.Crop.width = 0;
     job.Run();
     ASSERT_EQ(TextsOf(boxes).size(), 1);
-    EXPECT_TRUE(TextsOf(boxes)[0].contains(QStringLiteral("limit"))) << TextsOf(boxes)[0].toStdString();
+    EXPECT_EQ(TextsOf(boxes)[0], QStringLiteral("invalid volume definition"));
     EXPECT_TRUE(listener.pictures.empty());
     ASSERT_TRUE(job.Engine);
     EXPECT_FALSE(job.Engine->Busy);
@@ -149,9 +170,7 @@ TEST_F(RenderJobTest, AVolumeLongAlongAnyAxisRendersAtEveryAngle)
         for (int x = 0; x < 360; x += 45)
             for (int y = 0; y < 360; y += 45)
                 for (int z : {0, 90}) {
-                    tall.Engine->ViewAngleX = x;
-                    tall.Engine->ViewAngleY = y;
-                    tall.Engine->ViewAngleZ = z;
+                    tall.Engine->Angles = {x, y, z};
                     ASSERT_TRUE(tall.Engine->RenderView()) << x << " " << y << " " << z;
                 }
         EXPECT_EQ(pictures.pictures.back().width, c.side);

@@ -53,6 +53,7 @@ void RecordingListener::pictureReady(CPrismoClass& engine, bool toPreview)
     picture.width = engine.PictureWidth;
     picture.height = engine.PictureHeight;
     picture.toPreview = toPreview;
+    picture.engineBusy = engine.Busy;
     const int rowBytes = engine.ImageRowBytes();
     picture.bgr.resize(static_cast<size_t>(picture.width) * picture.height * 3);
     for (int y = 0; y < picture.height; ++y)

@@ -36,6 +36,7 @@ struct RecordedPicture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> bgr;  // top row first
     bool toPreview = false;
+    bool engineBusy = false;  // the engine's Busy while the picture was handed over
     const std::uint8_t* Pixel(int x, int y) const { return bgr.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 

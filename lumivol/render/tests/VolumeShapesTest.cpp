@@ -67,7 +67,7 @@ std::vector<ViewDirection> ViewsToRender()
     for (int d = 0; d < kViewDirectionCount; ++d)
         views.push_back(ViewDirectionAt(d));
     for (int a = 0; a < 360; a += 37)
-        views.push_back({"sweep", a, 2 * a + 11, a / 2});
+        views.push_back({"sweep", {a, 2 * a + 11, a / 2}});
     return views;
 }
 
@@ -98,10 +98,8 @@ TEST_P(VolumeShapesTest, RendersEveryViewWithoutFault)
     ASSERT_TRUE(job.Engine);
     const int side = RenderedPictureSide(job.Crop, c.step);
     for (const ViewDirection& view : ViewsToRender()) {
-        const std::string where = std::string(view.name) + " " + std::to_string(view.angleX);
-        job.Engine->ViewAngleX = view.angleX;
-        job.Engine->ViewAngleY = view.angleY;
-        job.Engine->ViewAngleZ = view.angleZ;
+        const std::string where = std::string(view.name) + " " + std::to_string(view.angles.x);
+        job.Engine->Angles = view.angles;
         ASSERT_TRUE(job.Engine->RenderView()) << where;
         const RecordedPicture& picture = listener.pictures.back();
         EXPECT_EQ(picture.width, side) << where;

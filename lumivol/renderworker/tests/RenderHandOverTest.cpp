@@ -91,7 +91,7 @@ TEST_F(RenderHandOverTest, ProgressAndPictureReachTheWindowOnTheGuiThread)
     ASSERT_TRUE(worker.Job.Engine);
     EXPECT_FALSE(worker.Job.Engine->Busy);
 
-    worker.Job.Engine->ViewAngleY = 180;
+    worker.Job.Engine->Angles.y = 180;
     EXPECT_TRUE(worker.Job.Engine->RenderView());
     EXPECT_EQ(pictures, 2) << "a re-render on the GUI thread hands over at once";
 }
