@@ -42,7 +42,8 @@ public:
     // Blocks until something happens and says what (see DicomCode); a result that ends
     // the association carries DCMTK's condition text:
     // - kDicomAssociationRequest: an association was accepted (NegotiatedContexts());
-    // - kDicomAssociationRejected: a request for another AE title was rejected;
+    // - kDicomAssociationRejected: a request for another AE title was rejected, or one
+    //   proposing more than 128 presentation contexts (with the cause);
     // - kDicomDataReceived: `message` holds a C-STORE command; when its data-set type is
     //   not kNoDataSet, the next Read delivers the data set in `message.dataset`;
     // - kDicomDataSetRefused: the data set was read and dropped, answered with a failure

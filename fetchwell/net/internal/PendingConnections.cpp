@@ -1,5 +1,7 @@
 #include "PendingConnections.h"
 
+#include "AssociateRequestPdu.h"
+
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -15,18 +17,9 @@ namespace {
 
 // More connections than this waiting for their request: the oldest is given up.
 constexpr std::size_t kMaxPending = 32;
-constexpr std::size_t kPduHeaderBytes = 6;
-constexpr unsigned char kAssociateRequestPdu = 0x01;
 // A request's bytes are kept in steps of this, not at the size its header declares.
 constexpr std::size_t kReadStep = 65536;
 constexpr int kMaxEvents = 64;
-
-std::size_t PduBytes(const std::vector<unsigned char>& header)
-{
-    const std::uint32_t length = (std::uint32_t(header[2]) << 24) | (std::uint32_t(header[3]) << 16)
-        | (std::uint32_t(header[4]) << 8) | std::uint32_t(header[5]);
-    return kPduHeaderBytes + length;
-}
 
 }  // namespace
 
@@ -157,7 +150,7 @@ PendingConnections::State PendingConnections::ReadMore(Pending& pending)
     std::vector<unsigned char>& bytes = pending.bytes;
     for (;;) {
         const std::size_t have = bytes.size();
-        const std::size_t wanted = have < kPduHeaderBytes ? kPduHeaderBytes : PduBytes(bytes);
+        const std::size_t wanted = have < kPduHeaderBytes ? kPduHeaderBytes : std::size_t(PduBytes(bytes));
         if (have == wanted)
             return State::Complete;
         bytes.resize(std::min(wanted, have + kReadStep));
@@ -215,21 +208,6 @@ void PendingConnections::Close(std::size_t index)
 {
     ::close(m_pending[index].socket);  // also leaves the epoll set
     m_pending.erase(m_pending.begin() + std::ptrdiff_t(index));
-}
-
-void TurnAway(int socket)
-{
-    // A-ASSOCIATE-RJ (PS3.8 9.3.4): rejected-transient, by the service provider's
-    // presentation function, local limit exceeded.
-    static const unsigned char kReject[] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x03, 0x02};
-    // Whatever came after the request is read first: closing with unread bytes would
-    // reset the connection before the peer reads the answer.
-    unsigned char discard[4096];
-    while (::recv(socket, discard, sizeof discard, MSG_DONTWAIT) > 0) {
-    }
-    ::send(socket, kReject, sizeof kReject, MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::shutdown(socket, SHUT_WR);
-    ::close(socket);
 }
 
 }  // namespace fetchwell

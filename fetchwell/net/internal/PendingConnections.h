@@ -83,9 +83,4 @@ private:
     std::vector<Pending> m_pending;  // in order of arrival
 };
 
-// Answers a connection whose request is whole with A-ASSOCIATE-RJ, rejected
-// transiently (the peer may try again later: another association is being served),
-// and closes it.
-void TurnAway(int socket);
-
 }  // namespace fetchwell

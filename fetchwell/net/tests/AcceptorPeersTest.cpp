@@ -218,6 +218,39 @@ TEST_F(AcceptorPeersTest, ARequestOfMoreThan64KiBIsAnsweredAndOneLargerThanAnyPe
     EXPECT_TRUE(huge.WaitForClose(3000));
 }
 
+// Presentation context IDs are the odd numbers 1 to 255: a request cannot hold more
+// than 128. One of 58,000 tiny contexts within the 1 MiB bound held the acceptor for
+// 20 s of negotiation, and a stop waited for it.
+TEST_F(AcceptorPeersTest, ARequestOfMoreThan128ContextsIsRejectedAtOnceAndHoldsUpNoStop)
+{
+    struct Case { const char* name; int contexts; char answer; };
+    const Case cases[] = {
+        {"58,000 contexts", 58000, testpeer::kAssociateReject},
+        {"129 contexts", 129, testpeer::kAssociateReject},
+        {"128 contexts", 128, testpeer::kAssociateAccept},
+    };
+    Listen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawAssociation peer(port);
+        const QByteArray request = testpeer::ManyContextsRequest(kCalled, c.contexts);
+        ASSERT_LE(request.size(), 1 << 20);
+        ASSERT_TRUE(peer.Write(request));
+        const QByteArray answer = peer.ReadPdu(5000);
+        ASSERT_FALSE(answer.isEmpty());
+        EXPECT_EQ(answer[0], c.answer);
+        if (c.answer == testpeer::kAssociateReject) {
+            EXPECT_EQ(answer[7], 1) << "rejected permanently";
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    Finish();
+    EXPECT_LT(timer.elapsed(), 1500) << "a stop waited for a request";
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRejected, kDicomAssociationRejected,
+                                               kDicomAssociationRequest, kDicomStopped}));
+}
+
 TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)
 {
     Listen();

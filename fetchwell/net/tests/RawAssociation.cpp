@@ -4,6 +4,10 @@
 
 #include <QElapsedTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace fetchwell::testpeer {
 
 namespace {
@@ -84,8 +88,17 @@ QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abs
     return RequestWithContexts(called, contexts);
 }
 
-RawAssociation::RawAssociation(int port)
+QByteArray ManyContextsRequest(const QByteArray& called, int contexts)
 {
+    QByteArray items = ContextItem(1, UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax});
+    for (int i = 1; i < contexts; ++i)
+        items += ContextItem(1 + 2 * (i % 128), "1", {"1"});
+    return RequestWithContexts(called, items);
+}
+
+RawAssociation::RawAssociation(int port, const char* from)
+{
+    m_socket.bind(QHostAddress(QString::fromLatin1(from)));
     m_socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
     m_socket.waitForConnected(5000);
 }
@@ -94,6 +107,26 @@ bool RawAssociation::Write(const QByteArray& bytes)
 {
     m_socket.write(bytes);
     return m_socket.waitForBytesWritten(5000);
+}
+
+bool RawAssociation::WriteWithFin(const QByteArray& bytes)
+{
+    const int fd = int(m_socket.socketDescriptor());
+    // Corked, the bytes wait in one segment, and the FIN joins it.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return ::shutdown(fd, SHUT_WR) == 0;
+}
+
+void RawAssociation::ShutdownWrite()
+{
+    ::shutdown(int(m_socket.socketDescriptor()), SHUT_WR);
 }
 
 bool RawAssociation::Associate(const QByteArray& called, const QByteArray& abstractSyntax,
