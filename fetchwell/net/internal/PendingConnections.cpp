@@ -87,7 +87,7 @@ bool PendingConnections::Next(AssociationRequest& request)
             else if (fd == m_listening)
                 AcceptNew();
             else
-                OnEvent(fd, (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0);
+                OnEvent(fd);
         }
         DropExpired();
         if (woken) {
@@ -109,7 +109,7 @@ void PendingConnections::AcceptNew()
         if (m_pending.size() >= kMaxPending)
             Close(0);
         epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+        event.events = EPOLLIN | EPOLLET;
         event.data.fd = socket;
         ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &event);
         m_pending.push_back({socket, Clock::now(), {}});
@@ -118,25 +118,20 @@ void PendingConnections::AcceptNew()
     }
 }
 
-void PendingConnections::OnEvent(int socket, bool peerGone)
+// Whatever the event (more bytes, the peer's FIN or reset), the request is read on: the
+// last bytes may have come with the FIN, and a request that came whole is served.
+void PendingConnections::OnEvent(int socket)
 {
     const auto found = std::find_if(m_pending.begin(), m_pending.end(),
                                     [socket](const Pending& pending) { return pending.socket == socket; });
-    if (found == m_pending.end())
-        return;
-    const std::size_t index = std::size_t(found - m_pending.begin());
-    if (peerGone) {
-        Close(index);
-        return;
-    }
-    if (found->complete)
+    if (found == m_pending.end() || found->complete)
         return;
     switch (ReadMore(*found)) {
     case State::Complete:
         found->complete = true;
         break;
     case State::Dropped:
-        Close(index);
+        Close(std::size_t(found - m_pending.begin()));
         break;
     case State::Waiting:
         break;
@@ -144,7 +139,8 @@ void PendingConnections::OnEvent(int socket, bool peerGone)
 }
 
 // Reads what has come of the request, never past its end: whatever the peer sends
-// after it stays for the association. Edge-triggered: reads until nothing is left.
+// after it stays for the association. Edge-triggered: reads until nothing is left; the
+// end of the stream or an error before the request is whole drops the connection.
 PendingConnections::State PendingConnections::ReadMore(Pending& pending)
 {
     std::vector<unsigned char>& bytes = pending.bytes;

@@ -6,8 +6,9 @@
 // byte at a time holds up no peer that speaks, and the reading of a request handed on
 // does not wait either. A connection whose request has not come whole within the
 // accept wait, that sends anything but an association request, declares one larger
-// than kMaxAssociationRequestBytes, or whose peer has gone (closed or shut its sending
-// side), is closed.
+// than kMaxAssociationRequestBytes, or whose peer has gone (closed, reset or shut its
+// sending side) before the request was whole, is closed. A whole request is handed on
+// even when the peer has shut its sending side since: it still reads the answer.
 //
 // The wait sleeps on the sockets (edge-triggered) and on a wake-up that another thread
 // raises; it wakes for nothing else but the accept wait's end.
@@ -69,7 +70,7 @@ private:
     enum class State { Waiting, Complete, Dropped };
 
     void AcceptNew();
-    void OnEvent(int socket, bool peerGone);
+    void OnEvent(int socket);
     static State ReadMore(Pending& pending);
     int MillisecondsToNextExpiry() const;
     void DropExpired();

@@ -251,6 +251,38 @@ TEST_F(AcceptorPeersTest, ARequestOfMoreThan128ContextsIsRejectedAtOnceAndHoldsU
                                                kDicomAssociationRequest, kDicomStopped}));
 }
 
+// A request whose last bytes came in the segment that also carried the peer's FIN was
+// dropped unanswered, while the same bytes with the FIN a moment later were served.
+TEST_F(AcceptorPeersTest, ARequestIsServedWhenThePeersFinComesWithItsLastBytesOrLater)
+{
+    enum class Fin { WithTheLastBytes, RightAfter, AfterTheAnswer };
+    struct Case { const char* name; Fin fin; };
+    const Case cases[] = {
+        {"the FIN in the segment of the last bytes", Fin::WithTheLastBytes},
+        {"the FIN right after the request", Fin::RightAfter},
+        {"the FIN after the answer", Fin::AfterTheAnswer},
+    };
+    Listen();
+    const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                          UID_LittleEndianImplicitTransferSyntax);
+    std::size_t ended = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WAIT_UNTIL(Results().size() == ended, 10000);  // one association at a time
+        ended += 2;
+        RawAssociation peer(port);
+        ASSERT_TRUE(c.fin == Fin::WithTheLastBytes ? peer.WriteWithFin(request) : peer.Write(request));
+        if (c.fin == Fin::RightAfter)
+            peer.ShutdownWrite();
+        const QByteArray answer = peer.ReadPdu(5000);
+        ASSERT_FALSE(answer.isEmpty());
+        EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+        peer.ShutdownWrite();
+        WAIT_UNTIL(Results().size() == ended, 10000);
+        EXPECT_EQ(Results()[ended - 2], quint32(kDicomAssociationRequest));
+    }
+}
+
 TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)
 {
     Listen();
