@@ -3,6 +3,7 @@
 #include "AssociateRequestPdu.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -10,16 +11,27 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace fetchwell {
 
 namespace {
 
-// More connections than this waiting for their request: the oldest is given up.
+// More connections than this waiting for their request: one is given up.
 constexpr std::size_t kMaxPending = 32;
 // A request's bytes are kept in steps of this, not at the size its header declares.
 constexpr std::size_t kReadStep = 65536;
 constexpr int kMaxEvents = 64;
+
+std::string AddressOf(const sockaddr_storage& peer)
+{
+    if (peer.ss_family == AF_INET6) {
+        const in6_addr& address = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+        return std::string(reinterpret_cast<const char*>(&address), sizeof address);
+    }
+    const in_addr& address = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+    return std::string(reinterpret_cast<const char*>(&address), sizeof address);
+}
 
 }  // namespace
 
@@ -103,19 +115,41 @@ void PendingConnections::AcceptNew()
         // Accepted sockets block, as the toolkit expects; they keep the listening
         // socket's options (no delay, send time-out). Their requests are read here
         // without waiting all the same.
-        const int socket = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int socket = ::accept4(m_listening, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
         if (socket < 0)
             return;
+        const std::string address = AddressOf(peer);
         if (m_pending.size() >= kMaxPending)
-            Close(0);
+            Close(IndexToGiveUp(address));
         epoll_event event{};
         event.events = EPOLLIN | EPOLLET;
         event.data.fd = socket;
         ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &event);
-        m_pending.push_back({socket, Clock::now(), {}});
+        m_pending.push_back({socket, address, Clock::now(), {}});
         // Bytes that came with the connection are seen at the next wake-up: adding a
         // readable socket reports it once.
     }
+}
+
+// The oldest connection of the address that holds the most, the new one counted (the
+// oldest of all when every address holds as many).
+std::size_t PendingConnections::IndexToGiveUp(const std::string& newAddress) const
+{
+    std::map<std::string, std::size_t> held{{newAddress, 1}};
+    for (const Pending& pending : m_pending)
+        ++held[pending.address];
+    std::size_t index = 0;
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        const std::size_t count = held[m_pending[i].address];
+        if (count > most) {
+            most = count;
+            index = i;
+        }
+    }
+    return index;
 }
 
 // Whatever the event (more bytes, the peer's FIN or reset), the request is read on: the

@@ -10,11 +10,16 @@
 // sending side) before the request was whole, is closed. A whole request is handed on
 // even when the peer has shut its sending side since: it still reads the answer.
 //
+// At most kMaxPending connections wait; for a new one, the oldest connection of the
+// address that holds the most is given up, so that one address's many connections
+// push out none of another's.
+//
 // The wait sleeps on the sockets (edge-triggered) and on a wake-up that another thread
 // raises; it wakes for nothing else but the accept wait's end.
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fetchwell {
@@ -63,6 +68,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Pending {
         int socket;
+        std::string address;  // the peer's, as bytes
         Clock::time_point since;
         std::vector<unsigned char> bytes;  // of the request so far
         bool complete = false;
@@ -70,6 +76,7 @@ private:
     enum class State { Waiting, Complete, Dropped };
 
     void AcceptNew();
+    std::size_t IndexToGiveUp(const std::string& newAddress) const;
     void OnEvent(int socket);
     static State ReadMore(Pending& pending);
     int MillisecondsToNextExpiry() const;

@@ -283,6 +283,31 @@ TEST_F(AcceptorPeersTest, ARequestIsServedWhenThePeersFinComesWithItsLastBytesOr
     }
 }
 
+// 32 connections may wait for their requests; the oldest used to make room for a new
+// one, so that a flood of silent connections pushed out a peer that was still sending.
+TEST_F(AcceptorPeersTest, SilentConnectionsOfOneAddressPushOutNoRequestOfAnother)
+{
+    ListenWaitingForRequests(15);
+    const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                          UID_LittleEndianImplicitTransferSyntax);
+    RawAssociation sender(port, "127.0.0.2");
+    ASSERT_TRUE(sender.Write(request.left(20)));
+    std::vector<std::unique_ptr<RawAssociation>> silent;
+    for (int i = 0; i < 40; ++i)
+        silent.push_back(std::make_unique<RawAssociation>(port));
+    const auto givenUp = [&silent] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto& s) { return !s->Connected(); });
+    };
+    // 41 connections wait: the silent address's oldest nine are given up.
+    WAIT_UNTIL(givenUp() == 9, 5000);
+    ASSERT_TRUE(sender.Write(request.mid(20)));
+    const QByteArray answer = sender.ReadPdu(5000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(silent[std::size_t(i)]->Connected()) << "silent connection " << i;
+}
+
 TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)
 {
     Listen();
