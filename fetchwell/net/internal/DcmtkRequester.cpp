@@ -171,6 +171,7 @@ DicomResult DcmtkRequester::Send(const DicomRequest& request)
     }
     if (request.kind != DicomRequest::Kind::Echo && !request.identifier)
         return DicomResult(kDicomSendFailed, QStringLiteral("The request has no identifier"));
+    m_requestMessageId = messageId;
     const OFCondition result = DIMSE_sendMessageUsingMemoryData(m_association, m_contextId, &dimse, nullptr,
                                                                 request.identifier, nullptr, nullptr);
     return result.good() ? DicomResult(kDicomOk) : ResultOf(kDicomSendFailed, result);
@@ -217,6 +218,8 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
     case CommandReading::kCommand:
         break;
     }
+    if (std::optional<DicomResult> refused = RefuseResponseToAnotherMessage(reading.command))
+        return refused;
     message = MessageOf(m_association, reading);
     if (reading.command.dataSetType != kNoDataSet) {
         const DicomResult dataSet = ReadResponseDataSet(message);
@@ -232,6 +235,20 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
         return DicomResult(kDicomAbortedHere, QStringLiteral("Command refused: a response without its status"));
     }
     return DicomResult(kDicomDataReceived).WithStatus(*reading.status);
+}
+
+// Responses answer the one request that is out; one that names another message is not
+// the request's answer, and what follows it cannot be trusted either.
+std::optional<DicomResult> DcmtkRequester::RefuseResponseToAnotherMessage(const DicomCommand& command)
+{
+    const bool response = (command.commandField & 0x8000) != 0;
+    if (!response || command.messageId == m_requestMessageId)
+        return std::nullopt;
+    Abort();
+    return DicomResult(kDicomAbortedHere, QStringLiteral("Response refused: it answers message %1, the request was "
+                                                         "message %2")
+                                              .arg(command.messageId)
+                                              .arg(m_requestMessageId));
 }
 
 DicomResult DcmtkRequester::ReadResponse(DicomMessage& message)

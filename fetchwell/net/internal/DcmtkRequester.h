@@ -53,6 +53,7 @@ private:
     };
 
     std::optional<DicomResult> ReadCommand(int sliceSeconds, DicomMessage& message);
+    std::optional<DicomResult> RefuseResponseToAnotherMessage(const DicomCommand& command);
     DicomResult ReadResponseDataSet(DicomMessage& message);
     void Forget();
 
@@ -62,6 +63,7 @@ private:
     T_ASC_PresentationContextID m_contextId = 0;
     QList<PresentationContextResult> m_contexts;
     DIC_US m_nextMessageId = 1;
+    DIC_US m_requestMessageId = 0;  // of the last request sent
     ReadInterrupter m_stop;
     WatchedTransport m_transport{m_stop};  // outlives m_network, which uses it
     std::atomic<int> m_cancelFor{-1};  // message ID of a C-CANCEL to send; -1 none

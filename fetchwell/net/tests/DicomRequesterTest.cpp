@@ -259,6 +259,52 @@ TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
     }
 }
 
+// A response that answers another message than the request (a peer mixing up its
+// operations, or a stale answer) was taken as the request's: it now ends the
+// association, with both message IDs in the reason.
+TEST(RequesterResponses, AResponseToAnotherMessageIsRefusedAndAborts)
+{
+    const QByteArray identifier = QByteArray::fromHex("08005200" "4353" "0600") + "STUDY ";
+    struct Case {
+        const char* name;
+        RequesterService service;
+        quint16 responseField;
+        quint16 status;
+        quint16 idShift;
+        quint32 result;
+    };
+    const Case cases[] = {
+        {"final C-FIND response to the request", FindService(), 0x8020, 0x0000, 0, kDicomDataReceived},
+        {"final C-FIND response to the next message", FindService(), 0x8020, 0x0000, 1, kDicomAbortedHere},
+        {"pending C-FIND response to an earlier message", FindService(), 0x8020, 0xFF00, 0xFFFF, kDicomAbortedHere},
+        {"pending C-MOVE response to another message", MoveService(), 0x8021, 0xFF00, 7, kDicomAbortedHere},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> aborted{false};
+        testpeer::RawResponder peer([&](testpeer::RawResponder& responder) {
+            const bool pending = c.status == 0xFF00;
+            if (responder.ReadRequest() != 0
+                && responder.RespondToAnother(c.idShift, c.responseField, c.status, pending ? &identifier : nullptr))
+                aborted.store(responder.PeerAborts());
+        });
+        DicomRequester requester(c.service);
+        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
+        DcmDataset request;
+        ASSERT_TRUE(requester.Send(RequestOf(c.service, request)).Ok()) << c.name;
+        DicomMessage response;
+        const DicomResult r = requester.ReadResponse(response);
+        EXPECT_EQ(r.Code(), c.result) << c.name << ": " << r.Reason().toStdString();
+        if (c.result == kDicomAbortedHere) {
+            EXPECT_TRUE(r.Reason().contains("Response refused: it answers message")) << c.name << ": "
+                                                                                      << r.Reason().toStdString();
+            EXPECT_FALSE(requester.HasAssociation()) << c.name;
+            WAIT_UNTIL(peer.finished(), 10000);
+            EXPECT_TRUE(aborted.load()) << c.name;
+        }
+        requester.Abort();
+    }
+}
+
 // The requester proposes little-endian syntaxes only; an archive that accepts the
 // context in another (which the scan of its responses would read apart from DCMTK)
 // gets an A-ABORT, and the connect fails with the reason.

@@ -119,8 +119,14 @@ quint16 RawResponder::ReadRequest()
 
 bool RawResponder::Respond(quint16 commandField, quint16 status, const QByteArray* dataSet)
 {
+    return RespondToAnother(0, commandField, status, dataSet);
+}
+
+bool RawResponder::RespondToAnother(quint16 idShift, quint16 commandField, quint16 status, const QByteArray* dataSet)
+{
+    const quint16 respondedTo = quint16(d->messageId + idShift);
     const QByteArray elements = CommandElement(0x0002, d->sopClass) + CommandElement(0x0100, Le16(commandField))
-        + CommandElement(0x0120, Le16(d->messageId)) + CommandElement(0x0800, Le16(dataSet ? 0x0000 : 0x0101))
+        + CommandElement(0x0120, Le16(respondedTo)) + CommandElement(0x0800, Le16(dataSet ? 0x0000 : 0x0101))
         + CommandElement(0x0900, Le16(status));
     return d->WritePdv(Command(elements), true) && (!dataSet || d->WritePdv(*dataSet, false));
 }
