@@ -2,11 +2,14 @@
 
 #include "DcmtkCondition.h"
 #include "DcmtkNegotiation.h"
+#include "PeerConnect.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/assoc.h>
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/ofstd/ofstd.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -46,13 +49,6 @@ DcmtkRequester::DcmtkRequester(const RequesterService& service) : m_service(serv
     m_service.maxPduLength = std::clamp(service.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
 }
 
-DcmTransportConnection* DcmtkRequester::WatchedTransport::createConnection(DcmNativeSocketType openSocket,
-                                                                          OFBool useSecureLayer)
-{
-    m_stop.Watch(int(openSocket));
-    return DcmTransportLayer::createConnection(openSocket, useSecureLayer);
-}
-
 DcmtkRequester::~DcmtkRequester()
 {
     Drop();
@@ -87,34 +83,22 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
         }
         ASC_setTransportLayer(m_network, &m_transport, 0);
     }
-    T_ASC_Parameters* parameters = nullptr;
-    OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
-    if (result.bad())
-        return ResultOf(kDicomConnectFailed, result);
-    ASC_setAPTitles(parameters, callingAe.toLatin1().constData(), calledAe.toLatin1().constData(), nullptr);
-    const QByteArray peer = QStringLiteral("%1:%2").arg(host).arg(port).toLatin1();
-    ASC_setPresentationAddresses(parameters, OFStandard::getHostName().c_str(), peer.constData());
-    std::vector<const char*> syntaxes;
-    for (const QByteArray& syntax : m_service.transferSyntaxes)
-        syntaxes.push_back(syntax.constData());
-    ASC_addPresentationContext(parameters, 1, m_service.abstractSyntax.constData(), syntaxes.data(),
-                               int(syntaxes.size()));
-
     m_stop.Reset();
-    result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
-                                    m_service.receiveTimeoutSeconds);
-    if (result.bad()) {
-        DicomResult failed = m_stop.Interrupted() ? DicomResult(kDicomStopped) : ResultOf(kDicomConnectFailed, result);
-        if (result == DUL_ASSOCIATIONREJECTED)
-            failed =
-                DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));
-        if (m_association)
-            ASC_dropAssociation(m_association);
-        else
-            ASC_destroyAssociationParameters(&parameters);
-        Forget();
-        return failed;
+    const PeerConnect peer = ConnectUnlessStopped(host.toLatin1().constData(), port, m_stop);
+    if (peer.stopped)
+        return kDicomStopped;
+    if (peer.socket < 0)
+        return ResultOf(kDicomConnectFailed, peer.condition);
+    const LoopbackRendezvous rendezvous;
+    if (!rendezvous.Listening()) {
+        ::close(peer.socket);
+        return ResultOf(kDicomConnectFailed, rendezvous.Failure());
     }
+    m_transport.HandOver(peer.socket);
+    const DicomResult requested = RequestAssociation(callingAe, calledAe, rendezvous.Address());
+    m_transport.HandOver(-1);
+    if (!requested.Ok())
+        return requested;
     TuneSocket(m_association, m_service.receiveTimeoutSeconds, m_service.sendTimeoutSeconds);
     m_stop.Watch(SocketOf(m_association));
     m_contexts = NegotiatedContextResults(m_association);
@@ -125,6 +109,37 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
                                                           .arg(QString::fromLatin1(m_service.abstractSyntax)));
     }
     return CheckAcceptedSyntax();
+}
+
+// The A-ASSOCIATE exchange on the connection handed over; DCMTK reaches it at `address`.
+DicomResult DcmtkRequester::RequestAssociation(const QString& callingAe, const QString& calledAe,
+                                               const QByteArray& address)
+{
+    T_ASC_Parameters* parameters = nullptr;
+    OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
+    if (result.bad())
+        return ResultOf(kDicomConnectFailed, result);
+    ASC_setAPTitles(parameters, callingAe.toLatin1().constData(), calledAe.toLatin1().constData(), nullptr);
+    ASC_setPresentationAddresses(parameters, OFStandard::getHostName().c_str(), address.constData());
+    std::vector<const char*> syntaxes;
+    for (const QByteArray& syntax : m_service.transferSyntaxes)
+        syntaxes.push_back(syntax.constData());
+    ASC_addPresentationContext(parameters, 1, m_service.abstractSyntax.constData(), syntaxes.data(),
+                               int(syntaxes.size()));
+
+    result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
+                                    m_service.receiveTimeoutSeconds);
+    if (result.good())
+        return kDicomOk;
+    DicomResult failed = m_stop.Interrupted() ? DicomResult(kDicomStopped) : ResultOf(kDicomConnectFailed, result);
+    if (result == DUL_ASSOCIATIONREJECTED)
+        failed = DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));
+    if (m_association)
+        ASC_dropAssociation(m_association);
+    else
+        ASC_destroyAssociationParameters(&parameters);
+    Forget();
+    return failed;
 }
 
 // DCMTK takes whatever transfer syntax the peer names for the context. Responses are

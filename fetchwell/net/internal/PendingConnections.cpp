@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,33 +33,6 @@ std::string AddressOf(const sockaddr_storage& peer)
 }
 
 }  // namespace
-
-WakeUp::WakeUp()
-    : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{
-}
-
-WakeUp::~WakeUp()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-void WakeUp::Raise()
-{
-    const std::uint64_t one = 1;
-    if (::write(m_fd, &one, sizeof one) < 0) {
-        // The counter is full: a wake-up is pending already.
-    }
-}
-
-void WakeUp::Take()
-{
-    std::uint64_t raised = 0;
-    if (::read(m_fd, &raised, sizeof raised) < 0) {
-        // Nothing was raised.
-    }
-}
 
 PendingConnections::PendingConnections(int listeningSocket, WakeUp& wakeUp, std::chrono::milliseconds acceptWait)
     : m_listening(listeningSocket), m_wakeUp(wakeUp), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),

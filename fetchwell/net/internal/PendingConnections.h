@@ -17,6 +17,8 @@
 // The wait sleeps on the sockets (edge-triggered) and on a wake-up that another thread
 // raises; it wakes for nothing else but the accept wait's end.
 
+#include "WakeUp.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -32,24 +34,6 @@ constexpr std::uint32_t kMaxAssociationRequestBytes = std::uint32_t(1) << 20;
 struct AssociationRequest {
     int socket = -1;
     std::vector<unsigned char> pdu;  // the A-ASSOCIATE-RQ PDU, its header included
-};
-
-// Ends a wait on PendingConnections from any thread: a wake-up raised while nobody
-// waits ends the next wait.
-class WakeUp {
-public:
-    WakeUp();
-    ~WakeUp();
-    WakeUp(const WakeUp&) = delete;
-    WakeUp& operator=(const WakeUp&) = delete;
-
-    void Raise();
-    // The waiter's side: the descriptor to wait on, and the wake-up taken.
-    int Descriptor() const { return m_fd; }
-    void Take();
-
-private:
-    int m_fd;
 };
 
 class PendingConnections {
