@@ -147,7 +147,8 @@ TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
     const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
                                                           UID_LittleEndianImplicitTransferSyntax);
     ASSERT_TRUE(half.Write(request.left(request.size() / 2)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WAIT_UNTIL(half.PeerHasReadAll(), 5000);
+    // A second of waiting for the rest, measured.
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const double used = ProcessCpuSeconds() - before;
@@ -173,7 +174,7 @@ TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the request's rest";
+    EXPECT_LT(timer.elapsed(), 1500) << "a stop waited for the request's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomStopped}));
 }
 
@@ -315,11 +316,11 @@ TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThe
     ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit));
     ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.77"));
     ASSERT_TRUE(peer.SendPdv(false, false, DataSetOf(4000).left(2000)));  // and no more
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WAIT_UNTIL(peer.PeerHasReadAll(), 5000);
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the object's rest";
+    EXPECT_LT(timer.elapsed(), 1500) << "a stop waited for the object's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
     EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
     const QByteArray abort = peer.ReadPdu(2000);

@@ -3,6 +3,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,6 +12,33 @@
 namespace fetchwell::testpeer {
 
 namespace {
+
+// The send and receive queues of the connection from `localPort` to `remotePort`, as
+// bytes; -1 when there is none.
+struct Queues {
+    qint64 send = -1;
+    qint64 receive = -1;
+};
+
+Queues QueuesOf(quint16 localPort, quint16 remotePort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    table.readLine();  // the header
+    while (!table.atEnd()) {
+        // "sl local_address rem_address st tx_queue:rx_queue ...", ports in hex.
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        const auto portOf = [](const QByteArray& address) { return address.split(':').value(1).toUShort(nullptr, 16); };
+        if (portOf(fields[1]) != localPort || portOf(fields[2]) != remotePort)
+            continue;
+        const QList<QByteArray> queues = fields[4].split(':');
+        return {queues.value(0).toLongLong(nullptr, 16), queues.value(1).toLongLong(nullptr, 16)};
+    }
+    return {};
+}
 
 QByteArray BigEndian16(int value)
 {
@@ -198,6 +226,13 @@ bool RawAssociation::WaitForClose(int timeoutMs)
         m_socket.waitForReadyRead(50);
     }
     return m_socket.state() != QAbstractSocket::ConnectedState;
+}
+
+bool RawAssociation::PeerHasReadAll() const
+{
+    const quint16 ours = m_socket.localPort();
+    const quint16 theirs = m_socket.peerPort();
+    return QueuesOf(ours, theirs).send == 0 && QueuesOf(theirs, ours).receive == 0;
 }
 
 int StatusInPdu(const QByteArray& pdu)

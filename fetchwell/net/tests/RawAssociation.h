@@ -48,6 +48,9 @@ public:
     QByteArray ReadPdu(int timeoutMs);
     // The peer closed its side (after what it sent has been read).
     bool WaitForClose(int timeoutMs);
+    // The peer has read every byte sent so far: none waits in its receive queue, none
+    // in ours unacknowledged (as the system shows them in /proc/net/tcp).
+    bool PeerHasReadAll() const;
     // Drops the connection at once, without a word.
     void Reset() { m_socket.abort(); }
 

@@ -10,8 +10,9 @@
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/dcmnet/dul.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace fetchwell::testpeer {
 
@@ -20,6 +21,8 @@ struct RawResponder::Private {
     T_ASC_Network* network = nullptr;
     T_ASC_Association* association = nullptr;
     std::atomic<bool> stop{false};
+    std::mutex stopLock;
+    std::condition_variable stopped;
     T_ASC_PresentationContextID contextId = 0;
     QByteArray sopClass;
     quint16 messageId = 0;
@@ -79,7 +82,11 @@ RawResponder::RawResponder(ResponderScript script, const char* acceptedSyntax) :
 
 RawResponder::~RawResponder()
 {
-    d->stop.store(true);
+    {
+        std::lock_guard<std::mutex> lock(d->stopLock);
+        d->stop.store(true);
+    }
+    d->stopped.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     if (d->association) {
@@ -147,8 +154,8 @@ bool RawResponder::PeerAborts()
 
 void RawResponder::Stall()
 {
-    while (!d->stop.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::unique_lock<std::mutex> lock(d->stopLock);
+    d->stopped.wait(lock, [this] { return d->stop.load(); });
 }
 
 QByteArray NestedIdentifier(int depth, const QByteArray& prefix)
