@@ -1,5 +1,7 @@
 #include "AssociateRequestPdu.h"
 
+#include <cstdint>
+
 namespace fetchwell {
 
 namespace {
@@ -11,11 +13,11 @@ constexpr unsigned char kPresentationContextItem = 0x20;
 
 }  // namespace
 
-std::uint64_t PduBytes(const std::vector<unsigned char>& header)
+std::size_t PduBytes(const std::vector<unsigned char>& header)
 {
     const std::uint32_t length = (std::uint32_t(header[2]) << 24) | (std::uint32_t(header[3]) << 16)
         | (std::uint32_t(header[4]) << 8) | std::uint32_t(header[5]);
-    return kPduHeaderBytes + std::uint64_t(length);
+    return kPduHeaderBytes + length;
 }
 
 std::size_t PresentationContextCount(const std::vector<unsigned char>& pdu)

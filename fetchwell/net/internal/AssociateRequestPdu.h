@@ -3,7 +3,6 @@
 // request itself before DCMTK parses it.
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace fetchwell {
@@ -17,7 +16,7 @@ constexpr std::size_t kMaxPresentationContexts = 128;
 
 // The length of the whole PDU (its header included) that `header` (at least
 // kPduHeaderBytes) declares.
-std::uint64_t PduBytes(const std::vector<unsigned char>& header);
+std::size_t PduBytes(const std::vector<unsigned char>& header);
 
 // The presentation context items of a whole request PDU, counted up to the first item
 // whose length runs past the end (DCMTK refuses such a request itself).

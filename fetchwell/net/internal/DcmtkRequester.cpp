@@ -9,8 +9,6 @@
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/ofstd/ofstd.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -83,22 +81,9 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
         }
         ASC_setTransportLayer(m_network, &m_transport, 0);
     }
-    m_stop.Reset();
-    const PeerConnect peer = ConnectUnlessStopped(host.toLatin1().constData(), port, m_stop);
-    if (peer.stopped)
-        return kDicomStopped;
-    if (peer.socket < 0)
-        return ResultOf(kDicomConnectFailed, peer.condition);
-    const LoopbackRendezvous rendezvous;
-    if (!rendezvous.Listening()) {
-        ::close(peer.socket);
-        return ResultOf(kDicomConnectFailed, rendezvous.Failure());
-    }
-    m_transport.HandOver(peer.socket);
-    const DicomResult requested = RequestAssociation(callingAe, calledAe, rendezvous.Address());
-    m_transport.HandOver(-1);
-    if (!requested.Ok())
-        return requested;
+    const DicomResult associated = Associate(callingAe, calledAe, host, port);
+    if (!associated.Ok())
+        return associated;
     TuneSocket(m_association, m_service.receiveTimeoutSeconds, m_service.sendTimeoutSeconds);
     m_stop.Watch(SocketOf(m_association));
     m_contexts = NegotiatedContextResults(m_association);
@@ -109,6 +94,26 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
                                                           .arg(QString::fromLatin1(m_service.abstractSyntax)));
     }
     return CheckAcceptedSyntax();
+}
+
+// The TCP connection is made here, where the stop ends its wait, and handed to DCMTK
+// for the A-ASSOCIATE exchange (HandedConnection.h).
+DicomResult DcmtkRequester::Associate(const QString& callingAe, const QString& calledAe, const QString& host,
+                                      int port)
+{
+    m_stop.Reset();
+    const LoopbackRendezvous rendezvous;
+    if (!rendezvous.Listening())
+        return ResultOf(kDicomConnectFailed, rendezvous.Failure());
+    const PeerConnect peer = ConnectUnlessStopped(host.toLatin1().constData(), port, m_stop);
+    if (peer.stopped)
+        return kDicomStopped;
+    if (peer.socket < 0)
+        return ResultOf(kDicomConnectFailed, peer.condition);
+    m_transport.HandOver(peer.socket);
+    const DicomResult requested = RequestAssociation(callingAe, calledAe, rendezvous.Address());
+    m_transport.HandOver(-1);
+    return requested;
 }
 
 // The A-ASSOCIATE exchange on the connection handed over; DCMTK reaches it at `address`.

@@ -39,6 +39,7 @@ public:
     DicomResult SendCancel(quint16 messageIdBeingRespondedTo);
 
 private:
+    DicomResult Associate(const QString& callingAe, const QString& calledAe, const QString& host, int port);
     DicomResult RequestAssociation(const QString& callingAe, const QString& calledAe, const QByteArray& address);
     DicomResult CheckAcceptedSyntax();
 

@@ -1,7 +1,6 @@
 #include "HandedConnection.h"
 
-#include <dcmtk/dcmnet/cond.h>
-#include <dcmtk/ofstd/ofstd.h>
+#include "PeerConnect.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -9,20 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 namespace fetchwell {
-
-namespace {
-
-OFCondition SystemFailure(int error)
-{
-    char text[256];
-    const std::string message = std::string("TCP Initialization Error: ") + OFStandard::strerror(error, text, sizeof text);
-    return makeDcmnetCondition(DULC_TCPINITERROR, OF_error, message.c_str());
-}
-
-}  // namespace
 
 LoopbackRendezvous::LoopbackRendezvous()
     : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
@@ -34,7 +21,7 @@ LoopbackRendezvous::LoopbackRendezvous()
     if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
         || ::listen(m_socket, 1) != 0
         || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        m_failure = SystemFailure(errno);
+        m_failure = TcpInitializationError(errno);
         return;
     }
     m_port = ntohs(address.sin_port);

@@ -18,4 +18,7 @@ struct PeerConnect {
 // The host is a name or an address, looked up as DCMTK looks it up.
 PeerConnect ConnectUnlessStopped(const char* host, int port, const ReadInterrupter& stop);
 
+// DCMTK's condition for a connection that could not be set up, with the system's reason.
+OFCondition TcpInitializationError(int systemError);
+
 }  // namespace fetchwell

@@ -152,7 +152,7 @@ PendingConnections::State PendingConnections::ReadMore(Pending& pending)
     std::vector<unsigned char>& bytes = pending.bytes;
     for (;;) {
         const std::size_t have = bytes.size();
-        const std::size_t wanted = have < kPduHeaderBytes ? kPduHeaderBytes : std::size_t(PduBytes(bytes));
+        const std::size_t wanted = have < kPduHeaderBytes ? kPduHeaderBytes : PduBytes(bytes);
         if (have == wanted)
             return State::Complete;
         bytes.resize(std::min(wanted, have + kReadStep));
