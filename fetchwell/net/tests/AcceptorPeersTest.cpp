@@ -20,6 +20,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,13 @@ protected:
             acceptor->Stop();
         if (reader.joinable())
             reader.join();
+    }
+
+    // Associations are served one at a time, each ending with two results: waits until
+    // `associations` have ended (false on time-out).
+    bool Ended(std::size_t associations)
+    {
+        return QTest::qWaitFor([&] { return Results().size() == 2 * associations; }, 10000);
     }
 
     std::vector<quint32> Results()
@@ -266,11 +274,10 @@ TEST_F(AcceptorPeersTest, ARequestIsServedWhenThePeersFinComesWithItsLastBytesOr
     Listen();
     const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
                                                           UID_LittleEndianImplicitTransferSyntax);
-    std::size_t ended = 0;
-    for (const Case& c : cases) {
+    for (std::size_t served = 0; served < std::size(cases); ++served) {
+        const Case& c = cases[served];
         SCOPED_TRACE(c.name);
-        WAIT_UNTIL(Results().size() == ended, 10000);  // one association at a time
-        ended += 2;
+        ASSERT_TRUE(Ended(served));
         RawAssociation peer(port);
         ASSERT_TRUE(c.fin == Fin::WithTheLastBytes ? peer.WriteWithFin(request) : peer.Write(request));
         if (c.fin == Fin::RightAfter)
@@ -279,8 +286,8 @@ TEST_F(AcceptorPeersTest, ARequestIsServedWhenThePeersFinComesWithItsLastBytesOr
         ASSERT_FALSE(answer.isEmpty());
         EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
         peer.ShutdownWrite();
-        WAIT_UNTIL(Results().size() == ended, 10000);
-        EXPECT_EQ(Results()[ended - 2], quint32(kDicomAssociationRequest));
+        ASSERT_TRUE(Ended(served + 1));
+        EXPECT_EQ(Results()[2 * served], quint32(kDicomAssociationRequest));
     }
 }
 
@@ -400,11 +407,10 @@ TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
          kDicomConnectionReset, "DUL network closed"},
     };
     Listen();
-    std::size_t ended = 0;
-    for (const Case& c : cases) {
+    for (std::size_t served = 0; served < std::size(cases); ++served) {
+        const Case& c = cases[served];
         SCOPED_TRACE(c.name);
-        WAIT_UNTIL(Results().size() == ended, 10000);  // one association at a time
-        ended += 2;
+        ASSERT_TRUE(Ended(served));
         RawAssociation peer(port);
         ASSERT_TRUE(peer.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
         ASSERT_TRUE(c.command ? peer.SendPdv(true, true, c.bytes) : peer.Write(c.bytes));
@@ -415,7 +421,7 @@ TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
             ASSERT_FALSE(answer.isEmpty());
             EXPECT_EQ(answer[0], testpeer::kAbort);
         }
-        WAIT_UNTIL(Results().size() == ended, 10000);
+        ASSERT_TRUE(Ended(served + 1));
         EXPECT_EQ(Results().back(), c.result);
         EXPECT_TRUE(Causes().back().contains(QString::fromLatin1(c.cause))) << Causes().back().toStdString();
     }
@@ -472,16 +478,15 @@ TEST_F(AcceptorPeersTest, ACommandTooLargeOrHoldingSequencesAbortsTheAssociation
         {"a value of 200 KB", testpeer::Command(store + testpeer::CommandElement(0x0902, QByteArray(200000, 'x'))),
          "Command refused: larger than 8192 bytes"},
     };
-    std::size_t ended = 0;
-    for (const Case& c : cases) {
-        WAIT_UNTIL(Results().size() == ended, 10000);
-        ended += 2;
+    for (std::size_t served = 0; served < std::size(cases); ++served) {
+        const Case& c = cases[served];
+        ASSERT_TRUE(Ended(served));
         RawAssociation peer(port);
         ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << c.name;
         // The acceptor aborts at the first PDV past the bound: later writes may fail.
         peer.SendInPdvs(true, c.command);
         EXPECT_TRUE(peer.WaitForClose(5000)) << c.name;
-        WAIT_UNTIL(Results().size() == ended, 10000);
+        ASSERT_TRUE(Ended(served + 1));
         EXPECT_EQ(Results().back(), quint32(kDicomAbortedHere)) << c.name;
         EXPECT_TRUE(Causes().back().contains(c.reason)) << Causes().back().toStdString();
     }

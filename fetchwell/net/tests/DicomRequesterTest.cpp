@@ -193,6 +193,18 @@ DicomRequest RequestOf(const RequesterService& service, DcmDataset& identifier)
     return {move ? DicomRequest::Kind::Move : DicomRequest::Kind::Find, &identifier, "FETCHWELL", 0};
 }
 
+// Connects to a scripted peer, sends the service's request and reads the first
+// response; a connect or send that failed is the result.
+DicomResult FirstResponse(DicomRequester& requester, const RequesterService& service, int port,
+                          DicomMessage& response)
+{
+    DicomResult result = requester.Connect("FETCHWELL", "RAW", "127.0.0.1", port);
+    DcmDataset identifier;
+    if (result.Ok())
+        result = requester.Send(RequestOf(service, identifier));
+    return result.Ok() ? requester.ReadResponse(response) : result;
+}
+
 // A response whose data set the requester must not take: the read fails with the
 // reason, the association can be aborted, and the process goes on.
 TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReason)
@@ -231,11 +243,8 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
             responder.Stall();
         });
         DicomRequester requester(c.service);
-        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
-        DcmDataset identifier;
-        ASSERT_TRUE(requester.Send(RequestOf(c.service, identifier)).Ok()) << c.name;
         DicomMessage response;
-        const DicomResult r = requester.ReadResponse(response);
+        const DicomResult r = FirstResponse(requester, c.service, peer.port(), response);
         EXPECT_EQ(r.Code(), quint32(kDicomDataSetRefused)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_FALSE(response.dataset) << c.name;
@@ -270,11 +279,8 @@ TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
                 aborted.store(responder.PeerAborts());
         });
         DicomRequester requester(FindService());
-        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
-        DcmDataset identifier;
-        ASSERT_TRUE(requester.Send(RequestOf(FindService(), identifier)).Ok()) << c.name;
         DicomMessage response;
-        const DicomResult r = requester.ReadResponse(response);
+        const DicomResult r = FirstResponse(requester, FindService(), peer.port(), response);
         EXPECT_EQ(r.Code(), quint32(kDicomAbortedHere)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_FALSE(requester.HasAssociation()) << c.name;
@@ -314,11 +320,8 @@ TEST(RequesterResponses, AResponseToAnotherMessageIsRefusedAndAborts)
                 aborted.store(responder.PeerAborts());
         });
         DicomRequester requester(c.service);
-        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
-        DcmDataset request;
-        ASSERT_TRUE(requester.Send(RequestOf(c.service, request)).Ok()) << c.name;
         DicomMessage response;
-        const DicomResult r = requester.ReadResponse(response);
+        const DicomResult r = FirstResponse(requester, c.service, peer.port(), response);
         EXPECT_EQ(r.Code(), c.result) << c.name << ": " << r.Reason().toStdString();
         if (c.result == kDicomAbortedHere) {
             EXPECT_TRUE(r.Reason().contains("Response refused: it answers message")) << c.name << ": "
