@@ -20,8 +20,8 @@
 #include <time.h>
 
 #include <algorithm>
-#include <iterator>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -182,7 +182,7 @@ TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 1500) << "a stop waited for the request's rest";
+    EXPECT_LT(timer.elapsed(), 1000) << "a stop waited for the request's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomStopped}));
 }
 
@@ -255,7 +255,7 @@ TEST_F(AcceptorPeersTest, ARequestOfMoreThan128ContextsIsRejectedAtOnceAndHoldsU
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 1500) << "a stop waited for a request";
+    EXPECT_LT(timer.elapsed(), 1000) << "a stop waited for a request";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRejected, kDicomAssociationRejected,
                                                kDicomAssociationRequest, kDicomStopped}));
 }
@@ -327,7 +327,7 @@ TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThe
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 1500) << "a stop waited for the object's rest";
+    EXPECT_LT(timer.elapsed(), 1000) << "a stop waited for the object's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
     EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
     const QByteArray abort = peer.ReadPdu(2000);

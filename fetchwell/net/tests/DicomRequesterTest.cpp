@@ -39,7 +39,7 @@ using testpeer::Le32;
 constexpr char kArchive[] = "ARCHIVE";
 
 // A stop ends every wait of the requester within this, whatever the peer does.
-constexpr qint64 kStopMs = 1500;
+constexpr qint64 kStopMs = 1000;
 
 // Runs `wait` (a connect or read that waits on the peer) on a thread, stops the
 // requester once that thread sleeps on its socket, and gives how long the wait went on
