@@ -1,5 +1,6 @@
 #include "fetchwell/net/DicomAcceptor.h"
 
+#include "AssociateRequestPdu.h"
 #include "DcmtkAssociation.h"
 #include "DcmtkListener.h"
 #include "DcmtkNegotiation.h"
@@ -55,6 +56,10 @@ DicomResult DicomAcceptor::Private::AcceptNext()
     switch (listener.Accept(parameters.maxPduLength, stop, request)) {
     case DcmtkListener::Outcome::Stopped:
         return kDicomStopped;
+    case DcmtkListener::Outcome::TooManyContexts:
+        return DicomResult(kDicomAssociationRejected,
+                           QStringLiteral("Association request rejected: it proposes more than %1 presentation contexts")
+                               .arg(kMaxPresentationContexts));
     case DcmtkListener::Outcome::Nothing:
         return kDicomConnectionReset;
     case DcmtkListener::Outcome::Request:

@@ -4,13 +4,14 @@
 // contexts from an acceptor table, and hands over what arrives one message at a time.
 //
 // An association request is taken only once it has come whole (at most 1 MiB, within
-// the accept wait), so no peer holds up another. One association at a time: while it
-// is served, other association requests are rejected at once, transiently, so that
-// their peers try again later. Stop() from another thread ends a waiting read at once,
-// also while requests are coming or in the middle of an object (the association is
-// aborted and the part that came is dropped). Data sets are read by the
-// shared data-set reading (nesting guard, size bound, time-outs). All other calls
-// belong to one thread.
+// the accept wait), so no peer holds up another; one proposing more presentation
+// contexts than a request can hold (128) is rejected before it is negotiated. One
+// association at a time: while it is served, other association requests are rejected
+// at once, transiently, so that their peers try again later. Stop() from another
+// thread ends a waiting read at once, also while requests are coming or in the middle
+// of an object (the association is aborted and the part that came is dropped). Data
+// sets are read by the shared data-set reading (nesting guard, size bound, time-outs).
+// All other calls belong to one thread.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"
@@ -42,7 +43,8 @@ public:
     // Blocks until something happens and says what (see DicomCode); a result that ends
     // the association carries DCMTK's condition text:
     // - kDicomAssociationRequest: an association was accepted (NegotiatedContexts());
-    // - kDicomAssociationRejected: a request for another AE title was rejected;
+    // - kDicomAssociationRejected: a request for another AE title was rejected, or one
+    //   proposing more than 128 presentation contexts (with the cause);
     // - kDicomDataReceived: `message` holds a C-STORE command; when its data-set type is
     //   not kNoDataSet, the next Read delivers the data set in `message.dataset`;
     // - kDicomDataSetRefused: the data set was read and dropped, answered with a failure

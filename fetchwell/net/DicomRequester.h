@@ -10,8 +10,9 @@
 // with DCMTK's cause. An invalid AE title fails the connect before any traffic.
 //
 // Stop() from another thread ends a waiting read at once, also in the middle of a
-// response, and a connect that waits for the answer to its association request
-// (kDicomStopped); an abort never waits on the peer. Time-outs belong to the
+// response, and a connect that waits for the peer to take the connection or to answer
+// the association request (kDicomStopped); an abort never waits on the peer. Without a
+// stop, a connection attempt lasts as long as the system lets it (its connect time-out). Time-outs belong to the
 // association's socket, not to DCMTK's process-wide settings. A response's data set
 // goes through the shared data-set reading (nesting guard, the service's size bound).
 // All other calls belong to one thread. The DCMTK side lives in

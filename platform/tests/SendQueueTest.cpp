@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace platform;
@@ -42,10 +45,37 @@ TEST(SendQueue, AnAbandonedSendIsSkipped)
     std::thread worker([&] { result = SendQueue::instance().send(&target, [&] { ++calls; }, 100); });
     worker.join();
     EXPECT_FALSE(result);
-    QTest::qWait(20);
+    // The call that wakes the event loop for the entry arrives now, and skips it too.
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     EXPECT_EQ(SendQueue::instance().service(), 0);
     EXPECT_EQ(calls.load(), 0);
 }
+
+namespace {
+
+// Holds back the call that a send posts to wake the GUI thread's event loop, which
+// would serve the queue: once it has come, the sender's entry waits in the queue.
+class WakeCallCatcher : public QObject {
+public:
+    WakeCallCatcher()
+    {
+        // A wake-up call of an earlier send is not this one.
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    std::atomic<bool> caught{false};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != QCoreApplication::instance() || event->type() != QEvent::MetaCall)
+            return false;
+        caught = true;
+        return true;
+    }
+};
+
+}  // namespace
 
 TEST(SendQueue, ASendToATargetThatIsGoneDoesNotRun)
 {
@@ -53,12 +83,15 @@ TEST(SendQueue, ASendToATargetThatIsGoneDoesNotRun)
     std::atomic<int> calls{0};
     std::atomic<bool> done{false};
     bool result = true;
+    auto catcher = std::make_unique<WakeCallCatcher>();
     std::thread worker([&] {
         result = SendQueue::instance().send(target, [&] { ++calls; }, 5000);
         done = true;
     });
-    QTest::qSleep(50);  // the entry waits in the queue now
+    WAIT_UNTIL(catcher->caught.load(), 5000);
+    catcher.reset();
     delete target;
+    SendQueue::instance().service();
     WAIT_UNTIL(done.load(), 5000);
     worker.join();
     EXPECT_FALSE(result);

@@ -1,5 +1,7 @@
 #include "DcmtkListener.h"
 
+#include "AssociateRejection.h"
+#include "AssociateRequestPdu.h"
 #include "DcmtkCondition.h"
 
 #include <dcmtk/dcmnet/dul.h>
@@ -103,7 +105,7 @@ void DcmtkListener::BeginServing()
         AssociationRequest request;
         while (m_serving.load()) {
             if (m_pending->Next(request))
-                TurnAway(request.socket);
+                RejectAndClose(request.socket, Rejection::Busy);
         }
     });
 }
@@ -122,6 +124,11 @@ void DcmtkListener::EndServing()
 DcmtkListener::Outcome DcmtkListener::ReceiveRequest(AssociationRequest request, long maxPduLength,
                                                      T_ASC_Association*& association)
 {
+    // DCMTK would parse and negotiate every one of them, however many came.
+    if (PresentationContextCount(request.pdu) > kMaxPresentationContexts) {
+        RejectAndClose(request.socket, Rejection::TooManyContexts);
+        return Outcome::TooManyContexts;
+    }
     OFCondition result;
     {
         std::lock_guard<std::mutex> lock(externalSocketLock);

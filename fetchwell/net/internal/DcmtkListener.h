@@ -30,10 +30,12 @@ public:
     // The bound port; 0 when not open.
     int Port() const;
 
-    enum class Outcome { Request, Nothing, Stopped };
+    enum class Outcome { Request, TooManyContexts, Nothing, Stopped };
     // Waits for the next whole association request. Request: `association` holds it,
-    // not yet answered. Nothing: the toolkit could not read a valid request from it (it
-    // has been dropped). Stopped: `stop` was set and Wake() called.
+    // not yet answered. TooManyContexts: it proposed more presentation contexts than a
+    // request can hold and was rejected before DCMTK parsed it. Nothing: the toolkit
+    // could not read a valid request from it (it has been dropped). Stopped: `stop` was
+    // set and Wake() called.
     Outcome Accept(long maxPduLength, const std::atomic<bool>& stop, T_ASC_Association*& association);
     // Any thread, any time: ends the wait of Accept (or the next one) to look at `stop`.
     void Wake() { m_wakeUp.Raise(); }

@@ -2,6 +2,7 @@
 
 #include "DcmtkCondition.h"
 #include "DcmtkNegotiation.h"
+#include "PeerConnect.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/assoc.h>
@@ -46,13 +47,6 @@ DcmtkRequester::DcmtkRequester(const RequesterService& service) : m_service(serv
     m_service.maxPduLength = std::clamp(service.maxPduLength, int(ASC_MINIMUMPDUSIZE), int(ASC_MAXIMUMPDUSIZE));
 }
 
-DcmTransportConnection* DcmtkRequester::WatchedTransport::createConnection(DcmNativeSocketType openSocket,
-                                                                          OFBool useSecureLayer)
-{
-    m_stop.Watch(int(openSocket));
-    return DcmTransportLayer::createConnection(openSocket, useSecureLayer);
-}
-
 DcmtkRequester::~DcmtkRequester()
 {
     Drop();
@@ -87,34 +81,9 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
         }
         ASC_setTransportLayer(m_network, &m_transport, 0);
     }
-    T_ASC_Parameters* parameters = nullptr;
-    OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
-    if (result.bad())
-        return ResultOf(kDicomConnectFailed, result);
-    ASC_setAPTitles(parameters, callingAe.toLatin1().constData(), calledAe.toLatin1().constData(), nullptr);
-    const QByteArray peer = QStringLiteral("%1:%2").arg(host).arg(port).toLatin1();
-    ASC_setPresentationAddresses(parameters, OFStandard::getHostName().c_str(), peer.constData());
-    std::vector<const char*> syntaxes;
-    for (const QByteArray& syntax : m_service.transferSyntaxes)
-        syntaxes.push_back(syntax.constData());
-    ASC_addPresentationContext(parameters, 1, m_service.abstractSyntax.constData(), syntaxes.data(),
-                               int(syntaxes.size()));
-
-    m_stop.Reset();
-    result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
-                                    m_service.receiveTimeoutSeconds);
-    if (result.bad()) {
-        DicomResult failed = m_stop.Interrupted() ? DicomResult(kDicomStopped) : ResultOf(kDicomConnectFailed, result);
-        if (result == DUL_ASSOCIATIONREJECTED)
-            failed =
-                DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));
-        if (m_association)
-            ASC_dropAssociation(m_association);
-        else
-            ASC_destroyAssociationParameters(&parameters);
-        Forget();
-        return failed;
-    }
+    const DicomResult associated = Associate(callingAe, calledAe, host, port);
+    if (!associated.Ok())
+        return associated;
     TuneSocket(m_association, m_service.receiveTimeoutSeconds, m_service.sendTimeoutSeconds);
     m_stop.Watch(SocketOf(m_association));
     m_contexts = NegotiatedContextResults(m_association);
@@ -125,6 +94,57 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
                                                           .arg(QString::fromLatin1(m_service.abstractSyntax)));
     }
     return CheckAcceptedSyntax();
+}
+
+// The TCP connection is made here, where the stop ends its wait, and handed to DCMTK
+// for the A-ASSOCIATE exchange (HandedConnection.h).
+DicomResult DcmtkRequester::Associate(const QString& callingAe, const QString& calledAe, const QString& host,
+                                      int port)
+{
+    m_stop.Reset();
+    const LoopbackRendezvous rendezvous;
+    if (!rendezvous.Listening())
+        return ResultOf(kDicomConnectFailed, rendezvous.Failure());
+    const PeerConnect peer = ConnectUnlessStopped(host.toLatin1().constData(), port, m_stop);
+    if (peer.stopped)
+        return kDicomStopped;
+    if (peer.socket < 0)
+        return ResultOf(kDicomConnectFailed, peer.condition);
+    m_transport.HandOver(peer.socket);
+    const DicomResult requested = RequestAssociation(callingAe, calledAe, rendezvous.Address());
+    m_transport.HandOver(-1);
+    return requested;
+}
+
+// The A-ASSOCIATE exchange on the connection handed over; DCMTK reaches it at `address`.
+DicomResult DcmtkRequester::RequestAssociation(const QString& callingAe, const QString& calledAe,
+                                               const QByteArray& address)
+{
+    T_ASC_Parameters* parameters = nullptr;
+    OFCondition result = ASC_createAssociationParameters(&parameters, m_service.maxPduLength);
+    if (result.bad())
+        return ResultOf(kDicomConnectFailed, result);
+    ASC_setAPTitles(parameters, callingAe.toLatin1().constData(), calledAe.toLatin1().constData(), nullptr);
+    ASC_setPresentationAddresses(parameters, OFStandard::getHostName().c_str(), address.constData());
+    std::vector<const char*> syntaxes;
+    for (const QByteArray& syntax : m_service.transferSyntaxes)
+        syntaxes.push_back(syntax.constData());
+    ASC_addPresentationContext(parameters, 1, m_service.abstractSyntax.constData(), syntaxes.data(),
+                               int(syntaxes.size()));
+
+    result = ASC_requestAssociation(m_network, parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
+                                    m_service.receiveTimeoutSeconds);
+    if (result.good())
+        return kDicomOk;
+    DicomResult failed = m_stop.Interrupted() ? DicomResult(kDicomStopped) : ResultOf(kDicomConnectFailed, result);
+    if (result == DUL_ASSOCIATIONREJECTED)
+        failed = DicomResult(kDicomConnectFailed, failed.Condition() + QStringLiteral(": ") + RejectionText(parameters));
+    if (m_association)
+        ASC_dropAssociation(m_association);
+    else
+        ASC_destroyAssociationParameters(&parameters);
+    Forget();
+    return failed;
 }
 
 // DCMTK takes whatever transfer syntax the peer names for the context. Responses are
@@ -171,6 +191,7 @@ DicomResult DcmtkRequester::Send(const DicomRequest& request)
     }
     if (request.kind != DicomRequest::Kind::Echo && !request.identifier)
         return DicomResult(kDicomSendFailed, QStringLiteral("The request has no identifier"));
+    m_requestMessageId = messageId;
     const OFCondition result = DIMSE_sendMessageUsingMemoryData(m_association, m_contextId, &dimse, nullptr,
                                                                 request.identifier, nullptr, nullptr);
     return result.good() ? DicomResult(kDicomOk) : ResultOf(kDicomSendFailed, result);
@@ -217,6 +238,8 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
     case CommandReading::kCommand:
         break;
     }
+    if (std::optional<DicomResult> refused = RefuseResponseToAnotherMessage(reading.command))
+        return refused;
     message = MessageOf(m_association, reading);
     if (reading.command.dataSetType != kNoDataSet) {
         const DicomResult dataSet = ReadResponseDataSet(message);
@@ -232,6 +255,20 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
         return DicomResult(kDicomAbortedHere, QStringLiteral("Command refused: a response without its status"));
     }
     return DicomResult(kDicomDataReceived).WithStatus(*reading.status);
+}
+
+// Responses answer the one request that is out; one that names another message is not
+// the request's answer, and what follows it cannot be trusted either.
+std::optional<DicomResult> DcmtkRequester::RefuseResponseToAnotherMessage(const DicomCommand& command)
+{
+    const bool response = (command.commandField & 0x8000) != 0;
+    if (!response || command.messageId == m_requestMessageId)
+        return std::nullopt;
+    Abort();
+    return DicomResult(kDicomAbortedHere, QStringLiteral("Response refused: it answers message %1, the request was "
+                                                         "message %2")
+                                              .arg(command.messageId)
+                                              .arg(m_requestMessageId));
 }
 
 DicomResult DcmtkRequester::ReadResponse(DicomMessage& message)

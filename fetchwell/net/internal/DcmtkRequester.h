@@ -7,11 +7,11 @@
 #include "DcmtkCommandReader.h"
 #include "DcmtkDataSetReceiver.h"
 #include "DcmtkSocket.h"
+#include "HandedConnection.h"
 
 #include "fetchwell/net/DicomRequester.h"
 
 #include <dcmtk/dcmnet/assoc.h>
-#include <dcmtk/dcmnet/dcmlayer.h>
 
 #include <atomic>
 #include <optional>
@@ -39,20 +39,12 @@ public:
     DicomResult SendCancel(quint16 messageIdBeingRespondedTo);
 
 private:
+    DicomResult Associate(const QString& callingAe, const QString& calledAe, const QString& host, int port);
+    DicomResult RequestAssociation(const QString& callingAe, const QString& calledAe, const QByteArray& address);
     DicomResult CheckAcceptedSyntax();
 
-    // Hands each new connection's socket to the stop before the association request
-    // goes out, so that a stop also ends the wait for the peer's answer to it.
-    class WatchedTransport : public DcmTransportLayer {
-    public:
-        explicit WatchedTransport(ReadInterrupter& stop) : m_stop(stop) {}
-        DcmTransportConnection* createConnection(DcmNativeSocketType openSocket, OFBool useSecureLayer) override;
-
-    private:
-        ReadInterrupter& m_stop;
-    };
-
     std::optional<DicomResult> ReadCommand(int sliceSeconds, DicomMessage& message);
+    std::optional<DicomResult> RefuseResponseToAnotherMessage(const DicomCommand& command);
     DicomResult ReadResponseDataSet(DicomMessage& message);
     void Forget();
 
@@ -62,8 +54,9 @@ private:
     T_ASC_PresentationContextID m_contextId = 0;
     QList<PresentationContextResult> m_contexts;
     DIC_US m_nextMessageId = 1;
+    DIC_US m_requestMessageId = 0;  // of the last request sent
     ReadInterrupter m_stop;
-    WatchedTransport m_transport{m_stop};  // outlives m_network, which uses it
+    HandingTransport m_transport{m_stop};  // outlives m_network, which uses it
     std::atomic<int> m_cancelFor{-1};  // message ID of a C-CANCEL to send; -1 none
     ReceivedBytes m_dataSetBytes;
     CommandReader m_commands;

@@ -93,8 +93,16 @@ void ReadInterrupter::Interrupt()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_interrupted.store(true);
+    m_wakeUp.Raise();
     if (m_socket >= 0)
         ::shutdown(m_socket, SHUT_RD);
+}
+
+void ReadInterrupter::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_interrupted.store(false);
+    m_wakeUp.Take();
 }
 
 }  // namespace fetchwell

@@ -2,6 +2,8 @@
 // The socket under a DCMTK association: its time-outs, an abort that does not wait on
 // the peer, and a way for another thread to end a read that waits on it.
 
+#include "WakeUp.h"
+
 #include <dcmtk/dcmnet/assoc.h>
 
 #include <atomic>
@@ -25,7 +27,8 @@ void AbortWithoutWaiting(T_ASC_Association* association);
 // watched: its reading side is shut down, so the read returns at once whatever DCMTK
 // was waiting for (the next PDU, the rest of one). DCMTK takes that for the peer's
 // abort and closes its socket; the interrupter keeps a duplicate of it, so that the
-// connection stays open for the A-ABORT until the owner forgets it.
+// connection stays open for the A-ABORT until the owner forgets it. A wait of the
+// owner's own (a connect) waits on StopDescriptor() beside its socket.
 class ReadInterrupter {
 public:
     ReadInterrupter() = default;
@@ -42,17 +45,20 @@ public:
     // Any thread.
     void Interrupt();
     bool Interrupted() const { return m_interrupted.load(); }
+    // Readable once interrupted, until Reset().
+    int StopDescriptor() const { return m_wakeUp.Descriptor(); }
     // The owner's thread, after a failed read: true when the peer has closed or reset the
     // connection (or none is watched), as against a peer still there that sent what
     // DCMTK refused.
     bool PeerHasGone();
     // The owner's thread: a new operation is not interrupted by an earlier request.
-    void Reset() { m_interrupted.store(false); }
+    void Reset();
 
 private:
     std::mutex m_mutex;
     int m_socket = -1;
     std::atomic<bool> m_interrupted{false};
+    WakeUp m_wakeUp;
 };
 
 }  // namespace fetchwell

@@ -1,61 +1,38 @@
 #include "PendingConnections.h"
 
+#include "AssociateRequestPdu.h"
+
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace fetchwell {
 
 namespace {
 
-// More connections than this waiting for their request: the oldest is given up.
+// More connections than this waiting for their request: one is given up.
 constexpr std::size_t kMaxPending = 32;
-constexpr std::size_t kPduHeaderBytes = 6;
-constexpr unsigned char kAssociateRequestPdu = 0x01;
 // A request's bytes are kept in steps of this, not at the size its header declares.
 constexpr std::size_t kReadStep = 65536;
 constexpr int kMaxEvents = 64;
 
-std::size_t PduBytes(const std::vector<unsigned char>& header)
+std::string AddressOf(const sockaddr_storage& peer)
 {
-    const std::uint32_t length = (std::uint32_t(header[2]) << 24) | (std::uint32_t(header[3]) << 16)
-        | (std::uint32_t(header[4]) << 8) | std::uint32_t(header[5]);
-    return kPduHeaderBytes + length;
+    if (peer.ss_family == AF_INET6) {
+        const in6_addr& address = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+        return std::string(reinterpret_cast<const char*>(&address), sizeof address);
+    }
+    const in_addr& address = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+    return std::string(reinterpret_cast<const char*>(&address), sizeof address);
 }
 
 }  // namespace
-
-WakeUp::WakeUp()
-    : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{
-}
-
-WakeUp::~WakeUp()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-void WakeUp::Raise()
-{
-    const std::uint64_t one = 1;
-    if (::write(m_fd, &one, sizeof one) < 0) {
-        // The counter is full: a wake-up is pending already.
-    }
-}
-
-void WakeUp::Take()
-{
-    std::uint64_t raised = 0;
-    if (::read(m_fd, &raised, sizeof raised) < 0) {
-        // Nothing was raised.
-    }
-}
 
 PendingConnections::PendingConnections(int listeningSocket, WakeUp& wakeUp, std::chrono::milliseconds acceptWait)
     : m_listening(listeningSocket), m_wakeUp(wakeUp), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
@@ -94,7 +71,7 @@ bool PendingConnections::Next(AssociationRequest& request)
             else if (fd == m_listening)
                 AcceptNew();
             else
-                OnEvent(fd, (events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0);
+                OnEvent(fd);
         }
         DropExpired();
         if (woken) {
@@ -110,40 +87,57 @@ void PendingConnections::AcceptNew()
         // Accepted sockets block, as the toolkit expects; they keep the listening
         // socket's options (no delay, send time-out). Their requests are read here
         // without waiting all the same.
-        const int socket = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int socket = ::accept4(m_listening, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
         if (socket < 0)
             return;
+        const std::string address = AddressOf(peer);
         if (m_pending.size() >= kMaxPending)
-            Close(0);
+            Close(IndexToGiveUp(address));
         epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+        event.events = EPOLLIN | EPOLLET;
         event.data.fd = socket;
         ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &event);
-        m_pending.push_back({socket, Clock::now(), {}});
+        m_pending.push_back({socket, address, Clock::now(), {}});
         // Bytes that came with the connection are seen at the next wake-up: adding a
         // readable socket reports it once.
     }
 }
 
-void PendingConnections::OnEvent(int socket, bool peerGone)
+// The oldest connection of the address that holds the most, the new one counted (the
+// oldest of all when every address holds as many).
+std::size_t PendingConnections::IndexToGiveUp(const std::string& newAddress) const
+{
+    std::map<std::string, std::size_t> held{{newAddress, 1}};
+    for (const Pending& pending : m_pending)
+        ++held[pending.address];
+    std::size_t index = 0;
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        const std::size_t count = held[m_pending[i].address];
+        if (count > most) {
+            most = count;
+            index = i;
+        }
+    }
+    return index;
+}
+
+// Whatever the event (more bytes, the peer's FIN or reset), the request is read on: the
+// last bytes may have come with the FIN, and a request that came whole is served.
+void PendingConnections::OnEvent(int socket)
 {
     const auto found = std::find_if(m_pending.begin(), m_pending.end(),
                                     [socket](const Pending& pending) { return pending.socket == socket; });
-    if (found == m_pending.end())
-        return;
-    const std::size_t index = std::size_t(found - m_pending.begin());
-    if (peerGone) {
-        Close(index);
-        return;
-    }
-    if (found->complete)
+    if (found == m_pending.end() || found->complete)
         return;
     switch (ReadMore(*found)) {
     case State::Complete:
         found->complete = true;
         break;
     case State::Dropped:
-        Close(index);
+        Close(std::size_t(found - m_pending.begin()));
         break;
     case State::Waiting:
         break;
@@ -151,7 +145,8 @@ void PendingConnections::OnEvent(int socket, bool peerGone)
 }
 
 // Reads what has come of the request, never past its end: whatever the peer sends
-// after it stays for the association. Edge-triggered: reads until nothing is left.
+// after it stays for the association. Edge-triggered: reads until nothing is left; the
+// end of the stream or an error before the request is whole drops the connection.
 PendingConnections::State PendingConnections::ReadMore(Pending& pending)
 {
     std::vector<unsigned char>& bytes = pending.bytes;
@@ -215,21 +210,6 @@ void PendingConnections::Close(std::size_t index)
 {
     ::close(m_pending[index].socket);  // also leaves the epoll set
     m_pending.erase(m_pending.begin() + std::ptrdiff_t(index));
-}
-
-void TurnAway(int socket)
-{
-    // A-ASSOCIATE-RJ (PS3.8 9.3.4): rejected-transient, by the service provider's
-    // presentation function, local limit exceeded.
-    static const unsigned char kReject[] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x02, 0x03, 0x02};
-    // Whatever came after the request is read first: closing with unread bytes would
-    // reset the connection before the peer reads the answer.
-    unsigned char discard[4096];
-    while (::recv(socket, discard, sizeof discard, MSG_DONTWAIT) > 0) {
-    }
-    ::send(socket, kReject, sizeof kReject, MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::shutdown(socket, SHUT_WR);
-    ::close(socket);
 }
 
 }  // namespace fetchwell

@@ -6,14 +6,22 @@
 // byte at a time holds up no peer that speaks, and the reading of a request handed on
 // does not wait either. A connection whose request has not come whole within the
 // accept wait, that sends anything but an association request, declares one larger
-// than kMaxAssociationRequestBytes, or whose peer has gone (closed or shut its sending
-// side), is closed.
+// than kMaxAssociationRequestBytes, or whose peer has gone (closed, reset or shut its
+// sending side) before the request was whole, is closed. A whole request is handed on
+// even when the peer has shut its sending side since: it still reads the answer.
+//
+// At most kMaxPending connections wait; for a new one, the oldest connection of the
+// address that holds the most is given up, so that one address's many connections
+// push out none of another's.
 //
 // The wait sleeps on the sockets (edge-triggered) and on a wake-up that another thread
 // raises; it wakes for nothing else but the accept wait's end.
 
+#include "WakeUp.h"
+
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fetchwell {
@@ -26,24 +34,6 @@ constexpr std::uint32_t kMaxAssociationRequestBytes = std::uint32_t(1) << 20;
 struct AssociationRequest {
     int socket = -1;
     std::vector<unsigned char> pdu;  // the A-ASSOCIATE-RQ PDU, its header included
-};
-
-// Ends a wait on PendingConnections from any thread: a wake-up raised while nobody
-// waits ends the next wait.
-class WakeUp {
-public:
-    WakeUp();
-    ~WakeUp();
-    WakeUp(const WakeUp&) = delete;
-    WakeUp& operator=(const WakeUp&) = delete;
-
-    void Raise();
-    // The waiter's side: the descriptor to wait on, and the wake-up taken.
-    int Descriptor() const { return m_fd; }
-    void Take();
-
-private:
-    int m_fd;
 };
 
 class PendingConnections {
@@ -62,6 +52,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Pending {
         int socket;
+        std::string address;  // the peer's, as bytes
         Clock::time_point since;
         std::vector<unsigned char> bytes;  // of the request so far
         bool complete = false;
@@ -69,7 +60,8 @@ private:
     enum class State { Waiting, Complete, Dropped };
 
     void AcceptNew();
-    void OnEvent(int socket, bool peerGone);
+    std::size_t IndexToGiveUp(const std::string& newAddress) const;
+    void OnEvent(int socket);
     static State ReadMore(Pending& pending);
     int MillisecondsToNextExpiry() const;
     void DropExpired();
@@ -82,10 +74,5 @@ private:
     Clock::duration m_acceptWait;
     std::vector<Pending> m_pending;  // in order of arrival
 };
-
-// Answers a connection whose request is whole with A-ASSOCIATE-RJ, rejected
-// transiently (the peer may try again later: another association is being served),
-// and closes it.
-void TurnAway(int socket);
 
 }  // namespace fetchwell

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -91,6 +92,13 @@ protected:
             reader.join();
     }
 
+    // Associations are served one at a time, each ending with two results: waits until
+    // `associations` have ended (false on time-out).
+    bool Ended(std::size_t associations)
+    {
+        return QTest::qWaitFor([&] { return Results().size() == 2 * associations; }, 10000);
+    }
+
     std::vector<quint32> Results()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -147,7 +155,8 @@ TEST_F(AcceptorPeersTest, HalfAnAssociationRequestIsWaitedForWithoutSpinning)
     const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
                                                           UID_LittleEndianImplicitTransferSyntax);
     ASSERT_TRUE(half.Write(request.left(request.size() / 2)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WAIT_UNTIL(half.PeerHasReadAll(), 5000);
+    // A second of waiting for the rest, measured.
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const double used = ProcessCpuSeconds() - before;
@@ -173,7 +182,7 @@ TEST_F(AcceptorPeersTest, ARequestCutShortHoldsUpNeitherOtherPeersNorAStop)
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the request's rest";
+    EXPECT_LT(timer.elapsed(), 1000) << "a stop waited for the request's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomStopped}));
 }
 
@@ -218,6 +227,95 @@ TEST_F(AcceptorPeersTest, ARequestOfMoreThan64KiBIsAnsweredAndOneLargerThanAnyPe
     EXPECT_TRUE(huge.WaitForClose(3000));
 }
 
+// Presentation context IDs are the odd numbers 1 to 255: a request cannot hold more
+// than 128. One of 58,000 tiny contexts within the 1 MiB bound held the acceptor for
+// 20 s of negotiation, and a stop waited for it.
+TEST_F(AcceptorPeersTest, ARequestOfMoreThan128ContextsIsRejectedAtOnceAndHoldsUpNoStop)
+{
+    struct Case { const char* name; int contexts; char answer; };
+    const Case cases[] = {
+        {"58,000 contexts", 58000, testpeer::kAssociateReject},
+        {"129 contexts", 129, testpeer::kAssociateReject},
+        {"128 contexts", 128, testpeer::kAssociateAccept},
+    };
+    Listen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawAssociation peer(port);
+        const QByteArray request = testpeer::ManyContextsRequest(kCalled, c.contexts);
+        ASSERT_LE(request.size(), 1 << 20);
+        ASSERT_TRUE(peer.Write(request));
+        const QByteArray answer = peer.ReadPdu(5000);
+        ASSERT_FALSE(answer.isEmpty());
+        EXPECT_EQ(answer[0], c.answer);
+        if (c.answer == testpeer::kAssociateReject) {
+            EXPECT_EQ(answer[7], 1) << "rejected permanently";
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    Finish();
+    EXPECT_LT(timer.elapsed(), 1000) << "a stop waited for a request";
+    EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRejected, kDicomAssociationRejected,
+                                               kDicomAssociationRequest, kDicomStopped}));
+}
+
+// A request whose last bytes came in the segment that also carried the peer's FIN was
+// dropped unanswered, while the same bytes with the FIN a moment later were served.
+TEST_F(AcceptorPeersTest, ARequestIsServedWhenThePeersFinComesWithItsLastBytesOrLater)
+{
+    enum class Fin { WithTheLastBytes, RightAfter, AfterTheAnswer };
+    struct Case { const char* name; Fin fin; };
+    const Case cases[] = {
+        {"the FIN in the segment of the last bytes", Fin::WithTheLastBytes},
+        {"the FIN right after the request", Fin::RightAfter},
+        {"the FIN after the answer", Fin::AfterTheAnswer},
+    };
+    Listen();
+    const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                          UID_LittleEndianImplicitTransferSyntax);
+    for (std::size_t served = 0; served < std::size(cases); ++served) {
+        const Case& c = cases[served];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Ended(served));
+        RawAssociation peer(port);
+        ASSERT_TRUE(c.fin == Fin::WithTheLastBytes ? peer.WriteWithFin(request) : peer.Write(request));
+        if (c.fin == Fin::RightAfter)
+            peer.ShutdownWrite();
+        const QByteArray answer = peer.ReadPdu(5000);
+        ASSERT_FALSE(answer.isEmpty());
+        EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+        peer.ShutdownWrite();
+        ASSERT_TRUE(Ended(served + 1));
+        EXPECT_EQ(Results()[2 * served], quint32(kDicomAssociationRequest));
+    }
+}
+
+// 32 connections may wait for their requests; the oldest used to make room for a new
+// one, so that a flood of silent connections pushed out a peer that was still sending.
+TEST_F(AcceptorPeersTest, SilentConnectionsOfOneAddressPushOutNoRequestOfAnother)
+{
+    ListenWaitingForRequests(15);
+    const QByteArray request = testpeer::AssociateRequest(kCalled, UID_VerificationSOPClass,
+                                                          UID_LittleEndianImplicitTransferSyntax);
+    RawAssociation sender(port, "127.0.0.2");
+    ASSERT_TRUE(sender.Write(request.left(20)));
+    std::vector<std::unique_ptr<RawAssociation>> silent;
+    for (int i = 0; i < 40; ++i)
+        silent.push_back(std::make_unique<RawAssociation>(port));
+    const auto givenUp = [&silent] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto& s) { return !s->Connected(); });
+    };
+    // 41 connections wait: the silent address's oldest nine are given up.
+    WAIT_UNTIL(givenUp() == 9, 5000);
+    ASSERT_TRUE(sender.Write(request.mid(20)));
+    const QByteArray answer = sender.ReadPdu(5000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_EQ(answer[0], testpeer::kAssociateAccept);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(silent[std::size_t(i)]->Connected()) << "silent connection " << i;
+}
+
 TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThePort)
 {
     Listen();
@@ -225,11 +323,11 @@ TEST_F(AcceptorPeersTest, AStopWhileAnObjectStallsHalfwayAbortsAtOnceAndFreesThe
     ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit));
     ASSERT_TRUE(peer.SendStoreCommand(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.77"));
     ASSERT_TRUE(peer.SendPdv(false, false, DataSetOf(4000).left(2000)));  // and no more
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WAIT_UNTIL(peer.PeerHasReadAll(), 5000);
     QElapsedTimer timer;
     timer.start();
     Finish();
-    EXPECT_LT(timer.elapsed(), 5000) << "a stop waited for the object's rest";
+    EXPECT_LT(timer.elapsed(), 1000) << "a stop waited for the object's rest";
     EXPECT_EQ(Results(), (std::vector<quint32>{kDicomAssociationRequest, kDicomDataReceived, kDicomStopped}));
     EXPECT_EQ(dataSets, 0);  // the part that came is not handed on
     const QByteArray abort = peer.ReadPdu(2000);
@@ -309,11 +407,10 @@ TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
          kDicomConnectionReset, "DUL network closed"},
     };
     Listen();
-    std::size_t ended = 0;
-    for (const Case& c : cases) {
+    for (std::size_t served = 0; served < std::size(cases); ++served) {
+        const Case& c = cases[served];
         SCOPED_TRACE(c.name);
-        WAIT_UNTIL(Results().size() == ended, 10000);  // one association at a time
-        ended += 2;
+        ASSERT_TRUE(Ended(served));
         RawAssociation peer(port);
         ASSERT_TRUE(peer.Associate(kCalled, UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax));
         ASSERT_TRUE(c.command ? peer.SendPdv(true, true, c.bytes) : peer.Write(c.bytes));
@@ -324,7 +421,7 @@ TEST_F(AcceptorPeersTest, AnAssociationEndsAsRefusedHereOrAsBrokenByThePeer)
             ASSERT_FALSE(answer.isEmpty());
             EXPECT_EQ(answer[0], testpeer::kAbort);
         }
-        WAIT_UNTIL(Results().size() == ended, 10000);
+        ASSERT_TRUE(Ended(served + 1));
         EXPECT_EQ(Results().back(), c.result);
         EXPECT_TRUE(Causes().back().contains(QString::fromLatin1(c.cause))) << Causes().back().toStdString();
     }
@@ -381,16 +478,15 @@ TEST_F(AcceptorPeersTest, ACommandTooLargeOrHoldingSequencesAbortsTheAssociation
         {"a value of 200 KB", testpeer::Command(store + testpeer::CommandElement(0x0902, QByteArray(200000, 'x'))),
          "Command refused: larger than 8192 bytes"},
     };
-    std::size_t ended = 0;
-    for (const Case& c : cases) {
-        WAIT_UNTIL(Results().size() == ended, 10000);
-        ended += 2;
+    for (std::size_t served = 0; served < std::size(cases); ++served) {
+        const Case& c = cases[served];
+        ASSERT_TRUE(Ended(served));
         RawAssociation peer(port);
         ASSERT_TRUE(peer.Associate(kCalled, kCtImageStorage, kExplicit)) << c.name;
         // The acceptor aborts at the first PDV past the bound: later writes may fail.
         peer.SendInPdvs(true, c.command);
         EXPECT_TRUE(peer.WaitForClose(5000)) << c.name;
-        WAIT_UNTIL(Results().size() == ended, 10000);
+        ASSERT_TRUE(Ended(served + 1));
         EXPECT_EQ(Results().back(), quint32(kDicomAbortedHere)) << c.name;
         EXPECT_TRUE(Causes().back().contains(c.reason)) << Causes().back().toStdString();
     }

@@ -218,15 +218,16 @@ TEST(DicomAcceptorQueue, RequestsOfPeersThatLeftAndSilentConnectionsAreNotServed
     parameters.acceptWaitSeconds = 15;
     ASSERT_TRUE(acceptor.Listen("RECEIVER", 0, {{kVerification, {kImplicit}}}, parameters).Ok());
     const int port = acceptor.ListeningPort();
-    // Before anyone reads: a peer that sent its whole request and left, a peer that
-    // sent half of one, and one that sends nothing.
+    // Before anyone reads: a peer that sent half its request and left, a peer that
+    // sent half of one, and one that sends nothing. (A peer that sent its whole request
+    // before its FIN is served: AcceptorPeersTest.)
     QTcpSocket gone, half, silent;
     for (QTcpSocket* socket : {&gone, &half, &silent}) {
         socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
         ASSERT_TRUE(socket->waitForConnected(5000));
     }
     const QByteArray request = testpeer::AssociateRequest("RECEIVER", kVerification, kImplicit);
-    gone.write(request);
+    gone.write(request.left(request.size() / 2));
     ASSERT_TRUE(gone.waitForBytesWritten(5000));
     gone.disconnectFromHost();
     half.write(request.left(request.size() / 2));

@@ -7,6 +7,7 @@
 #include "DicomEncoder.h"
 #include "RawAssociation.h"
 #include "RawResponder.h"
+#include "SleepingThread.h"
 
 #include "fetchwell/net/DicomRequester.h"
 #include "testsupport/DicomPeers.h"
@@ -21,7 +22,12 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace fetchwell {
@@ -31,6 +37,33 @@ namespace {
 using testpeer::Le32;
 
 constexpr char kArchive[] = "ARCHIVE";
+
+// A stop ends every wait of the requester within this, whatever the peer does.
+constexpr qint64 kStopMs = 1000;
+
+// Runs `wait` (a connect or read that waits on the peer) on a thread, stops the
+// requester once that thread sleeps on its socket, and gives how long the wait went on
+// after the stop, with its result.
+qint64 MillisecondsAfterStop(DicomRequester& requester, const std::function<DicomResult()>& wait,
+                             DicomResult& result)
+{
+    std::atomic<pid_t> waiter{0};
+    std::atomic<bool> ended{false};
+    std::thread thread([&] {
+        waiter.store(testpeer::CurrentThreadId());
+        result = wait();
+        ended.store(true);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waiter.load() != 0 && testpeer::SleepsOnSocket(waiter.load()); }, 10000))
+        << "the wait never began";
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    requester.Stop();
+    const bool endedSoon = QTest::qWaitFor([&] { return ended.load(); }, int(kStopMs) * 4);
+    const qint64 elapsed = sinceStop.elapsed();
+    thread.join();
+    return endedSoon ? elapsed : sinceStop.elapsed();
+}
 
 class RequesterTest : public ::testing::Test {
 protected:
@@ -56,10 +89,10 @@ TEST_F(RequesterTest, EchoAnswersOfRealPeers)
     EXPECT_TRUE(r.Condition().contains("Rejected", Qt::CaseInsensitive)) << r.Condition().toStdString();
     peer.stop();
 
-    // Nobody listens.
-    r = EchoNode("127.0.0.1", "FETCHWELL", peer.port(), kArchive);
+    // Nobody listens: the system's reason, in DCMTK's words.
+    r = EchoNode("127.0.0.1", "FETCHWELL", testsupport::freeTcpPort(), kArchive);
     EXPECT_EQ(r.Code(), quint32(kDicomConnectFailed));
-    EXPECT_FALSE(r.Condition().isEmpty());
+    EXPECT_EQ(r.Condition(), QStringLiteral("TCP Initialization Error: Connection refused"));
 }
 
 TEST_F(RequesterTest, InvalidAeTitlesFailBeforeAnyTraffic)
@@ -143,17 +176,10 @@ TEST_F(RequesterTest, AStopEndsAWaitingRead)
     ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));
     DicomRequester requester(MoveService());  // a receive time-out of 600 s
     ASSERT_TRUE(requester.Connect("FETCHWELL", kArchive, "127.0.0.1", peer.port()).Ok());
-    std::thread stopper([&requester] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        requester.Stop();
-    });
-    QElapsedTimer timer;
-    timer.start();
+    DicomResult r;
     DicomMessage message;
-    const DicomResult r = requester.ReadResponse(message);
-    stopper.join();
+    EXPECT_LT(MillisecondsAfterStop(requester, [&] { return requester.ReadResponse(message); }, r), kStopMs);
     EXPECT_EQ(r.Code(), quint32(kDicomStopped));
-    EXPECT_LT(timer.elapsed(), 3000);
     requester.Abort();
     EXPECT_FALSE(requester.HasAssociation());
 }
@@ -165,6 +191,18 @@ DicomRequest RequestOf(const RequesterService& service, DcmDataset& identifier)
     identifier.putAndInsertString(DCM_StudyInstanceUID, "1.2.3");
     const bool move = service.abstractSyntax == MoveService().abstractSyntax;
     return {move ? DicomRequest::Kind::Move : DicomRequest::Kind::Find, &identifier, "FETCHWELL", 0};
+}
+
+// Connects to a scripted peer, sends the service's request and reads the first
+// response; a connect or send that failed is the result.
+DicomResult FirstResponse(DicomRequester& requester, const RequesterService& service, int port,
+                          DicomMessage& response)
+{
+    DicomResult result = requester.Connect("FETCHWELL", "RAW", "127.0.0.1", port);
+    DcmDataset identifier;
+    if (result.Ok())
+        result = requester.Send(RequestOf(service, identifier));
+    return result.Ok() ? requester.ReadResponse(response) : result;
 }
 
 // A response whose data set the requester must not take: the read fails with the
@@ -205,11 +243,8 @@ TEST(RequesterResponses, DataSetsNestedTooDeepOrTooLargeFailTheReadWithTheirReas
             responder.Stall();
         });
         DicomRequester requester(c.service);
-        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
-        DcmDataset identifier;
-        ASSERT_TRUE(requester.Send(RequestOf(c.service, identifier)).Ok()) << c.name;
         DicomMessage response;
-        const DicomResult r = requester.ReadResponse(response);
+        const DicomResult r = FirstResponse(requester, c.service, peer.port(), response);
         EXPECT_EQ(r.Code(), quint32(kDicomDataSetRefused)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_FALSE(response.dataset) << c.name;
@@ -244,11 +279,8 @@ TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
                 aborted.store(responder.PeerAborts());
         });
         DicomRequester requester(FindService());
-        ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok()) << c.name;
-        DcmDataset identifier;
-        ASSERT_TRUE(requester.Send(RequestOf(FindService(), identifier)).Ok()) << c.name;
         DicomMessage response;
-        const DicomResult r = requester.ReadResponse(response);
+        const DicomResult r = FirstResponse(requester, FindService(), peer.port(), response);
         EXPECT_EQ(r.Code(), quint32(kDicomAbortedHere)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_TRUE(r.Reason().contains(c.reason)) << c.name << ": " << r.Reason().toStdString();
         EXPECT_FALSE(requester.HasAssociation()) << c.name;
@@ -256,6 +288,49 @@ TEST(RequesterResponses, CommandsTooLargeOrHoldingSequencesFailTheReadAndAbort)
         if (c.command.size() < 8192) {
             EXPECT_TRUE(aborted.load()) << c.name;
         }
+    }
+}
+
+// A response that answers another message than the request (a peer mixing up its
+// operations, or a stale answer) was taken as the request's: it now ends the
+// association, with both message IDs in the reason.
+TEST(RequesterResponses, AResponseToAnotherMessageIsRefusedAndAborts)
+{
+    const QByteArray identifier = QByteArray::fromHex("08005200" "4353" "0600") + "STUDY ";
+    struct Case {
+        const char* name;
+        RequesterService service;
+        quint16 responseField;
+        quint16 status;
+        quint16 idShift;
+        quint32 result;
+    };
+    const Case cases[] = {
+        {"final C-FIND response to the request", FindService(), 0x8020, 0x0000, 0, kDicomDataReceived},
+        {"final C-FIND response to the next message", FindService(), 0x8020, 0x0000, 1, kDicomAbortedHere},
+        {"pending C-FIND response to an earlier message", FindService(), 0x8020, 0xFF00, 0xFFFF, kDicomAbortedHere},
+        {"pending C-MOVE response to another message", MoveService(), 0x8021, 0xFF00, 7, kDicomAbortedHere},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> aborted{false};
+        testpeer::RawResponder peer([&](testpeer::RawResponder& responder) {
+            const bool pending = c.status == 0xFF00;
+            if (responder.ReadRequest() != 0
+                && responder.RespondToAnother(c.idShift, c.responseField, c.status, pending ? &identifier : nullptr))
+                aborted.store(responder.PeerAborts());
+        });
+        DicomRequester requester(c.service);
+        DicomMessage response;
+        const DicomResult r = FirstResponse(requester, c.service, peer.port(), response);
+        EXPECT_EQ(r.Code(), c.result) << c.name << ": " << r.Reason().toStdString();
+        if (c.result == kDicomAbortedHere) {
+            EXPECT_TRUE(r.Reason().contains("Response refused: it answers message")) << c.name << ": "
+                                                                                      << r.Reason().toStdString();
+            EXPECT_FALSE(requester.HasAssociation()) << c.name;
+            WAIT_UNTIL(peer.finished(), 10000);
+            EXPECT_TRUE(aborted.load()) << c.name;
+        }
+        requester.Abort();
     }
 }
 
@@ -280,7 +355,7 @@ TEST(RequesterResponses, AContextAcceptedInASyntaxNotProposedEndsTheAssociation)
 }
 
 // Closing the program while an archive sits on a C-MOVE without answering or reading:
-// the read and the abort that follows end within a second, not when the peer goes.
+// the read and the abort that follows end at once, not when the peer goes.
 TEST(RequesterResponses, AStopDuringAMoveThatIsNeverAnsweredEndsAtOnce)
 {
     testpeer::RawResponder peer([](testpeer::RawResponder& responder) {
@@ -291,39 +366,78 @@ TEST(RequesterResponses, AStopDuringAMoveThatIsNeverAnsweredEndsAtOnce)
     ASSERT_TRUE(requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port()).Ok());
     DcmDataset identifier;
     ASSERT_TRUE(requester.Send(RequestOf(MoveService(), identifier)).Ok());
-    QElapsedTimer sinceStop;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sinceStop.start();
-        requester.Stop();
-    });
+    DicomResult r;
     DicomMessage message;
-    const DicomResult r = requester.ReadResponse(message);
-    stopper.join();
-    requester.Abort();
+    const qint64 afterStop = MillisecondsAfterStop(requester, [&] {
+        const DicomResult read = requester.ReadResponse(message);
+        requester.Abort();
+        return read;
+    }, r);
+    EXPECT_LT(afterStop, kStopMs);
     EXPECT_EQ(r.Code(), quint32(kDicomStopped));
-    EXPECT_LT(sinceStop.elapsed(), 1000);
     EXPECT_FALSE(requester.HasAssociation());
 }
 
 // Closing the program while a station has taken the connection but never answers the
-// association request: the stop ends the connect within a second, not after the
-// receive time-out.
+// association request: the stop ends the connect at once, not after the receive
+// time-out.
 TEST(RequesterResponses, AStopWhileTheAssociationRequestIsNeverAnsweredEndsTheConnectAtOnce)
 {
     QTcpServer silent;  // takes the connection, reads nothing, answers nothing
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     DicomRequester requester(FindService());  // a receive time-out of 30 s
-    QElapsedTimer sinceStop;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sinceStop.start();
-        requester.Stop();
-    });
-    const DicomResult r = requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", silent.serverPort());
-    stopper.join();
+    DicomResult r;
+    const qint64 afterStop = MillisecondsAfterStop(
+        requester, [&] { return requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", silent.serverPort()); }, r);
+    EXPECT_LT(afterStop, kStopMs);
     EXPECT_EQ(r.Code(), quint32(kDicomStopped)) << r.Reason().toStdString();
-    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_FALSE(requester.HasAssociation());
+}
+
+// A port on 127.0.0.1 where a connect waits without an answer, as to a station that
+// drops connection attempts: its listening socket's accept queue (of one) is full, so
+// the system drops further SYNs.
+class PortThatDropsConnects {
+public:
+    PortThatDropsConnects()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(m_listening, 0);
+        ::getsockname(m_listening, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_queued = ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    }
+    ~PortThatDropsConnects()
+    {
+        ::close(m_filler);
+        ::close(m_listening);
+    }
+    int port() const { return m_port; }
+    bool full() const { return m_queued; }
+
+private:
+    int m_listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int m_port = 0;
+    bool m_queued = false;
+};
+
+// Closing the program while a station never answers the connection attempt waited for
+// the system's connect time-out (over two minutes).
+TEST(RequesterResponses, AStopWhileAConnectIsNeverAnsweredEndsItAtOnce)
+{
+    PortThatDropsConnects station;
+    ASSERT_TRUE(station.full());
+    DicomRequester requester(FindService());
+    DicomResult r;
+    const qint64 afterStop = MillisecondsAfterStop(
+        requester, [&] { return requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", station.port()); }, r);
+    EXPECT_LT(afterStop, kStopMs);
+    EXPECT_EQ(r.Code(), quint32(kDicomStopped)) << r.Reason().toStdString();
     EXPECT_FALSE(requester.HasAssociation());
 }
 

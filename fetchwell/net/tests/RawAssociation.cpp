@@ -3,10 +3,42 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace fetchwell::testpeer {
 
 namespace {
+
+// The send and receive queues of the connection from `localPort` to `remotePort`, as
+// bytes; -1 when there is none.
+struct Queues {
+    qint64 send = -1;
+    qint64 receive = -1;
+};
+
+Queues QueuesOf(quint16 localPort, quint16 remotePort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    table.readLine();  // the header
+    while (!table.atEnd()) {
+        // "sl local_address rem_address st tx_queue:rx_queue ...", ports in hex.
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        const auto portOf = [](const QByteArray& address) { return address.split(':').value(1).toUShort(nullptr, 16); };
+        if (portOf(fields[1]) != localPort || portOf(fields[2]) != remotePort)
+            continue;
+        const QList<QByteArray> queues = fields[4].split(':');
+        return {queues.value(0).toLongLong(nullptr, 16), queues.value(1).toLongLong(nullptr, 16)};
+    }
+    return {};
+}
 
 QByteArray BigEndian16(int value)
 {
@@ -84,8 +116,17 @@ QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abs
     return RequestWithContexts(called, contexts);
 }
 
-RawAssociation::RawAssociation(int port)
+QByteArray ManyContextsRequest(const QByteArray& called, int contexts)
 {
+    QByteArray items = ContextItem(1, UID_VerificationSOPClass, {UID_LittleEndianImplicitTransferSyntax});
+    for (int i = 1; i < contexts; ++i)
+        items += ContextItem(1 + 2 * (i % 128), "1", {"1"});
+    return RequestWithContexts(called, items);
+}
+
+RawAssociation::RawAssociation(int port, const char* from)
+{
+    m_socket.bind(QHostAddress(QString::fromLatin1(from)));
     m_socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
     m_socket.waitForConnected(5000);
 }
@@ -94,6 +135,26 @@ bool RawAssociation::Write(const QByteArray& bytes)
 {
     m_socket.write(bytes);
     return m_socket.waitForBytesWritten(5000);
+}
+
+bool RawAssociation::WriteWithFin(const QByteArray& bytes)
+{
+    const int fd = int(m_socket.socketDescriptor());
+    // Corked, the bytes wait in one segment, and the FIN joins it.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return ::shutdown(fd, SHUT_WR) == 0;
+}
+
+void RawAssociation::ShutdownWrite()
+{
+    ::shutdown(int(m_socket.socketDescriptor()), SHUT_WR);
 }
 
 bool RawAssociation::Associate(const QByteArray& called, const QByteArray& abstractSyntax,
@@ -165,6 +226,13 @@ bool RawAssociation::WaitForClose(int timeoutMs)
         m_socket.waitForReadyRead(50);
     }
     return m_socket.state() != QAbstractSocket::ConnectedState;
+}
+
+bool RawAssociation::PeerHasReadAll() const
+{
+    const quint16 ours = m_socket.localPort();
+    const quint16 theirs = m_socket.peerPort();
+    return QueuesOf(ours, theirs).send == 0 && QueuesOf(theirs, ours).receive == 0;
 }
 
 int StatusInPdu(const QByteArray& pdu)

@@ -19,13 +19,23 @@ QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstract
 // contexts, each proposing an abstract syntax nobody offers in 40 transfer syntaxes.
 QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
                                  const QByteArray& transferSyntax, int minimumBytes);
+// Verification in Implicit VR Little Endian as context 1, then tiny contexts (an
+// abstract syntax nobody offers, 18 bytes each) up to `contexts` in all; their IDs go
+// round the odd numbers 1 to 255.
+QByteArray ManyContextsRequest(const QByteArray& called, int contexts);
 
 class RawAssociation {
 public:
-    explicit RawAssociation(int port);
+    // Connects from `from`, an address of this machine (any of 127.0.0.0/8).
+    explicit RawAssociation(int port, const char* from = "127.0.0.1");
 
     bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     bool Write(const QByteArray& bytes);
+    // Writes the bytes and shuts the sending side: the last bytes and the FIN go out in
+    // one segment.
+    bool WriteWithFin(const QByteArray& bytes);
+    // Shuts the sending side (FIN); what the peer sends can still be read.
+    void ShutdownWrite();
     // Sends the request and waits for the answer: true when it was accepted.
     bool Associate(const QByteArray& called, const QByteArray& abstractSyntax, const QByteArray& transferSyntax);
     // One P-DATA-TF PDU of one PDV on context 1.
@@ -38,6 +48,9 @@ public:
     QByteArray ReadPdu(int timeoutMs);
     // The peer closed its side (after what it sent has been read).
     bool WaitForClose(int timeoutMs);
+    // The peer has read every byte sent so far: none waits in its receive queue, none
+    // in ours unacknowledged (as the system shows them in /proc/net/tcp).
+    bool PeerHasReadAll() const;
     // Drops the connection at once, without a word.
     void Reset() { m_socket.abort(); }
 

@@ -10,8 +10,9 @@
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/dcmnet/dul.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace fetchwell::testpeer {
 
@@ -20,6 +21,8 @@ struct RawResponder::Private {
     T_ASC_Network* network = nullptr;
     T_ASC_Association* association = nullptr;
     std::atomic<bool> stop{false};
+    std::mutex stopLock;
+    std::condition_variable stopped;
     T_ASC_PresentationContextID contextId = 0;
     QByteArray sopClass;
     quint16 messageId = 0;
@@ -79,7 +82,11 @@ RawResponder::RawResponder(ResponderScript script, const char* acceptedSyntax) :
 
 RawResponder::~RawResponder()
 {
-    d->stop.store(true);
+    {
+        std::lock_guard<std::mutex> lock(d->stopLock);
+        d->stop.store(true);
+    }
+    d->stopped.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     if (d->association) {
@@ -119,8 +126,14 @@ quint16 RawResponder::ReadRequest()
 
 bool RawResponder::Respond(quint16 commandField, quint16 status, const QByteArray* dataSet)
 {
+    return RespondToAnother(0, commandField, status, dataSet);
+}
+
+bool RawResponder::RespondToAnother(quint16 idShift, quint16 commandField, quint16 status, const QByteArray* dataSet)
+{
+    const quint16 respondedTo = quint16(d->messageId + idShift);
     const QByteArray elements = CommandElement(0x0002, d->sopClass) + CommandElement(0x0100, Le16(commandField))
-        + CommandElement(0x0120, Le16(d->messageId)) + CommandElement(0x0800, Le16(dataSet ? 0x0000 : 0x0101))
+        + CommandElement(0x0120, Le16(respondedTo)) + CommandElement(0x0800, Le16(dataSet ? 0x0000 : 0x0101))
         + CommandElement(0x0900, Le16(status));
     return d->WritePdv(Command(elements), true) && (!dataSet || d->WritePdv(*dataSet, false));
 }
@@ -141,8 +154,8 @@ bool RawResponder::PeerAborts()
 
 void RawResponder::Stall()
 {
-    while (!d->stop.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::unique_lock<std::mutex> lock(d->stopLock);
+    d->stopped.wait(lock, [this] { return d->stop.load(); });
 }
 
 QByteArray NestedIdentifier(int depth, const QByteArray& prefix)

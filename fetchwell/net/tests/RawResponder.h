@@ -34,6 +34,8 @@ public:
     // A response to the last request with this status; `dataSet` (already encoded in
     // the accepted transfer syntax) follows when not null.
     bool Respond(quint16 commandField, quint16 status, const QByteArray* dataSet = nullptr);
+    // The same with the Message ID Being Responded To shifted from the request's.
+    bool RespondToAnother(quint16 idShift, quint16 commandField, quint16 status, const QByteArray* dataSet = nullptr);
     // A command made as bytes, in PDVs of at most 8 KB.
     bool SendCommand(const QByteArray& command);
     // Neither reads nor answers until the responder is destroyed.
