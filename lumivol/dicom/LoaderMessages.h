@@ -27,7 +27,7 @@ QString Text(StringId id);
 // 153: why slices are blank (151, 155, 154, 152, each once) and how many files of the
 // series were left out (156).
 struct LoadReport {
-    bool frameNotFound = false;       // 151: a multi-frame pass stopped
+    bool frameNotFound = false;       // 151: a frame whose stream the pixel data lacks
     bool unreadableFile = false;      // 155: a file stopped the pass
     bool undecodableSlice = false;    // 154
     bool sliceWithoutPixels = false;  // 152

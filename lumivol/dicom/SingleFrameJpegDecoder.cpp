@@ -1,9 +1,10 @@
 #include "lumivol/dicom/SingleFrameJpegDecoder.h"
 
+#include "lumivol/dicom/FrameStarts.h"
+#include "lumivol/dicom/IndexedPixelSequence.h"
 #include "lumivol/dicom/JpegDecodeWarnings.h"
 #include "lumivol/dicom/JpegFrameHeader.h"
 
-#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
@@ -62,6 +63,20 @@ void updateAttributes(DcmItem& item, const OFString& colorModel, bool lossless)
         item.putAndInsertString(DCM_LossyImageCompression, "01");
 }
 
+makeOFConditionConst(kFrameNotFound, OFM_dcmjpeg, 0x1F04, OF_error, "No stream of the frame in the pixel data");
+
+// The first frame starts after the offset table, as in every file; the others where one
+// walk over the items finds them.
+Uint32 startOfFrame(const IndexedPixelSequence& items, DcmItem& item, Uint32 frameNo)
+{
+    if (frameNo == 0)
+        return 1;
+    Sint32 frames = 0;
+    if (item.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1 || frameNo >= Uint32(frames))
+        return 0;
+    return FindFrameStarts(items.Items(), Uint32(frames))[frameNo];
+}
+
 makeOFConditionConst(kDamagedJpegData, OFM_dcmjpeg, 0x1F03, OF_error,
                      "JPEG data damaged: the decoder warned while decoding the frame");
 
@@ -107,30 +122,27 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 }
 
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const std::function<OFCondition()>& decode)
+                          const Decode& decode)
 {
     if (!pixSeq || !item)
         return EC_IllegalCall;
+    IndexedPixelSequence items(*pixSeq);
     if (startFragment == 0) {
-        Sint32 frames = 0;
-        if (item->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
-            frames = 1;
-        const OFCondition found = DcmCodec::determineStartFragment(frameNo, frames, pixSeq, startFragment);
-        if (found.bad())
-            return found;
+        startFragment = startOfFrame(items, *item, frameNo);
+        if (startFragment == 0)
+            return OFCondition(kFrameNotFound);
     }
-    const OFCondition header = CheckJpegFrameHeader(*pixSeq, startFragment, *item);
+    const OFCondition header = CheckJpegFrameHeader(items, startFragment, *item);
     if (header.bad())
         return header;
     const int warningsBefore = jpeg_warnings::OnThisThread();
-    const OFCondition cond = decode();
+    const OFCondition cond = decode(&items);
     if (cond.good() && jpeg_warnings::OnThisThread() != warningsBefore)
         return OFCondition(kDamagedJpegData);
     return cond;
 }
 
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack,
-                               const std::function<OFCondition()>& decode)
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode)
 {
     Uint32 firstFragment = 1;  // after the offset table
     return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, decode);

@@ -99,6 +99,8 @@ struct MultiFrameCase {
     const char* name;
     SeriesForm form;
     unsigned fragmentKilobytes;
+    // When set, the file is compressed again by dcmcjpeg with these options.
+    const char* dcmcjpegOptions = nullptr;
 };
 
 void PrintTo(const MultiFrameCase& c, std::ostream* os)
@@ -119,8 +121,10 @@ TEST_P(MultiFrameSeries, FramesFillSlicesTopDown)
     const QString folder = dicomtest::newFolder(QString::fromLatin1(GetParam().name));
     dicomtest::writeSeries(folder, GetParam().form, size, GetParam().fragmentKilobytes);
     const QString file = folder + QStringLiteral("/CT_MULTI.dcm");
+    if (GetParam().dcmcjpegOptions)
+        dicomtest::recompress(file, QString::fromLatin1(GetParam().dcmcjpegOptions).split(QLatin1Char(' ')));
     std::vector<std::uint16_t> reference = dicomtest::nativePixels(file);
-    if (GetParam().form != SeriesForm::MultiNative)
+    if (GetParam().form != SeriesForm::MultiNative || GetParam().dcmcjpegOptions)
         reference = dicomtest::referencePixels(file);
     const std::size_t frameValues = std::size_t(size.columns) * size.rows;
     ASSERT_EQ(reference.size(), frameValues * size.slices);
@@ -150,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, MultiFrameSeries,
                                          MultiFrameCase{"extended", SeriesForm::MultiExtended, 0},
                                          MultiFrameCase{"extended_fragments", SeriesForm::MultiExtended, 1},
                                          MultiFrameCase{"lossless", SeriesForm::MultiLossless, 0},
-                                         MultiFrameCase{"lossless_fragments", SeriesForm::MultiLossless, 1}),
+                                         MultiFrameCase{"lossless_fragments", SeriesForm::MultiLossless, 1},
+                                         // Frames found by their markers alone.
+                                         MultiFrameCase{"fragments_without_offset_table", SeriesForm::MultiNative, 0,
+                                                        "+fs 1 -ot"}),
                          [](const testing::TestParamInfo<MultiFrameCase>& info) { return std::string(info.param.name); });
 
 // A CT series from another toolkit, listed by file name, loads in position order with

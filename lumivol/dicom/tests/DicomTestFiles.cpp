@@ -55,12 +55,26 @@ bool dcmodify(const QString& path, const QStringList& edits)
     return runDcmtk(QStringLiteral("dcmodify"), QStringList{QStringLiteral("-nb")} + edits + QStringList{path});
 }
 
-void compressJpegLs(const QString& path)
+namespace {
+
+void compressInPlace(const QString& tool, const QString& path, const QStringList& options)
 {
-    const QString compressed = path + QStringLiteral(".jls");
-    ASSERT_TRUE(runDcmtk(QStringLiteral("dcmcjpls"), {path, compressed}));
+    const QString compressed = path + QStringLiteral(".compressed");
+    ASSERT_TRUE(runDcmtk(tool, options + QStringList{path, compressed}));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(compressed, path));
+}
+
+}  // namespace
+
+void compressJpegLs(const QString& path)
+{
+    compressInPlace(QStringLiteral("dcmcjpls"), path, {});
+}
+
+void recompress(const QString& path, const QStringList& options)
+{
+    compressInPlace(QStringLiteral("dcmcjpeg"), path, options);
 }
 
 std::vector<std::uint16_t> nativePixels(const QString& path)

@@ -39,6 +39,9 @@ bool dcmodify(const QString& path, const QStringList& edits);
 // decoder for.
 void compressJpegLs(const QString& path);
 
+// Compresses `path` in place with dcmcjpeg and `options`.
+void recompress(const QString& path, const QStringList& options);
+
 // The pixel data of `path` as DCMTK's own dcmdjpeg decodes it, as 16-bit words (8-bit
 // pixel data is widened value by value). Empty when decoding failed.
 std::vector<std::uint16_t> referencePixels(const QString& path);
