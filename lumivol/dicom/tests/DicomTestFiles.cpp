@@ -77,6 +77,22 @@ void recompress(const QString& path, const QStringList& options)
     compressInPlace(QStringLiteral("dcmcjpeg"), path, options);
 }
 
+void deflate(const QString& path)
+{
+    compressInPlace(QStringLiteral("dcmconv"), path, {QStringLiteral("+td")});
+}
+
+void addPrivateValue(const QString& path, qint64 bytes)
+{
+    QFile zeros(path + QStringLiteral(".zeros"));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(bytes));
+    zeros.close();
+    EXPECT_TRUE(dcmodify(path, {QStringLiteral("-i"), QStringLiteral("(0029,0010)=NORVANE TEST"), QStringLiteral("-if"),
+                                QStringLiteral("(0029,1010)=") + zeros.fileName()}));
+    zeros.remove();
+}
+
 std::vector<std::uint16_t> nativePixels(const QString& path)
 {
     DcmFileFormat file;
