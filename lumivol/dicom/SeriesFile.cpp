@@ -3,14 +3,15 @@
 #include "common/files/TazoFileSystemObject.h"
 #include "lumivol/dicom/BoundedFileStream.h"
 #include "lumivol/dicom/DicomFileSignature.h"
+#include "platform/FileNameText.h"
 #include "platform/SystemError.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
-#include <QFileInfo>
-
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using common::CTazoFile;
 
@@ -90,7 +91,9 @@ OFCondition parseBounded(const QByteArray& narrowPath, DcmFileFormat& file)
 SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString& openError)
 {
     // The file class creates a missing file; a series folder must stay as it is.
-    if (!QFileInfo::exists(path)) {
+    QByteArray narrow;
+    struct stat info;
+    if (platform::narrowFileName(path, narrow) && ::stat(narrow.constData(), &info) != 0) {
         openError = QStringLiteral("CreateFile() failed with error %1: %2")
                         .arg(platform::kErrorFileNotFound)
                         .arg(platform::systemErrorText(platform::kErrorFileNotFound));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace lumivol {
 
 using samplect::SeriesForm;
@@ -159,6 +161,24 @@ INSTANTIATE_TEST_SUITE_P(Forms, MultiFrameSeries,
                                          MultiFrameCase{"fragments_without_offset_table", SeriesForm::MultiNative, 0,
                                                         "+fs 1 -ot"}),
                          [](const testing::TestParamInfo<MultiFrameCase>& info) { return std::string(info.param.name); });
+
+// A slice whose file name is in an 8-bit code page (Latin-1, from old media) is read
+// like the others.
+TEST(SeriesFileNames, NameInAnotherCodePageIsRead)
+{
+    testsupport::RecordingMessageBoxService boxes;
+    const QString folder = dicomtest::newFolder(QStringLiteral("names"));
+    dicomtest::writeSeries(folder, SeriesForm::SingleNative, kSize);
+    const QByteArray latin1 = QFile::encodeName(folder) + QByteArray("/lat\xe9in.dcm");
+    ASSERT_EQ(::rename(QFile::encodeName(dicomtest::seriesFile(folder, 3)).constData(), latin1.constData()), 0);
+
+    const auto loaded = dicomtest::loadSeries(folder);
+    ASSERT_TRUE(loaded->loaded);
+    ASSERT_EQ(loaded->series->Count, kSize.slices);
+    for (int z = 0; z < kSize.slices; ++z)
+        EXPECT_EQ(loaded->slice(z), dicomtest::expectedSampleSlice(kSize, z)) << z;
+    EXPECT_EQ(boxes.count(), 0);
+}
 
 // A CT series from another toolkit, listed by file name, loads in position order with
 // each file's own values.
