@@ -196,6 +196,11 @@ TEST_F(FileClasses, NameInAnotherCodePageIsListedAndOpened)
     const QByteArray narrow = QFile::encodeName(path("latin/")) + QByteArray("lat\xe9in.dcm");
     const int fd = ::open(narrow.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
+    // Qt cannot name the file to remove it with the sandbox.
+    const struct Removed {
+        QByteArray path;
+        ~Removed() { ::unlink(path.constData()); }
+    } removed{narrow};
     ASSERT_EQ(::write(fd, "slice", 5), 5);
     ::close(fd);
 

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace lumivol {
 
 using samplect::SeriesForm;
@@ -171,6 +173,11 @@ TEST(SeriesFileNames, NameInAnotherCodePageIsRead)
     dicomtest::writeSeries(folder, SeriesForm::SingleNative, kSize);
     const QByteArray latin1 = QFile::encodeName(folder) + QByteArray("/lat\xe9in.dcm");
     ASSERT_EQ(::rename(QFile::encodeName(dicomtest::seriesFile(folder, 3)).constData(), latin1.constData()), 0);
+    // Qt cannot name the file to remove it with the sandbox.
+    const struct Removed {
+        QByteArray path;
+        ~Removed() { ::unlink(path.constData()); }
+    } removed{latin1};
 
     const auto loaded = dicomtest::loadSeries(folder);
     ASSERT_TRUE(loaded->loaded);
