@@ -4,6 +4,7 @@
 #include "lumivol/dicom/IndexedPixelSequence.h"
 #include "lumivol/dicom/JpegDecodeWarnings.h"
 #include "lumivol/dicom/JpegFrameHeader.h"
+#include "lumivol/dicom/StoredBits.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcitem.h>
@@ -77,10 +78,39 @@ Uint32 startOfFrame(const IndexedPixelSequence& items, DcmItem& item, Uint32 fra
     return FindFrameStarts(items.Items(), Uint32(frames))[frameNo];
 }
 
+makeOFConditionConst(kOutsideBitsStored, OFM_dcmjpeg, 0x1F05, OF_error,
+                     "JPEG frame decoded into values that the image's Bits Stored cannot hold");
+
+OFCondition valuesChecked(const OFCondition& decoded, DcmItem* item, const void* values, std::size_t bytes)
+{
+    if (decoded.bad() || !item || ValuesFitBitsStored(*item, values, bytes))
+        return decoded;
+    return OFCondition(kOutsideBitsStored);
+}
+
 makeOFConditionConst(kDamagedJpegData, OFM_dcmjpeg, 0x1F03, OF_error,
                      "JPEG data damaged: the decoder warned while decoding the frame");
 
 }  // namespace
+
+OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame)
+{
+    OFCondition cond;
+    const Uint32 bytes = item ? frameBytes(*item, cond) : 0;
+    return cond.good() ? valuesChecked(decoded, item, frame, bytes) : decoded;
+}
+
+OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels)
+{
+    DcmItem* item = pixelDataItem(objStack);
+    if (decoded.bad() || !item)
+        return decoded;
+    void* values = nullptr;
+    const OFCondition got = frameBytesPerSample(*item) == 2
+        ? pixels.getUint16Array(reinterpret_cast<Uint16*&>(values))
+        : pixels.getUint8Array(reinterpret_cast<Uint8*&>(values));
+    return got.good() ? valuesChecked(decoded, item, values, pixels.getLength()) : decoded;
+}
 
 bool requestedFrame(const DcmStack& objStack, long& frameNo)
 {

@@ -15,8 +15,9 @@
 //
 // Every decode, of one frame or of all, refuses a frame whose JPEG frame header does not
 // describe the image of the data set (JpegFrameHeader.h), and fails when the JPEG
-// library warned of damaged data while decoding (JpegDecodeWarnings.h): a damaged frame
-// is a failed frame, never a wrong picture.
+// library warned of damaged data while decoding (JpegDecodeWarnings.h) or decoded values
+// that the image's Bits Stored cannot hold (StoredBits.h): a damaged frame is a failed
+// frame, never a wrong picture.
 
 #include <dcmtk/dcmjpeg/djdecbas.h>
 #include <dcmtk/dcmjpeg/djdecext.h>
@@ -58,6 +59,12 @@ OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameN
 // header of the first frame is checked.
 OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode);
 
+// `decoded`, or a failure when it succeeded into values that the Bits Stored of the
+// image cannot hold (StoredBits.h): those of one frame at `frame` of the image in `item`,
+// or those of every frame in `pixels`, the pixel data on top of `objStack`.
+OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame);
+OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels);
+
 }  // namespace single_frame
 
 template <class StockDecoder>
@@ -70,7 +77,9 @@ public:
         long frameNo = 0;
         if (!single_frame::requestedFrame(objStack, frameNo)) {
             return single_frame::checkedDecodeOfAll(pixSeq, objStack, [&](DcmPixelSequence* items) {
-                return StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep);
+                return single_frame::allValuesChecked(
+                    StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep),
+                    objStack, uncompressedPixelData);
             });
         }
         removeOldRep = OFFalse;  // the next frame is decoded from the same original
@@ -85,8 +94,10 @@ public:
                             void* buffer, Uint32 bufSize, OFString& decompressedColorModel) const override
     {
         return single_frame::checkedDecode(fromPixSeq, dataset, frameNo, startFragment, [&](DcmPixelSequence* items) {
-            return StockDecoder::decodeFrame(fromParam, items, cp, dataset, frameNo, startFragment, buffer, bufSize,
-                                             decompressedColorModel);
+            return single_frame::frameValuesChecked(StockDecoder::decodeFrame(fromParam, items, cp, dataset, frameNo,
+                                                                              startFragment, buffer, bufSize,
+                                                                              decompressedColorModel),
+                                                    dataset, buffer);
         });
     }
 };

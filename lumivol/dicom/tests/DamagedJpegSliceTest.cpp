@@ -195,6 +195,46 @@ TEST_F(DamagedJpeg, DamagedFrameLeavesOnlyItsSliceBlank)
     }
 }
 
+// Streams that decode without a warning from the JPEG library into values that 12-bit
+// data cannot hold: the frame is as undecodable as a damaged one.
+TEST_F(DamagedJpeg, FrameDecodedOutsideBitsStoredIsBlank)
+{
+    const DamageCase cases[] = {
+        // DCMTK codes 12-bit lossless data with a precision of 16, which 12 does not read.
+        {"precision 12", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 12); }, true},
+        {"point transform 2", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 1] = 2; }, true},
+        {"predictor 7", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 3] = 7; }, true},
+    };
+    constexpr int kDamagedFrame = 2;
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        // 12-bit frames (the extended sample decoded), JPEG lossless with first-order prediction.
+        const QString folder = dicomtest::newFolder(QStringLiteral("bits"));
+        dicomtest::writeSeries(folder, SeriesForm::MultiExtended, kSize);
+        const QString file = folder + QStringLiteral("/CT_MULTI.dcm");
+        dicomtest::decompress(file);
+        dicomtest::recompress(file, {});
+        dicomtest::setSourceTitle(file, "KELPO_CT");  // dcmdjpeg drops it
+        const std::vector<std::uint16_t> reference = dicomtest::referencePixels(file);
+        damageFile(file, c.damage, kDamagedFrame);
+
+        const auto loaded = dicomtest::loadSeries(folder);
+        ASSERT_TRUE(loaded->loaded);
+        const std::size_t frameValues = std::size_t(kSize.columns) * kSize.rows;
+        for (int frame = 0; frame < kSize.slices; ++frame) {
+            const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
+                                                 reference.begin() + (frame + 1) * frameValues);
+            EXPECT_EQ(loaded->slice(kSize.slices - 1 - frame),
+                      frame == kDamagedFrame ? std::vector<qint16>(frameValues, qint16(loaded->series->Range.minimum))
+                                             : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
+                << "frame " << frame;
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
+    }
+}
+
 TEST(JpegFrameHeader, IsFoundBehindOtherSegments)
 {
     const QByteArray frameHeader("\xFF\xC3\x00\x0B\x10\x01\x00\x02\x00\x01\x01\x11\x00", 13);

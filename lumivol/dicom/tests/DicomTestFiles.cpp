@@ -57,29 +57,35 @@ bool dcmodify(const QString& path, const QStringList& edits)
 
 namespace {
 
-void compressInPlace(const QString& tool, const QString& path, const QStringList& options)
+// Writes `path` anew through one of DCMTK's tools, which reads a file and writes another.
+void rewriteWith(const QString& tool, const QString& path, const QStringList& options)
 {
-    const QString compressed = path + QStringLiteral(".compressed");
-    ASSERT_TRUE(runDcmtk(tool, options + QStringList{path, compressed}));
+    const QString rewritten = path + QStringLiteral(".rewritten");
+    ASSERT_TRUE(runDcmtk(tool, options + QStringList{path, rewritten}));
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(compressed, path));
+    ASSERT_TRUE(QFile::rename(rewritten, path));
 }
 
 }  // namespace
 
 void compressJpegLs(const QString& path)
 {
-    compressInPlace(QStringLiteral("dcmcjpls"), path, {});
+    rewriteWith(QStringLiteral("dcmcjpls"), path, {});
 }
 
 void recompress(const QString& path, const QStringList& options)
 {
-    compressInPlace(QStringLiteral("dcmcjpeg"), path, options);
+    rewriteWith(QStringLiteral("dcmcjpeg"), path, options);
+}
+
+void decompress(const QString& path)
+{
+    rewriteWith(QStringLiteral("dcmdjpeg"), path, {});
 }
 
 void deflate(const QString& path)
 {
-    compressInPlace(QStringLiteral("dcmconv"), path, {QStringLiteral("+td")});
+    rewriteWith(QStringLiteral("dcmconv"), path, {QStringLiteral("+td")});
 }
 
 void addPrivateValue(const QString& path, qint64 bytes)

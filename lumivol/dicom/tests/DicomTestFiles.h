@@ -42,6 +42,9 @@ void compressJpegLs(const QString& path);
 // Compresses `path` in place with dcmcjpeg and `options`.
 void recompress(const QString& path, const QStringList& options);
 
+// Decompresses `path` in place with dcmdjpeg.
+void decompress(const QString& path);
+
 // Writes `path` again with dcmconv as Deflated Explicit VR Little Endian (its meta
 // header made anew, without the source title).
 void deflate(const QString& path);
