@@ -5,6 +5,7 @@
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/dicom/LoaderMessages.h"
 #include "lumivol/dicom/MultiFrameReader.h"
+#include "lumivol/dicom/PositionGaps.h"
 #include "lumivol/dicom/SeriesFile.h"
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 #include "lumivol/dicom/SingleFrameSliceReader.h"
@@ -35,6 +36,10 @@ bool CDicomSeries::ReadPixels(CSliceStore& store)
     SortByPosition();
     m_report = loader_messages::LoadReport{};
     m_report.filesLeftOut = DroppedFiles;
+    std::vector<double> positions;
+    for (int k = 0; k < Count; ++k)
+        positions.push_back(Positions[k].Position);
+    m_report.positionGaps = FindPositionGaps(positions);
     bool complete;
     {
         SingleFrameDecoderScope decoders;

@@ -188,7 +188,8 @@ TEST(SeriesFileNames, NameInAnotherCodePageIsRead)
 }
 
 // A CT series from another toolkit, listed by file name, loads in position order with
-// each file's own values.
+// each file's own values; its lowest slice lies some 200 mm below the others, which the
+// load tells as a gap.
 TEST(ForeignSeries, PydicomCtSeriesSortsByPosition)
 {
     testsupport::RecordingMessageBoxService boxes;
@@ -214,7 +215,8 @@ TEST(ForeignSeries, PydicomCtSeriesSortsByPosition)
         EXPECT_EQ(loaded->slice(k), dicomtest::toCtValues(dicomtest::nativePixels(file), dicomtest::fileIntercept(file)))
             << qPrintable(file);
     }
-    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, dicomtest::positionGapText(1, byPosition[0].first, byPosition[1].first));
 }
 
 }  // namespace lumivol
