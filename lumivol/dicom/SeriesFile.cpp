@@ -66,9 +66,10 @@ long long imageBytes(DcmDataset& ds)
     ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
     ds.findAndGetSint32(DCM_NumberOfFrames, frames);
     const long long frameBytes = (static_cast<long long>(rows) * columns * samples * bitsAllocated + 7) / 8;
+    const long long count = std::max<Sint32>(frames, 1);
     if (frameBytes == 0)
         return 0;
-    return frames > 1 && frames > kMaxValueBytes / frameBytes ? kMaxValueBytes : frameBytes * std::max(frames, 1);
+    return frameBytes > kMaxValueBytes / count ? kMaxValueBytes : frameBytes * count;
 }
 
 // A deflated data set is inflated first as far as any image's data set needs besides
