@@ -5,7 +5,6 @@
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/dicom/LoaderMessages.h"
 #include "lumivol/dicom/MultiFrameReader.h"
-#include "lumivol/dicom/PositionGaps.h"
 #include "lumivol/dicom/SeriesFile.h"
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 #include "lumivol/dicom/SingleFrameSliceReader.h"
@@ -36,10 +35,7 @@ bool CDicomSeries::ReadPixels(CSliceStore& store)
     SortByPosition();
     m_report = loader_messages::LoadReport{};
     m_report.filesLeftOut = DroppedFiles;
-    std::vector<double> positions;
-    for (int k = 0; k < Count; ++k)
-        positions.push_back(Positions[k].Position);
-    m_report.positionGaps = FindPositionGaps(positions);
+    m_report.positionGaps = GapsInPositions();
     bool complete;
     {
         SingleFrameDecoderScope decoders;
@@ -123,6 +119,11 @@ bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
     case SeriesFileLoad::LoadFailed: return false;
     case SeriesFileLoad::Loaded: break;
     }
+    return DecodeFrames(file, store);
+}
+
+bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
+{
     DcmDataset& ds = *file.getDataset();
     OFString interceptText;
     const qint16 intercept = ds.findAndGetOFString(DCM_RescaleIntercept, interceptText).good()
