@@ -1,5 +1,6 @@
 #include "common/files/TazoFileSystemObject.h"
 
+#include "platform/FileNameText.h"
 #include "platform/SystemError.h"
 #include "platform/TextFormat.h"
 
@@ -27,14 +28,11 @@ using platform::kErrorPathNotFound;
 using platform::kErrorSuccess;
 
 // The narrow file name of a path. Fails for texts that no file name can carry (empty,
-// an embedded NUL, or a lone surrogate that UTF-8 would turn into another name), so
-// that a call never acts on a different path than the one it was given.
+// an embedded NUL, or a lone surrogate that stands for no byte of a name), so that a
+// call never acts on a different path than the one it was given.
 bool narrowFileName(const QString& path, QByteArray& narrow)
 {
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return false;
-    narrow = path.toUtf8();
-    return QString::fromUtf8(narrow) == path;
+    return !path.isEmpty() && platform::narrowFileName(path, narrow);
 }
 
 // A missing component of a path that should exist is a missing path, as Windows words
@@ -56,7 +54,7 @@ quint32 fullPathName(const QString& path, QString& full)
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (!cwd)
         return platform::windowsErrorFromErrno(errno);
-    full = QDir::cleanPath(QString::fromUtf8(cwd.get()) + QLatin1Char('/') + path);
+    full = QDir::cleanPath(platform::fileNameText(cwd.get()) + QLatin1Char('/') + path);
     return kErrorSuccess;
 }
 
@@ -125,10 +123,9 @@ quint32 readMatchingEntries(DIR* dir, const QString& wildcard, FolderListing& li
         const dirent* entry = ::readdir(dir);
         if (!entry)
             return errno == 0 ? quint32(kErrorSuccess) : platform::windowsErrorFromErrno(errno);
-        const QByteArray rawName(entry->d_name);
-        const QString name = QString::fromUtf8(rawName);
-        if (name.toUtf8() != rawName || !matchesWildcard(wildcard, name))
-            continue;  // a name that is not UTF-8 cannot be handed back as a path
+        const QString name = platform::fileNameText(entry->d_name);
+        if (!matchesWildcard(wildcard, name))
+            continue;
         listing.anyMatch = true;
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
@@ -172,10 +169,11 @@ quint32 CTazoFileSystemObject::ResolveShortPath()
     m_strPathA.clear();
     m_dwError = 0;
     m_strError.clear();
-    // Narrow file names are UTF-8 here, which carries every path that ResolveFullPath
-    // accepted; the 8.3 short form that stands in for names outside an 8-bit code page
-    // on Windows is never needed.
-    m_strPathA = m_strPath.toUtf8();
+    // Narrow file names are UTF-8 here, with the bytes of names in another code page
+    // kept (platform/FileNameText.h): they carry every path that ResolveFullPath
+    // accepted, and the 8.3 short form that stands in for names outside an 8-bit code
+    // page on Windows is never needed.
+    narrowFileName(m_strPath, m_strPathA);
     return m_dwError;
 }
 
@@ -191,7 +189,8 @@ quint32 CTazoFile::Open(const QString& path)
     // The resolved path, not the caller's text: ".." is taken by name as Windows does,
     // and the file made here is the one that m_strPathA names to later readers even when
     // the text runs through a symbolic link.
-    const QByteArray narrow = m_strPath.toUtf8();
+    QByteArray narrow;
+    narrowFileName(m_strPath, narrow);
     int error = touchFile(narrow, O_RDONLY);
     if (error != 0)
         error = touchFile(narrow, O_RDWR);

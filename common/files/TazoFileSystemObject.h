@@ -21,7 +21,7 @@ public:
 
     QString m_strPath;      // absolute, cleaned path ("." and ".." removed, links kept)
     QString m_strPathW;     // the same text as m_strPath
-    QByteArray m_strPathA;  // the path as the narrow (UTF-8) file name
+    QByteArray m_strPathA;  // the path as the narrow file name (platform/FileNameText.h)
     quint32 m_dwError = 0;  // Windows code of the last failed step, 0 when none
     QString m_strError;     // "<call> failed with error <code>: <system text>", or empty
 

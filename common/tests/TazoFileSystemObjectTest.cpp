@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using common::CTazoFile;
@@ -184,6 +186,33 @@ TEST_F(FileClasses, FindFilesByPatternListsMatchingFilesInNameOrder)
             expected << path("logs/") + name;
         EXPECT_EQ(found, expected);
     }
+}
+
+// A name in an 8-bit code page (Latin-1 "lat\xe9in.dcm", from old media) is listed, and
+// its text opens the same file: nothing is created beside it.
+TEST_F(FileClasses, NameInAnotherCodePageIsListedAndOpened)
+{
+    ASSERT_EQ(CreateDirectoryRecursive(path("latin")), 0u);
+    const QByteArray narrow = QFile::encodeName(path("latin/")) + QByteArray("lat\xe9in.dcm");
+    const int fd = ::open(narrow.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    // Qt cannot name the file to remove it with the sandbox.
+    const struct Removed {
+        QByteArray path;
+        ~Removed() { ::unlink(path.constData()); }
+    } removed{narrow};
+    ASSERT_EQ(::write(fd, "slice", 5), 5);
+    ::close(fd);
+
+    QStringList found;
+    ASSERT_EQ(FindFilesByPattern(found, path("latin/*")), 0u);
+    ASSERT_EQ(found.size(), 1);
+    const CTazoFile file(found[0]);
+    EXPECT_EQ(file.m_dwError, 0u);
+    EXPECT_EQ(file.m_strPathA, narrow);
+    QStringList after;
+    ASSERT_EQ(FindFilesByPattern(after, path("latin/*")), 0u);
+    EXPECT_EQ(after, found);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@ namespace {
 
 makeOFConditionConst(kTooManyElements, OFM_dcmdata, 0x1F10, OF_error,
                      "Too many elements to parse: not the data set of an image");
+makeOFConditionConst(kTooMuchInflated, OFM_dcmdata, 0x1F11, OF_error,
+                     "Deflated data set larger than its image: not inflated further");
 
 }  // namespace
 
-BoundedFileStream::BoundedFileStream(const OFFilename& path, long long maxReads)
-    : DcmInputFileStream(path), m_maxReads(maxReads)
+BoundedFileStream::BoundedFileStream(const OFFilename& path, long long maxReads, long long maxInflatedBytes)
+    : DcmInputFileStream(path), m_maxReads(maxReads), m_maxInflatedBytes(maxInflatedBytes)
 {
 }
 
@@ -23,6 +25,8 @@ OFBool BoundedFileStream::good() const
 
 OFCondition BoundedFileStream::status() const
 {
+    if (m_inflationExhausted)
+        return kTooMuchInflated;
     return Exhausted() ? OFCondition(kTooManyElements) : DcmInputFileStream::status();
 }
 
@@ -31,12 +35,42 @@ offile_off_t BoundedFileStream::avail()
     return Exhausted() ? 0 : DcmInputFileStream::avail();
 }
 
+offile_off_t BoundedFileStream::Allowed(offile_off_t wanted)
+{
+    if (!m_inflating)
+        return wanted;
+    const long long left = m_maxInflatedBytes - m_inflatedBytes;
+    if (wanted > left) {
+        m_inflationExhausted = true;
+        return 0;
+    }
+    return wanted;
+}
+
 offile_off_t BoundedFileStream::read(void* buf, offile_off_t buflen)
 {
-    if (Exhausted())
+    if (Exhausted() || Allowed(buflen) < buflen)
         return 0;
     ++m_reads;
-    return DcmInputFileStream::read(buf, buflen);
+    const offile_off_t got = DcmInputFileStream::read(buf, buflen);
+    m_inflatedBytes += m_inflating ? got : 0;
+    return got;
+}
+
+offile_off_t BoundedFileStream::skip(offile_off_t skiplen)
+{
+    if (Exhausted() || Allowed(skiplen) < skiplen)
+        return 0;
+    const offile_off_t skipped = DcmInputFileStream::skip(skiplen);
+    m_inflatedBytes += m_inflating ? skipped : 0;
+    return skipped;
+}
+
+OFCondition BoundedFileStream::installCompressionFilter(E_StreamCompression filterType)
+{
+    const OFCondition cond = DcmInputFileStream::installCompressionFilter(filterType);
+    m_inflating = m_inflating || (cond.good() && filterType != ESC_none);
+    return cond;
 }
 
 }  // namespace lumivol

@@ -205,6 +205,14 @@ void CDicomSeries::SortByPosition()
     }
 }
 
+PositionGaps CDicomSeries::GapsInPositions() const
+{
+    std::vector<double> positions;
+    for (int k = 0; k < Count; ++k)
+        positions.push_back(Positions[k].Position);
+    return FindPositionGaps(positions);
+}
+
 bool CDicomSeries::LoadSlices(CSliceStore& store)
 {
     Range = CtRange{};

@@ -13,6 +13,7 @@
 
 #include "lumivol/dicom/CtValues.h"
 #include "lumivol/dicom/LoaderMessages.h"
+#include "lumivol/dicom/PositionGaps.h"
 #include "lumivol/dicom/SeriesHeader.h"
 
 #include <QString>
@@ -102,12 +103,14 @@ private:
     HeaderResult ReadLaterFile(DcmDataset& ds);
     HeaderResult RecordPosition(DcmDataset& ds, int d);
     bool PixelDataFits(DcmDataset& ds, int d) const;
+    // Gaps between the first Count positions, once they are sorted.
+    PositionGaps GapsInPositions() const;
     void NoteUnreadableFile(DcmDataset& partial);
     int CountFilesLeftOut() const;
     bool ReadSingleFramePixels(CSliceStore& store);
     bool ReadMultiFramePixels(CSliceStore& store);
     bool DecodeFrames(DcmFileFormat& file, CSliceStore& store);
-    bool CopyFrames(DcmDataset& ds, CSliceStore& store);
+    void CopyFrames(DcmDataset& ds, CSliceStore& store);
     void ReportProgress(int percent);
     void FillBlankSlices(CSliceStore& store) const;
 

@@ -4,7 +4,7 @@
 
 #include "lumivol/dicom/DicomLoadProgress.h"
 #include "lumivol/dicom/LoaderMessages.h"
-#include "lumivol/dicom/PixelValues.h"
+#include "lumivol/dicom/MultiFrameReader.h"
 #include "lumivol/dicom/SeriesFile.h"
 #include "lumivol/dicom/SingleFrameDecoderRegistration.h"
 #include "lumivol/dicom/SingleFrameSliceReader.h"
@@ -12,9 +12,6 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcpixel.h>
-#include <dcmtk/dcmdata/dcstack.h>
-#include <dcmtk/dcmdata/dcxfer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,8 +20,6 @@
 namespace lumivol {
 
 namespace {
-
-constexpr E_TransferSyntax kReadSyntax = EXS_LittleEndianExplicit;
 
 int automaticThreads()
 {
@@ -40,6 +35,7 @@ bool CDicomSeries::ReadPixels(CSliceStore& store)
     SortByPosition();
     m_report = loader_messages::LoadReport{};
     m_report.filesLeftOut = DroppedFiles;
+    m_report.positionGaps = GapsInPositions();
     bool complete;
     {
         SingleFrameDecoderScope decoders;
@@ -123,13 +119,6 @@ bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
     case SeriesFileLoad::LoadFailed: return false;
     case SeriesFileLoad::Loaded: break;
     }
-    DcmDataset& ds = *file.getDataset();
-    // Asking for the first frame only: a decode of every frame would cost the memory of
-    // the whole volume once more, and DCMTK would then drop the compressed original
-    // that the frames are decoded from one by one.
-    ds.putAndInsertString(DCM_ImageID, "0");
-    if (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax))
-        return true;  // the file is skipped, as a single-frame file would be
     return DecodeFrames(file, store);
 }
 
@@ -140,46 +129,29 @@ bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
     const qint16 intercept = ds.findAndGetOFString(DCM_RescaleIntercept, interceptText).good()
         ? qint16(std::atoi(interceptText.c_str()))
         : 0;
-    const bool complete = CopyFrames(ds, store);
-    // The frames copied before a stop are shown too: they hold CT values as well, and
-    // the series' range is theirs.
+    CopyFrames(ds, store);
     for (int s = 0; s < Frames; ++s)
         ConvertToCtValues(store.Slices[s], m_valuesFilled[std::size_t(s)], HuOffset, intercept, Range);
-    return complete;
+    return true;
 }
 
-bool CDicomSeries::CopyFrames(DcmDataset& ds, CSliceStore& store)
+// Every frame that can be read is: one that cannot leaves its own slice blank, and the
+// report says why.
+void CDicomSeries::CopyFrames(DcmDataset& ds, CSliceStore& store)
 {
-    // A compressed file gives one decoded frame at a time; native data holds them all.
-    const bool oneFramePerDecode = DcmXfer(ds.getOriginalXfer()).isEncapsulated();
     const std::size_t valuesPerSlice = std::size_t(Columns) * Rows;
+    MultiFrameReader reader(ds, Frames, valuesPerSlice);
     for (int o = 0; o < Frames; ++o) {
-        DcmStack stack;
-        if (ds.search(DCM_PixelData, stack, ESM_fromHere, OFFalse).good())
-            static_cast<DcmPixelData*>(stack.top())->removeAllButOriginalRepresentations();
-        if (ds.putAndInsertString(DCM_ImageID, std::to_string(o).c_str()).bad()) {
-            m_report.frameNotFound = true;
-            return false;
+        const int slice = Frames - 1 - o;  // frame 0 is the top of the volume
+        std::size_t& filled = m_valuesFilled[std::size_t(slice)];
+        switch (reader.Read(o, store.Slices[slice], filled)) {
+        case MultiFrameReader::Result::Filled: ++FilledSlices; break;
+        case MultiFrameReader::Result::NotFound: m_report.frameNotFound = true; break;
+        case MultiFrameReader::Result::Undecodable: m_report.undecodableSlice = true; break;
+        case MultiFrameReader::Result::Unreadable: m_report.sliceWithoutPixels = true; break;
         }
-        if (ds.chooseRepresentation(kReadSyntax, nullptr).bad()) {
-            m_report.undecodableSlice = true;
-            return false;
-        }
-        bool ok = false;
-        const std::size_t first = oneFramePerDecode ? 0 : std::size_t(o) * valuesPerSlice;
-        const int slice = Frames - 1 - o;
-        m_valuesFilled[std::size_t(slice)] = CopyPixelValues(ds, first, store.Slices[slice], valuesPerSlice, ok);
-        if (!ok) {
-            m_report.unreadableFile = true;
-            return false;
-        }
-        if (m_valuesFilled[std::size_t(slice)] > 0)
-            ++FilledSlices;
-        else
-            m_report.sliceWithoutPixels = true;  // native data that ends before this frame
         ReportProgress(int((o + 1) * 100.0 / Frames));
     }
-    return true;
 }
 
 }  // namespace lumivol

@@ -7,19 +7,30 @@
 
 namespace lumivol {
 
-bool ReadFrameIntoSlice(DcmDataset& ds, qint16* slice, std::size_t valuesPerSlice)
+DcmPixelData* FindPixelData(DcmDataset& ds)
+{
+    DcmElement* element = nullptr;
+    if (ds.findAndGetElement(DCM_PixelData, element).bad() || element->ident() != EVR_PixelData)
+        return nullptr;
+    return static_cast<DcmPixelData*>(element);
+}
+
+bool FramesFitSlices(DcmDataset& ds, DcmPixelData& pixelData, std::size_t valuesPerSlice)
 {
     Uint16 bitsAllocated = 0, samples = 1;
     ds.findAndGetUint16(DCM_SamplesPerPixel, samples);
     if (ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated).bad() || bitsAllocated != 16 || samples != 1)
         return false;
-    DcmElement* element = nullptr;
-    if (ds.findAndGetElement(DCM_PixelData, element).bad() || element->ident() != EVR_PixelData)
-        return false;
-    auto* pixelData = static_cast<DcmPixelData*>(element);
     Uint32 frameBytes = 0;
-    if (pixelData->getUncompressedFrameSize(&ds, frameBytes).bad() || frameBytes != valuesPerSlice * 2)
+    return pixelData.getUncompressedFrameSize(&ds, frameBytes).good() && frameBytes == valuesPerSlice * 2;
+}
+
+bool ReadFrameIntoSlice(DcmDataset& ds, qint16* slice, std::size_t valuesPerSlice)
+{
+    DcmPixelData* pixelData = FindPixelData(ds);
+    if (!pixelData || !FramesFitSlices(ds, *pixelData, valuesPerSlice))
         return false;
+    const Uint32 frameBytes = Uint32(valuesPerSlice * 2);
     // Native data shorter than one frame is left to the general way, which copies what there is.
     if (!DcmXfer(ds.getOriginalXfer()).isEncapsulated() && pixelData->getLength() < frameBytes)
         return false;

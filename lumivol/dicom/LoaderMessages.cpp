@@ -4,6 +4,7 @@
 #include "platform/ResourceModule.h"
 #include "platform/TextFormat.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <cstdlib>
@@ -28,6 +29,9 @@ const char* englishText(StringId id)
     case kFilesLeftOut:
         return "%d file(s) of the series could not be read and were left out. The volume lacks their slices, so "
                "distances across them are too short.";
+    case kPositionGaps:
+        return "The slice positions of the series have %d gap(s), the first from %.2f mm to %.2f mm. The volume lacks "
+               "slices there, so distances across them are too short.";
     }
     return "";
 }
@@ -61,6 +65,10 @@ void ShowLoadReport(const LoadReport& report)
     }
     if (report.filesLeftOut > 0)
         parts.append(platform::formatText(Text(kFilesLeftOut), report.filesLeftOut));
+    // Files left out leave gaps of their own, which their line tells already.
+    const PositionGaps& gaps = report.positionGaps;
+    if (gaps.count > 0 && gaps.missing > report.filesLeftOut)
+        parts.append(platform::formatShownText(QLocale(), Text(kPositionGaps), gaps.count, gaps.from, gaps.to));
     if (!parts.isEmpty())
         platform::messageBoxes().show(parts.join(QStringLiteral("\n\n")), Text(kDicomLoadError), platform::kMbOk);
 }

@@ -3,6 +3,8 @@
 // with a string number come from the current resource module, with the English text
 // as the fallback when the module has none.
 
+#include "lumivol/dicom/PositionGaps.h"
+
 #include <QString>
 
 namespace lumivol {
@@ -19,19 +21,22 @@ enum StringId : unsigned {
     kCannotDecompressFrame = 154,
     kDatasetLoadError = 155,
     kFilesLeftOut = 156,           // "%d": files of the series that the volume lacks
+    kPositionGaps = 158,           // "%d", "%.2f", "%.2f": gaps in the slice positions, the first one
 };
 
 QString Text(StringId id);
 
 // What a load left blank or out, told once at its end, in one box under the caption
-// 153: why slices are blank (151, 155, 154, 152, each once) and how many files of the
-// series were left out (156).
+// 153: why slices are blank (151, 155, 154, 152, each once), how many files of the
+// series were left out (156) and where the slice positions have gaps that the files
+// left out do not explain (158).
 struct LoadReport {
-    bool frameNotFound = false;       // 151: a multi-frame pass stopped
+    bool frameNotFound = false;       // 151: a frame whose stream the pixel data lacks
     bool unreadableFile = false;      // 155: a file stopped the pass
     bool undecodableSlice = false;    // 154
     bool sliceWithoutPixels = false;  // 152
     int filesLeftOut = 0;             // 156
+    PositionGaps positionGaps;        // 158
 };
 
 // Shows the report; nothing when it has nothing to tell.

@@ -41,4 +41,12 @@ std::size_t CopyPixelValues(DcmDataset& ds, std::size_t first, qint16* target, s
     return ok ? copyRange(words, count, first, target, capacity) : 0;
 }
 
+std::size_t CopyFrameValues(const void* frame, std::size_t bytes, int bitsAllocated, qint16* target,
+                            std::size_t capacity)
+{
+    if (bitsAllocated <= 8)
+        return copyRange(static_cast<const Uint8*>(frame), bytes, 0, target, capacity);
+    return copyRange(static_cast<const Uint16*>(frame), bytes / 2, 0, target, capacity);
+}
+
 }  // namespace lumivol

@@ -1,5 +1,5 @@
 #pragma once
-// The pixel values of a dataset's current (uncompressed) representation.
+// The pixel values of a dataset's current (uncompressed) representation, or of one frame.
 
 #include <QtGlobal>
 
@@ -14,5 +14,10 @@ namespace lumivol {
 // there. 16-bit pixel data is copied as it is; 8-bit pixel data is widened value by
 // value. `ok` is false when the pixel data could not be read at all.
 std::size_t CopyPixelValues(DcmDataset& ds, std::size_t first, qint16* target, std::size_t capacity, bool& ok);
+
+// The same for one decoded frame of `bytes` bytes in `frame`, whose values take
+// `bitsAllocated` bits each.
+std::size_t CopyFrameValues(const void* frame, std::size_t bytes, int bitsAllocated, qint16* target,
+                            std::size_t capacity);
 
 }  // namespace lumivol

@@ -1,8 +1,9 @@
 #include "lumivol/dicom/SeriesFolderScan.h"
 
 #include "common/files/TazoFileSystemObject.h"
+#include "platform/FileNameText.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 using common::FindFilesByPattern;
 
@@ -37,11 +38,13 @@ QStringList ScanSeriesFolder(const QString& folder)
         return {};
     QStringList files;
     for (const QString& path : listed) {
-        const QFileInfo info(path);
         // Regular files only (links followed): opening a named pipe or a device could
         // block the load for ever. A link whose target is gone stays, to be reported.
-        const bool otherThanFile = info.exists() && !info.isFile();
-        if (!otherThanFile && !isExcluded(info.fileName()))
+        QByteArray narrow;
+        struct stat info;
+        const bool otherThanFile = platform::narrowFileName(path, narrow) && ::stat(narrow.constData(), &info) == 0
+            && !S_ISREG(info.st_mode);
+        if (!otherThanFile && !isExcluded(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)))
             files.append(path);
     }
     return files;

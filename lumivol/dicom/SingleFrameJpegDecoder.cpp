@@ -1,9 +1,11 @@
 #include "lumivol/dicom/SingleFrameJpegDecoder.h"
 
+#include "lumivol/dicom/FrameStarts.h"
+#include "lumivol/dicom/IndexedPixelSequence.h"
 #include "lumivol/dicom/JpegDecodeWarnings.h"
 #include "lumivol/dicom/JpegFrameHeader.h"
+#include "lumivol/dicom/StoredBits.h"
 
-#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
@@ -62,10 +64,53 @@ void updateAttributes(DcmItem& item, const OFString& colorModel, bool lossless)
         item.putAndInsertString(DCM_LossyImageCompression, "01");
 }
 
+makeOFConditionConst(kFrameNotFound, OFM_dcmjpeg, 0x1F04, OF_error, "No stream of the frame in the pixel data");
+
+// The first frame starts after the offset table, as in every file; the others where one
+// walk over the items finds them.
+Uint32 startOfFrame(const IndexedPixelSequence& items, DcmItem& item, Uint32 frameNo)
+{
+    if (frameNo == 0)
+        return 1;
+    Sint32 frames = 0;
+    if (item.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1 || frameNo >= Uint32(frames))
+        return 0;
+    return FindFrameStarts(items.Items(), Uint32(frames))[frameNo];
+}
+
+makeOFConditionConst(kOutsideBitsStored, OFM_dcmjpeg, 0x1F05, OF_error,
+                     "JPEG frame decoded into values that the image's Bits Stored cannot hold");
+
+OFCondition valuesChecked(const OFCondition& decoded, DcmItem* item, const void* values, std::size_t bytes)
+{
+    if (decoded.bad() || !item || ValuesFitBitsStored(*item, values, bytes))
+        return decoded;
+    return OFCondition(kOutsideBitsStored);
+}
+
 makeOFConditionConst(kDamagedJpegData, OFM_dcmjpeg, 0x1F03, OF_error,
                      "JPEG data damaged: the decoder warned while decoding the frame");
 
 }  // namespace
+
+OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame)
+{
+    OFCondition cond;
+    const Uint32 bytes = item ? frameBytes(*item, cond) : 0;
+    return cond.good() ? valuesChecked(decoded, item, frame, bytes) : decoded;
+}
+
+OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels)
+{
+    DcmItem* item = pixelDataItem(objStack);
+    if (decoded.bad() || !item)
+        return decoded;
+    void* values = nullptr;
+    const OFCondition got = frameBytesPerSample(*item) == 2
+        ? pixels.getUint16Array(reinterpret_cast<Uint16*&>(values))
+        : pixels.getUint8Array(reinterpret_cast<Uint8*&>(values));
+    return got.good() ? valuesChecked(decoded, item, values, pixels.getLength()) : decoded;
+}
 
 bool requestedFrame(const DcmStack& objStack, long& frameNo)
 {
@@ -107,30 +152,27 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 }
 
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const std::function<OFCondition()>& decode)
+                          const Decode& decode)
 {
     if (!pixSeq || !item)
         return EC_IllegalCall;
+    IndexedPixelSequence items(*pixSeq);
     if (startFragment == 0) {
-        Sint32 frames = 0;
-        if (item->findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
-            frames = 1;
-        const OFCondition found = DcmCodec::determineStartFragment(frameNo, frames, pixSeq, startFragment);
-        if (found.bad())
-            return found;
+        startFragment = startOfFrame(items, *item, frameNo);
+        if (startFragment == 0)
+            return OFCondition(kFrameNotFound);
     }
-    const OFCondition header = CheckJpegFrameHeader(*pixSeq, startFragment, *item);
+    const OFCondition header = CheckJpegFrameHeader(items, startFragment, *item);
     if (header.bad())
         return header;
     const int warningsBefore = jpeg_warnings::OnThisThread();
-    const OFCondition cond = decode();
+    const OFCondition cond = decode(&items);
     if (cond.good() && jpeg_warnings::OnThisThread() != warningsBefore)
         return OFCondition(kDamagedJpegData);
     return cond;
 }
 
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack,
-                               const std::function<OFCondition()>& decode)
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode)
 {
     Uint32 firstFragment = 1;  // after the offset table
     return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, decode);

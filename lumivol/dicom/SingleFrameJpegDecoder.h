@@ -15,8 +15,9 @@
 //
 // Every decode, of one frame or of all, refuses a frame whose JPEG frame header does not
 // describe the image of the data set (JpegFrameHeader.h), and fails when the JPEG
-// library warned of damaged data while decoding (JpegDecodeWarnings.h): a damaged frame
-// is a failed frame, never a wrong picture.
+// library warned of damaged data while decoding (JpegDecodeWarnings.h) or decoded values
+// that the image's Bits Stored cannot hold (StoredBits.h): a damaged frame is a failed
+// frame, never a wrong picture.
 
 #include <dcmtk/dcmjpeg/djdecbas.h>
 #include <dcmtk/dcmjpeg/djdecext.h>
@@ -43,17 +44,26 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 // names frame 0.
 bool requestedFrame(const DcmStack& objStack, long& frameNo);
 
+// A stock decode of the pixel sequence it is given.
+using Decode = std::function<OFCondition(DcmPixelSequence* pixSeq)>;
+
 // Runs `decode` for frame `frameNo` of `pixSeq`, whose stream starts in item
-// `startFragment` (0: found as DCMTK finds it, and set, so that `decode` need not look
+// `startFragment` (0: found by FindFrameStarts, and set, so that `decode` need not look
 // for it again), when the frame's header describes the image in `item`, and fails it
-// when the JPEG library warned meanwhile.
+// when the JPEG library warned meanwhile. `decode` is given a view of `pixSeq` that
+// reaches each item at once (IndexedPixelSequence.h).
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const std::function<OFCondition()>& decode);
+                          const Decode& decode);
 
 // The same for a decode of every frame, the pixel data on top of `objStack`; the
 // header of the first frame is checked.
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack,
-                               const std::function<OFCondition()>& decode);
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode);
+
+// `decoded`, or a failure when it succeeded into values that the Bits Stored of the
+// image cannot hold (StoredBits.h): those of one frame at `frame` of the image in `item`,
+// or those of every frame in `pixels`, the pixel data on top of `objStack`.
+OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame);
+OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels);
 
 }  // namespace single_frame
 
@@ -66,8 +76,10 @@ public:
     {
         long frameNo = 0;
         if (!single_frame::requestedFrame(objStack, frameNo)) {
-            return single_frame::checkedDecodeOfAll(pixSeq, objStack, [&] {
-                return StockDecoder::decode(fromRepParam, pixSeq, uncompressedPixelData, cp, objStack, removeOldRep);
+            return single_frame::checkedDecodeOfAll(pixSeq, objStack, [&](DcmPixelSequence* items) {
+                return single_frame::allValuesChecked(
+                    StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep),
+                    objStack, uncompressedPixelData);
             });
         }
         removeOldRep = OFFalse;  // the next frame is decoded from the same original
@@ -81,9 +93,11 @@ public:
                             const DcmCodecParameter* cp, DcmItem* dataset, Uint32 frameNo, Uint32& startFragment,
                             void* buffer, Uint32 bufSize, OFString& decompressedColorModel) const override
     {
-        return single_frame::checkedDecode(fromPixSeq, dataset, frameNo, startFragment, [&] {
-            return StockDecoder::decodeFrame(fromParam, fromPixSeq, cp, dataset, frameNo, startFragment, buffer,
-                                             bufSize, decompressedColorModel);
+        return single_frame::checkedDecode(fromPixSeq, dataset, frameNo, startFragment, [&](DcmPixelSequence* items) {
+            return single_frame::frameValuesChecked(StockDecoder::decodeFrame(fromParam, items, cp, dataset, frameNo,
+                                                                              startFragment, buffer, bufSize,
+                                                                              decompressedColorModel),
+                                                    dataset, buffer);
         });
     }
 };

@@ -18,7 +18,13 @@
 // the first one takes fresh pages from the system, and either can be the slower one.
 // With --against, the same rounds alternate with another build's loader_bench (built
 // from an older commit, say) and the ratios of this build to that one are printed side
-// by side; --loads-only stops there. Then what a user waits for, in alternating rounds:
+// by side. Then the loads, each in a process of its own, of one multi-frame JPEG
+// lossless file cut into ever more fragments a frame beside DCMTK's dcmdjpeg, and of a
+// series of deflated files, with and without large private values, beside the plain one
+// (FragmentedAndDeflatedLoads.h), with the other build's in the same rounds when given;
+// --loads-only stops there. Another build that does not time loads in a process of its
+// own cannot be compared: the benchmark says so and stops. Then what a user waits for,
+// in alternating rounds:
 //   loader               the loader with one worker per processor
 //   fresh loader         the same in a process of its own, from its start to the end
 //                        of the load (what a new process pays for starting and for
@@ -31,6 +37,9 @@
 
 #include "lumivol/dicom/DicomSeries.h"
 #include "lumivol/dicom/bench/OpenToTitle.h"
+#include "lumivol/dicom/bench/BenchSeries.h"
+#include "lumivol/dicom/bench/ChildLoads.h"
+#include "lumivol/dicom/bench/FragmentedAndDeflatedLoads.h"
 #include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/slices/SliceStore.h"
 #include "testsupport/benchmark/Median.h"
@@ -65,20 +74,10 @@ namespace {
 constexpr char kLoadChildArgument[] = "--load-once";
 constexpr char kLoaded[] = "loaded";
 
-// Loads one after another in a process of its own: `loader_bench --load-times <folder>
-// <count>` writes "load <seconds>" for each, then kLoadsDone.
-constexpr char kLoadTimesArgument[] = "--load-times";
-constexpr char kLoadsDone[] = "done";
+// Loads one after another in a process of its own: the first and those after it.
 constexpr int kLoadsPerProcess = 4;
 
-struct Options {
-    QString workFolder = QDir::tempPath() + QStringLiteral("/lumivol-loader-bench");
-    samplect::VolumeSize size{512, 512, 400};
-    int repeat = 3;
-    int rounds = 5;
-    bool loadsOnly = false;
-    QString against;  // another build's loader_bench, for the first and repeated loads
-};
+using Options = LoaderBenchOptions;
 
 double bestSeconds(int repeat, const std::function<void()>& run)
 {
@@ -94,25 +93,10 @@ double bestSeconds(int repeat, const std::function<void()>& run)
 
 QString prepareSeries(const Options& o, samplect::SeriesForm form, const char* name)
 {
-    const QString folder = QStringLiteral("%1/%2-%3x%4x%5")
-                               .arg(o.workFolder, QString::fromLatin1(name))
-                               .arg(o.size.columns)
-                               .arg(o.size.rows)
-                               .arg(o.size.slices);
-    if (QDir(folder).entryList(QDir::Files).size() == o.size.slices)
-        return folder;
-    QDir(folder).removeRecursively();
-    std::printf("writing %s sample series into %s ...\n", name, qPrintable(folder));
-    std::fflush(stdout);
-    samplect::SeriesOptions options;
-    options.size = o.size;
-    options.form = form;
-    const QString error = samplect::writeSampleSeries(folder, options);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "loader_bench: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    return folder;
+    samplect::SeriesOptions series;
+    series.size = o.size;
+    series.form = form;
+    return PrepareSeries(o, series, QString::fromLatin1(name));
 }
 
 // Both references keep what they read, one buffer per file as the slice store does,
@@ -158,12 +142,8 @@ void dcmdjpegTool(const QStringList& files, const QString& scratch)
 
 void loadSeries(const QString& folder, int threads)
 {
-    CDicomSeries series(folder);
-    series.SetDecodeThreads(threads);
-    CSliceStore store;
-    if (!series.LoadSlices(store))
+    if (!LoadSeries(folder, threads))
         std::fprintf(stderr, "loader_bench: %s did not load\n", qPrintable(folder));
-    store.FreeSlices();
 }
 
 void report(const char* what, double seconds, double reference)
@@ -171,15 +151,10 @@ void report(const char* what, double seconds, double reference)
     std::printf("  %-22s %8.3f s   %6.2f x plain read\n", what, seconds, seconds / reference);
 }
 
-int processors()
-{
-    return int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-}
-
 void benchmark(const Options& o, const QString& folder, const char* name, bool compressed)
 {
     const QStringList files = ScanSeriesFolder(folder);
-    const int processors = ::processors();
+    const int processors = LoadThreads();
     plainRead(files);  // warm the file cache
     const double plain = bestSeconds(o.repeat, [&] { plainRead(files); });
     std::printf("%s series, %d files of %dx%d:\n", name, int(files.size()), o.size.columns, o.size.rows);
@@ -204,58 +179,23 @@ void benchmark(const Options& o, const QString& folder, const char* name, bool c
         std::printf("  loader, 1 thread / dcmtk in-process: %.2f\n", one / dcmtk);
 }
 
-double timeOneLoad(const QString& folder)
-{
-    QElapsedTimer timer;
-    timer.start();
-    loadSeries(folder, processors());
-    return timer.nsecsElapsed() / 1e9;
-}
-
-int timeLoadsAsChild(const QString& folder, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        std::printf("load %.6f\n", timeOneLoad(folder));
-        std::fflush(stdout);
-    }
-    std::printf("%s\n", kLoadsDone);
-    return 0;
-}
-
-// The first load of a fresh `program` and the median of the loads after it; both
-// -1 when the program did not report them.
+// The first load of a fresh `program` and the median of the loads after it.
 struct FirstAndRepeated {
-    double first = -1;
-    double repeated = -1;
+    double first = 0;
+    double repeated = 0;
 };
 
 FirstAndRepeated timeLoadsInChild(const QString& program, const QString& folder)
 {
-    QProcess child;
-    child.start(program, {QString::fromLatin1(kLoadTimesArgument), folder, QString::number(kLoadsPerProcess)});
-    FirstAndRepeated times;
-    if (!child.waitForFinished(600000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        return times;
-    }
-    std::vector<double> loads;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("load "))
-            loads.push_back(line.mid(5).toDouble());
-    }
-    if (loads.size() != std::size_t(kLoadsPerProcess))
-        return times;
-    times.first = loads.front();
-    times.repeated = bench::median(std::vector<double>(loads.begin() + 1, loads.end()));
-    return times;
+    const std::vector<double> loads = TimeLoadsInChild(program, folder, kLoadsPerProcess);
+    return {loads.front(), bench::median(std::vector<double>(loads.begin() + 1, loads.end()))};
 }
 
 void compareFirstAndRepeatedLoads(const Options& o, const QString& folder, const char* name)
 {
     std::printf("%s series: the first load in a fresh process and the median of the %d loads after it, %d "
                 "threads%s:\n",
-                name, kLoadsPerProcess - 1, processors(),
+                name, kLoadsPerProcess - 1, LoadThreads(),
                 o.against.isEmpty() ? "" : qPrintable(QStringLiteral(", this build against ") + o.against));
     std::vector<double> firsts, repeats, otherFirsts, otherRepeats, firstRatios, repeatRatios;
     for (int round = 0; round < o.rounds; ++round) {
@@ -310,9 +250,9 @@ void compareOpenToLoad(const Options& o, const QString& folder, const char* name
     std::vector<double> ratios;
     std::vector<double> freshRatios;
     std::printf("%s series: lumivol R to the first slice's title against the loader, %d threads:\n", name,
-                processors());
+                LoadThreads());
     for (int round = 0; round < o.rounds; ++round) {
-        loads.push_back(timeOneLoad(folder));
+        loads.push_back(TimeOneLoad(folder));
         fresh.push_back(TimeChild({QString::fromLatin1(kLoadChildArgument), folder},
                                   QProcessEnvironment::systemEnvironment(), kLoaded)
                             .seconds);
@@ -339,9 +279,9 @@ void declareOptions(bench::CommandLine& line, Options& o)
     line.option("--size", "CxRxS", bench::volumeSize(o.size), "the sample series' size");
     line.option("--repeat", "N", bench::number(o.repeat, 1), "runs of each load, the best counts");
     line.option("--rounds", "N", bench::number(o.rounds, 1), "rounds of fresh processes, the median counts");
-    line.flag("--loads-only", o.loadsOnly, "only the first and repeated loads");
+    line.flag("--loads-only", o.loadsOnly, "only the loads in processes of their own");
     line.option("--against", "PROGRAM", bench::text(o.against),
-                "another build's loader_bench, in alternating rounds of the first and repeated loads");
+                "another build's loader_bench, in alternating rounds of the loads in processes of their own");
 }
 
 }  // namespace
@@ -354,9 +294,9 @@ int main(int argc, char** argv)
                                                                                     : Splash::ClosedAtOnce);
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kLoadTimesArgument) == 0)
-        return timeLoadsAsChild(QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])));
+        return TimeLoadsAsChild(QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])));
     if (argc == 3 && qstrcmp(argv[1], kLoadChildArgument) == 0) {
-        loadSeries(QString::fromLocal8Bit(argv[2]), processors());
+        loadSeries(QString::fromLocal8Bit(argv[2]), LoadThreads());
         std::printf("%s\n", kLoaded);
         return 0;
     }
@@ -367,12 +307,16 @@ int main(int argc, char** argv)
         return line.exitStatus();
     const QString native = prepareSeries(o, samplect::SeriesForm::SingleNative, "native");
     const QString lossless = prepareSeries(o, samplect::SeriesForm::SingleJpegLossless, "lossless");
+    if (!o.against.isEmpty())
+        TimeLoadsInChild(o.against, native, 1);  // before any figure: can it be compared at all?
     if (!o.loadsOnly) {
         benchmark(o, native, "native", false);
         benchmark(o, lossless, "JPEG lossless", true);
     }
     compareFirstAndRepeatedLoads(o, native, "native");
     compareFirstAndRepeatedLoads(o, lossless, "JPEG lossless");
+    CompareFragmentedLoads(o);
+    CompareDeflatedLoads(o);
     if (o.loadsOnly)
         return 0;
     compareOpenToLoad(o, native, "native");

@@ -1,5 +1,6 @@
-// DCMTK's parser on a stream with a limit of reads: a file with more elements than the
-// limit fails at once, one within it parses as from any file stream.
+// DCMTK's parser on a stream with a limit of reads and of inflated bytes: a file with
+// more elements than the limit, or a deflated one that inflates to more, fails at once;
+// one within them parses as from any file stream.
 
 #include "lumivol/dicom/BoundedFileStream.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"
@@ -15,14 +16,19 @@ namespace lumivol {
 
 namespace {
 
-OFCondition parse(const QString& path, long long maxReads, DcmFileFormat& file, bool& exhausted)
+constexpr long long kNoLimit = 1LL << 40;
+
+OFCondition parse(const QString& path, long long maxReads, DcmFileFormat& file, bool& exhausted,
+                  long long maxInflated = kNoLimit, bool* inflationExhausted = nullptr)
 {
-    BoundedFileStream stream(OFFilename(QFile::encodeName(path).constData()), maxReads);
+    BoundedFileStream stream(OFFilename(QFile::encodeName(path).constData()), maxReads, maxInflated);
     file.clear();
     file.transferInit();
     const OFCondition cond = file.read(stream, EXS_Unknown, EGL_noChange, 4096);
     file.transferEnd();
     exhausted = stream.Exhausted();
+    if (inflationExhausted)
+        *inflationExhausted = stream.InflationExhausted();
     return cond;
 }
 
@@ -51,6 +57,40 @@ TEST(BoundedFileStream, ParseStopsAtTheLimitAndReadsValuesLater)
     const OFCondition cond = parse(path, 20, cut, exhausted);
     EXPECT_TRUE(cond.bad());
     EXPECT_TRUE(exhausted);
+}
+
+// A private value of 16 MB, once plain (skipped, and read on demand) and once deflated
+// (inflated as the parse goes), against a limit of 1 MB of inflated bytes.
+TEST(BoundedFileStream, InflatedBytesAreLimited)
+{
+    const struct {
+        const char* what;
+        bool deflated;
+        qint64 privateBytes;
+        bool parses;
+    } cases[] = {
+        {"plain", false, 16 << 20, true},
+        {"deflated without the private value", true, 0, true},
+        {"deflated", true, 16 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dicomtest::newFolder(QStringLiteral("inflated"));
+        dicomtest::writeSeries(folder, samplect::SeriesForm::SingleNative, {128, 128, 1});
+        const QString path = folder + QStringLiteral("/CT0001.dcm");
+        if (c.privateBytes > 0)
+            dicomtest::addPrivateValue(path, c.privateBytes);
+        if (c.deflated)
+            dicomtest::deflate(path);
+        DcmFileFormat file;
+        bool exhausted = false, inflationExhausted = false;
+        const OFCondition cond = parse(path, 1000, file, exhausted, 1024 * 1024, &inflationExhausted);
+        EXPECT_EQ(cond.good(), c.parses) << cond.text();
+        EXPECT_EQ(inflationExhausted, !c.parses);
+        if (c.parses) {
+            EXPECT_TRUE(file.getDataset()->tagExists(DCM_PixelData));
+        }
+    }
 }
 
 }  // namespace lumivol

@@ -27,10 +27,23 @@ struct StreamParts {
     qsizetype end = -1;           // the EOI marker
 };
 
+// The first frame header after `from`: lossless (C3), baseline (C0) or extended (C1).
+qsizetype findFrameHeader(const QByteArray& bytes, qsizetype from)
+{
+    const qsizetype start = bytes.indexOf(QByteArray("\xFF\xD8\xFF", 3), from);
+    qsizetype first = -1;
+    for (const char* marker : {"\xFF\xC0", "\xFF\xC1", "\xFF\xC3"}) {
+        const qsizetype at = bytes.indexOf(QByteArray(marker, 2), start);
+        if (at > 0 && (first < 0 || at < first))
+            first = at;
+    }
+    return first;
+}
+
 StreamParts findStream(const QByteArray& bytes, qsizetype from = 0)
 {
     StreamParts parts;
-    parts.frameHeader = bytes.indexOf(QByteArray("\xFF\xC3", 2), from);
+    parts.frameHeader = findFrameHeader(bytes, from);
     const qsizetype scan = bytes.indexOf(QByteArray("\xFF\xDA", 2), parts.frameHeader);
     const int scanLength = quint8(bytes[scan + 2]) << 8 | quint8(bytes[scan + 3]);
     parts.entropyStart = scan + 2 + scanLength;
@@ -48,18 +61,23 @@ void setPrecision(QByteArray& bytes, const StreamParts& parts, char precision)
 const struct DamageCase {
     const char* what;
     Damage damage;
+    bool inFrameHeader;  // touches only the frame header, which the first fragment holds
 } kDamages[] = {
-    {"precision 8", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 8); }},
-    {"precision 2", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 2); }},
-    {"16 lines", [](QByteArray& b, const StreamParts& p) { b[p.frameHeader + 5] = 0, b[p.frameHeader + 6] = 16; }},
+    // A damage for the 16-bit frames of the sample series; right for 8-bit baseline frames.
+    {"precision 8", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 8); }, true},
+    {"precision 2", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 2); }, true},
+    {"16 lines", [](QByteArray& b, const StreamParts& p) { b[p.frameHeader + 5] = 0, b[p.frameHeader + 6] = 16; },
+     true},
     {"entropy-coded data zeroed",
-     [](QByteArray& b, const StreamParts& p) { b.replace(p.entropyStart, p.end - p.entropyStart, QByteArray(p.end - p.entropyStart, 0)); }},
+     [](QByteArray& b, const StreamParts& p) { b.replace(p.entropyStart, p.end - p.entropyStart, QByteArray(p.end - p.entropyStart, 0)); },
+     false},
     // The image ends after half its data: the decoder meets the end marker early.
     {"entropy-coded data ending short",
      [](QByteArray& b, const StreamParts& p) {
          const qsizetype half = p.entropyStart + (p.end - p.entropyStart) / 2;
          b.replace(half, p.end + 2 - half, QByteArray("\xFF\xD9", 2) + QByteArray(p.end - half, 0));
-     }},
+     },
+     false},
 };
 
 // Damages the stream of the `frame`-th frame (counted from 0) of `path` in place.
@@ -131,21 +149,87 @@ TEST_F(DamagedJpeg, DamagedSliceIsFoundWithDcmtkLoggingOff)
     EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
 }
 
-// In a multi-frame file a damaged frame stops the pass as any frame that cannot be
-// decompressed does; the frames before it are in their slices.
-TEST_F(DamagedJpeg, DamagedFrameStopsMultiFramePass)
+// In a multi-frame file of every JPEG process only the damaged frame's slice is blank:
+// the frames after it are read as well, also when the frames are cut into fragments.
+TEST_F(DamagedJpeg, DamagedFrameLeavesOnlyItsSliceBlank)
 {
-    for (const DamageCase& c : kDamages) {
+    const struct {
+        const char* name;
+        SeriesForm form;
+        unsigned fragmentKilobytes;
+    } forms[] = {
+        {"lossless", SeriesForm::MultiLossless, 0},
+        {"baseline", SeriesForm::MultiBaseline, 0},
+        {"extended", SeriesForm::MultiExtended, 0},
+        {"lossless in fragments", SeriesForm::MultiLossless, 1},
+    };
+    constexpr int kDamagedFrame = 2;
+    for (const auto& form : forms) {
+        for (const DamageCase& c : kDamages) {
+            if (&c == &kDamages[0] || (form.fragmentKilobytes > 0 && !c.inFrameHeader))
+                continue;  // precision 8 is no damage to baseline; item headers are no JPEG data
+            SCOPED_TRACE(testing::Message() << form.name << ", " << c.what);
+            boxes.clear();
+            const QString folder = dicomtest::newFolder(QStringLiteral("frames"));
+            dicomtest::writeSeries(folder, form.form, kSize, form.fragmentKilobytes);
+            const QString file = folder + QStringLiteral("/CT_MULTI.dcm");
+            const std::vector<std::uint16_t> reference = dicomtest::referencePixels(file);
+            damageFile(file, c.damage, kDamagedFrame);
+
+            const auto loaded = dicomtest::loadSeries(folder);
+            ASSERT_TRUE(loaded->loaded);
+            EXPECT_EQ(loaded->series->FilledSlices, kSize.slices - 1);
+            const std::size_t frameValues = std::size_t(kSize.columns) * kSize.rows;
+            for (int frame = 0; frame < kSize.slices; ++frame) {
+                const int slice = kSize.slices - 1 - frame;
+                const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
+                                                     reference.begin() + (frame + 1) * frameValues);
+                EXPECT_EQ(loaded->slice(slice), frame == kDamagedFrame
+                                                    ? std::vector<qint16>(frameValues, qint16(loaded->series->Range.minimum))
+                                                    : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
+                    << "frame " << frame;
+            }
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
+        }
+    }
+}
+
+// Streams that decode without a warning from the JPEG library into values that 12-bit
+// data cannot hold: the frame is as undecodable as a damaged one.
+TEST_F(DamagedJpeg, FrameDecodedOutsideBitsStoredIsBlank)
+{
+    const DamageCase cases[] = {
+        // DCMTK codes 12-bit lossless data with a precision of 16, which 12 does not read.
+        {"precision 12", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 12); }, true},
+        {"point transform 2", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 1] = 2; }, true},
+        {"predictor 7", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 3] = 7; }, true},
+    };
+    constexpr int kDamagedFrame = 2;
+    for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
-        const QString folder = dicomtest::newFolder(QStringLiteral("frames"));
-        dicomtest::writeSeries(folder, SeriesForm::MultiLossless, kSize);
-        damageFile(folder + QStringLiteral("/CT_MULTI.dcm"), c.damage, 2);
+        // 12-bit frames (the extended sample decoded), JPEG lossless with first-order prediction.
+        const QString folder = dicomtest::newFolder(QStringLiteral("bits"));
+        dicomtest::writeSeries(folder, SeriesForm::MultiExtended, kSize);
+        const QString file = folder + QStringLiteral("/CT_MULTI.dcm");
+        dicomtest::decompress(file);
+        dicomtest::recompress(file, {});
+        dicomtest::setSourceTitle(file, "KELPO_CT");  // dcmdjpeg drops it
+        const std::vector<std::uint16_t> reference = dicomtest::referencePixels(file);
+        damageFile(file, c.damage, kDamagedFrame);
 
         const auto loaded = dicomtest::loadSeries(folder);
         ASSERT_TRUE(loaded->loaded);
-        EXPECT_EQ(loaded->series->FilledSlices, 2);
-        EXPECT_EQ(loaded->slice(kSize.slices - 1), dicomtest::expectedSampleSlice(kSize, kSize.slices - 1));
+        const std::size_t frameValues = std::size_t(kSize.columns) * kSize.rows;
+        for (int frame = 0; frame < kSize.slices; ++frame) {
+            const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
+                                                 reference.begin() + (frame + 1) * frameValues);
+            EXPECT_EQ(loaded->slice(kSize.slices - 1 - frame),
+                      frame == kDamagedFrame ? std::vector<qint16>(frameValues, qint16(loaded->series->Range.minimum))
+                                             : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
+                << "frame " << frame;
+        }
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
     }

@@ -6,6 +6,9 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <sys/stat.h>
 
@@ -220,10 +223,10 @@ TEST_F(BadSeriesInput, FileSpoiledBeforePixelPassStopsItAndIsReported)
     }
 }
 
-// A frame whose compressed data is broken stops the multi-frame pass with the
-// decompression message; the frames before it are in their slices as CT values, and
-// the slices of the frames not read hold air.
-TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
+// A frame whose stream has lost its start marker leaves its slice blank with the
+// decompression message; the frames after it are read too, and every slice holds CT
+// values or air.
+TEST_F(BadSeriesInput, BrokenFrameLeavesOnlyItsSliceBlank)
 {
     constexpr samplect::VolumeSize size{16, 16, 4};
     folder = dicomtest::newFolder(QStringLiteral("frames"));
@@ -247,14 +250,52 @@ TEST_F(BadSeriesInput, BrokenFrameStopsMultiFramePass)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error. Cannot decompress requested frame."));
     EXPECT_EQ(boxes.boxes()[0].caption, QStringLiteral("DICOM Load Error"));
-    EXPECT_EQ(loaded->progress.steps.size(), 2u);
-    // Frames 0 and 1 are the top two slices.
-    EXPECT_EQ(loaded->slice(3), dicomtest::expectedSampleSlice(size, 3));
-    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(size, 2));
-    const qint16 air = lowestOf(size, {2, 3});
+    EXPECT_EQ(loaded->progress.steps.size(), 4u);
+    // Frame 2 is slice 1.
+    const qint16 air = lowestOf(size, {0, 2, 3});
     EXPECT_EQ(loaded->series->Range.minimum, air);
     EXPECT_EQ(loaded->slice(1), blankSlice(size, air));
-    EXPECT_EQ(loaded->slice(0), blankSlice(size, air));
+    for (int k : {0, 2, 3})
+        EXPECT_EQ(loaded->slice(k), dicomtest::expectedSampleSlice(size, k)) << k;
+}
+
+// A multi-frame file that lost the item of its last frame (7 items for 8 frames) is read
+// but for that frame, which cannot be found; an offset table that names the lost item
+// is no help then, and the frames are found by their markers.
+TEST_F(BadSeriesInput, FileMissingTheLastFragmentReadsTheOtherFrames)
+{
+    constexpr samplect::VolumeSize size{16, 16, 8};
+    folder = dicomtest::newFolder(QStringLiteral("short"));
+    dicomtest::writeSeries(folder, SeriesForm::MultiLossless, size);
+    const QString path = folder + QStringLiteral("/CT_MULTI.dcm");
+    {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(path.toUtf8().constData()).good());
+        file.loadAllDataIntoMemory();  // before the file is written over
+        DcmElement* pixelData = nullptr;
+        DcmPixelSequence* sequence = nullptr;
+        ASSERT_TRUE(file.getDataset()->findAndGetElement(DCM_PixelData, pixelData).good());
+        ASSERT_TRUE(static_cast<DcmPixelData*>(pixelData)
+                        ->getEncapsulatedRepresentation(EXS_JPEGProcess14, nullptr, sequence)
+                        .good());
+        ASSERT_EQ(sequence->card(), 9u);
+        DcmPixelItem* last = nullptr;
+        ASSERT_TRUE(sequence->remove(last, 8).good());
+        delete last;
+        ASSERT_TRUE(file.saveFile(path.toUtf8().constData(), EXS_JPEGProcess14, EET_ExplicitLength, EGL_recalcGL,
+                                  EPD_noChange, 0, 0, EWM_updateMeta)
+                        .good());
+    }
+
+    const auto loaded = loadUnchanged();
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->FilledSlices, size.slices - 1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("DICOM Dataset Load Error. Cannot find requested frame."));
+    const qint16 air = lowestOf(size, {1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(loaded->slice(0), blankSlice(size, air));  // frame 7
+    for (int k = 1; k < size.slices; ++k)
+        EXPECT_EQ(loaded->slice(k), dicomtest::expectedSampleSlice(size, k)) << k;
 }
 
 TEST_F(BadSeriesInput, MoreFramesThanThePositionTableHolds)

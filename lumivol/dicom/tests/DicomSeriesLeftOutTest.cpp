@@ -215,4 +215,25 @@ TEST_F(LeftOutFiles, SliceWithoutPixelValuesSaysSo)
     EXPECT_EQ(onlyBox().caption, kLoadCaption);
 }
 
+// Ten slices missing from the series, as when a folder was copied in part: the slices
+// are stacked as they are, and the box says where the positions have a gap. Files left
+// out leave gaps too, which their own line tells (EachFileOfTheSeriesLeftOutIsCountedAndTold).
+TEST(PositionGap, IsToldOncePerLoad)
+{
+    constexpr samplect::VolumeSize kLong{16, 16, 24};
+    testsupport::RecordingMessageBoxService boxes;
+    const QString folder = dicomtest::newFolder(QStringLiteral("gap"));
+    dicomtest::writeSeries(folder, SeriesForm::SingleNative, kLong);
+    for (int n = 8; n < 18; ++n)
+        ASSERT_TRUE(QFile::remove(seriesFile(folder, n)));
+
+    const auto loaded = dicomtest::loadSeries(folder);
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kLong.slices - 10);
+    EXPECT_EQ(loaded->slice(7), dicomtest::expectedSampleSlice(kLong, 17));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, dicomtest::positionGapText(1, 6 * 0.2, 17 * 0.2));
+    EXPECT_EQ(boxes.boxes()[0].caption, kLoadCaption);
+}
+
 }  // namespace lumivol

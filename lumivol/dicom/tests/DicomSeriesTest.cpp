@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace lumivol {
 
 using samplect::SeriesForm;
@@ -99,6 +103,8 @@ struct MultiFrameCase {
     const char* name;
     SeriesForm form;
     unsigned fragmentKilobytes;
+    // When set, the file is compressed again by dcmcjpeg with these options.
+    const char* dcmcjpegOptions = nullptr;
 };
 
 void PrintTo(const MultiFrameCase& c, std::ostream* os)
@@ -119,8 +125,10 @@ TEST_P(MultiFrameSeries, FramesFillSlicesTopDown)
     const QString folder = dicomtest::newFolder(QString::fromLatin1(GetParam().name));
     dicomtest::writeSeries(folder, GetParam().form, size, GetParam().fragmentKilobytes);
     const QString file = folder + QStringLiteral("/CT_MULTI.dcm");
+    if (GetParam().dcmcjpegOptions)
+        dicomtest::recompress(file, QString::fromLatin1(GetParam().dcmcjpegOptions).split(QLatin1Char(' ')));
     std::vector<std::uint16_t> reference = dicomtest::nativePixels(file);
-    if (GetParam().form != SeriesForm::MultiNative)
+    if (GetParam().form != SeriesForm::MultiNative || GetParam().dcmcjpegOptions)
         reference = dicomtest::referencePixels(file);
     const std::size_t frameValues = std::size_t(size.columns) * size.rows;
     ASSERT_EQ(reference.size(), frameValues * size.slices);
@@ -150,11 +158,38 @@ INSTANTIATE_TEST_SUITE_P(Forms, MultiFrameSeries,
                                          MultiFrameCase{"extended", SeriesForm::MultiExtended, 0},
                                          MultiFrameCase{"extended_fragments", SeriesForm::MultiExtended, 1},
                                          MultiFrameCase{"lossless", SeriesForm::MultiLossless, 0},
-                                         MultiFrameCase{"lossless_fragments", SeriesForm::MultiLossless, 1}),
+                                         MultiFrameCase{"lossless_fragments", SeriesForm::MultiLossless, 1},
+                                         // Frames found by their markers alone.
+                                         MultiFrameCase{"fragments_without_offset_table", SeriesForm::MultiNative, 0,
+                                                        "+fs 1 -ot"}),
                          [](const testing::TestParamInfo<MultiFrameCase>& info) { return std::string(info.param.name); });
 
+// A slice whose file name is in an 8-bit code page (Latin-1, from old media) is read
+// like the others.
+TEST(SeriesFileNames, NameInAnotherCodePageIsRead)
+{
+    testsupport::RecordingMessageBoxService boxes;
+    const QString folder = dicomtest::newFolder(QStringLiteral("names"));
+    dicomtest::writeSeries(folder, SeriesForm::SingleNative, kSize);
+    const QByteArray latin1 = QFile::encodeName(folder) + QByteArray("/lat\xe9in.dcm");
+    ASSERT_EQ(::rename(QFile::encodeName(dicomtest::seriesFile(folder, 3)).constData(), latin1.constData()), 0);
+    // Qt cannot name the file to remove it with the sandbox.
+    const struct Removed {
+        QByteArray path;
+        ~Removed() { ::unlink(path.constData()); }
+    } removed{latin1};
+
+    const auto loaded = dicomtest::loadSeries(folder);
+    ASSERT_TRUE(loaded->loaded);
+    ASSERT_EQ(loaded->series->Count, kSize.slices);
+    for (int z = 0; z < kSize.slices; ++z)
+        EXPECT_EQ(loaded->slice(z), dicomtest::expectedSampleSlice(kSize, z)) << z;
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 // A CT series from another toolkit, listed by file name, loads in position order with
-// each file's own values.
+// each file's own values; its lowest slice lies some 200 mm below the others, which the
+// load tells as a gap.
 TEST(ForeignSeries, PydicomCtSeriesSortsByPosition)
 {
     testsupport::RecordingMessageBoxService boxes;
@@ -180,7 +215,8 @@ TEST(ForeignSeries, PydicomCtSeriesSortsByPosition)
         EXPECT_EQ(loaded->slice(k), dicomtest::toCtValues(dicomtest::nativePixels(file), dicomtest::fileIntercept(file)))
             << qPrintable(file);
     }
-    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, dicomtest::positionGapText(1, byPosition[0].first, byPosition[1].first));
 }
 
 }  // namespace lumivol

@@ -55,12 +55,48 @@ bool dcmodify(const QString& path, const QStringList& edits)
     return runDcmtk(QStringLiteral("dcmodify"), QStringList{QStringLiteral("-nb")} + edits + QStringList{path});
 }
 
+namespace {
+
+// Writes `path` anew through one of DCMTK's tools, which reads a file and writes another.
+void rewriteWith(const QString& tool, const QString& path, const QStringList& options)
+{
+    const QString rewritten = path + QStringLiteral(".rewritten");
+    ASSERT_TRUE(runDcmtk(tool, options + QStringList{path, rewritten}));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(rewritten, path));
+}
+
+}  // namespace
+
 void compressJpegLs(const QString& path)
 {
-    const QString compressed = path + QStringLiteral(".jls");
-    ASSERT_TRUE(runDcmtk(QStringLiteral("dcmcjpls"), {path, compressed}));
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::rename(compressed, path));
+    rewriteWith(QStringLiteral("dcmcjpls"), path, {});
+}
+
+void recompress(const QString& path, const QStringList& options)
+{
+    rewriteWith(QStringLiteral("dcmcjpeg"), path, options);
+}
+
+void decompress(const QString& path)
+{
+    rewriteWith(QStringLiteral("dcmdjpeg"), path, {});
+}
+
+void deflate(const QString& path)
+{
+    rewriteWith(QStringLiteral("dcmconv"), path, {QStringLiteral("+td")});
+}
+
+void addPrivateValue(const QString& path, qint64 bytes)
+{
+    QFile zeros(path + QStringLiteral(".zeros"));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(bytes));
+    zeros.close();
+    EXPECT_TRUE(dcmodify(path, {QStringLiteral("-i"), QStringLiteral("(0029,0010)=NORVANE TEST"), QStringLiteral("-if"),
+                                QStringLiteral("(0029,1010)=") + zeros.fileName()}));
+    zeros.remove();
 }
 
 std::vector<std::uint16_t> nativePixels(const QString& path)

@@ -39,6 +39,20 @@ bool dcmodify(const QString& path, const QStringList& edits);
 // decoder for.
 void compressJpegLs(const QString& path);
 
+// Compresses `path` in place with dcmcjpeg and `options`.
+void recompress(const QString& path, const QStringList& options);
+
+// Decompresses `path` in place with dcmdjpeg.
+void decompress(const QString& path);
+
+// Writes `path` again with dcmconv as Deflated Explicit VR Little Endian (its meta
+// header made anew, without the source title).
+void deflate(const QString& path);
+
+// Adds a private value of `bytes` zeros to `path` with dcmodify, as scanners keep raw
+// data beside the image.
+void addPrivateValue(const QString& path, qint64 bytes);
+
 // The pixel data of `path` as DCMTK's own dcmdjpeg decodes it, as 16-bit words (8-bit
 // pixel data is widened value by value). Empty when decoding failed.
 std::vector<std::uint16_t> referencePixels(const QString& path);

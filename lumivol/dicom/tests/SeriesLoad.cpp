@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace lumivol {
 
@@ -53,6 +54,15 @@ std::vector<qint16> expectedSampleSlice(const samplect::VolumeSize& size, int z,
     for (std::int16_t v : samplect::makeJawSlice(size, z))
         values.push_back(ctValue(v, huOffset + samplect::kRescaleIntercept));
     return values;
+}
+
+QString positionGapText(int gaps, double from, double to)
+{
+    const QLocale shown;  // the user's decimal separator
+    return QStringLiteral("The slice positions of the series have %1 gap(s), the first from %2 mm to %3 mm. The volume "
+                          "lacks slices there, so distances across them are too short.")
+        .arg(gaps)
+        .arg(shown.toString(from, 'f', 2), shown.toString(to, 'f', 2));
 }
 
 QMap<QString, QString> folderSnapshot(const QString& folder)
