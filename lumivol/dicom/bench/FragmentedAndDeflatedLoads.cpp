@@ -2,7 +2,7 @@
 
 #include "lumivol/dicom/bench/BenchSeries.h"
 #include "lumivol/dicom/bench/ChildLoads.h"
-#include "tools/benchmark/Median.h"
+#include "testsupport/benchmark/Median.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

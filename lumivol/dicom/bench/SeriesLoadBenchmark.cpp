@@ -36,11 +36,11 @@
 // stayed.
 
 #include "lumivol/dicom/DicomSeries.h"
-#include "lumivol/dicom/bench/OpenToTitle.h"
+#include "lumivol/dicom/SeriesFolderScan.h"
 #include "lumivol/dicom/bench/BenchSeries.h"
 #include "lumivol/dicom/bench/ChildLoads.h"
 #include "lumivol/dicom/bench/FragmentedAndDeflatedLoads.h"
-#include "lumivol/dicom/SeriesFolderScan.h"
+#include "lumivol/dicom/bench/OpenToTitle.h"
 #include "lumivol/slices/SliceStore.h"
 #include "testsupport/benchmark/Median.h"
 #include "tools/samplect/SampleSeriesWriter.h"
@@ -57,13 +57,12 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
-#include <cstdio>
-#include <functional>
-#include <thread>
 
 using namespace lumivol;
 
