@@ -26,11 +26,15 @@ enum class NestingScan {
 struct NestingVerdict {
     NestingScan scan = NestingScan::kWithinLimit;
     std::string reason;  // what was too deep or could not be read, and where
+    // Refused while counting an element as the sequence it may be read as: where the
+    // parser's reading of an element depends on the private creators it knows, the scan
+    // counts the deeper reading, so that it may refuse too much but never too little.
+    bool deeperReading = false;
 };
 
 // The data set (or command) in `syntax`, given as its bytes in order. Only what the
 // parser reads as a sequence counts: a binary value that happens to hold item tags is
-// a value. Where the parser ends early (an item delimiter at the top level), so does
+// a value, unless it is a private element in Implicit VR (see deeperReading). Where the parser ends early (an item delimiter at the top level), so does
 // the scan. Stream-compressed syntaxes are unreadable: their bytes are not what the
 // parser reads.
 NestingVerdict ScanNesting(const std::vector<ByteBlock>& blocks, E_TransferSyntax syntax, int limit);

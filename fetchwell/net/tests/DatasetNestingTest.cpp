@@ -8,10 +8,13 @@
 #include "DicomEncoder.h"
 
 #include "fetchwell/net/AcceptorTable.h"
+#include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QFile>
 
 #include <algorithm>
 
@@ -77,8 +80,12 @@ TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
          ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "UN"), kFine},
         {"implicit, a text starting with an item", EXS_LittleEndianImplicit,
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x0060, "--"), kFine},
-        {"implicit, an unknown tag of defined length starting with an item", EXS_LittleEndianImplicit,
-         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kFine},
+        {"implicit, an unknown public tag of defined length starting with an item", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0008, 0x9999, "--"), kFine},
+        // Its VR depends on the creator the parser knows for its block: it is counted
+        // as the sequence it may be.
+        {"implicit, a private tag of defined length starting with an item", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kDeep},
         {"implicit, a sequence of the dictionary of defined length", EXS_LittleEndianImplicit,
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x1115, "--"), kDeep},
         {"big endian, 200 deep", EXS_BigEndianExplicit, kBigEndian.Nested(200, kBigEndian.Flat()), kDeep},
@@ -142,6 +149,74 @@ TEST(DatasetNesting, ADataSetOfManyBlocksParsesWhole)
     ASSERT_EQ(count, static_cast<unsigned long>(pixels.size()));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read), pixels.size()), pixels);
     EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
+}
+
+// The receiver's whole reading of a data set (scan, then parse) in a child process: a
+// reading that takes DCMTK's parser past its stack ends the child, not the tests.
+// The child: --child parse-received <case file> <result file>; exit code 0 when the
+// data set was refused, 1 when it was parsed.
+int ParseReceivedMain(const QStringList& args)
+{
+    if (args.size() != 2)
+        return 2;
+    QFile in(args[0]);
+    if (!in.open(QIODevice::ReadOnly))
+        return 3;
+    QDataStream caseStream(&in);
+    qint32 syntax = 0;
+    QByteArray bytes;
+    caseStream >> syntax >> bytes;
+    ReceivedBytes received = Received(bytes);
+    std::unique_ptr<DcmDataset> dataset;
+    const OFCondition result = ParseDataSet(received, E_TransferSyntax(syntax), dataset);
+    QFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly))
+        return 4;
+    out.write(result.text());
+    return result.bad() && !dataset ? 0 : 1;
+}
+
+const testsupport::ChildRegistration kParseReceived("parse-received", ParseReceivedMain);
+
+struct ChildParse {
+    int exitCode;  // -1000 when the child crashed
+    QByteArray text;
+};
+
+ChildParse ParseInChild(E_TransferSyntax syntax, const QByteArray& bytes)
+{
+    const QString casePath = testsupport::sandboxDir() + "/parse-case.bin";
+    const QString resultPath = testsupport::sandboxDir() + "/parse-result.txt";
+    QFile in(casePath);
+    if (!in.open(QIODevice::WriteOnly))
+        return {-1, "cannot write the case"};
+    QDataStream written(&in);
+    written << qint32(syntax) << bytes;
+    in.close();
+    QFile::remove(resultPath);
+    ChildParse parse{testsupport::runProgram(testsupport::selfPath(), {"--child", "parse-received", casePath, resultPath},
+                                             120000),
+                     QByteArray()};
+    QFile out(resultPath);
+    if (out.open(QIODevice::ReadOnly))
+        parse.text = out.readAll();
+    return parse;
+}
+
+// A private creator that comes after a higher element of its group is not taken by the
+// parser: the element of undefined length in its block, known to the dictionary under
+// that creator as pixel data, is read as a sequence of unknown VR, and what it holds
+// nested 20000 deep ended the process.
+TEST(DatasetNesting, AnOutOfOrderCreatorLetsNoDeepNestingThrough)
+{
+    const QByteArray bytes = kImplicit.Flat() + kImplicit.Element(0x7FE1, 0x0011, "--", "OTHER ")
+        + kImplicit.Element(0x7FE1, 0x0010, "--", "GEMS_Ultrasound_MovieGroup_001")
+        + kImplicit.Undefined(0x7FE1, 0x1060, "--", kImplicit.Item(kImplicit.Nested(20000, kImplicit.Flat())));
+    EXPECT_EQ(ScanNesting(Blocks(bytes, 1 << 30), EXS_LittleEndianImplicit, kMaxSequenceNesting).scan,
+              NestingScan::kTooDeep);
+    const ChildParse parse = ParseInChild(EXS_LittleEndianImplicit, bytes);
+    EXPECT_EQ(parse.exitCode, 0) << parse.text.constData();
+    EXPECT_TRUE(parse.text.contains("nested deeper than 100 levels")) << parse.text.constData();
 }
 
 // An object over the bound, or one refused, gives its memory back at once: the

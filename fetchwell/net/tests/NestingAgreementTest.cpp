@@ -198,19 +198,23 @@ std::vector<Case> AllCases()
     return cases;
 }
 
-NestingScan ScanOf(const Case& c)
+NestingVerdict ScanOf(const Case& c)
 {
     const std::vector<ByteBlock> blocks = {
         {reinterpret_cast<const unsigned char*>(c.encoded.bytes.constData()), std::size_t(c.encoded.bytes.size())}};
-    return ScanNesting(blocks, c.encoded.syntax, c.limit).scan;
+    return ScanNesting(blocks, c.encoded.syntax, c.limit);
 }
 
-// Why the scan's verdict and the parser's reading disagree; empty when they agree.
-std::string Disagreement(NestingScan scan, const ParserOutcome& parser, int limit)
+// Why the scan's verdict and the parser's reading disagree; empty when they agree. A
+// refusal on the deeper reading of an element may refuse what the parser reads.
+std::string Disagreement(const NestingVerdict& verdict, const ParserOutcome& parser, int limit)
 {
+    const NestingScan scan = verdict.scan;
     const bool withinLimit = parser.depth <= limit;
     if (scan == NestingScan::kWithinLimit && !withinLimit)
         return "let through, but the parser nests " + std::to_string(parser.depth) + " deep";
+    if (verdict.deeperReading)
+        return std::string();
     if (scan != NestingScan::kWithinLimit && parser.parsed && withinLimit)
         return "refused, but the parser reads it " + std::to_string(parser.depth) + " deep";
     if (scan == NestingScan::kTooDeep && withinLimit)
@@ -251,8 +255,9 @@ TEST(NestingAgreement, TheScanReadsEveryGeneratedCaseAsDcmtksParserDoes)
     int disagreements = 0;
     int valuesHoldingItems = 0, refusedTooDeep = 0, refusedUnreadable = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const NestingScan scan = ScanOf(cases[i]);
-        const std::string why = Disagreement(scan, parser[i], cases[i].limit);
+        const NestingVerdict verdict = ScanOf(cases[i]);
+        const NestingScan scan = verdict.scan;
+        const std::string why = Disagreement(verdict, parser[i], cases[i].limit);
         if (!why.empty() && ++disagreements <= 20)
             ADD_FAILURE() << cases[i].name << ": " << why << "\n  " << cases[i].encoded.bytes.toHex().constData();
         refusedTooDeep += scan == NestingScan::kTooDeep;
