@@ -5,8 +5,8 @@
 // the item's list, sorted by tag (a later element of a tag already there is dropped),
 // and then hands the element the list points at to its creator cache: the last one of
 // the list when the element went in, the earlier element of its tag when it was
-// dropped. So a creator that comes after a higher element of its item is not taken
-// when it is read, but once it is the highest element or is repeated.
+// dropped. So a creator that comes after a higher element of its item is not taken,
+// unless its tag comes again: then that first one is.
 
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcpcache.h>

@@ -10,8 +10,7 @@
 #include "DatasetNesting.h"
 #include "DcmtkReferee.h"
 #include "DicomEncoder.h"
-
-#include <dcmtk/oflog/oflog.h>
+#include "QuietDcmtk.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@ using testpeer::DicomEncoder;
 using testpeer::EncodedCase;
 using testpeer::kUndefined;
 using testpeer::ParserOutcome;
+using testpeer::QuietDcmtk;
 
 // Small, so that a few levels of generated nesting pass it.
 constexpr int kLimit = 2;
@@ -224,26 +224,9 @@ std::string Disagreement(const NestingVerdict& verdict, const ParserOutcome& par
     return std::string();
 }
 
-// DCMTK's warnings about the generated cases, thousands of them, stay out of the
-// output while the scan reads them.
-class QuietDcmtk {
-public:
-    QuietDcmtk() : m_logger(OFLog::getLogger("dcmtk")), m_level(m_logger.getLogLevel())
-    {
-        m_logger.setLogLevel(dcmtk::log4cplus::OFF_LOG_LEVEL);
-    }
-    // Back to the level it had, "not set" (inherited) included.
-    ~QuietDcmtk() { m_logger.setLogLevel(m_level); }
-    QuietDcmtk(const QuietDcmtk&) = delete;
-    QuietDcmtk& operator=(const QuietDcmtk&) = delete;
-
-private:
-    dcmtk::log4cplus::Logger m_logger;
-    dcmtk::log4cplus::LogLevel m_level;
-};
-
 TEST(NestingAgreement, TheScanReadsEveryGeneratedCaseAsDcmtksParserDoes)
 {
+    // DCMTK warns about the generated cases while the scan reads them.
     const QuietDcmtk quiet;
     const std::vector<Case> cases = AllCases();
     std::vector<EncodedCase> encoded;
