@@ -1,12 +1,11 @@
 #pragma once
 // The one reading of a data set that came over an association, for the receiver's
 // objects and the requests' responses alike: the PDVs are gathered as they are, up to
-// a size bound, within the receive time-out of each read; they are parsed only once
-// they are known not to be nested deeper than DCMTK's parser can follow; and each
-// block of bytes is let go as soon as the parser has taken it, so that a large object
-// is held about once.
+// a size bound, within the receive time-out of each read, and parsed by the one parse
+// of received data sets (DcmtkDataSetParser).
 
-#include "ByteBlocks.h"
+#include "DcmtkDataSetParser.h"
+#include "ReceivedBytes.h"
 
 #include "fetchwell/net/DicomMessage.h"
 
@@ -15,45 +14,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class DcmDataset;
 
 namespace fetchwell {
-
-// The bytes of one data set as they arrived, in blocks. The blocks of the first
-// kKeptBytes stay allocated for the next data set (fresh memory for every object would
-// cost a page fault per 4 KiB); those beyond are freed while the data set is parsed.
-class ReceivedBytes {
-public:
-    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
-    static constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
-    static constexpr std::size_t kKeptBlocks = kKeptBytes / kBlockBytes;
-
-    // Empties the bytes for the next data set of at most `limit` bytes.
-    void Start(std::uint64_t limit);
-    // Empties the bytes and frees all blocks beyond the kept ones.
-    void Release();
-    // false once the data set would pass its limit; nothing more is kept then.
-    bool Append(const unsigned char* data, std::size_t size);
-    bool Overflowed() const { return m_overflowed; }
-    std::uint64_t Limit() const { return m_limit; }
-
-    // Reads the blocks in order into `dataset` (encoded in `transferSyntax`), freeing
-    // each block beyond the kept ones once read.
-    OFCondition ParseInto(DcmDataset& dataset, E_TransferSyntax transferSyntax);
-    // The filled part of each block.
-    std::vector<ByteBlock> Blocks() const;
-    // The memory the blocks hold, filled or not.
-    std::size_t AllocatedBytes() const;
-
-private:
-    std::vector<std::vector<unsigned char>> m_blocks;  // each filled up to kBlockBytes, then the next
-    std::size_t m_filledBlocks = 0;                    // blocks in use by this data set
-    std::uint64_t m_size = 0;
-    std::uint64_t m_limit = 0;
-    bool m_overflowed = false;
-};
 
 // Why a data set was not taken.
 enum class DataSetReading {
@@ -74,10 +38,6 @@ struct DataSetOutcome {
 // transfer syntax).
 DataSetOutcome ReadDataSet(T_ASC_Association* association, int timeoutSeconds, std::uint64_t maxBytes,
                            ReceivedBytes& bytes, DicomMessage& message);
-
-// Parses the bytes as a data set in `transferSyntax`, after the nesting scan; the data
-// set is null unless the result is good. A refused data set's bytes are released.
-OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, std::unique_ptr<DcmDataset>& dataset);
 
 // The abstract syntax (and transfer syntax, when asked) of an accepted presentation
 // context of the association; empty when there is none of that ID.

@@ -5,12 +5,16 @@
 
 #include "DatasetNesting.h"
 #include "DcmtkDataSetReceiver.h"
+#include "DeepStackThreads.h"
 #include "DicomEncoder.h"
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <QByteArray>
 #include <QDataStream>
@@ -149,6 +153,71 @@ TEST(DatasetNesting, ADataSetOfManyBlocksParsesWhole)
     ASSERT_EQ(count, static_cast<unsigned long>(pixels.size()));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read), pixels.size()), pixels);
     EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
+}
+
+// Encapsulated Pixel Data in a native transfer syntax, which DCMTK reads whole from a
+// file: the parser failed when a block of the received bytes ended inside a fragment,
+// a fragment's header or the sequence delimiter.
+TEST(DatasetNesting, EncapsulatedPixelDataInANativeSyntaxParsesWhateverTheBlocks)
+{
+    const QByteArray pixelsStart = kExplicit.Header(0x7FE0, 0x0010, "OB", kUndefined) + kExplicit.Item("");
+    const QByteArray lastFragment = "last";
+    const int frameBytes = int(ReceivedBytes::kBlockBytes) - 4096;
+    const QByteArray frame(frameBytes, 'f');
+    // A text before the pixels, of 0 to 48 bytes, moves the end of the first block from
+    // 24 bytes before the end of the long fragment to 24 bytes after it: in it, in the
+    // next fragment's header and value, in the delimiter.
+    const int beforeFrame = kExplicit.Flat().size() + 8 + pixelsStart.size() + 8;
+    for (int padding = 0; padding <= 48; ++padding) {
+        const QByteArray filler(int(ReceivedBytes::kBlockBytes) - beforeFrame - frameBytes - 24 + padding, 'p');
+        const QByteArray bytes = kExplicit.Flat() + kExplicit.Element(0x0008, 0x0070, "LO", filler) + pixelsStart
+            + kExplicit.Item(frame) + kExplicit.Item(lastFragment) + kExplicit.SequenceDelimiter()
+            + kExplicit.Element(0x7FE1, 0x0010, "LO", "ok");
+        SCOPED_TRACE("the first block ends " + std::to_string(24 - padding) + " bytes after the long fragment");
+        ReceivedBytes received = Received(bytes);
+        std::unique_ptr<DcmDataset> dataset;
+        const OFCondition parsed = ParseDataSet(received, EXS_LittleEndianExplicit, dataset);
+        ASSERT_TRUE(parsed.good()) << parsed.text();
+        DcmElement* element = nullptr;
+        ASSERT_TRUE(dataset->findAndGetElement(DcmTagKey(0x7FE0, 0x0010), element).good());
+        DcmPixelSequence* fragments = nullptr;
+        ASSERT_TRUE(static_cast<DcmPixelData*>(element)
+                        ->getEncapsulatedRepresentation(EXS_LittleEndianExplicit, nullptr, fragments)
+                        .good());
+        ASSERT_EQ(fragments->card(), 3u);
+        for (const auto& [index, expected] : {std::pair(1ul, frame), std::pair(2ul, lastFragment)}) {
+            DcmPixelItem* fragment = nullptr;
+            Uint8* value = nullptr;
+            ASSERT_TRUE(fragments->getItem(fragment, index).good() && fragment->getUint8Array(value).good());
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(value), int(fragment->getLength())), expected);
+        }
+        EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
+    }
+}
+
+// Nesting the scan missed ends in a refusal after the parse: the parser runs on a
+// thread whose stack holds far more than the limit, and what it read too deep is
+// dropped there.
+TEST(DatasetNesting, TheParseOnTheDeepStackRefusesWhatIsNestedTooDeep)
+{
+    struct Case {
+        int depth;
+        bool refused;
+    };
+    for (const Case& c : {Case{100, false}, Case{101, true}, Case{20000, true}}) {
+        ReceivedBytes received = Received(kExplicit.Nested(c.depth, kExplicit.Flat()));
+        std::unique_ptr<DcmDataset> dataset;
+        OFCondition result;
+        ASSERT_TRUE(RunOnDeepStack(
+            [&] { result = ParseWithinNesting(received, EXS_LittleEndianExplicit, kMaxSequenceNesting, dataset); }));
+        EXPECT_EQ(result.bad(), c.refused) << c.depth << ": " << result.text();
+        EXPECT_EQ(!dataset, c.refused) << c.depth;
+        if (c.refused) {
+            EXPECT_NE(std::string(result.text()).find("nested " + std::to_string(c.depth) + " levels deep"),
+                      std::string::npos)
+                << result.text();
+        }
+    }
 }
 
 // The receiver's whole reading of a data set (scan, then parse) in a child process: a
