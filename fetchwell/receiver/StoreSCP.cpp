@@ -235,6 +235,7 @@ bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QB
         }
         return false;
     case kDicomDataSetRefused:  // answered with a failure status already; the association goes on
+        m_bStoreFailed.store(true);
         m_log.Write("Received dataset was refused.");
         m_log.Reason(result);
         return false;
@@ -273,9 +274,12 @@ void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, in
         return;
     m_bStoreFailed.store(true);
     m_acceptor->Abort();
-    m_log.Write("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not "
-                "accessible. Association aborted.");
-    m_log.Reason(DicomResult(kDicomOk, m_strNotFiledReason));
+    if (m_notFiled.rootFailed)
+        m_log.Write("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not "
+                    "accessible. Association aborted.");
+    else
+        m_log.Write("Unable to store the retrieved dataset. Association aborted.");
+    m_log.Reason(DicomResult(kDicomOk, m_notFiled.reason));
     m_state.running.store(0);
 }
 
@@ -289,11 +293,16 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
     if (outcome.repertoire)
         m_pRepertoire = outcome.repertoire;
     if (outcome.kind == FilingOutcome::kNotFiled) {
-        m_strNotFiledReason = outcome.reason;
+        m_notFiled = outcome;
         return kNotFiled;
     }
-    if (outcome.kind == FilingOutcome::kRefused)
+    if (outcome.kind == FilingOutcome::kRefused) {
+        // An object of another series is none of the retrieval's; any other refused
+        // object is one the retrieval lacks.
+        if (outcome.status != kStoreNotRequested)
+            m_bStoreFailed.store(true);
         m_log.Write("Dataset refused with status 0x%04x: %s", outcome.status, outcome.reason);
+    }
     return int(m_acceptor->SendStoreResponse(message, outcome.status).Code());
 }
 

@@ -5,10 +5,14 @@
 // with Success, and after the association writes the study-state entry of the
 // received series and signals the event of its ReceiverState.
 //
-// An object the filing refuses (a data set that is not the one its command announced)
-// is answered with the failure status and the association goes on. An object that
-// cannot be filed is never answered as stored: the association is aborted,
-// store-failed is set and no study-state entry is written.
+// An object that is refused (a data set too large, too deeply nested or unreadable, one
+// that is not what its command announced or that cannot be filed as it is) is answered
+// with a failure status and the association goes on. An object that cannot be filed
+// where it goes (a call on the file system below the receive root failed) or whose
+// filing failed inside is never answered as stored: the association is aborted. Either
+// way store-failed is set, so that the retrieval learns that an object is missing, and
+// no study-state entry is written; objects of another series than the retrieval's
+// leave it as it is.
 //
 // The owner fills the settings, then calls Start() on its own thread: the port is bound
 // there, so a port in use fails the start at once with its reason, and port 0 takes a
@@ -86,6 +90,7 @@ public:
     // The objects filed since the thread started.
     int FiledObjects() const { return m_objects.FiledObjects(); }
     QString GetLastSeriesFolder() const { return m_objects.LastSeriesFolder(); }
+    // An object of the retrieval was refused or not filed since the thread started.
     bool StoreFailed() const { return m_bStoreFailed.load(); }
     // Any thread: the receiver ends at once, also in the middle of an object or of an
     // association request.
@@ -134,7 +139,7 @@ private:
     std::unique_ptr<DicomAcceptor> m_acceptor;
     ReceiverLog m_log;
     common::CDicomCharacterRepertoire* m_pRepertoire = nullptr;
-    QString m_strNotFiledReason;  // why the last object that aborted the association was not filed
+    FilingOutcome m_notFiled;  // of the last object that aborted the association
     std::atomic<bool> m_bStoreFailed{false};
     std::atomic<bool> m_bStop{false};
 };

@@ -69,6 +69,41 @@ TEST_F(HostilePeerTest, DeeplyNestedDataSetsAreRefusedAndTheAssociationGoesOn)
                                "Received dataset was refused.", "Received Image 0"}));
 }
 
+// Encapsulated Pixel Data in a native transfer syntax, which DCMTK reads whole from a
+// file. A fragment's header across the end of a block of the receiver's reading (1 MiB)
+// made the object read broken: the association was aborted with a line that blamed the
+// image root, and the objects after it were lost. DCMTK cannot write such an object in
+// its syntax: it is refused with the failure status and DCMTK's reason, and the
+// retrieval learns that an object is missing.
+TEST_F(HostilePeerTest, EncapsulatedPixelsInANativeSyntaxAreReadWholeAndRefusedWithTheirReason)
+{
+    SampleObject first, encapsulated, last;
+    encapsulated.sopInstanceUid += "1";
+    last.sopInstanceUid += "2";
+    // The second fragment's header starts 4 bytes before the block's end.
+    constexpr int kBlockBytes = 1 << 20;
+    const int beforeFragments = EncodeWithEncapsulatedPixels(encapsulated, EXS_LittleEndianExplicit, {}).size() - 8;
+    const QByteArray bytes = EncodeWithEncapsulatedPixels(
+        encapsulated, EXS_LittleEndianExplicit, {QByteArray(kBlockBytes - 4 - beforeFragments - 8, 'f'), "last"});
+    ASSERT_TRUE(StartReceiver().Ok());
+    {
+        StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax);
+        ASSERT_TRUE(peer.Associated());
+        EXPECT_EQ(peer.Store(MakeSampleDataset(first).get(), QString(), first.sopInstanceUid), 0x0000);
+        EXPECT_EQ(peer.StoreBytes(bytes, encapsulated.sopInstanceUid), 0xC000);
+        EXPECT_EQ(peer.Store(MakeSampleDataset(last).get(), QString(), last.sopInstanceUid), 0x0000);
+        EXPECT_TRUE(peer.Release());
+    }
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_EQ(FiledFiles().size(), 2);
+    EXPECT_TRUE(receiver->StoreFailed());
+    EXPECT_TRUE(LogHasInOrder({"Received Image 1",
+                               "Dataset refused with status 0xc000: DCMTK cannot encode the object: Pixel "
+                               "representation not found",
+                               "Received Image 2"}));
+    EXPECT_TRUE(LogMessages().filter("Image Root").isEmpty());
+}
+
 TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)
 {
     SampleObject wide;  // 32 bits allocated, three frames: twice the words of 16 bits
@@ -98,8 +133,9 @@ TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)
     EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Dataset refused with status 0xa900: SOP Class UID \"\" of the "
                                "data set is not \"1.2.840.10008.5.1.4.1.1.2\" of the command",
                                "Received Image 1"}));
-    EXPECT_FALSE(receiver->StoreFailed());
-    EXPECT_EQ(StudyStateEntries().size(), 1);
+    // The refused object is one the retrieval lacks: the series is not announced.
+    EXPECT_TRUE(receiver->StoreFailed());
+    EXPECT_TRUE(StudyStateEntries().isEmpty());
 }
 
 TEST_F(HostilePeerTest, ASeriesOverTwoAssociationsKeepsEveryObject)
@@ -215,9 +251,8 @@ TEST_F(HostilePeerTest, AFilingThatThrowsAbortsTheAssociationAndKeepsTheProcess)
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(receiver->StoreFailed());
     EXPECT_TRUE(FiledFiles().isEmpty());
-    EXPECT_TRUE(LogHasInOrder({"Received Image 0",
-                               "Unable to store the retrieved dataset in Image Root. This may be because Image Root "
-                               "is not accessible. Association aborted.",
+    // No file-system call failed: the line does not blame the image root.
+    EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Unable to store the retrieved dataset. Association aborted.",
                                "Reason: Filing failed: no memory left"}));
 }
 
