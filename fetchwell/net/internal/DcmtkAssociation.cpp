@@ -102,8 +102,9 @@ DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, Dicom
 DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
-    const DataSetOutcome outcome = ReadDataSet(m_association, m_parameters.receiveTimeoutSeconds,
-                                               m_parameters.maxDataSetBytes, m_dataSetBytes, message);
+    const DataSetOutcome outcome =
+        ReadDataSet(m_association, m_pendingRequest.presentationContextId, m_parameters.receiveTimeoutSeconds,
+                    m_parameters.maxDataSetBytes, m_dataSetBytes, message);
     switch (outcome.reading) {
     case DataSetReading::kRead:
         return kDicomDataReceived;
@@ -112,6 +113,8 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     case DataSetReading::kRefused:
         // The whole object has arrived: the association can go on with the next one.
         return Refuse(outcome.condition, kStatusCannotUnderstand);
+    case DataSetReading::kOtherContext:
+        return RefuseCommand(outcome.condition);
     case DataSetReading::kTimedOut:
         Abort();
         return ResultOf(kDicomReceiveTimeout, outcome.condition);

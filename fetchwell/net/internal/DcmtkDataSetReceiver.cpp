@@ -60,8 +60,8 @@ QByteArray AbstractSyntaxOf(T_ASC_Association* association, T_ASC_PresentationCo
     return QByteArray(context.abstractSyntax);
 }
 
-DataSetOutcome ReadDataSet(T_ASC_Association* association, int timeoutSeconds, std::uint64_t maxBytes,
-                           ReceivedBytes& bytes, DicomMessage& message)
+DataSetOutcome ReadDataSet(T_ASC_Association* association, T_ASC_PresentationContextID commandContext,
+                           int timeoutSeconds, std::uint64_t maxBytes, ReceivedBytes& bytes, DicomMessage& message)
 {
     bytes.Start(maxBytes);
     T_ASC_PresentationContextID contextId = 0;
@@ -76,6 +76,12 @@ DataSetOutcome ReadDataSet(T_ASC_Association* association, int timeoutSeconds, s
             return {DataSetReading::kTimedOut, received};
         if (received.bad())
             return {DataSetReading::kNetwork, received};
+    }
+    if (contextId != commandContext) {
+        bytes.Release();
+        return {DataSetReading::kOtherContext,
+                Refusal("Data set refused: it came on presentation context " + std::to_string(contextId)
+                        + ", its command on " + std::to_string(commandContext))};
     }
     message = DicomMessage();
     message.presentationContextId = contextId;

@@ -24,6 +24,8 @@ enum class DataSetReading {
     kRead,
     kTooLarge,   // larger than the limit: its PDVs were read and dropped, the association goes on
     kRefused,    // nested too deep, or an encoding that cannot be followed or parsed
+    kOtherContext,  // it came on another presentation context than its command: the peer broke
+                    // the protocol, and the association is to be aborted
     kTimedOut,   // a read waited the whole time-out
     kNetwork,    // the association ended or broke: `condition` says how
 };
@@ -33,11 +35,11 @@ struct DataSetOutcome {
     OFCondition condition;  // DCMTK's condition, or the refusal's text
 };
 
-// Receives the next data set on the association, within `timeoutSeconds` for each
-// read and `maxBytes` in all, into `message` (its data set, presentation context and
-// transfer syntax).
-DataSetOutcome ReadDataSet(T_ASC_Association* association, int timeoutSeconds, std::uint64_t maxBytes,
-                           ReceivedBytes& bytes, DicomMessage& message);
+// Receives the next data set on the association, the one of a command that came on
+// `commandContext`, within `timeoutSeconds` for each read and `maxBytes` in all, into
+// `message` (its data set, presentation context and transfer syntax).
+DataSetOutcome ReadDataSet(T_ASC_Association* association, T_ASC_PresentationContextID commandContext,
+                           int timeoutSeconds, std::uint64_t maxBytes, ReceivedBytes& bytes, DicomMessage& message);
 
 // The abstract syntax (and transfer syntax, when asked) of an accepted presentation
 // context of the association; empty when there is none of that ID.

@@ -104,6 +104,27 @@ TEST_F(HostilePeerTest, EncapsulatedPixelsInANativeSyntaxAreReadWholeAndRefusedW
     EXPECT_TRUE(LogMessages().filter("Image Root").isEmpty());
 }
 
+// DCMTK's own receiver aborts when a data set comes on another presentation context
+// than its command; here it was filed with Success.
+TEST_F(HostilePeerTest, ADataSetOnAnotherContextThanItsCommandAbortsTheAssociation)
+{
+    const SampleObject object;
+    settings.acceptImplicitLittleEndian = true;
+    ASSERT_TRUE(StartReceiver().Ok());
+    {
+        StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianImplicitTransferSyntax);
+        ASSERT_TRUE(peer.Associated());
+        // The Verification context, in the same transfer syntax.
+        const QByteArray bytes = EncodeDataset(*MakeSampleDataset(object), EXS_LittleEndianImplicit);
+        EXPECT_EQ(peer.StoreBytes(bytes, object.sopInstanceUid, 3), -1);
+    }
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_TRUE(FiledFiles().isEmpty());
+    EXPECT_TRUE(LogHasInOrder({"CStoreSCP::readMessage(): reading IOD part of message",
+                               "C-Store SCP aborted the association: it refused what the server sent.",
+                               "Reason: Data set refused: it came on presentation context 3, its command on 1"}));
+}
+
 TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)
 {
     SampleObject wide;  // 32 bits allocated, three frames: twice the words of 16 bits
