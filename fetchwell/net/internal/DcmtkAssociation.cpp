@@ -103,8 +103,8 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
     const DataSetOutcome outcome =
-        ReadDataSet(m_association, m_pendingRequest.presentationContextId, m_parameters.receiveTimeoutSeconds,
-                    m_parameters.maxDataSetBytes, m_dataSetBytes, message);
+        ReadDataSet(m_association, m_commands.Pdvs(), m_pendingRequest.presentationContextId,
+                    m_parameters.receiveTimeoutSeconds, m_parameters.maxDataSetBytes, m_dataSetBytes, message);
     switch (outcome.reading) {
     case DataSetReading::kRead:
         return kDicomDataReceived;
@@ -113,7 +113,7 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     case DataSetReading::kRefused:
         // The whole object has arrived: the association can go on with the next one.
         return Refuse(outcome.condition, kStatusCannotUnderstand);
-    case DataSetReading::kOtherContext:
+    case DataSetReading::kProtocolError:
         return RefuseCommand(outcome.condition);
     case DataSetReading::kTimedOut:
         Abort();

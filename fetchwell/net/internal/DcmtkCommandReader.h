@@ -5,6 +5,8 @@
 // bytes of flat elements, so this one takes at most kMaxCommandBytes, refuses any
 // sequence before DCMTK parses it, and reads the fields this program uses.
 
+#include "PdvReader.h"
+
 #include "fetchwell/net/DicomMessage.h"
 
 #include <dcmtk/dcmnet/assoc.h>
@@ -39,10 +41,14 @@ public:
     CommandReading Read(T_ASC_Association* association, int sliceSeconds);
     // Drops a part read so far: its association has ended.
     void Forget();
+    // The association's PDVs, which its data sets are read from too.
+    PdvReader& Pdvs() { return m_pdvs; }
 
 private:
     CommandReading Take(T_ASC_Association* association);
+    void ForgetPartRead();
 
+    PdvReader m_pdvs;
     std::vector<unsigned char> m_bytes;
     T_ASC_PresentationContextID m_contextId = 0;
     bool m_started = false;

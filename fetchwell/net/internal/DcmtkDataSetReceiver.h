@@ -5,6 +5,7 @@
 // of received data sets (DcmtkDataSetParser).
 
 #include "DcmtkDataSetParser.h"
+#include "PdvReader.h"
 #include "ReceivedBytes.h"
 
 #include "fetchwell/net/DicomMessage.h"
@@ -24,8 +25,8 @@ enum class DataSetReading {
     kRead,
     kTooLarge,   // larger than the limit: its PDVs were read and dropped, the association goes on
     kRefused,    // nested too deep, or an encoding that cannot be followed or parsed
-    kOtherContext,  // it came on another presentation context than its command: the peer broke
-                    // the protocol, and the association is to be aborted
+    kProtocolError,  // a PDV on another presentation context than the command's, or a command
+                     // PDV in the middle: the association is to be aborted
     kTimedOut,   // a read waited the whole time-out
     kNetwork,    // the association ended or broke: `condition` says how
 };
@@ -35,10 +36,10 @@ struct DataSetOutcome {
     OFCondition condition;  // DCMTK's condition, or the refusal's text
 };
 
-// Receives the next data set on the association, the one of a command that came on
-// `commandContext`, within `timeoutSeconds` for each read and `maxBytes` in all, into
-// `message` (its data set, presentation context and transfer syntax).
-DataSetOutcome ReadDataSet(T_ASC_Association* association, T_ASC_PresentationContextID commandContext,
+// Receives the next data set on the association from its PDVs, the one of a command
+// that came on `commandContext`, within `timeoutSeconds` for each PDU and `maxBytes` in
+// all, into `message` (its data set, presentation context and transfer syntax).
+DataSetOutcome ReadDataSet(T_ASC_Association* association, PdvReader& pdvs, T_ASC_PresentationContextID commandContext,
                            int timeoutSeconds, std::uint64_t maxBytes, ReceivedBytes& bytes, DicomMessage& message);
 
 // The abstract syntax (and transfer syntax, when asked) of an accepted presentation

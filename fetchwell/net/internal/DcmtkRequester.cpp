@@ -179,7 +179,7 @@ DicomResult DcmtkRequester::Send(const DicomRequest& request)
 DicomResult DcmtkRequester::ReadResponseDataSet(DicomMessage& message)
 {
     DicomMessage data;
-    const DataSetOutcome outcome = ReadDataSet(m_association, message.presentationContextId,
+    const DataSetOutcome outcome = ReadDataSet(m_association, m_commands.Pdvs(), message.presentationContextId,
                                                m_service.receiveTimeoutSeconds, m_service.maxDataSetBytes,
                                                m_dataSetBytes, data);
     switch (outcome.reading) {
@@ -189,7 +189,7 @@ DicomResult DcmtkRequester::ReadResponseDataSet(DicomMessage& message)
     case DataSetReading::kTooLarge:
     case DataSetReading::kRefused:
         return ResultOf(kDicomDataSetRefused, outcome.condition);
-    case DataSetReading::kOtherContext:
+    case DataSetReading::kProtocolError:
         Abort();
         return ResultOf(kDicomAbortedHere, outcome.condition);
     case DataSetReading::kTimedOut:

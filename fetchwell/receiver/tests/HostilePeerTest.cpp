@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 
@@ -255,6 +256,60 @@ TEST_F(HostilePeerTest, ARequestCutShortHoldsUpNeitherTheSenderNorTheStop)
     receiver->Stop();
     EXPECT_TRUE(WaitForReceiver(2000));
     EXPECT_TRUE(second.WaitForClose(2000));
+}
+
+// A PDU may hold the end of one message and the start of the next. DCMTK builds the
+// answer to the first in the buffer that still held the second: the second was read
+// back as garbage (logged as a command "larger than 8192 bytes", or a crash).
+TEST_F(HostilePeerTest, MessagesThatShareAPduAreServedAlike)
+{
+    using testpeer::Command;
+    using testpeer::CommandElement;
+    using testpeer::Le16;
+    SampleObject one, two;
+    two.sopInstanceUid += "2";
+    const auto store = [](const SampleObject& object, quint16 messageId) {
+        return Command(CommandElement(0x0002, UID_CTImageStorage) + CommandElement(0x0100, Le16(0x0001))
+                       + CommandElement(0x0110, Le16(messageId)) + CommandElement(0x0700, Le16(0))
+                       + CommandElement(0x0800, Le16(0)) + CommandElement(0x1000, object.sopInstanceUid));
+    };
+    const auto pdv = [](bool command, const QByteArray& bytes) {
+        const quint32 length = quint32(bytes.size() + 2);
+        return QByteArray(1, char(length >> 24)) + char((length >> 16) & 0xFF) + char((length >> 8) & 0xFF)
+            + char(length & 0xFF) + char(1) + char(command ? 0x03 : 0x02) + bytes;
+    };
+    const auto pdu = [](const QByteArray& pdvs) {
+        const quint32 length = quint32(pdvs.size());
+        return QByteArray::fromHex("0400") + char(length >> 24) + char((length >> 16) & 0xFF)
+            + char((length >> 8) & 0xFF) + char(length & 0xFF) + pdvs;
+    };
+    const QByteArray pdvs[] = {pdv(true, store(one, 1)),
+                               pdv(false, EncodeDataset(*MakeSampleDataset(one), EXS_LittleEndianExplicit)),
+                               pdv(true, store(two, 2)),
+                               pdv(false, EncodeDataset(*MakeSampleDataset(two), EXS_LittleEndianExplicit))};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"both objects in one PDU", pdu(pdvs[0] + pdvs[1] + pdvs[2] + pdvs[3])},
+        {"the next command behind a data set", pdu(pdvs[0] + pdvs[1] + pdvs[2]) + pdu(pdvs[3])},
+        {"a data set and the next object behind a command", pdu(pdvs[0]) + pdu(pdvs[1] + pdvs[2] + pdvs[3])},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root).removeRecursively() && QDir().mkpath(root));
+        ASSERT_TRUE(StartReceiver().Ok());
+        testpeer::RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate("FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax));
+        ASSERT_TRUE(peer.Write(c.bytes));
+        EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(10000)), 0);
+        EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(10000)), 0);
+        receiver->Stop();
+        ASSERT_TRUE(WaitForReceiver());
+        EXPECT_EQ(FiledFiles().size(), 2);
+        receiver.reset();
+    }
 }
 
 // A filing that throws, as DCMTK or a full memory might inside it.
