@@ -89,10 +89,9 @@ DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, Dicom
                            QString::asprintf("DIMSE command 0x%04x refused: only C-STORE and C-ECHO are served",
                                              unsigned(command.commandField)));
     }
-    const qsizetype uidLength = command.affectedSopInstanceUid.size();
-    if (!withDataSet || uidLength < 1 || uidLength > 64)
-        return RefuseCommand(OFCondition(OFM_dcmnet, 0xFF03, OF_error,
-                                         "Command refused: a C-STORE request without its data set or SOP Instance UID"));
+    const std::string fault = StoreRequestFault(command);
+    if (!fault.empty())
+        return RefuseCommand(OFCondition(OFM_dcmnet, 0xFF03, OF_error, ("Command refused: " + fault).c_str()));
     message = MessageOf(m_association, reading);
     m_pendingRequest = MessageOf(m_association, reading);
     m_dataSetPending = true;
