@@ -2,8 +2,11 @@
 // A look at an encoded data set or command before DCMTK parses it: DCMTK's parser
 // descends one call per nested sequence, so a data set nested some thousands of levels
 // deep would overflow the receiving thread's stack. The scan walks the encoding with a
-// stack of its own, reads every element as the parser will (DcmtkElementReading), and
-// never reads past the bytes.
+// stack of its own, reads every element as the parser will (DcmtkElementReading), keeps
+// the private creators of each item by the parser's own rule (ItemCreators), and never
+// reads past the bytes. Where the parser's reading of an element depends on the
+// creators it knows, the scan counts the deeper reading, so that a creator it followed
+// wrongly can make it refuse too much, never too little.
 
 #include "ByteBlocks.h"
 
