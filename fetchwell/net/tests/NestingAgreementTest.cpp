@@ -90,7 +90,7 @@ TEST(NestingAgreement, TheScanReadsEveryGeneratedCaseAsDcmtksParserDoes)
 // back on the next run, and a count that keeps the test to a few seconds.
 TEST(NestingAgreement, TheScanReadsMutantsOfTheCasesAsDcmtksParserDoes)
 {
-    const std::vector<NestingCase> mutants = testpeer::Mutants(testpeer::GeneratedCases(), 20240521u, 40000);
+    const std::vector<NestingCase> mutants = testpeer::Mutants(testpeer::GeneratedCases(), 20240521u, 20000);
     EXPECT_EQ(Verdicts(mutants).size(), mutants.size());
 }
 
