@@ -2,6 +2,7 @@
 
 #include "common/dicom/PrivateDictionary.h"
 #include "common/log/ApplicationLog.h"
+#include "fetchwell/net/DeepStack.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverLogLines.h"
 #include "fetchwell/receiver/StudyFolders.h"
@@ -177,7 +178,13 @@ int CStoreSCP::StartThread()
     }
     int objectIndex = 0;  // counts data messages over the whole thread
     QString seriesFolder;
-    Guarded([&] { ReceiveAssociation(objectIndex, seriesFolder); });
+    // On a deep stack the data sets are parsed where they arrive: no hand-over to
+    // another thread for each object.
+    Guarded([&] {
+        const auto receive = [&] { ReceiveAssociation(objectIndex, seriesFolder); };
+        if (!RunOnDeepStack(receive))
+            receive();
+    });
     m_state.running.store(0);
     Guarded([&] { WriteStudyState(seriesFolder, objectIndex); });
     EndThread();

@@ -1,7 +1,8 @@
 #include "DcmtkDataSetParser.h"
 
 #include "DatasetNesting.h"
-#include "DeepStackThreads.h"
+
+#include "fetchwell/net/DeepStack.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcsequen.h>
@@ -13,10 +14,8 @@ namespace fetchwell {
 
 namespace {
 
-// Every nested level takes at least a sequence's and an item's header (8 bytes each),
-// so a data set this small cannot nest deeper than 129 levels: about 200 KiB of any
-// thread's stack. It is parsed where it arrived.
-constexpr std::uint64_t kParsedInPlaceBytes = 2048;
+// Every nested level takes at least a sequence's and an item's header (8 bytes each).
+constexpr std::uint64_t kLeastBytesALevel = 16;
 
 OFCondition Refusal(const std::string& text)
 {
@@ -71,7 +70,8 @@ OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, 
         bytes.Release();
         return Refusal("Data set refused: " + verdict.reason);
     }
-    if (bytes.Size() <= kParsedInPlaceBytes)
+    // The deepest the parser can go in these bytes, one more for a sequence at their end.
+    if (ParserFitsHere(bytes.Size() / kLeastBytesALevel + 1))
         return ParseWithinNesting(bytes, transferSyntax, kMaxSequenceNesting, dataset);
     OFCondition result;
     const bool ran =

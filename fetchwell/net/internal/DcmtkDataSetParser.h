@@ -4,8 +4,8 @@
 // thread that received them:
 // - the nesting scan refuses, before the parse, what DCMTK's parser would read more
 //   than kMaxSequenceNesting sequences deep or could not read at all;
-// - the parser runs on a thread whose stack holds far deeper nesting than that
-//   (DeepStackThreads), small data sets that cannot nest deep enough to matter aside;
+// - the parser runs where the stack holds the deepest nesting the bytes can reach, else
+//   on a thread whose stack holds far deeper nesting than the limit (DeepStack);
 // - what the parser read more deeply nested than the limit after all is refused
 //   there, and dropped there, as deleting it recurses as deep as reading it did.
 

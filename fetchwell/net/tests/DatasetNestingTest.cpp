@@ -5,10 +5,10 @@
 
 #include "DatasetNesting.h"
 #include "DcmtkDataSetReceiver.h"
-#include "DeepStackThreads.h"
 #include "DicomEncoder.h"
 
 #include "fetchwell/net/AcceptorTable.h"
+#include "fetchwell/net/DeepStack.h"
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>

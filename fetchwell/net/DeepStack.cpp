@@ -1,4 +1,4 @@
-#include "DeepStackThreads.h"
+#include "fetchwell/net/DeepStack.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -13,6 +13,30 @@
 namespace fetchwell {
 
 namespace {
+
+// Measured about 1.45 KiB on DCMTK 3.6.7 (x86-64): a margin for other builds.
+constexpr std::uint64_t kStackBytesALevel = 2048;
+// For the calls around the parse and what the thread's stack holds already.
+constexpr std::uintptr_t kStackReserve = std::uintptr_t(256) << 10;
+
+// Set on a deep-stack thread while it runs a job.
+thread_local bool t_onDeepStack = false;
+
+// The lowest address of the calling thread's stack (it grows down towards it).
+std::uintptr_t StackBottom()
+{
+    thread_local std::uintptr_t bottom = [] {
+        pthread_attr_t attributes;
+        void* lowest = nullptr;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstack(&attributes, &lowest, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        return reinterpret_cast<std::uintptr_t>(lowest);
+    }();
+    return bottom;
+}
 
 class DeepStackThread {
 public:
@@ -54,33 +78,28 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_job != nullptr; });
+            t_onDeepStack = true;
             try {
                 (*m_job)();
             } catch (...) {
                 m_failure = std::current_exception();
             }
+            t_onDeepStack = false;
             GiveBackStack();
             m_job = nullptr;
             m_wake.notify_one();
         }
     }
 
-    // The pages a deep parse touched below this frame go back to the system.
+    // The pages a deep job touched below this frame go back to the system.
     static void GiveBackStack()
     {
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) != 0)
-            return;
-        void* lowest = nullptr;
-        std::size_t size = 0;
-        pthread_attr_getstack(&attributes, &lowest, &size);
-        pthread_attr_destroy(&attributes);
         const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
         char here = 0;
         // Some pages below this frame stay: the next job's first calls use them.
         const std::uintptr_t keepFrom = (reinterpret_cast<std::uintptr_t>(&here) - 16 * page) & ~(page - 1);
-        const std::uintptr_t bottom = (reinterpret_cast<std::uintptr_t>(lowest) + page - 1) & ~(page - 1);
-        if (keepFrom > bottom)
+        const std::uintptr_t bottom = (StackBottom() + page - 1) & ~(page - 1);
+        if (bottom != 0 && keepFrom > bottom)
             madvise(reinterpret_cast<void*>(bottom), keepFrom - bottom, MADV_DONTNEED);
     }
 
@@ -128,6 +147,18 @@ DeepStackPool& Pool()
 }
 
 }  // namespace
+
+bool ParserFitsHere(std::uint64_t levels)
+{
+    if (t_onDeepStack)
+        return true;
+    char here = 0;
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(&here);
+    const std::uintptr_t bottom = StackBottom();
+    if (bottom == 0 || top < bottom + kStackReserve)
+        return false;
+    return levels <= (top - bottom - kStackReserve) / kStackBytesALevel;
+}
 
 bool RunOnDeepStack(const std::function<void()>& job)
 {
