@@ -78,14 +78,17 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_job != nullptr; });
+            const std::function<void()>& job = *m_job;
+            lock.unlock();
             t_onDeepStack = true;
             try {
-                (*m_job)();
+                job();
             } catch (...) {
                 m_failure = std::current_exception();
             }
             t_onDeepStack = false;
             GiveBackStack();
+            lock.lock();
             m_job = nullptr;
             m_wake.notify_one();
         }
