@@ -8,6 +8,8 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcostrmb.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 using common::FileMetaRecord;
@@ -53,56 +55,63 @@ E_TransferSyntax WrittenTransferSyntax(const FileMetaRecord& meta)
 
 // DCMTK completes the meta information with its own implementation, which then gives
 // way to this receiver's (and the group length follows).
-bool CompleteMetaInfo(DcmFileFormat& file, E_TransferSyntax transferSyntax)
+OFCondition CompleteMetaInfo(DcmFileFormat& file, E_TransferSyntax transferSyntax)
 {
-    if (file.validateMetaInfo(transferSyntax, EWM_fileformat).bad())
-        return false;
+    OFCondition result = file.validateMetaInfo(transferSyntax, EWM_fileformat);
     DcmMetaInfo& metaInfo = *file.getMetaInfo();
-    return metaInfo.putAndInsertString(DCM_ImplementationClassUID, ImplementationClassUid().c_str()).good()
-        && metaInfo.putAndInsertString(DCM_ImplementationVersionName, ImplementationVersionName()).good()
-        && metaInfo.computeGroupLengthAndPadding(EGL_withGL, EPD_noChange, META_HEADER_DEFAULT_TRANSFERSYNTAX)
-               .good();
+    if (result.good())
+        result = metaInfo.putAndInsertString(DCM_ImplementationClassUID, ImplementationClassUid().c_str());
+    if (result.good())
+        result = metaInfo.putAndInsertString(DCM_ImplementationVersionName, ImplementationVersionName());
+    if (result.good())
+        result = metaInfo.computeGroupLengthAndPadding(EGL_withGL, EPD_noChange, META_HEADER_DEFAULT_TRANSFERSYNTAX);
+    return result;
 }
 
-// Writes one part of the file through the stream; each full buffer goes to `sink`.
-// The stream hands back a full buffer and the write goes on where it stopped.
+// Writes one part of the file through the stream; each full buffer goes to `sink`,
+// which says why it could not take it (empty when it did). The stream hands back a
+// full buffer and the write goes on where it stopped.
 template <typename Write, typename Sink>
-bool WriteThrough(DcmOutputBufferStream& stream, Write write, Sink& sink)
+FileWriting WriteThrough(DcmOutputBufferStream& stream, Write write, Sink& sink)
 {
     OFCondition result = EC_StreamNotifyClient;
-    bool delivered = true;
-    while (result == EC_StreamNotifyClient && delivered) {
+    FileWriting writing;
+    while (result == EC_StreamNotifyClient && writing.Written()) {
         result = write();
         void* written = nullptr;
         offile_off_t length = 0;
         stream.flushBuffer(written, length);
-        delivered = sink(static_cast<const char*>(written), qsizetype(length));
+        writing.failure = sink(static_cast<const char*>(written), qsizetype(length));
+        writing.fileSystem = !writing.Written();
     }
-    return delivered && result.good();
+    if (writing.Written() && result.bad())
+        writing.failure = QStringLiteral("DCMTK cannot encode the object: %1").arg(QString::fromLocal8Bit(result.text()));
+    return writing;
 }
 
 // Encodes the file piece by piece: the preamble and the meta information as they
 // stand (a write of the whole file format would put DCMTK's implementation back),
 // then the data set.
 template <typename Sink>
-bool EncodeInPieces(const FileMetaRecord& meta, DcmDataset& dataset, Sink sink)
+FileWriting EncodeInPieces(const FileMetaRecord& meta, DcmDataset& dataset, Sink sink)
 {
     BorrowedFile borrowed(meta, dataset);
     DcmFileFormat& file = borrowed.File();
     const E_TransferSyntax transferSyntax = WrittenTransferSyntax(meta);
-    if (!CompleteMetaInfo(file, transferSyntax))
-        return false;
+    const OFCondition completed = CompleteMetaInfo(file, transferSyntax);
+    if (completed.bad())
+        return {QStringLiteral("DCMTK cannot make the meta information: %1").arg(QString::fromLocal8Bit(completed.text())),
+                false};
     DcmMetaInfo& metaInfo = *file.getMetaInfo();
     std::vector<char> buffer(65536);
     DcmOutputBufferStream stream(buffer.data(), offile_off_t(buffer.size()));
     metaInfo.transferInit();
     dataset.transferInit();
-    const bool written =
-        WriteThrough(
-            stream,
-            [&] { return metaInfo.write(stream, META_HEADER_DEFAULT_TRANSFERSYNTAX, EET_ExplicitLength, nullptr); },
-            sink)
-        && WriteThrough(
+    FileWriting writing = WriteThrough(
+        stream, [&] { return metaInfo.write(stream, META_HEADER_DEFAULT_TRANSFERSYNTAX, EET_ExplicitLength, nullptr); },
+        sink);
+    if (writing.Written())
+        writing = WriteThrough(
             stream,
             [&] {
                 return dataset.write(stream, transferSyntax, EET_ExplicitLength, nullptr, EGL_recalcGL, EPD_noChange);
@@ -110,7 +119,7 @@ bool EncodeInPieces(const FileMetaRecord& meta, DcmDataset& dataset, Sink sink)
             sink);
     dataset.transferEnd();
     metaInfo.transferEnd();
-    return written;
+    return writing;
 }
 
 }  // namespace
@@ -125,19 +134,23 @@ const char* ImplementationVersionName()
     return "KELPO_FW_" NORVANE_VERSION_DIGITS;
 }
 
-bool WriteDicomFile(int fd, const FileMetaRecord& meta, DcmDataset& dataset)
+FileWriting WriteDicomFile(int fd, const QString& what, const FileMetaRecord& meta, DcmDataset& dataset)
 {
-    return EncodeInPieces(meta, dataset, [fd](const char* bytes, qsizetype length) {
-        return platform::writeAll(fd, QByteArray::fromRawData(bytes, length));
+    return EncodeInPieces(meta, dataset, [fd, &what](const char* bytes, qsizetype length) {
+        errno = 0;
+        if (platform::writeAll(fd, QByteArray::fromRawData(bytes, length)))
+            return QString();
+        const char* error = errno ? std::strerror(errno) : "nothing was written";
+        return QStringLiteral("Writing %1 failed: %2").arg(what, QString::fromLocal8Bit(error));
     });
 }
 
-bool EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
+FileWriting EncodeDicomFile(const FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes)
 {
     bytes.clear();
     return EncodeInPieces(meta, dataset, [&bytes](const char* piece, qsizetype length) {
         bytes.append(piece, length);
-        return true;
+        return QString();
     });
 }
 

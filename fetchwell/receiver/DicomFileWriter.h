@@ -7,6 +7,7 @@
 #include "common/dicom/FileMetaRecord.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <string>
 
@@ -21,11 +22,19 @@ namespace fetchwell {
 std::string ImplementationClassUid();
 const char* ImplementationVersionName();
 
+// Why a file was not written; nothing when it was.
+struct FileWriting {
+    QString failure;          // empty: every byte went out
+    bool fileSystem = false;  // a write to the file failed (`failure` gives its error);
+                              // else DCMTK could not encode the object (its condition text)
+    bool Written() const { return failure.isEmpty(); }
+};
+
 // The whole file written to the open file `fd`, which the caller made (so that it
-// decides how the file is created); true when every byte went out. The data set stays
-// the caller's.
-bool WriteDicomFile(int fd, const common::FileMetaRecord& meta, DcmDataset& dataset);
+// decides how the file is created); `what` names the file in a failure. The data set
+// stays the caller's.
+FileWriting WriteDicomFile(int fd, const QString& what, const common::FileMetaRecord& meta, DcmDataset& dataset);
 // The same file as bytes in memory, for a file written in one go with more after it.
-bool EncodeDicomFile(const common::FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
+FileWriting EncodeDicomFile(const common::FileMetaRecord& meta, DcmDataset& dataset, QByteArray& bytes);
 
 }  // namespace fetchwell

@@ -26,9 +26,13 @@ struct FilingOutcome {
     enum Kind {
         kFiled,     // in place below the receive root: answer `status` (Success)
         kRefused,   // not filed, for what the object is: answer `status`, the association goes on
-        kNotFiled,  // not filed, for where it goes (the receive root): no answer, the association ends
+        kNotFiled,  // not filed, for where it goes or a failure inside the filing: no answer,
+                    // the association ends
     };
     Kind kind = kNotFiled;
+    // kNotFiled: a call on the file system below the receive root failed; `reason` names
+    // the call and its error.
+    bool rootFailed = false;
     quint16 status = kStoreCannotUnderstand;
     QString reason;        // why it was refused or not filed
     QString seriesFolder;  // the series folder's path once the object had one

@@ -66,7 +66,24 @@ FilingOutcome Refused(quint16 status, const QString& reason)
 
 QString ErrorText(const QString& what, int error)
 {
-    return error ? what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : what;
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+}
+
+// The object cannot be filed as it is: it is answered with a failure status and the
+// association goes on.
+void ObjectFailed(FilingOutcome& outcome, const QString& reason)
+{
+    outcome.kind = FilingOutcome::kRefused;
+    outcome.status = kStoreCannotUnderstand;
+    outcome.reason = reason;
+}
+
+// A call on the file system below the receive root failed: `reason` names it and its error.
+void RootFailed(FilingOutcome& outcome, const QString& reason)
+{
+    outcome.kind = FilingOutcome::kNotFiled;
+    outcome.rootFailed = true;
+    outcome.reason = reason;
 }
 
 // One received object on its way into the receive root.
@@ -97,19 +114,19 @@ bool Place(const ObjectToFile& object, Placement& placement, FilingOutcome& outc
 {
     const ReceivedValues& values = object.values;
     if ((values.fromMaker || object.implicit) && !StampIntegrity(object.dataset, object.meta.transferSyntax)) {
-        outcome.reason = QStringLiteral("The integrity stamp could not be added");
+        ObjectFailed(outcome, QStringLiteral("The integrity stamp could not be added"));
         return false;
     }
     if (IsDxInJpegLossless(object.dataset, object.meta))
         RepairSingleFragmentOffsetTable(object.dataset);
-    if (!FolderExists(object.rootFolder)) {
-        outcome.reason = QStringLiteral("The receive root %1 does not exist").arg(object.rootFolder);
+    if (const int error = FolderError(object.rootFolder)) {
+        RootFailed(outcome, ErrorText(QStringLiteral("The receive root %1 cannot be used").arg(object.rootFolder), error));
         return false;
     }
     const QStringList levels = {SafeFolderName(values.patientId), SafeFolderName(values.studyDate),
                                 SafeFolderName(values.seriesUid)};
     if (placement.folder.Open(object.rootFolder, levels) != 0) {
-        outcome.reason = placement.folder.Error();
+        RootFailed(outcome, placement.folder.Error());
         return false;
     }
     outcome.seriesFolder = placement.folder.Path();
@@ -117,30 +134,32 @@ bool Place(const ObjectToFile& object, Placement& placement, FilingOutcome& outc
     placement.replaces = object.filed.NameOf(placement.folder, object.sopInstanceUid);
     placement.file = placement.folder.CreateTemporary(placement.name, placement.temporary);
     if (!placement.file.valid()) {
-        outcome.reason = placement.folder.Error();
+        RootFailed(outcome, placement.folder.Error());
         return false;
     }
     return true;
 }
 
 // Closes the written temporary file and gives it its name: the name of the file that
-// holds the same object, else its own or the next free one. `failure` says why the
+// holds the same object, else its own or the next free one. `writing` says why the
 // writing failed when it did.
-void Complete(const ObjectToFile& object, Placement& placement, const QString& failure, FilingOutcome& outcome)
+void Complete(const ObjectToFile& object, Placement& placement, FileWriting writing, FilingOutcome& outcome)
 {
-    QString reason = failure;
-    if (::close(placement.file.release()) != 0 && reason.isEmpty())
-        reason = ErrorText(QStringLiteral("Closing the file failed"), errno);
-    if (!reason.isEmpty()) {
+    if (::close(placement.file.release()) != 0 && writing.Written())
+        writing = {ErrorText(QStringLiteral("Closing the file in %1 failed").arg(placement.folder.Path()), errno), true};
+    if (!writing.Written()) {
         placement.folder.Discard(placement.temporary);
-        outcome.reason = reason;
+        if (writing.fileSystem)
+            RootFailed(outcome, writing.failure);
+        else
+            ObjectFailed(outcome, writing.failure);
         return;
     }
     QString name = placement.replaces;
     if (name.isEmpty() || !placement.folder.Replace(placement.temporary, name)) {
         name = placement.name;
         if (!placement.folder.Commit(placement.temporary, name)) {
-            outcome.reason = placement.folder.Error();
+            RootFailed(outcome, placement.folder.Error());
             return;
         }
     }
@@ -150,9 +169,10 @@ void Complete(const ObjectToFile& object, Placement& placement, const QString& f
     outcome.path = placement.folder.Path() + QChar(u'/') + name;
 }
 
-QString WriteFailure(bool written, const QString& path)
+// A write of the file's bytes that failed, with the write's error.
+FileWriting WriteFailed(const Placement& placement)
 {
-    return written ? QString() : ErrorText(QStringLiteral("Writing %1 failed").arg(path), errno);
+    return {ErrorText(QStringLiteral("Writing a file in %1 failed").arg(placement.folder.Path()), errno), true};
 }
 
 void FileAsItStands(const ObjectToFile& object, FilingOutcome& outcome)
@@ -160,8 +180,9 @@ void FileAsItStands(const ObjectToFile& object, FilingOutcome& outcome)
     Placement placement;
     if (!Place(object, placement, outcome))
         return;
-    const bool written = WriteDicomFile(placement.file.get(), object.meta, object.dataset);
-    Complete(object, placement, WriteFailure(written, placement.folder.Path()), outcome);
+    const FileWriting writing =
+        WriteDicomFile(placement.file.get(), placement.folder.Path(), object.meta, object.dataset);
+    Complete(object, placement, writing, outcome);
 }
 
 // The converted data set is stamped, placed and written on a pool thread while this
@@ -170,25 +191,28 @@ void FileConverted(const ObjectToFile& object, CDcmConv& conv, FilingOutcome& ou
 {
     Placement placement;
     bool placed = false;
-    QString headFailure;
-    platform::PoolTask head([&] {
+    FileWriting head;
+    platform::PoolTask task([&] {
         placed = Place(object, placement, outcome);
         QByteArray bytes;
-        if (placed && !(EncodeDicomFile(object.meta, object.dataset, bytes)
-                        && platform::writeAll(placement.file.get(), bytes)))
-            headFailure = WriteFailure(false, placement.folder.Path());
+        if (placed)
+            head = EncodeDicomFile(object.meta, object.dataset, bytes);
+        errno = 0;
+        if (placed && head.Written() && !platform::writeAll(placement.file.get(), bytes))
+            head = WriteFailed(placement);
     });
-    head.Queue();
+    task.Queue();
     const bool compressed = conv.CompressFrames();
-    head.Finish();
+    task.Finish();
     if (!placed)
         return;
-    QString failure = headFailure;
-    if (failure.isEmpty() && !compressed)
-        failure = QStringLiteral("A frame could not be compressed");
-    if (failure.isEmpty() && !conv.WritePayload(placement.file.get()))
-        failure = WriteFailure(false, placement.folder.Path());
-    Complete(object, placement, failure, outcome);
+    FileWriting writing = head;
+    if (writing.Written() && !compressed)
+        writing = {QStringLiteral("A frame could not be compressed"), false};
+    errno = 0;
+    if (writing.Written() && !conv.WritePayload(placement.file.get()))
+        writing = WriteFailed(placement);
+    Complete(object, placement, writing, outcome);
 }
 
 QByteArray UidText(DcmDataset& dataset, const DcmTagKey& tag)

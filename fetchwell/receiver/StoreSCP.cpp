@@ -2,6 +2,7 @@
 
 #include "common/dicom/PrivateDictionary.h"
 #include "common/log/ApplicationLog.h"
+#include "fetchwell/net/DeepStack.h"
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "fetchwell/receiver/ReceiverLogLines.h"
 #include "fetchwell/receiver/StudyFolders.h"
@@ -177,7 +178,13 @@ int CStoreSCP::StartThread()
     }
     int objectIndex = 0;  // counts data messages over the whole thread
     QString seriesFolder;
-    Guarded([&] { ReceiveAssociation(objectIndex, seriesFolder); });
+    // On a deep stack the data sets are parsed where they arrive: no hand-over to
+    // another thread for each object.
+    Guarded([&] {
+        const auto receive = [&] { ReceiveAssociation(objectIndex, seriesFolder); };
+        if (!RunOnDeepStack(receive))
+            receive();
+    });
     m_state.running.store(0);
     Guarded([&] { WriteStudyState(seriesFolder, objectIndex); });
     EndThread();
@@ -274,9 +281,12 @@ void CStoreSCP::HandleData(DicomMessage& message, const QByteArray& sopClass, in
         return;
     m_bStoreFailed.store(true);
     m_acceptor->Abort();
-    m_log.Write("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not "
-                "accessible. Association aborted.");
-    m_log.Reason(DicomResult(kDicomOk, m_strNotFiledReason));
+    if (m_notFiled.rootFailed)
+        m_log.Write("Unable to store the retrieved dataset in Image Root. This may be because Image Root is not "
+                    "accessible. Association aborted.");
+    else
+        m_log.Write("Unable to store the retrieved dataset. Association aborted.");
+    m_log.Reason(DicomResult(kDicomOk, m_notFiled.reason));
     m_state.running.store(0);
 }
 
@@ -289,10 +299,13 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
         seriesFolder = outcome.seriesFolder;
     if (outcome.repertoire)
         m_pRepertoire = outcome.repertoire;
-    if (outcome.kind != FilingOutcome::kFiled)
-        ++m_unfiledObjects;  // before the peer hears of it, so a retrieval that ends then knows it
+    // Counted before the peer hears of it, so a retrieval that ends then knows it. An
+    // object of another series is none of the retrieval's; any other object turned away
+    // is one the retrieval lacks.
+    if (outcome.kind != FilingOutcome::kFiled && outcome.status != kStoreNotRequested)
+        ++m_unfiledObjects;
     if (outcome.kind == FilingOutcome::kNotFiled) {
-        m_strNotFiledReason = outcome.reason;
+        m_notFiled = outcome;
         return kNotFiled;
     }
     if (outcome.kind == FilingOutcome::kRefused)

@@ -5,10 +5,14 @@
 // with Success, and after the association writes the study-state entry of the
 // received series and signals the event of its ReceiverState.
 //
-// An object the filing refuses (a data set that is not the one its command announced)
-// is answered with the failure status and the association goes on. An object that
-// cannot be filed is never answered as stored: the association is aborted,
-// store-failed is set and no study-state entry is written.
+// An object that is refused (a data set too large, too deeply nested or unreadable, one
+// that is not what its command announced or that cannot be filed as it is) is answered
+// with a failure status and the association goes on. An object that cannot be filed
+// where it goes (a call on the file system below the receive root failed) or whose
+// filing failed inside is never answered as stored: the association is aborted. Either
+// way store-failed is set, so that the retrieval learns that an object is missing, and
+// no study-state entry is written; objects of another series than the retrieval's
+// leave it as it is.
 //
 // The owner fills the settings, then calls Start() on its own thread: the port is bound
 // there, so a port in use fails the start at once with its reason, and port 0 takes a
@@ -83,11 +87,14 @@ public:
     // Any thread: from the next object on, only objects of this Series Instance UID are
     // filed (empty: any series).
     void ExpectSeries(const QString& seriesInstanceUid) { m_objects.ExpectSeries(seriesInstanceUid); }
-    // The objects filed since the thread started, and those it refused with a failure
-    // status or could not file.
+    // The objects filed since the thread started, and the objects of the retrieval it
+    // turned away since then: refused with a failure status, or not filed (objects of
+    // another series are not counted).
     int FiledObjects() const { return m_objects.FiledObjects(); }
     int UnfiledObjects() const { return m_unfiledObjects.load(); }
     QString GetLastSeriesFolder() const { return m_objects.LastSeriesFolder(); }
+    // An object could not be filed, and the association was aborted for it: no
+    // study-state entry is written, and the retrieval says that objects were not saved.
     bool StoreFailed() const { return m_bStoreFailed.load(); }
     // Any thread: the receiver ends at once, also in the middle of an object or of an
     // association request.
@@ -136,7 +143,7 @@ private:
     std::unique_ptr<DicomAcceptor> m_acceptor;
     ReceiverLog m_log;
     common::CDicomCharacterRepertoire* m_pRepertoire = nullptr;
-    QString m_strNotFiledReason;  // why the last object that aborted the association was not filed
+    FilingOutcome m_notFiled;  // of the last object that aborted the association
     std::atomic<bool> m_bStoreFailed{false};
     std::atomic<int> m_unfiledObjects{0};
     std::atomic<bool> m_bStop{false};

@@ -1,6 +1,10 @@
 #include "fetchwell/receiver/StudyFolders.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace fetchwell {
 
@@ -25,9 +29,14 @@ QString SafeFolderName(const QString& value)
     return name;
 }
 
-bool FolderExists(const QString& folder)
+int FolderError(const QString& folder)
 {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
+    struct stat status;
+    if (folder.isEmpty())
+        return ENOENT;
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return errno;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 QString StudyRelativePath(const QString& seriesFolder)

@@ -12,8 +12,9 @@ namespace fetchwell {
 // name made only of dots; an empty value becomes "_".
 QString SafeFolderName(const QString& value);
 
-// true when the folder exists.
-bool FolderExists(const QString& folder);
+// 0 when the folder exists, else the error of looking it up (ENOTDIR when it is no
+// folder, ENOENT for an empty path).
+int FolderError(const QString& folder);
 
 // The last three components of a series folder ("<Patient ID>/<date>/<series>"), or
 // the path unchanged when it has fewer.

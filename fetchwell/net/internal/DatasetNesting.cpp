@@ -1,13 +1,13 @@
 #include "DatasetNesting.h"
 
 #include "DcmtkElementReading.h"
+#include "ItemCreators.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
 
 #include <cstdint>
 #include <memory>
-#include <set>
 
 namespace fetchwell {
 
@@ -25,15 +25,29 @@ struct Container {
     E_TransferSyntax syntax;  // of what it holds
     std::size_t start;        // its first byte after its header
     Uint32 length;            // DCM_UndefinedLength: up to its delimiter
+    DcmTagKey tag;            // sequences and fragments: the element they are the value of
     // Items: the parser refuses an element longer than what is left of the item, but
     // not in a directory record (an item of (0004,1220)), nor when the item's length
     // is undefined.
     bool checksElementLengths = false;
     // Sequences: their items are directory records.
     bool holdsDirectoryRecords = false;
-    // Items and the data set: the private creators read in them so far.
-    std::unique_ptr<DcmPrivateTagCache> creators;
-    std::set<DcmTagKey> reservations;
+    // Read as the sequence it may be (see Guess): it and, when its element is read as
+    // fragments otherwise, its items of defined length must end where that reading ends.
+    bool guessed = false;
+    bool itemsEndAsFragments = false;
+    bool mustEndAtLength = false;
+    // Items and the data set: the private creators known in them.
+    std::unique_ptr<ItemCreators> creators;
+};
+
+// An element read as the sequence it may be, and how it is read when it is not.
+struct Guess {
+    std::size_t openBelow;     // containers open below its sequence
+    std::size_t valueStart;    // the first byte after its header
+    ElementHeader header;
+    ElementKind::Kind otherwise;
+    std::string refusal;       // when otherwise the parser refuses it
 };
 
 class Scan {
@@ -63,28 +77,66 @@ private:
     void Open(Container container)
     {
         if (container.kind == Container::kItem || container.kind == Container::kDataSet)
-            container.creators = std::make_unique<DcmPrivateTagCache>();
-        if (container.kind == Container::kSequence && ++m_depth > m_limit)
-            Refuse(NestingScan::kTooDeep, "sequences nested deeper than " + std::to_string(m_limit) + " levels at byte "
-                                              + std::to_string(m_position));
+            container.creators = std::make_unique<ItemCreators>();
         m_open.push_back(std::move(container));
+        if (m_open.back().kind == Container::kSequence && ++m_depth > m_limit)
+            Refuse(NestingScan::kTooDeep, "sequences nested deeper than " + std::to_string(m_limit) + " levels at byte "
+                                              + std::to_string(m_position) + GuessNote());
     }
 
+    // Closes the innermost container; a sequence or fragments complete their element.
     void Close()
     {
-        if (m_open.back().kind == Container::kSequence)
-            --m_depth;
+        Container closing = std::move(m_open.back());
         m_open.pop_back();
+        if (closing.mustEndAtLength && m_position != closing.start + closing.length) {
+            Refuse(NestingScan::kUnreadable, "element " + TagText(m_guesses.back().header.tag)
+                                                 + " read as a sequence ends elsewhere than its value (byte "
+                                                 + std::to_string(m_position) + ")");
+            return;
+        }
+        if (closing.kind != Container::kSequence && closing.kind != Container::kFragments)
+            return;
+        if (closing.kind == Container::kSequence)
+            --m_depth;
+        if (closing.guessed)
+            m_guesses.pop_back();
+        if (!m_open.empty())
+            m_open.back().creators->ElementRead(closing.tag, nullptr);
     }
 
     void Refuse(NestingScan scan, const std::string& reason)
     {
-        m_verdict = {scan, reason};
+        m_verdict = {scan, reason, !m_guesses.empty()};
     }
 
+    // What the parser cannot read. Inside an element read as the sequence it may be, the
+    // element is read again as the parser reads it when it is not a sequence.
     void Unreadable(const std::string& reason)
     {
-        Refuse(NestingScan::kUnreadable, reason + " (byte " + std::to_string(m_position) + ")");
+        if (m_guesses.empty()) {
+            Refuse(NestingScan::kUnreadable, reason + " (byte " + std::to_string(m_position) + ")");
+            return;
+        }
+        Guess guess = std::move(m_guesses.back());
+        m_guesses.pop_back();
+        while (m_open.size() > guess.openBelow) {
+            if (m_open.back().kind == Container::kSequence)
+                --m_depth;
+            m_open.pop_back();
+        }
+        m_position = guess.valueStart;
+        ElementKind kind;
+        kind.kind = guess.otherwise;
+        kind.contentSyntax = m_open.back().syntax;
+        kind.refusal = guess.refusal;
+        ReadElementValue(guess.header, kind);
+    }
+
+    std::string GuessNote() const
+    {
+        return m_guesses.empty() ? std::string()
+                                 : ", counting element " + TagText(m_guesses.front().header.tag) + " as a sequence";
     }
 
     bool AtEnd() const { return m_position == m_cursor.Size(); }
@@ -94,7 +146,8 @@ private:
     {
         ElementHeader header;
         std::string refusal;
-        switch (ReadElementHeader(m_cursor, m_position, DcmXfer(item.syntax), *item.creators, header, refusal)) {
+        switch (ReadElementHeader(m_cursor, m_position, DcmXfer(item.syntax), item.creators->Known(), header,
+                                  refusal)) {
         case HeaderReading::kEndOfData:
             Close();  // the parser takes the end of the data as the end of the item
             return;
@@ -107,23 +160,56 @@ private:
         m_position += header.size;
         if (!FitsItsItem(item, header))
             return;
-        ElementKind kind = ClassifyElement(header.tag, header.length, item.syntax, *item.creators);
-        // The parser keeps the first element of a tag and drops a later one.
-        const DcmTagKey key = header.tag.getXTag();
-        const bool firstCreator = key.isPrivateReservation() && item.reservations.insert(key).second;
-        switch (kind.kind) {
-        case ElementKind::kItemEnd:
+        ElementKind kind = ClassifyElement(header.tag, header.length, item.syntax, item.creators->Known());
+        if (kind.kind == ElementKind::kItemEnd) {
             Close();
             return;
+        }
+        if (kind.kind != ElementKind::kSequence && DependsOnCreators(header.tag, item.syntax)) {
+            GuessSequence(header, std::move(kind));
+            return;
+        }
+        ReadElementValue(header, kind);
+    }
+
+    // In Implicit VR the parser takes the VR of a private element from the dictionary
+    // under the creator it knows for the element's block. However well the scan follows
+    // the parser's creators, the element is counted as the sequence it may be.
+    static bool DependsOnCreators(const DcmTag& tag, E_TransferSyntax syntax)
+    {
+        return !DcmXfer(syntax).isExplicitVR() && (tag.getGroup() & 1) && tag.getElement() >= 0x1000;
+    }
+
+    void GuessSequence(const ElementHeader& header, ElementKind otherwise)
+    {
+        m_guesses.push_back({m_open.size(), m_position, header, otherwise.kind, otherwise.refusal});
+        Container sequence(Container::kSequence, EXS_LittleEndianImplicit, m_position, header.length);
+        sequence.tag = header.tag.getXTag();
+        sequence.guessed = true;
+        // Read otherwise, it is a value of this length, or fragments in items of their length.
+        sequence.mustEndAtLength = header.length != DCM_UndefinedLength;
+        sequence.itemsEndAsFragments = otherwise.kind == ElementKind::kFragments;
+        OpenValue(std::move(sequence));
+    }
+
+    void ReadElementValue(const ElementHeader& header, ElementKind& kind)
+    {
+        switch (kind.kind) {
         case ElementKind::kRefused:
             Unreadable(kind.refusal);
             return;
         case ElementKind::kSequence:
-        case ElementKind::kFragments:
-            OpenValue(header, kind);
+        case ElementKind::kFragments: {
+            Container value(kind.kind == ElementKind::kSequence ? Container::kSequence : Container::kFragments,
+                            kind.contentSyntax, m_position, header.length);
+            value.tag = header.tag.getXTag();
+            value.holdsDirectoryRecords = value.tag == DCM_DirectoryRecordSequence;
+            OpenValue(std::move(value));
             return;
+        }
         case ElementKind::kValue:
-            SkipValue(header, kind, firstCreator ? item.creators.get() : nullptr);
+        case ElementKind::kItemEnd:
+            SkipValue(header, kind);
             return;
         }
     }
@@ -144,31 +230,31 @@ private:
         return true;
     }
 
-    void OpenValue(const ElementHeader& header, const ElementKind& kind)
+    void OpenValue(Container value)
     {
-        const bool sequence = kind.kind == ElementKind::kSequence;
-        Container value(sequence ? Container::kSequence : Container::kFragments, kind.contentSyntax, m_position,
-                        header.length);
-        value.holdsDirectoryRecords = header.tag.getXTag() == DCM_DirectoryRecordSequence;
         Open(std::move(value));
         // A sequence that starts where the data end is taken as read, and so is what
         // holds it.
         if (AtEnd() && m_verdict.scan == NestingScan::kWithinLimit) {
             Close();
-            Close();
+            if (m_verdict.scan == NestingScan::kWithinLimit)
+                Close();
         }
     }
 
-    // `creators`: where the value, a private creator, is to be remembered.
-    void SkipValue(const ElementHeader& header, ElementKind& kind, DcmPrivateTagCache* creators)
+    void SkipValue(const ElementHeader& header, ElementKind& kind)
     {
         if (header.length == DCM_UndefinedLength || header.length > m_cursor.Size() - m_position) {
             Unreadable("a value longer than the data");
             return;
         }
-        if (creators)
-            TakePrivateCreator(m_cursor, m_position, kind, header.length, *creators);
+        std::unique_ptr<DcmElement> creator;
+        if (StandsForACreator(header.tag)) {
+            TakeValue(m_cursor, m_position, kind, header.length);
+            creator = std::move(kind.element);
+        }
         m_position += header.length;
+        m_open.back().creators->ElementRead(header.tag.getXTag(), std::move(creator));
     }
 
     // One item, fragment or delimiter of a sequence.
@@ -195,22 +281,28 @@ private:
             return;
         }
         if (sequence.kind == Container::kFragments) {
-            if (length == DCM_UndefinedLength || length > m_cursor.Size() - m_position) {
-                Unreadable("a fragment longer than the data");
-                return;
-            }
-            m_position += length;
-            // An empty fragment where the data end is taken as the end of the pixel
-            // data, and of what holds it.
-            if (length == 0 && AtEnd()) {
-                Close();
-                Close();
-            }
+            SkipFragment(length);
             return;
         }
         Container item(Container::kItem, sequence.syntax, m_position, length);
         item.checksElementLengths = !sequence.holdsDirectoryRecords;
+        item.mustEndAtLength = sequence.itemsEndAsFragments && length != DCM_UndefinedLength;
         Open(std::move(item));
+    }
+
+    void SkipFragment(Uint32 length)
+    {
+        if (length == DCM_UndefinedLength || length > m_cursor.Size() - m_position) {
+            Unreadable("a fragment longer than the data");
+            return;
+        }
+        m_position += length;
+        // An empty fragment where the data end is taken as the end of the pixel
+        // data, and of what holds it.
+        if (length == 0 && AtEnd()) {
+            Close();
+            Close();
+        }
     }
 
     BlockCursor m_cursor;
@@ -218,6 +310,7 @@ private:
     std::size_t m_position = 0;
     int m_depth = 0;
     std::vector<Container> m_open;
+    std::vector<Guess> m_guesses;  // innermost last
     NestingVerdict m_verdict;
 };
 
@@ -226,7 +319,8 @@ private:
 NestingVerdict ScanNesting(const std::vector<ByteBlock>& blocks, E_TransferSyntax syntax, int limit)
 {
     const DcmXfer transferSyntax(syntax);
-    if (transferSyntax.getStreamCompression() != ESC_none || transferSyntax.getByteOrder() == EBO_unknown)
+    if (transferSyntax.getStreamCompression() != ESC_none || transferSyntax.getByteOrder() == EBO_unknown
+        || (transferSyntax.isImplicitVR() && transferSyntax.getByteOrder() == EBO_BigEndian))
         return {NestingScan::kUnreadable,
                 std::string("the transfer syntax ") + transferSyntax.getXferName() + " is not read as it stands"};
     const std::string setting = ParserSettingNotFollowed();

@@ -89,10 +89,9 @@ DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, Dicom
                            QString::asprintf("DIMSE command 0x%04x refused: only C-STORE and C-ECHO are served",
                                              unsigned(command.commandField)));
     }
-    const qsizetype uidLength = command.affectedSopInstanceUid.size();
-    if (!withDataSet || uidLength < 1 || uidLength > 64)
-        return RefuseCommand(OFCondition(OFM_dcmnet, 0xFF03, OF_error,
-                                         "Command refused: a C-STORE request without its data set or SOP Instance UID"));
+    const std::string fault = StoreRequestFault(command);
+    if (!fault.empty())
+        return RefuseCommand(OFCondition(OFM_dcmnet, 0xFF03, OF_error, ("Command refused: " + fault).c_str()));
     message = MessageOf(m_association, reading);
     m_pendingRequest = MessageOf(m_association, reading);
     m_dataSetPending = true;
@@ -102,8 +101,9 @@ DicomResult DcmtkAssociation::HandleCommand(const CommandReading& reading, Dicom
 DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
 {
     m_dataSetPending = false;
-    const DataSetOutcome outcome = ReadDataSet(m_association, m_parameters.receiveTimeoutSeconds,
-                                               m_parameters.maxDataSetBytes, m_dataSetBytes, message);
+    const DataSetOutcome outcome =
+        ReadDataSet(m_association, m_commands.Pdvs(), m_pendingRequest.presentationContextId,
+                    m_parameters.receiveTimeoutSeconds, m_parameters.maxDataSetBytes, m_dataSetBytes, message);
     switch (outcome.reading) {
     case DataSetReading::kRead:
         return kDicomDataReceived;
@@ -112,6 +112,8 @@ DicomResult DcmtkAssociation::ReceiveDataSet(DicomMessage& message)
     case DataSetReading::kRefused:
         // The whole object has arrived: the association can go on with the next one.
         return Refuse(outcome.condition, kStatusCannotUnderstand);
+    case DataSetReading::kProtocolError:
+        return RefuseCommand(outcome.condition);
     case DataSetReading::kTimedOut:
         Abort();
         return ResultOf(kDicomReceiveTimeout, outcome.condition);

@@ -7,7 +7,6 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmnet/dimse.h>
-#include <dcmtk/dcmnet/dul.h>
 
 #include <string>
 
@@ -77,6 +76,12 @@ bool ReadFields(DcmDataset& dataSet, CommandReading& reading)
 
 void CommandReader::Forget()
 {
+    ForgetPartRead();
+    m_pdvs.Forget();
+}
+
+void CommandReader::ForgetPartRead()
+{
     m_bytes.clear();
     m_contextId = 0;
     m_started = false;
@@ -85,38 +90,37 @@ void CommandReader::Forget()
 CommandReading CommandReader::Read(T_ASC_Association* association, int sliceSeconds)
 {
     for (;;) {
-        DUL_PDV pdv;
-        if (DUL_NextPDV(&association->DULassociation, &pdv).bad()) {
-            // Every PDV of the last PDU is taken: the next PDU.
-            if (!ASC_dataWaiting(association, sliceSeconds))
-                return {};
-            const OFCondition read = DUL_ReadPDVs(&association->DULassociation, nullptr, DUL_NOBLOCK, sliceSeconds);
-            if (read != DUL_PDATAPDUARRIVED) {
-                Forget();
-                CommandReading failed;
-                failed.kind = CommandReading::kFailed;
-                failed.condition = read;
-                return failed;
-            }
-            continue;
+        Pdv pdv;
+        OFCondition ended;
+        switch (m_pdvs.Read(association, sliceSeconds, pdv, ended)) {
+        case PdvReader::kNothingYet:
+            return {};
+        case PdvReader::kFailed: {
+            Forget();
+            CommandReading failed;
+            failed.kind = CommandReading::kFailed;
+            failed.condition = ended;
+            return failed;
         }
-        if (pdv.pdvType != DUL_COMMANDPDV) {
+        case PdvReader::kPdv:
+            break;
+        }
+        if (!pdv.command) {
             Forget();
             return Refused("a data set came where a command was due");
         }
-        if (m_started && pdv.presentationContextID != m_contextId) {
+        if (m_started && pdv.context != m_contextId) {
             Forget();
             return Refused("its parts came on different presentation contexts");
         }
         m_started = true;
-        m_contextId = pdv.presentationContextID;
-        if (pdv.fragmentLength > kMaxCommandBytes - m_bytes.size()) {
+        m_contextId = pdv.context;
+        if (pdv.size > kMaxCommandBytes - m_bytes.size()) {
             Forget();
             return Refused("larger than " + std::to_string(kMaxCommandBytes) + " bytes");
         }
-        const auto* data = static_cast<const unsigned char*>(pdv.data);
-        m_bytes.insert(m_bytes.end(), data, data + pdv.fragmentLength);
-        if (pdv.lastPDV)
+        m_bytes.insert(m_bytes.end(), pdv.data, pdv.data + pdv.size);
+        if (pdv.last)
             return Take(association);
     }
 }
@@ -126,7 +130,7 @@ CommandReading CommandReader::Take(T_ASC_Association* association)
     std::vector<unsigned char> bytes;
     bytes.swap(m_bytes);
     const T_ASC_PresentationContextID contextId = m_contextId;
-    Forget();
+    ForgetPartRead();
     // Commands hold no sequence at all.
     const NestingVerdict verdict =
         ScanNesting({{bytes.data(), bytes.size()}}, EXS_LittleEndianImplicit, 0);
@@ -151,6 +155,19 @@ CommandReading CommandReader::Take(T_ASC_Association* association)
     if (!ReadFields(dataSet, reading))
         return Refused("it has no command field or data-set type");
     return reading;
+}
+
+std::string StoreRequestFault(const DicomCommand& command)
+{
+    const qsizetype uidLength = command.affectedSopInstanceUid.size();
+    if (command.dataSetType == kNoDataSet)
+        return "a C-STORE request that announces no data set";
+    if (uidLength == 0)
+        return "a C-STORE request without an Affected SOP Instance UID";
+    if (uidLength > 64)
+        return "a C-STORE request whose Affected SOP Instance UID has " + std::to_string(uidLength)
+            + " characters, more than 64";
+    return std::string();
 }
 
 DicomMessage MessageOf(T_ASC_Association* association, const CommandReading& reading)

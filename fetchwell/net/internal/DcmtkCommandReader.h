@@ -5,12 +5,15 @@
 // bytes of flat elements, so this one takes at most kMaxCommandBytes, refuses any
 // sequence before DCMTK parses it, and reads the fields this program uses.
 
+#include "PdvReader.h"
+
 #include "fetchwell/net/DicomMessage.h"
 
 #include <dcmtk/dcmnet/assoc.h>
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace fetchwell {
@@ -39,14 +42,22 @@ public:
     CommandReading Read(T_ASC_Association* association, int sliceSeconds);
     // Drops a part read so far: its association has ended.
     void Forget();
+    // The association's PDVs, which its data sets are read from too.
+    PdvReader& Pdvs() { return m_pdvs; }
 
 private:
     CommandReading Take(T_ASC_Association* association);
+    void ForgetPartRead();
 
+    PdvReader m_pdvs;
     std::vector<unsigned char> m_bytes;
     T_ASC_PresentationContextID m_contextId = 0;
     bool m_started = false;
 };
+
+// What makes a C-STORE request unusable: no data set announced, no Affected SOP
+// Instance UID, or one longer than a UID may be (64 characters); empty when it is usable.
+std::string StoreRequestFault(const DicomCommand& command);
 
 // The message of a command read whole (kCommand): its fields, its presentation context
 // and that context's abstract and transfer syntax.

@@ -19,10 +19,11 @@ namespace {
 // is what makes the scan's reading the parser's own.
 class ParserElementFactory : private DcmItem {
 public:
-    static OFCondition Make(DcmElement*& element, DcmTag& tag, Uint32 length, DcmPrivateTagCache& creators,
+    static OFCondition Make(DcmElement*& element, DcmTag& tag, Uint32 length, const DcmPrivateTagCache& creators,
                             OFBool& readAsUn)
     {
-        return DcmItem::newDicomElement(element, tag, length, &creators, readAsUn);
+        // DCMTK takes the cache by a pointer to non-const, but only looks creators up in it.
+        return DcmItem::newDicomElement(element, tag, length, const_cast<DcmPrivateTagCache*>(&creators), readAsUn);
     }
 };
 
@@ -43,14 +44,14 @@ DcmVR ExplicitVr(BlockCursor& cursor, std::size_t position, const DcmTag& tag)
     return vr;
 }
 
-std::string TagText(const DcmTag& tag)
+}  // namespace
+
+std::string TagText(const DcmTagKey& tag)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "(%04X,%04X)", unsigned(tag.getGTag()), unsigned(tag.getETag()));
+    std::snprintf(text, sizeof text, "(%04X,%04X)", unsigned(tag.getGroup()), unsigned(tag.getElement()));
     return text;
 }
-
-}  // namespace
 
 std::string ParserSettingNotFollowed()
 {
@@ -124,7 +125,7 @@ HeaderReading ReadElementHeader(BlockCursor& cursor, std::size_t position, const
     return HeaderReading::kRead;
 }
 
-ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax, DcmPrivateTagCache& creators)
+ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax, const DcmPrivateTagCache& creators)
 {
     ElementKind kind;
     DcmElement* made = nullptr;
@@ -157,21 +158,23 @@ ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax,
     }
 }
 
-void TakePrivateCreator(BlockCursor& cursor, std::size_t position, ElementKind& kind, Uint32 length,
-                        DcmPrivateTagCache& creators)
+bool StandsForACreator(const DcmTagKey& tag)
 {
-    if (length == 0)
-        return;  // an empty creator names nothing
+    return (tag.getGroup() & 1) && tag.getElement() >= 0x10 && tag.getElement() <= 0xFF;
+}
+
+void TakeValue(BlockCursor& cursor, std::size_t position, ElementKind& kind, Uint32 length)
+{
     std::vector<unsigned char> value(length);
-    cursor.Copy(position, length, value.data());
+    if (length > 0)
+        cursor.Copy(position, length, value.data());
     DcmInputBufferStream stream;
-    stream.setBuffer(value.data(), offile_off_t(length));
+    if (length > 0)
+        stream.setBuffer(value.data(), offile_off_t(length));
     stream.setEos();
     kind.element->transferInit();
-    const OFCondition read = kind.element->read(stream, kind.contentSyntax);
+    kind.element->read(stream, kind.contentSyntax);
     kind.element->transferEnd();
-    if (read.good())
-        creators.updateCache(kind.element.get());
 }
 
 }  // namespace fetchwell

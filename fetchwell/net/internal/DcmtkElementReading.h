@@ -55,11 +55,17 @@ struct ElementKind {
     std::string refusal;
 };
 
-ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax, DcmPrivateTagCache& creators);
+ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax, const DcmPrivateTagCache& creators);
 
-// Reads the value of a private creator element (gggg,00xx) as the parser does and
-// remembers the creator it names for the later elements of its item.
-void TakePrivateCreator(BlockCursor& cursor, std::size_t position, ElementKind& kind, Uint32 length,
-                        DcmPrivateTagCache& creators);
+// Where the parser may take an element's value for a private creator: an odd group,
+// elements 0x10 to 0xFF (the invalid groups 0001 to 0007 and FFFF too).
+bool StandsForACreator(const DcmTagKey& tag);
+
+// Reads a value of `length` bytes at `position` into the parser's object of `kind`
+// as the parser does.
+void TakeValue(BlockCursor& cursor, std::size_t position, ElementKind& kind, Uint32 length);
+
+// "(gggg,eeee)"
+std::string TagText(const DcmTagKey& tag);
 
 }  // namespace fetchwell

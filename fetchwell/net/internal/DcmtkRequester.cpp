@@ -200,8 +200,9 @@ DicomResult DcmtkRequester::Send(const DicomRequest& request)
 DicomResult DcmtkRequester::ReadResponseDataSet(DicomMessage& message)
 {
     DicomMessage data;
-    const DataSetOutcome outcome =
-        ReadDataSet(m_association, m_service.receiveTimeoutSeconds, m_service.maxDataSetBytes, m_dataSetBytes, data);
+    const DataSetOutcome outcome = ReadDataSet(m_association, m_commands.Pdvs(), message.presentationContextId,
+                                               m_service.receiveTimeoutSeconds, m_service.maxDataSetBytes,
+                                               m_dataSetBytes, data);
     switch (outcome.reading) {
     case DataSetReading::kRead:
         message.dataset = std::move(data.dataset);
@@ -209,6 +210,9 @@ DicomResult DcmtkRequester::ReadResponseDataSet(DicomMessage& message)
     case DataSetReading::kTooLarge:
     case DataSetReading::kRefused:
         return ResultOf(kDicomDataSetRefused, outcome.condition);
+    case DataSetReading::kProtocolError:
+        Abort();
+        return ResultOf(kDicomAbortedHere, outcome.condition);
     case DataSetReading::kTimedOut:
         return ResultOf(kDicomReceiveTimeout, outcome.condition);
     case DataSetReading::kNetwork:

@@ -8,10 +8,17 @@
 #include "DicomEncoder.h"
 
 #include "fetchwell/net/AcceptorTable.h"
+#include "fetchwell/net/DeepStack.h"
+#include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QFile>
 
 #include <algorithm>
 
@@ -77,8 +84,12 @@ TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
          ValueStartingWithAnItem(kExplicit, 0x0009, 0x1010, "UN"), kFine},
         {"implicit, a text starting with an item", EXS_LittleEndianImplicit,
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x0060, "--"), kFine},
-        {"implicit, an unknown tag of defined length starting with an item", EXS_LittleEndianImplicit,
-         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kFine},
+        {"implicit, an unknown public tag of defined length starting with an item", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0008, 0x9999, "--"), kFine},
+        // Its VR depends on the creator the parser knows for its block: it is counted
+        // as the sequence it may be.
+        {"implicit, a private tag of defined length starting with an item", EXS_LittleEndianImplicit,
+         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kDeep},
         {"implicit, a sequence of the dictionary of defined length", EXS_LittleEndianImplicit,
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x1115, "--"), kDeep},
         {"big endian, 200 deep", EXS_BigEndianExplicit, kBigEndian.Nested(200, kBigEndian.Flat()), kDeep},
@@ -142,6 +153,139 @@ TEST(DatasetNesting, ADataSetOfManyBlocksParsesWhole)
     ASSERT_EQ(count, static_cast<unsigned long>(pixels.size()));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read), pixels.size()), pixels);
     EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
+}
+
+// Encapsulated Pixel Data in a native transfer syntax, which DCMTK reads whole from a
+// file: the parser failed when a block of the received bytes ended inside a fragment,
+// a fragment's header or the sequence delimiter.
+TEST(DatasetNesting, EncapsulatedPixelDataInANativeSyntaxParsesWhateverTheBlocks)
+{
+    const QByteArray pixelsStart = kExplicit.Header(0x7FE0, 0x0010, "OB", kUndefined) + kExplicit.Item("");
+    const QByteArray lastFragment = "last";
+    const int frameBytes = int(ReceivedBytes::kBlockBytes) - 4096;
+    const QByteArray frame(frameBytes, 'f');
+    // A text before the pixels, of 0 to 48 bytes, moves the end of the first block from
+    // 24 bytes before the end of the long fragment to 24 bytes after it: in it, in the
+    // next fragment's header and value, in the delimiter.
+    const int beforeFrame = kExplicit.Flat().size() + 8 + pixelsStart.size() + 8;
+    for (int padding = 0; padding <= 48; ++padding) {
+        const QByteArray filler(int(ReceivedBytes::kBlockBytes) - beforeFrame - frameBytes - 24 + padding, 'p');
+        const QByteArray bytes = kExplicit.Flat() + kExplicit.Element(0x0008, 0x0070, "LO", filler) + pixelsStart
+            + kExplicit.Item(frame) + kExplicit.Item(lastFragment) + kExplicit.SequenceDelimiter()
+            + kExplicit.Element(0x7FE1, 0x0010, "LO", "ok");
+        SCOPED_TRACE("the first block ends " + std::to_string(24 - padding) + " bytes after the long fragment");
+        ReceivedBytes received = Received(bytes);
+        std::unique_ptr<DcmDataset> dataset;
+        const OFCondition parsed = ParseDataSet(received, EXS_LittleEndianExplicit, dataset);
+        ASSERT_TRUE(parsed.good()) << parsed.text();
+        DcmElement* element = nullptr;
+        ASSERT_TRUE(dataset->findAndGetElement(DcmTagKey(0x7FE0, 0x0010), element).good());
+        DcmPixelSequence* fragments = nullptr;
+        ASSERT_TRUE(static_cast<DcmPixelData*>(element)
+                        ->getEncapsulatedRepresentation(EXS_LittleEndianExplicit, nullptr, fragments)
+                        .good());
+        ASSERT_EQ(fragments->card(), 3u);
+        for (const auto& [index, expected] : {std::pair(1ul, frame), std::pair(2ul, lastFragment)}) {
+            DcmPixelItem* fragment = nullptr;
+            Uint8* value = nullptr;
+            ASSERT_TRUE(fragments->getItem(fragment, index).good() && fragment->getUint8Array(value).good());
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(value), int(fragment->getLength())), expected);
+        }
+        EXPECT_TRUE(dataset->tagExists(DcmTagKey(0x7FE1, 0x0010)));
+    }
+}
+
+// Nesting the scan missed ends in a refusal after the parse: the parser runs on a
+// thread whose stack holds far more than the limit, and what it read too deep is
+// dropped there.
+TEST(DatasetNesting, TheParseOnTheDeepStackRefusesWhatIsNestedTooDeep)
+{
+    struct Case {
+        int depth;
+        bool refused;
+    };
+    for (const Case& c : {Case{100, false}, Case{101, true}, Case{20000, true}}) {
+        ReceivedBytes received = Received(kExplicit.Nested(c.depth, kExplicit.Flat()));
+        std::unique_ptr<DcmDataset> dataset;
+        OFCondition result;
+        ASSERT_TRUE(RunOnDeepStack(
+            [&] { result = ParseWithinNesting(received, EXS_LittleEndianExplicit, kMaxSequenceNesting, dataset); }));
+        EXPECT_EQ(result.bad(), c.refused) << c.depth << ": " << result.text();
+        EXPECT_EQ(!dataset, c.refused) << c.depth;
+        if (c.refused) {
+            EXPECT_NE(std::string(result.text()).find("nested " + std::to_string(c.depth) + " levels deep"),
+                      std::string::npos)
+                << result.text();
+        }
+    }
+}
+
+// The receiver's whole reading of a data set (scan, then parse) in a child process: a
+// reading that takes DCMTK's parser past its stack ends the child, not the tests.
+// The child: --child parse-received <case file> <result file>; exit code 0 when the
+// data set was refused, 1 when it was parsed.
+int ParseReceivedMain(const QStringList& args)
+{
+    if (args.size() != 2)
+        return 2;
+    QFile in(args[0]);
+    if (!in.open(QIODevice::ReadOnly))
+        return 3;
+    QDataStream caseStream(&in);
+    qint32 syntax = 0;
+    QByteArray bytes;
+    caseStream >> syntax >> bytes;
+    ReceivedBytes received = Received(bytes);
+    std::unique_ptr<DcmDataset> dataset;
+    const OFCondition result = ParseDataSet(received, E_TransferSyntax(syntax), dataset);
+    QFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly))
+        return 4;
+    out.write(result.text());
+    return result.bad() && !dataset ? 0 : 1;
+}
+
+const testsupport::ChildRegistration kParseReceived("parse-received", ParseReceivedMain);
+
+struct ChildParse {
+    int exitCode;  // -1000 when the child crashed
+    QByteArray text;
+};
+
+ChildParse ParseInChild(E_TransferSyntax syntax, const QByteArray& bytes)
+{
+    const QString casePath = testsupport::sandboxDir() + "/parse-case.bin";
+    const QString resultPath = testsupport::sandboxDir() + "/parse-result.txt";
+    QFile in(casePath);
+    if (!in.open(QIODevice::WriteOnly))
+        return {-1, "cannot write the case"};
+    QDataStream written(&in);
+    written << qint32(syntax) << bytes;
+    in.close();
+    QFile::remove(resultPath);
+    ChildParse parse{testsupport::runProgram(testsupport::selfPath(), {"--child", "parse-received", casePath, resultPath},
+                                             120000),
+                     QByteArray()};
+    QFile out(resultPath);
+    if (out.open(QIODevice::ReadOnly))
+        parse.text = out.readAll();
+    return parse;
+}
+
+// A private creator that comes after a higher element of its group is not taken by the
+// parser: the element of undefined length in its block, known to the dictionary under
+// that creator as pixel data, is read as a sequence of unknown VR, and what it holds
+// nested 20000 deep ended the process.
+TEST(DatasetNesting, AnOutOfOrderCreatorLetsNoDeepNestingThrough)
+{
+    const QByteArray bytes = kImplicit.Flat() + kImplicit.Element(0x7FE1, 0x0011, "--", "OTHER ")
+        + kImplicit.Element(0x7FE1, 0x0010, "--", "GEMS_Ultrasound_MovieGroup_001")
+        + kImplicit.Undefined(0x7FE1, 0x1060, "--", kImplicit.Item(kImplicit.Nested(20000, kImplicit.Flat())));
+    EXPECT_EQ(ScanNesting(Blocks(bytes, 1 << 30), EXS_LittleEndianImplicit, kMaxSequenceNesting).scan,
+              NestingScan::kTooDeep);
+    const ChildParse parse = ParseInChild(EXS_LittleEndianImplicit, bytes);
+    EXPECT_EQ(parse.exitCode, 0) << parse.text.constData();
+    EXPECT_TRUE(parse.text.contains("nested deeper than 100 levels")) << parse.text.constData();
 }
 
 // An object over the bound, or one refused, gives its memory back at once: the

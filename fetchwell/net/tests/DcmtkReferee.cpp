@@ -113,6 +113,31 @@ int RefereeMain(const QStringList& args)
 
 const testsupport::ChildRegistration kReferee("dcmtk-parse", RefereeMain);
 
+// The parser makes room for a value's whole length before it reads it. A case of some
+// bytes whose length field a mutation made gigabytes long fails either way, but under
+// AddressSanitizer each such allocation takes a long while: the child is given allocations
+// of at most 256 MiB, which fail at once as the parser expects them to.
+class SmallAllocationsInChildren {
+public:
+    SmallAllocationsInChildren() : m_had(qEnvironmentVariableIsSet("ASAN_OPTIONS")), m_old(qgetenv("ASAN_OPTIONS"))
+    {
+        qputenv("ASAN_OPTIONS", m_old + (m_old.isEmpty() ? "" : ":") + "max_allocation_size_mb=256:allocator_may_return_null=1");
+    }
+    ~SmallAllocationsInChildren()
+    {
+        if (m_had)
+            qputenv("ASAN_OPTIONS", m_old);
+        else
+            qunsetenv("ASAN_OPTIONS");
+    }
+    SmallAllocationsInChildren(const SmallAllocationsInChildren&) = delete;
+    SmallAllocationsInChildren& operator=(const SmallAllocationsInChildren&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 }  // namespace
 
 std::vector<ParserOutcome> ParseWithDcmtk(const std::vector<EncodedCase>& cases)
@@ -127,9 +152,13 @@ std::vector<ParserOutcome> ParseWithDcmtk(const std::vector<EncodedCase>& cases)
         written << qint32(encoded.syntax) << encoded.bytes;
     in.close();
     QFile::remove(outcomesPath);
-    if (testsupport::runProgram(testsupport::selfPath(), {"--child", "dcmtk-parse", casesPath, outcomesPath}, 240000)
-        != 0)
-        return {};
+    {
+        const SmallAllocationsInChildren small;
+        if (testsupport::runProgram(testsupport::selfPath(), {"--child", "dcmtk-parse", casesPath, outcomesPath},
+                                    240000)
+            != 0)
+            return {};
+    }
     QFile out(outcomesPath);
     if (!out.open(QIODevice::ReadOnly))
         return {};

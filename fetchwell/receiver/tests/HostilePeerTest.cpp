@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 
@@ -44,6 +45,36 @@ QByteArray NestedDataSet(const QByteArray& sopInstance, int depth, bool belowPix
         + (belowPixelData ? pixelsOpen + nested + close : nested);
 }
 
+// One PDV on context 1 of a P-DATA-TF PDU: a command or a data set, its last fragment.
+struct PdvPart {
+    bool command;
+    QByteArray bytes;
+};
+
+QByteArray BigEndian32(quint32 value)
+{
+    return QByteArray(1, char(value >> 24)) + char((value >> 16) & 0xFF) + char((value >> 8) & 0xFF)
+        + char(value & 0xFF);
+}
+
+QByteArray DataPdu(const std::vector<PdvPart>& parts)
+{
+    QByteArray pdvs;
+    for (const PdvPart& part : parts)
+        pdvs += BigEndian32(quint32(part.bytes.size() + 2)) + char(1) + char(part.command ? 0x03 : 0x02) + part.bytes;
+    return QByteArray::fromHex("0400") + BigEndian32(quint32(pdvs.size())) + pdvs;
+}
+
+// A C-STORE request for a CT object, announcing a data set unless told otherwise.
+QByteArray StoreCommand(const QByteArray& sopInstance, quint16 messageId, quint16 dataSetType = 0x0000)
+{
+    using testpeer::CommandElement;
+    using testpeer::Le16;
+    return testpeer::Command(CommandElement(0x0002, UID_CTImageStorage) + CommandElement(0x0100, Le16(0x0001))
+                             + CommandElement(0x0110, Le16(messageId)) + CommandElement(0x0700, Le16(0))
+                             + CommandElement(0x0800, Le16(dataSetType)) + CommandElement(0x1000, sopInstance));
+}
+
 class HostilePeerTest : public ReceiverFixture {};
 
 TEST_F(HostilePeerTest, DeeplyNestedDataSetsAreRefusedAndTheAssociationGoesOn)
@@ -67,6 +98,63 @@ TEST_F(HostilePeerTest, DeeplyNestedDataSetsAreRefusedAndTheAssociationGoesOn)
                                "Reason: Data set refused: sequences nested deeper than 100 levels at byte 2084; "
                                "DIMSE status 0xC000",
                                "Received dataset was refused.", "Received Image 0"}));
+}
+
+// Encapsulated Pixel Data in a native transfer syntax, which DCMTK reads whole from a
+// file. A fragment's header across the end of a block of the receiver's reading (1 MiB)
+// made the object read broken: the association was aborted with a line that blamed the
+// image root, and the objects after it were lost. DCMTK cannot write such an object in
+// its syntax: it is refused with the failure status and DCMTK's reason, and the
+// retrieval learns that an object is missing.
+TEST_F(HostilePeerTest, EncapsulatedPixelsInANativeSyntaxAreReadWholeAndRefusedWithTheirReason)
+{
+    SampleObject first, encapsulated, last;
+    encapsulated.sopInstanceUid += "1";
+    last.sopInstanceUid += "2";
+    // The second fragment's header starts 4 bytes before the block's end.
+    constexpr int kBlockBytes = 1 << 20;
+    const int beforeFragments = EncodeWithEncapsulatedPixels(encapsulated, EXS_LittleEndianExplicit, {}).size() - 8;
+    const QByteArray bytes = EncodeWithEncapsulatedPixels(
+        encapsulated, EXS_LittleEndianExplicit, {QByteArray(kBlockBytes - 4 - beforeFragments - 8, 'f'), "last"});
+    ASSERT_TRUE(StartReceiver().Ok());
+    {
+        StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax);
+        ASSERT_TRUE(peer.Associated());
+        EXPECT_EQ(peer.Store(MakeSampleDataset(first).get(), QString(), first.sopInstanceUid), 0x0000);
+        EXPECT_EQ(peer.StoreBytes(bytes, encapsulated.sopInstanceUid), 0xC000);
+        EXPECT_EQ(peer.Store(MakeSampleDataset(last).get(), QString(), last.sopInstanceUid), 0x0000);
+        EXPECT_TRUE(peer.Release());
+    }
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_EQ(FiledFiles().size(), 2);
+    EXPECT_FALSE(receiver->StoreFailed());
+    EXPECT_EQ(receiver->UnfiledObjects(), 1);
+    EXPECT_TRUE(LogHasInOrder({"Received Image 1",
+                               "Dataset refused with status 0xc000: DCMTK cannot encode the object: Pixel "
+                               "representation not found",
+                               "Received Image 2"}));
+    EXPECT_TRUE(LogMessages().filter("Image Root").isEmpty());
+}
+
+// DCMTK's own receiver aborts when a data set comes on another presentation context
+// than its command; here it was filed with Success.
+TEST_F(HostilePeerTest, ADataSetOnAnotherContextThanItsCommandAbortsTheAssociation)
+{
+    const SampleObject object;
+    settings.acceptImplicitLittleEndian = true;
+    ASSERT_TRUE(StartReceiver().Ok());
+    {
+        StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianImplicitTransferSyntax);
+        ASSERT_TRUE(peer.Associated());
+        // The Verification context, in the same transfer syntax.
+        const QByteArray bytes = EncodeDataset(*MakeSampleDataset(object), EXS_LittleEndianImplicit);
+        EXPECT_EQ(peer.StoreBytes(bytes, object.sopInstanceUid, 3), -1);
+    }
+    ASSERT_TRUE(WaitForReceiver());
+    EXPECT_TRUE(FiledFiles().isEmpty());
+    EXPECT_TRUE(LogHasInOrder({"CStoreSCP::readMessage(): reading IOD part of message",
+                               "C-Store SCP aborted the association: it refused what the server sent.",
+                               "Reason: Data set refused: it came on presentation context 3, its command on 1"}));
 }
 
 TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)
@@ -98,7 +186,10 @@ TEST_F(HostilePeerTest, ObjectsThatDoNotFitAreAnsweredAsTheyWereFiled)
     EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Dataset refused with status 0xa900: SOP Class UID \"\" of the "
                                "data set is not \"1.2.840.10008.5.1.4.1.1.2\" of the command",
                                "Received Image 1"}));
+    // A refused object aborts nothing: the objects filed are announced, and the
+    // retrieval learns of the refusal from the receiver's count.
     EXPECT_FALSE(receiver->StoreFailed());
+    EXPECT_EQ(receiver->UnfiledObjects(), 1);
     EXPECT_EQ(StudyStateEntries().size(), 1);
 }
 
@@ -161,6 +252,14 @@ TEST_F(HostilePeerTest, TheLogSaysWhetherTheReceiverRefusedOrThePeerBrokeOff)
         {"half a PDU, then the peer leaves", QByteArray::fromHex("040000000100" "000000fc0103"), true,
          {"Connection reset by server.",
           "Reason: DUL network closed"}},
+        // Both used to read "a C-STORE request without its data set or SOP Instance UID".
+        {"a SOP Instance UID of 65 characters", DataPdu({{true, StoreCommand(QByteArray(65, '1'), 1)}}), false,
+         {"C-Store SCP aborted the association: it refused what the server sent.",
+          "Reason: Command refused: a C-STORE request whose Affected SOP Instance UID has 65 characters, more than "
+          "64"}},
+        {"no data set announced", DataPdu({{true, StoreCommand("1.2.3", 1, 0x0101)}}), false,
+         {"C-Store SCP aborted the association: it refused what the server sent.",
+          "Reason: Command refused: a C-STORE request that announces no data set"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +299,43 @@ TEST_F(HostilePeerTest, ARequestCutShortHoldsUpNeitherTheSenderNorTheStop)
     EXPECT_TRUE(second.WaitForClose(2000));
 }
 
+// A PDU may hold the end of one message and the start of the next. DCMTK builds the
+// answer to the first in the buffer that still held the second: the second was read
+// back as garbage (logged as a command "larger than 8192 bytes", or a crash).
+TEST_F(HostilePeerTest, MessagesThatShareAPduAreServedAlike)
+{
+    SampleObject one, two;
+    two.sopInstanceUid += "2";
+    const PdvPart parts[] = {{true, StoreCommand(one.sopInstanceUid, 1)},
+                             {false, EncodeDataset(*MakeSampleDataset(one), EXS_LittleEndianExplicit)},
+                             {true, StoreCommand(two.sopInstanceUid, 2)},
+                             {false, EncodeDataset(*MakeSampleDataset(two), EXS_LittleEndianExplicit)}};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"both objects in one PDU", DataPdu({parts[0], parts[1], parts[2], parts[3]})},
+        {"the next command behind a data set", DataPdu({parts[0], parts[1], parts[2]}) + DataPdu({parts[3]})},
+        {"a data set and the next object behind a command",
+         DataPdu({parts[0]}) + DataPdu({parts[1], parts[2], parts[3]})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root).removeRecursively() && QDir().mkpath(root));
+        ASSERT_TRUE(StartReceiver().Ok());
+        testpeer::RawAssociation peer(port);
+        ASSERT_TRUE(peer.Associate("FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax));
+        ASSERT_TRUE(peer.Write(c.bytes));
+        EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(10000)), 0);
+        EXPECT_EQ(testpeer::StatusInPdu(peer.ReadPdu(10000)), 0);
+        receiver->Stop();
+        ASSERT_TRUE(WaitForReceiver());
+        EXPECT_EQ(FiledFiles().size(), 2);
+        receiver.reset();
+    }
+}
+
 // A filing that throws, as DCMTK or a full memory might inside it.
 class ThrowingFiling : public ObjectFiling {
 public:
@@ -215,9 +351,8 @@ TEST_F(HostilePeerTest, AFilingThatThrowsAbortsTheAssociationAndKeepsTheProcess)
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_TRUE(receiver->StoreFailed());
     EXPECT_TRUE(FiledFiles().isEmpty());
-    EXPECT_TRUE(LogHasInOrder({"Received Image 0",
-                               "Unable to store the retrieved dataset in Image Root. This may be because Image Root "
-                               "is not accessible. Association aborted.",
+    // No file-system call failed: the line does not blame the image root.
+    EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Unable to store the retrieved dataset. Association aborted.",
                                "Reason: Filing failed: no memory left"}));
 }
 

@@ -13,6 +13,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
@@ -126,6 +127,19 @@ std::unique_ptr<DcmDataset> ThirtyTwoBitFrames(const SampleObject& object, int f
     return d;
 }
 
+// The data set as DCMTK reads it from the bytes.
+std::unique_ptr<DcmDataset> Parsed(const QByteArray& bytes, E_TransferSyntax transferSyntax)
+{
+    DcmInputBufferStream stream;
+    stream.setBuffer(bytes.constData(), offile_off_t(bytes.size()));
+    stream.setEos();
+    auto dataset = std::make_unique<DcmDataset>();
+    dataset->transferInit();
+    EXPECT_TRUE(dataset->read(stream, transferSyntax).good());
+    dataset->transferEnd();
+    return dataset;
+}
+
 TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
 {
     const SampleObject ct;
@@ -184,6 +198,11 @@ TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
         {"other SOP Instance UID in the command", [&] { return MakeSampleDataset(ct); }, EXS_LittleEndianExplicit,
          [](DicomMessage& m, QString&) { m.command.affectedSopInstanceUid += "9"; }, FilingOutcome::kRefused,
          kStoreDataSetDoesNotMatchSopClass, "", EXS_Unknown, false},
+        // DCMTK cannot write what it read: the object is refused, no image-root failure.
+        {"encapsulated pixels in a native syntax",
+         [&] { return Parsed(EncodeWithEncapsulatedPixels(ct, EXS_LittleEndianExplicit, {"frame"}),
+                             EXS_LittleEndianExplicit); },
+         EXS_LittleEndianExplicit, none, FilingOutcome::kRefused, kStoreCannotUnderstand, "", EXS_Unknown, false},
         {"empty data set", [] { return std::make_unique<DcmDataset>(); }, EXS_LittleEndianExplicit,
          [](DicomMessage& m, QString&) { m.command.affectedSopInstanceUid = "1.2.3"; }, FilingOutcome::kRefused,
          kStoreDataSetDoesNotMatchSopClass, "", EXS_Unknown, false},
@@ -230,6 +249,8 @@ TEST_F(ReceivedObjectFilerTest, FilesEachKindOfObjectOrSaysWhyNot)
         const FilingOutcome outcome = filer.File(message, 0, rootFolder);
         EXPECT_EQ(outcome.kind, c.kind) << outcome.reason.toStdString();
         EXPECT_EQ(outcome.status, c.status);
+        // Every object of the table that is not filed failed on the file system below the root.
+        EXPECT_EQ(outcome.rootFailed, c.kind == FilingOutcome::kNotFiled);
         QStringList files = FiledFiles();
         files.removeAll("PID7");
         files.removeAll("blocker");

@@ -1,11 +1,14 @@
 #include "SampleObjects.h"
 
+#include "testsupport/TestSupport.h"
 #include "tools/samplect/CtDataset.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,32 @@ std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object)
     dataset->putAndInsertString(DCM_ManufacturerModelName, "Model 1");
     dataset->putAndInsertString(DCM_DistanceSourceToDetector, "700.5");
     return dataset;
+}
+
+QByteArray EncodeDataset(DcmDataset& dataset, E_TransferSyntax transferSyntax)
+{
+    const QString path = testsupport::sandboxDir() + "/encoded-dataset.bin";
+    const OFCondition result = dataset.saveFile(path.toUtf8().constData(), transferSyntax);
+    EXPECT_TRUE(result.good()) << result.text();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray EncodeWithEncapsulatedPixels(const SampleObject& object, E_TransferSyntax transferSyntax,
+                                        const std::vector<QByteArray>& fragments)
+{
+    std::unique_ptr<DcmDataset> dataset = MakeSampleDataset(object);
+    delete dataset->remove(DCM_PixelData);
+    const auto item = [](quint16 element, const QByteArray& value) {
+        const quint32 length = quint32(value.size());
+        return QByteArray::fromHex("feff") + char(element & 0xFF) + char(element >> 8) + char(length & 0xFF)
+            + char((length >> 8) & 0xFF) + char((length >> 16) & 0xFF) + char(length >> 24) + value;
+    };
+    QByteArray bytes = EncodeDataset(*dataset, transferSyntax) + QByteArray::fromHex("e07f1000" "4f420000" "ffffffff")
+        + item(0xE000, QByteArray());
+    for (const QByteArray& fragment : fragments)
+        bytes += item(0xE000, fragment);
+    return bytes + item(0xE0DD, QByteArray());
 }
 
 void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax)

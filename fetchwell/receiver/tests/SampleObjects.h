@@ -34,6 +34,15 @@ struct SampleObject {
 // The object as a data set in memory.
 std::unique_ptr<DcmDataset> MakeSampleDataset(const SampleObject& object);
 
+// The data set encoded in the transfer syntax, as a peer sends it (no meta information).
+QByteArray EncodeDataset(DcmDataset& dataset, E_TransferSyntax transferSyntax);
+
+// The object's data set encoded in `transferSyntax` with its Pixel Data encapsulated
+// whatever the syntax: an empty offset table, then `fragments`. DCMTK reads such an
+// object whole also in a native syntax, but cannot write it there.
+QByteArray EncodeWithEncapsulatedPixels(const SampleObject& object, E_TransferSyntax transferSyntax,
+                                        const std::vector<QByteArray>& fragments);
+
 // Writes the object as a Part 10 file in the transfer syntax (uncompressed ones only).
 void WriteSampleObject(const QString& path, const SampleObject& object, E_TransferSyntax transferSyntax);
 

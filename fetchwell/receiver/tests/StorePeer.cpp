@@ -3,6 +3,7 @@
 #include "fetchwell/net/tests/PdvWriter.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/dcmnet/dul.h>
 
@@ -21,8 +22,11 @@ StorePeer::StorePeer(int port, const char* calledAe, const char* sopClass, const
     ASC_setPresentationAddresses(parameters, "localhost", QByteArray("127.0.0.1:" + QByteArray::number(port)));
     const char* transferSyntaxes[] = {transferSyntax};
     ASC_addPresentationContext(parameters, 1, sopClass, transferSyntaxes, 1);
+    const char* implicit[] = {UID_LittleEndianImplicitTransferSyntax};
+    ASC_addPresentationContext(parameters, 3, UID_VerificationSOPClass, implicit, 1);
+    T_ASC_PresentationContext accepted;
     if (ASC_requestAssociation(m_network, parameters, &m_association).bad()
-        || ASC_countAcceptedPresentationContexts(parameters) != 1) {
+        || ASC_findAcceptedPresentationContext(parameters, 1, &accepted).bad()) {
         if (m_association) {
             ASC_dropAssociation(m_association);
             ASC_destroyAssociation(&m_association);
@@ -92,7 +96,7 @@ QByteArray Us(quint16 value)
 
 }  // namespace
 
-int StorePeer::StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstance)
+int StorePeer::StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstance, quint8 dataSetContext)
 {
     if (!m_association)
         return -1;
@@ -109,16 +113,16 @@ int StorePeer::StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstan
                   QByteArray(1, char(groupLength & 0xFF)) + char((groupLength >> 8) & 0xFF)
                       + char((groupLength >> 16) & 0xFF) + char(groupLength >> 24));
     command += elements;
-    if (!WritePdv(command, true) || !WritePdv(dataSet, false)) {
+    if (!WritePdv(command, true, 1) || !WritePdv(dataSet, false, dataSetContext)) {
         Drop();
         return -1;
     }
     return ReadStatus();
 }
 
-bool StorePeer::WritePdv(const QByteArray& bytes, bool command)
+bool StorePeer::WritePdv(const QByteArray& bytes, bool command, quint8 context)
 {
-    return testpeer::WritePdvs(m_association, 1, bytes, command);
+    return testpeer::WritePdvs(m_association, context, bytes, command);
 }
 
 int StorePeer::ReadStatus()

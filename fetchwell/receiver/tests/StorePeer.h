@@ -13,8 +13,8 @@ namespace fetchwell {
 
 class StorePeer {
 public:
-    // Requests an association to 127.0.0.1:port with one context for `sopClass` in
-    // `transferSyntax`.
+    // Requests an association to 127.0.0.1:port with context 1 for `sopClass` in
+    // `transferSyntax`, and context 3 for Verification in Implicit VR Little Endian.
     StorePeer(int port, const char* calledAe, const char* sopClass, const char* transferSyntax);
     ~StorePeer();
     StorePeer(const StorePeer&) = delete;
@@ -27,13 +27,14 @@ public:
     // when no response came (the association is then gone).
     int Store(DcmDataset* dataset, const QString& file, const QByteArray& sopInstance);
     // The same with the data set given as its encoded bytes, sent as they are: DCMTK
-    // itself never parses them on this side.
-    int StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstance);
+    // itself never parses them on this side. The command goes on context 1, the data
+    // set on `dataSetContext`.
+    int StoreBytes(const QByteArray& dataSet, const QByteArray& sopInstance, quint8 dataSetContext = 1);
     // A-RELEASE; true when the peer answered it.
     bool Release();
 
 private:
-    bool WritePdv(const QByteArray& bytes, bool command);
+    bool WritePdv(const QByteArray& bytes, bool command, quint8 context);
     int ReadStatus();
     void Drop();
 

@@ -320,18 +320,21 @@ TEST_F(StoreSCPTest, EchoOnlyLeavesNoStudyState)
 
 TEST_F(StoreSCPTest, ObjectsThatCannotBeFiledAbortTheAssociation)
 {
-    struct Case { const char* name; std::function<void(QString&)> breakRoot; };
+    // The reason names the call on the file system that failed, with its error.
+    struct Case { const char* name; std::function<void(QString&)> breakRoot; QString reason; };
     const Case cases[] = {
         // A path through a regular file cannot be made by anyone, root included.
         {"root below a file", [this](QString& rootFolder) {
              QFile blocker(sandbox + "/blocker");
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
              rootFolder = sandbox + "/blocker/ImageRoot";
-         }},
+         },
+         "Reason: The receive root " + sandbox + "/blocker/ImageRoot cannot be used: Not a directory"},
         {"patient folder is a file", [this](QString&) {
              QFile blocker(root + "/PID7");
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-         }},
+         },
+         "Reason: " + root + "/PID7 is not a folder (a link or a file)"},
     };
     WriteSampleObject(Sample("ct.dcm"), SampleObject(), EXS_LittleEndianImplicit);
     for (const Case& c : cases) {
@@ -348,7 +351,8 @@ TEST_F(StoreSCPTest, ObjectsThatCannotBeFiledAbortTheAssociation)
         EXPECT_TRUE(files.isEmpty()) << files.join(" ").toStdString();
         EXPECT_TRUE(LogHasInOrder({"Received Image 0",
                                    "Unable to store the retrieved dataset in Image Root. This may be because Image "
-                                   "Root is not accessible. Association aborted."}));
+                                   "Root is not accessible. Association aborted.",
+                                   c.reason}));
         receiver.reset();
         QFile::remove(root + "/PID7");
     }

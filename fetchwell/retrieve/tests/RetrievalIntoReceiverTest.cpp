@@ -166,7 +166,24 @@ TEST_F(RetrievalIntoReceiverTest, ASeriesDeliveredWholeIsARetrievalWithItsMarker
     EXPECT_EQ(StudyStateEntries(), QStringList{asked});
 }
 
-// Whatever the archive answers: an object of the delivery that the receiver refused or
+// An object of another series is none of the retrieval's: refused, and the series
+// asked for is still delivered whole.
+TEST_F(RetrievalIntoReceiverTest, OnlyTheAskedSeriesIsFiledOthersAreRefused)
+{
+    ASSERT_TRUE(StartReceiver().Ok());
+    Retrieve({{AskedObject(), StrangersObject()}, nullptr, false});
+    EXPECT_EQ(statuses, (std::vector<int>{0x0000, kStoreNotRequested}));
+    const QString asked = QDir(root).relativeFilePath(SeriesFolder(AskedObject()));
+    EXPECT_EQ(FiledFiles(), (QStringList{asked + "/0.dcm", asked + "/ZuduzEzu7.bin"}));
+    EXPECT_EQ(reports.lastStatus().toStdString(), "Study was retrieved successfully.");
+    EXPECT_TRUE(LogHasInOrder({"Received Image 0", "Received Image 1",
+                               "Dataset refused with status 0x0124: Series Instance UID "
+                               "\"1.2.826.0.1.3680043.10.1321.8\" is not the series being retrieved",
+                               "Study was retrieved successfully."}));
+    EXPECT_EQ(StudyStateEntries(), QStringList{asked});
+}
+
+// Whatever the archive answers: an object of the series that the receiver refused or
 // could not file leaves the series incomplete. The objects it filed stay.
 TEST_F(RetrievalIntoReceiverTest, AnObjectTheReceiverTurnedAwayMakesNoSuccessWhateverTheArchiveAnswers)
 {
@@ -180,10 +197,6 @@ TEST_F(RetrievalIntoReceiverTest, AnObjectTheReceiverTurnedAwayMakesNoSuccessWha
         const char* finalText;
     };
     const Case cases[] = {
-        {"of another series", StrangersObject(), kStoreNotRequested,
-         "Dataset refused with status 0x0124: Series Instance UID \"1.2.826.0.1.3680043.10.1321.8\" is not the "
-         "series being retrieved",
-         "Unable to retrieve all files for the study."},
         {"nested too deep", Sent(AskedObjectTwo(), [](DcmDataset& d, QByteArray&) { NestSequences(d, 120); }),
          kStoreCannotUnderstand, "Received dataset was refused.", "Unable to retrieve all files for the study."},
         {"not the object its command announced",
