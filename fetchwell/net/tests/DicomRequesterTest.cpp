@@ -419,8 +419,9 @@ TEST(RequesterResponses, AStopBeforeAConnectEndsItAtOnceUntilTheStopIsReset)
     DicomRequester requester(FindService());
     requester.Stop();
     for (const int attempt : {1, 2}) {
-        auto connect = std::async(std::launch::async,
-                                  [&] { return requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", station.port()); });
+        auto connect = std::async(std::launch::async, [&] {
+            return requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", station.port());
+        });
         const bool endedAtOnce = connect.wait_for(std::chrono::milliseconds(kStopMs)) == std::future_status::ready;
         if (!endedAtOnce)
             requester.Stop();  // the connect forgot the stop and waits: a stop now ends it
