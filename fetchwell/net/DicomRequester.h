@@ -12,12 +12,12 @@
 // Stop() from another thread ends a waiting read at once, also in the middle of a
 // response, and a connect that waits for the peer to take the connection or to answer
 // the association request (kDicomStopped); an abort never waits on the peer. A stop
-// holds until ResetStop(): a connect or read that begins after it ends at once, so a
-// stop is never lost to a connect that was about to begin. Without a stop, a
+// holds until ResetStop(): a connection or read that begins after it ends at once, so
+// a stop is never lost to a connect that was about to begin. Without a stop, a
 // connection attempt lasts as long as the system lets it (its connect time-out).
-// Time-outs belong to the association's socket, not to DCMTK's process-wide settings. A response's data set
-// goes through the shared data-set reading (nesting guard, the service's size bound).
-// All other calls belong to one thread. The DCMTK side lives in
+// Time-outs belong to the association's socket, not to DCMTK's process-wide settings.
+// A response's data set goes through the shared data-set reading (nesting guard, the
+// service's size bound). All other calls belong to one thread. The DCMTK side lives in
 // internal/DcmtkRequester.
 
 #include "fetchwell/net/AcceptorTable.h"
