@@ -76,6 +76,11 @@ void DicomRequester::Stop()
     d->requester.Stop();
 }
 
+void DicomRequester::ResetStop()
+{
+    d->requester.ResetStop();
+}
+
 void DicomRequester::RequestCancel(quint16 messageIdBeingRespondedTo)
 {
     d->requester.RequestCancel(messageIdBeingRespondedTo);

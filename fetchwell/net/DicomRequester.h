@@ -11,11 +11,13 @@
 //
 // Stop() from another thread ends a waiting read at once, also in the middle of a
 // response, and a connect that waits for the peer to take the connection or to answer
-// the association request (kDicomStopped); an abort never waits on the peer. Without a
-// stop, a connection attempt lasts as long as the system lets it (its connect time-out). Time-outs belong to the
-// association's socket, not to DCMTK's process-wide settings. A response's data set
-// goes through the shared data-set reading (nesting guard, the service's size bound).
-// All other calls belong to one thread. The DCMTK side lives in
+// the association request (kDicomStopped); an abort never waits on the peer. A stop
+// holds until ResetStop(): a connection or read that begins after it ends at once, so
+// a stop is never lost to a connect that was about to begin. Without a stop, a
+// connection attempt lasts as long as the system lets it (its connect time-out).
+// Time-outs belong to the association's socket, not to DCMTK's process-wide settings.
+// A response's data set goes through the shared data-set reading (nesting guard, the
+// service's size bound). All other calls belong to one thread. The DCMTK side lives in
 // internal/DcmtkRequester.
 
 #include "fetchwell/net/AcceptorTable.h"
@@ -72,8 +74,10 @@ public:
     void Drop();
     // Sends A-ABORT and drops the association.
     void Abort();
-    // Any thread: the waiting read (or the next one) returns kDicomStopped.
+    // Any thread: the waiting connect or read, and every later one, returns kDicomStopped.
     void Stop();
+    // The owner's thread, before an operation: a stop asked for an earlier one no longer counts.
+    void ResetStop();
     // Any thread: the reading thread sends a C-CANCEL-RQ for the request with this
     // message ID at its next read slice, then reads on. The association stays with the
     // thread that owns it; nothing is sent when no read comes.

@@ -25,8 +25,11 @@ void OperationSignals::Abort(DicomRequester& requester)
     requester.Stop();
 }
 
-void OperationSignals::Reset()
+void OperationSignals::Reset(DicomRequester& requester)
 {
+    // The stop first: an abort that comes meanwhile keeps its stop, even when its flag
+    // is cleared below.
+    requester.ResetStop();
     m_cancel.store(false);
     m_abort.store(false);
 }

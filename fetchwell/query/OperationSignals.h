@@ -20,8 +20,10 @@ public:
     void Abort(DicomRequester& requester);
     bool Cancelled() const { return m_cancel.load(); }
     bool Aborted() const { return m_abort.load(); }
-    // The worker's thread, before an operation.
-    void Reset();
+    // The worker's thread, before an operation: forgets earlier signals, and the stop
+    // of the requester that an earlier abort raised. The operation's own abort is never
+    // lost: its stop comes after this, and holds for every later wait.
+    void Reset(DicomRequester& requester);
 
     // The worker's connect; a signal raised before or while the connect was under way
     // still counts: an abort ends the wait for the peer's answer, or drops the new

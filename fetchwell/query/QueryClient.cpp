@@ -34,7 +34,7 @@ void CQueryClient::SetRepertoire(const CDicomCharacterRepertoire* repertoire)
 
 void CQueryClient::ResetSignals()
 {
-    m_signals.Reset();
+    m_signals.Reset(m_requester);
 }
 
 void CQueryClient::Cancel()

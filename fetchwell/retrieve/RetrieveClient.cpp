@@ -52,7 +52,7 @@ void CRetrieveClient::SetRepertoire(const CDicomCharacterRepertoire* repertoire)
 
 void CRetrieveClient::StartRetrieval()
 {
-    m_signals.Reset();
+    m_signals.Reset(m_requester);
     m_lastErrorText.clear();
 }
 

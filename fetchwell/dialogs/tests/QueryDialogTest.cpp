@@ -4,6 +4,7 @@
 
 #include "QueryRetrieveFixture.h"
 
+#include "fetchwell/net/tests/PortThatDropsConnects.h"
 #include "fetchwell/net/tests/RawResponder.h"
 
 #include <QLineEdit>
@@ -197,7 +198,8 @@ TEST_F(QueryDialogTest, AStoredPortOutOfRangeIsRefusedNeverWrapped)
 }
 
 // A station that never answers: Yes ends the work within a moment, not after the
-// receive time-out (30 s for a query), and the window paints while it ends.
+// receive time-out (30 s for a query) or the system's connect time-out (over two
+// minutes), and the window paints while it ends.
 TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhileTheWindowPaints)
 {
     struct Case {
@@ -205,10 +207,17 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
         std::function<int()> start;     // the station's port
         std::function<bool()> waiting;  // the query waits on it
     };
+    std::unique_ptr<testpeer::PortThatDropsConnects> dropping;
     std::unique_ptr<QTcpServer> connectionOnly;
     std::unique_ptr<testpeer::RawResponder> findUnanswered;
     std::atomic<bool> findRead{false};
     const Case cases[] = {
+        {"drops the connection attempts",
+         [&] {
+             dropping = std::make_unique<testpeer::PortThatDropsConnects>();
+             return dropping->full() ? dropping->port() : 0;
+         },
+         [&] { return status() == QString("Connecting..."); }},
         {"takes the connection, never answers the association request",
          [&] {
              connectionOnly = std::make_unique<QTcpServer>();
@@ -239,12 +248,13 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), int(IDCANCEL));
         EXPECT_FALSE(workRuns());
-        EXPECT_LT(stop.ms, 10000);
+        EXPECT_LT(stop.ms, kStopLimitMs);
         EXPECT_GT(stop.paints, 0);
         EXPECT_TRUE(logHas("Query process was cancelled by user."));
         EXPECT_FALSE(logHas("Unable to"));
         dialog.reset();
         QFile::remove(logPath());  // the next case's lines alone
+        dropping.reset();
         connectionOnly.reset();
         findUnanswered.reset();
     }

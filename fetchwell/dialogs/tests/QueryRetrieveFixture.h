@@ -145,6 +145,10 @@ protected:
         return !probe.listen(QHostAddress::AnyIPv4, quint16(receivePort));
     }
 
+    // A stop ends the work that waits on a silent station after the dialog's grace for
+    // a cancel (1.5 s) and a moment; a grace of several seconds fails it.
+    static constexpr qint64 kStopLimitMs = 2000;
+
     // Esc answered Yes while work runs: how long the stop took and how often the
     // window was painted meanwhile (it is asked to repaint every 20 ms).
     struct Stop {
@@ -188,19 +192,27 @@ protected:
                           QPoint(list->horizontalHeader()->sectionViewportPosition(c) + 5, 5));
     }
 
-    // Queries the scripted station and retrieves the first row's series; true when the
-    // retrieval runs once the Retrieve command has returned (after the receiver's
-    // start wait).
-    bool retrieveFirstRow(testpeer::ScriptedPeer& peer)
+    // Queries the scripted station and chooses the first row; true when the query
+    // ended.
+    bool queryAndChooseFirstRow(testpeer::ScriptedPeer& peer)
     {
         openWithStation(peer.port());
         dialog->sendCommand(IDC_QUERY);
         if (!QTest::qWaitFor([this] { return queryEnded(); }, 20000))
             return false;
         clickRow(0);
+        return true;
+    }
+
+    // Retrieves the chosen row's series; true when the retrieval runs once the Retrieve
+    // command has returned (after the receiver's start wait).
+    bool retrieveChosenRow()
+    {
         dialog->sendCommand(IDOK);
         return workRuns();
     }
+
+    bool retrieveFirstRow(testpeer::ScriptedPeer& peer) { return queryAndChooseFirstRow(peer) && retrieveChosenRow(); }
 
     int receivePort = testsupport::freeTcpPort();
     QString imageRoot = testsupport::sandboxDir() + "/ImageRoot";

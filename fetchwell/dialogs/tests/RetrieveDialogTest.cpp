@@ -6,6 +6,7 @@
 
 #include "fetchwell/dialogs/Options.h"
 #include "fetchwell/dialogs/RemoteNode.h"
+#include "fetchwell/net/tests/PortThatDropsConnects.h"
 #include "fetchwell/receiver/tests/SampleObjects.h"
 #include "fetchwell/receiver/tests/StorePeer.h"
 #include "testsupport/DicomPeers.h"
@@ -238,20 +239,50 @@ TEST_F(RetrieveDialogTest, AStationWithoutQueryOrRetrieveServiceSaysSo)
     EXPECT_EQ(status(), QString("Server doesn't support the retrieval service."));
 }
 
-// The retrieval is stopped as the query is: its C-MOVE is never answered.
+// The retrieval is stopped as the query is: by a station that never answers its
+// C-MOVE, and by one that answered the query and then drops the connection attempts.
 TEST_F(RetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationAtOnceWhileTheWindowPaints)
 {
-    ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Silence()}));
-    ASSERT_TRUE(retrieveFirstRow(peer));
-    WAIT_UNTIL(peer.requests().size() == 5 && dialog->isControlEnabled(IDCANCEL), 20000);
-    const Stop stop = stopWithEscape();
-    EXPECT_EQ(boxes.count(), 1);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(workRuns());
-    EXPECT_LT(stop.ms, 5000);
-    EXPECT_GT(stop.paints, 0);
-    EXPECT_TRUE(logHas("Retrieval is cancelled by user."));
-    WAIT_UNTIL(!receivePortTaken(), 5000);
+    struct Case {
+        const char* name;
+        std::function<bool()> startRetrieval;
+        std::function<bool()> waiting;  // the retrieval waits on the station
+    };
+    std::unique_ptr<PortThatDropsConnects> dropping;
+    const Case cases[] = {
+        {"never answers the C-MOVE",
+         [&] { return retrieveFirstRow(startPeer(ThreeStudiesThenMove({Silence()}))); },
+         [&] { return scripted->requests().size() == 5 && dialog->isControlEnabled(IDCANCEL); }},
+        {"drops the connection attempts after the query",
+         [&] {
+             ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Final()}));
+             const int port = peer.port();
+             if (!queryAndChooseFirstRow(peer))
+                 return false;
+             scripted.reset();
+             dropping = std::make_unique<PortThatDropsConnects>(port);
+             return dropping->full() && retrieveChosenRow();
+         },
+         [&] { return status() == QString("Connecting..."); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.startRetrieval());
+        WAIT_UNTIL(c.waiting(), 20000);
+        boxes.clear();
+        const Stop stop = stopWithEscape();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(workRuns());
+        EXPECT_LT(stop.ms, kStopLimitMs);
+        EXPECT_GT(stop.paints, 0);
+        EXPECT_TRUE(logHas("Retrieval is cancelled by user."));
+        WAIT_UNTIL(!receivePortTaken(), 5000);
+        dialog.reset();
+        QFile::remove(logPath());  // the next case's lines alone
+        scripted.reset();
+        dropping.reset();
+    }
 }
 
 }  // namespace

@@ -97,11 +97,13 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
 }
 
 // The TCP connection is made here, where the stop ends its wait, and handed to DCMTK
-// for the A-ASSOCIATE exchange (HandedConnection.h).
+// for the A-ASSOCIATE exchange (HandedConnection.h). A stop that came before goes no
+// further.
 DicomResult DcmtkRequester::Associate(const QString& callingAe, const QString& calledAe, const QString& host,
                                       int port)
 {
-    m_stop.Reset();
+    if (m_stop.Interrupted())
+        return kDicomStopped;
     const LoopbackRendezvous rendezvous;
     if (!rendezvous.Listening())
         return ResultOf(kDicomConnectFailed, rendezvous.Failure());

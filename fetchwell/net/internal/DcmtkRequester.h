@@ -35,6 +35,7 @@ public:
     void Drop();
     void Abort();
     void Stop();
+    void ResetStop() { m_stop.Reset(); }
     void RequestCancel(quint16 messageIdBeingRespondedTo) { m_cancelFor.store(messageIdBeingRespondedTo); }
     DicomResult SendCancel(quint16 messageIdBeingRespondedTo);
 

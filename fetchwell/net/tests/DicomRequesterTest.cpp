@@ -5,6 +5,7 @@
 // is never answered.
 
 #include "DicomEncoder.h"
+#include "PortThatDropsConnects.h"
 #include "RawAssociation.h"
 #include "RawResponder.h"
 #include "SleepingThread.h"
@@ -22,12 +23,10 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace fetchwell {
@@ -394,43 +393,11 @@ TEST(RequesterResponses, AStopWhileTheAssociationRequestIsNeverAnsweredEndsTheCo
     EXPECT_FALSE(requester.HasAssociation());
 }
 
-// A port on 127.0.0.1 where a connect waits without an answer, as to a station that
-// drops connection attempts: its listening socket's accept queue (of one) is full, so
-// the system drops further SYNs.
-class PortThatDropsConnects {
-public:
-    PortThatDropsConnects()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_listening, 0);
-        ::getsockname(m_listening, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_queued = ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) == 0;
-    }
-    ~PortThatDropsConnects()
-    {
-        ::close(m_filler);
-        ::close(m_listening);
-    }
-    int port() const { return m_port; }
-    bool full() const { return m_queued; }
-
-private:
-    int m_listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int m_port = 0;
-    bool m_queued = false;
-};
-
 // Closing the program while a station never answers the connection attempt waited for
 // the system's connect time-out (over two minutes).
 TEST(RequesterResponses, AStopWhileAConnectIsNeverAnsweredEndsItAtOnce)
 {
-    PortThatDropsConnects station;
+    testpeer::PortThatDropsConnects station;
     ASSERT_TRUE(station.full());
     DicomRequester requester(FindService());
     DicomResult r;
@@ -439,6 +406,35 @@ TEST(RequesterResponses, AStopWhileAConnectIsNeverAnsweredEndsItAtOnce)
     EXPECT_LT(afterStop, kStopMs);
     EXPECT_EQ(r.Code(), quint32(kDicomStopped)) << r.Reason().toStdString();
     EXPECT_FALSE(requester.HasAssociation());
+}
+
+// A stop holds until the requester is reset for its next operation: one that came
+// before a connect began (an abort just after the worker looked at its abort flag)
+// ends the connect at once instead of being forgotten by it, which left the connect
+// to the system's connect time-out.
+TEST(RequesterResponses, AStopBeforeAConnectEndsItAtOnceUntilTheStopIsReset)
+{
+    testpeer::PortThatDropsConnects station;
+    ASSERT_TRUE(station.full());
+    DicomRequester requester(FindService());
+    requester.Stop();
+    for (const int attempt : {1, 2}) {
+        auto connect = std::async(std::launch::async, [&] {
+            return requester.Connect("FETCHWELL", "SILENT", "127.0.0.1", station.port());
+        });
+        const bool endedAtOnce = connect.wait_for(std::chrono::milliseconds(kStopMs)) == std::future_status::ready;
+        if (!endedAtOnce)
+            requester.Stop();  // the connect forgot the stop and waits: a stop now ends it
+        const DicomResult r = connect.get();
+        EXPECT_TRUE(endedAtOnce) << "attempt " << attempt;
+        EXPECT_EQ(r.Code(), quint32(kDicomStopped)) << "attempt " << attempt << ": " << r.Reason().toStdString();
+    }
+
+    testpeer::RawResponder peer([](testpeer::RawResponder& responder) { responder.Stall(); });
+    requester.ResetStop();
+    const DicomResult r = requester.Connect("FETCHWELL", "RAW", "127.0.0.1", peer.port());
+    EXPECT_TRUE(r.Ok()) << r.Reason().toStdString();
+    requester.Drop();
 }
 
 }  // namespace
