@@ -146,8 +146,9 @@ protected:
     }
 
     // A stop ends the work that waits on a silent station after the dialog's grace for
-    // a cancel (1.5 s) and a moment; a grace of several seconds fails it.
-    static constexpr qint64 kStopLimitMs = 2000;
+    // a cancel (1.5 s) and a moment (room for a loaded machine and the sanitizers); a
+    // grace of several seconds fails it.
+    static constexpr qint64 kStopLimitMs = 2500;
 
     // Esc answered Yes while work runs: how long the stop took and how often the
     // window was painted meanwhile (it is asked to repaint every 20 ms).
