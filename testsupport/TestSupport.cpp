@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
@@ -9,6 +10,9 @@
 #include <clocale>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <random>
+#include <set>
 #include <string>
 
 #include <netinet/in.h>
@@ -57,12 +61,49 @@ int runProgram(const QString& program, const QStringList& args, int timeoutMs, Q
     return process.exitCode();
 }
 
+namespace {
+
+// The lowest port the kernel hands to outgoing connections.
+int firstEphemeralPort()
+{
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    bool ok = false;
+    int first = 0;
+    if (file.open(QIODevice::ReadOnly))
+        first = QString::fromLatin1(file.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    return ok ? first : 32768;
+}
+
+}  // namespace
+
 int freeTcpPort()
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
+    // Not a port the kernel picks (listen on port 0): that one comes from the ephemeral
+    // range, where any outgoing connection of a test running beside this one may take it
+    // before the peer listens on it. A random port below that range is taken only by
+    // another test's listener, and this process never hands one out twice.
+    static std::mutex mutex;
+    static std::mt19937 random{std::random_device{}()};
+    static std::set<int> handedOut;
+    constexpr int kLowest = 10000;
+    const int highest = firstEphemeralPort() - 1;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (highest - kLowest < 1000) {
+        QTcpServer server;
+        return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+    }
+    std::uniform_int_distribution<int> pick(kLowest, highest);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int port = pick(random);
+        if (handedOut.count(port))
+            continue;
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, quint16(port))) {
+            handedOut.insert(port);
+            return port;
+        }
+    }
+    return 0;
 }
 
 bool waitUntilListening(int port, int timeoutMs)

@@ -36,7 +36,7 @@ struct ChildRegistration {
 int runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
                QByteArray* output = nullptr);
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port on 127.0.0.1 that was free a moment ago, one no outgoing connection takes.
 int freeTcpPort();
 // Waits until something listens on the TCP port (bounded); false when nothing did.
 bool waitUntilListening(int port, int timeoutMs = 5000);

@@ -145,7 +145,8 @@ protected:
         receiver = std::make_unique<CStoreSCP>(receiverState);
         receiver->SetSettings(settings);
         receiver->SetLog(&log);
-        EXPECT_TRUE(receiver->Start().Ok());
+        const fetchwell::DicomResult started = receiver->Start();
+        EXPECT_TRUE(started.Ok()) << started.Reason().toStdString();
         fetchwell::RetrieveRequest request;
         request.station = Archive();
         request.localAe = settings.localAeTitle;

@@ -32,7 +32,8 @@ protected:
         // socket and keep its port after the receiver has gone.
         settings.port = port = testsupport::freeTcpPort();
         StartArchive();
-        ASSERT_TRUE(StartReceiver().Ok());
+        const DicomResult started = StartReceiver();
+        ASSERT_TRUE(started.Ok()) << started.Reason().toStdString();
     }
 
     QueryResults Query(const QueryCriteria& criteria)
@@ -145,7 +146,8 @@ TEST_F(ArchiveTest, RetrievalFilesTheSeriesLeavesTheMarkerAndAsksToClose)
         if (round == 1) {
             receiver.reset();  // closes its listening socket
             settings.port = port;
-            ASSERT_TRUE(StartReceiver().Ok());
+            const DicomResult started = StartReceiver();
+            ASSERT_TRUE(started.Ok()) << started.Reason().toStdString();
         }
         RecordingReports reports;
         Retrieve(kArchiveStudies[0], settings.localAeTitle, reports);
