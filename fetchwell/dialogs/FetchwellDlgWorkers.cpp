@@ -157,6 +157,7 @@ void CFetchwellDlg::OnBnClickedQuery()
     const QueryRequest request = BuildQueryRequest();
     m_querying = true;
     m_queryCursor = std::make_unique<platform::WaitCursor>();
+    m_queryClient.ResetSignals();
     m_queryWorker = std::make_unique<FunctionWorker>(
         [this, request] { RunQuery(request, {m_queryClient, &m_log, *m_queuedReports, m_stopping}); });
     m_queryWorker->start();
@@ -213,6 +214,7 @@ void CFetchwellDlg::OnBnClickedRetrieve()
     }
     request.receiver = m_receiver.get();
     m_retrieveCursor = std::make_unique<platform::WaitCursor>();
+    m_retrieveClient.ResetSignals();
     m_retrieveWorker = std::make_unique<FunctionWorker>(
         [this, request] {
             RunRetrieval(request, {m_retrieveClient, &m_log, *m_queuedReports, m_stopping, m_receiverState});

@@ -16,7 +16,12 @@ bool EndedByUser(const DicomResult& result)
 void OperationSignals::Cancel(DicomRequester& requester, quint16 messageId)
 {
     m_cancel.store(true);
-    requester.RequestCancel(messageId);
+    // The connect sees the flag, or this sees the connect (both sequentially
+    // consistent): a cancel is never lost to a connect that begins meanwhile.
+    if (m_connecting.load())
+        requester.Stop();
+    else
+        requester.RequestCancel(messageId);
 }
 
 void OperationSignals::Abort(DicomRequester& requester)
@@ -34,20 +39,19 @@ void OperationSignals::Reset(DicomRequester& requester)
     m_abort.store(false);
 }
 
-DicomResult OperationSignals::Connect(DicomRequester& requester, quint16 messageId, const QString& callingAe,
-                                      const QString& calledAe, const QString& host, int port) const
+DicomResult OperationSignals::Connect(DicomRequester& requester, const QString& callingAe, const QString& calledAe,
+                                      const QString& host, int port)
 {
-    if (m_abort.load())
-        return kDicomStopped;
-    const DicomResult result = requester.Connect(callingAe, calledAe, host, port);
+    m_connecting.store(true);
+    const bool signalled = m_abort.load() || m_cancel.load();
+    const DicomResult result = signalled ? DicomResult(kDicomStopped) : requester.Connect(callingAe, calledAe, host, port);
+    m_connecting.store(false);
     if (!result.Ok())
         return result;
-    if (m_abort.load()) {
+    if (m_abort.load() || m_cancel.load()) {
         requester.Abort();
         return kDicomStopped;
     }
-    if (m_cancel.load())
-        requester.RequestCancel(messageId);
     return result;
 }
 

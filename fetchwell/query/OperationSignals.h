@@ -15,25 +15,27 @@ bool EndedByUser(const DicomResult& result);
 
 class OperationSignals {
 public:
-    // Any thread.
+    // Any thread. A cancel while the connect is under way (or before it begins) ends
+    // it at once: there is no request yet that a C-CANCEL could end.
     void Cancel(DicomRequester& requester, quint16 messageId);
     void Abort(DicomRequester& requester);
     bool Cancelled() const { return m_cancel.load(); }
     bool Aborted() const { return m_abort.load(); }
-    // The worker's thread, before an operation: forgets earlier signals, and the stop
-    // of the requester that an earlier abort raised. The operation's own abort is never
-    // lost: its stop comes after this, and holds for every later wait.
+    // Before an operation, on the thread that starts it while none runs: forgets
+    // earlier signals, and the stop of the requester that an earlier abort raised. A
+    // signal given after this holds for the whole operation.
     void Reset(DicomRequester& requester);
 
     // The worker's connect; a signal raised before or while the connect was under way
-    // still counts: an abort ends the wait for the peer's answer, or drops the new
+    // still counts: it ends the wait for the peer's answer, or drops the new
     // association (kDicomStopped).
-    DicomResult Connect(DicomRequester& requester, quint16 messageId, const QString& callingAe,
-                        const QString& calledAe, const QString& host, int port) const;
+    DicomResult Connect(DicomRequester& requester, const QString& callingAe, const QString& calledAe,
+                        const QString& host, int port);
 
 private:
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_connecting{false};
 };
 
 }  // namespace fetchwell

@@ -53,7 +53,7 @@ DicomResult CQueryClient::Connect(const QString& callingAe, const QString& calle
     if (m_requester.HasAssociation() && key != m_heldFor)
         m_requester.Release();
     m_heldFor = key;
-    return m_signals.Connect(m_requester, kFindMessageId, callingAe, calledAe, host, port);
+    return m_signals.Connect(m_requester, callingAe, calledAe, host, port);
 }
 
 DicomResult CQueryClient::FindStudies(const QString& lastName, const QString& toDate, const QString& firstName,

@@ -70,7 +70,8 @@ public:
     // aborted.
     void Abort();
     bool AbortRequested() const { return m_signals.Aborted(); }
-    // The worker's thread, before an operation: forget earlier cancel and abort.
+    // Before a query, on the thread that starts it while none runs: forgets earlier
+    // cancel and abort. A cancel or abort after this ends the query that follows.
     void ResetSignals();
 
 private:

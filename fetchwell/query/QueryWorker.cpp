@@ -55,7 +55,6 @@ private:
 
 void QueryRun::Run()
 {
-    m_context.client.ResetSignals();
     m_context.client.SetRepertoire(m_request.repertoire);
     m_context.client.SetNameGroup(m_request.nameGroup);
     m_context.reports.EnableButton(WorkerButton::Query, false);

@@ -22,7 +22,9 @@ struct QueryWorkerContext {
     const std::atomic<bool>& closing;
 };
 
-// Runs one query on the calling thread; ends with WorkerReports::QueryDone.
+// Runs one query on the calling thread; ends with WorkerReports::QueryDone. The client's
+// signals stay as the starter left them (CQueryClient::ResetSignals before the start),
+// so a Close that comes before the worker runs still ends its query.
 void RunQuery(const QueryRequest& request, const QueryWorkerContext& context);
 
 }  // namespace fetchwell

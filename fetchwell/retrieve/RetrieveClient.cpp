@@ -50,9 +50,13 @@ void CRetrieveClient::SetRepertoire(const CDicomCharacterRepertoire* repertoire)
     m_repertoire = repertoire ? repertoire : FindCharacterRepertoire("ISO_IR 100");
 }
 
-void CRetrieveClient::StartRetrieval()
+void CRetrieveClient::ResetSignals()
 {
     m_signals.Reset(m_requester);
+}
+
+void CRetrieveClient::StartRetrieval()
+{
     m_lastErrorText.clear();
 }
 
@@ -68,7 +72,7 @@ void CRetrieveClient::Abort()
 
 DicomResult CRetrieveClient::Connect(const QString& callingAe, const QString& calledAe, const QString& host, int port)
 {
-    return m_signals.Connect(m_requester, kMoveMessageId, callingAe, calledAe, host, port);
+    return m_signals.Connect(m_requester, callingAe, calledAe, host, port);
 }
 
 DicomResult CRetrieveClient::MoveSeries(const QString& studyUid, const QString& seriesUid, const QString& destination)

@@ -50,8 +50,10 @@ public:
     // Any thread: the worker's read ends within a read slice; the association is aborted.
     void Abort();
     bool AbortRequested() const { return m_signals.Aborted(); }
-    // The worker's thread, when a retrieval starts: forgets earlier signals and the
-    // last error text.
+    // Before a retrieval, on the thread that starts it while none runs: forgets earlier
+    // cancel and abort. A cancel or abort after this ends the retrieval that follows.
+    void ResetSignals();
+    // The worker's thread, when a retrieval starts: forgets the last error text.
     void StartRetrieval();
 
     // The explanation of the last failed retrieval ("Move destination unknown.", an

@@ -35,7 +35,9 @@ struct RetrieveWorkerContext {
 constexpr int kReceiverEndWaitMs = 5000;
 constexpr const char* kRetrievalMarker = "ZuduzEzu7.bin";
 
-// Runs one retrieval on the calling thread; ends with WorkerReports::RetrieveDone.
+// Runs one retrieval on the calling thread; ends with WorkerReports::RetrieveDone. The
+// client's signals stay as the starter left them (CRetrieveClient::ResetSignals before
+// the start), so a Close that comes before the worker runs still ends its retrieval.
 void RunRetrieval(const RetrieveRequest& request, const RetrieveWorkerContext& context);
 
 }  // namespace fetchwell

@@ -206,6 +206,7 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
         const char* name;
         std::function<int()> start;     // the station's port
         std::function<bool()> waiting;  // the query waits on it
+        qint64 stopLimitMs;
     };
     std::unique_ptr<testpeer::PortThatDropsConnects> dropping;
     std::unique_ptr<QTcpServer> connectionOnly;
@@ -217,13 +218,13 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
              dropping = std::make_unique<testpeer::PortThatDropsConnects>();
              return dropping->full() ? dropping->port() : 0;
          },
-         [&] { return status() == QString("Connecting..."); }},
+         [&] { return status() == QString("Connecting..."); }, kConnectStopLimitMs},
         {"takes the connection, never answers the association request",
          [&] {
              connectionOnly = std::make_unique<QTcpServer>();
              return connectionOnly->listen(QHostAddress::LocalHost) ? int(connectionOnly->serverPort()) : 0;
          },
-         [&] { return connectionOnly->hasPendingConnections(); }},
+         [&] { return connectionOnly->hasPendingConnections(); }, kConnectStopLimitMs},
         {"accepts the association, never answers the C-FIND",
          [&] {
              findUnanswered = std::make_unique<testpeer::RawResponder>([&](testpeer::RawResponder& peer) {
@@ -232,7 +233,7 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
              });
              return findUnanswered->port();
          },
-         [&] { return findRead.load(); }},
+         [&] { return findRead.load(); }, kStopLimitMs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,8 +249,10 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), int(IDCANCEL));
         EXPECT_FALSE(workRuns());
-        EXPECT_LT(stop.ms, kStopLimitMs);
-        EXPECT_GT(stop.paints, 0);
+        EXPECT_LT(stop.ms, c.stopLimitMs);
+        if (stop.ms > kPaintsWithinMs) {  // a stop that takes a while leaves the window painting
+            EXPECT_GT(stop.paints, 0) << stop.ms << " ms";
+        }
         EXPECT_TRUE(logHas("Query process was cancelled by user."));
         EXPECT_FALSE(logHas("Unable to"));
         dialog.reset();

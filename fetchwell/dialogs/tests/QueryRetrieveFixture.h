@@ -149,6 +149,11 @@ protected:
     // a cancel (1.5 s) and a moment (room for a loaded machine and the sanitizers); a
     // grace of several seconds fails it.
     static constexpr qint64 kStopLimitMs = 2500;
+    // Before the association stands there is no request a C-CANCEL could end: a stop
+    // ends a connect, or a wait for the association's answer, without that grace.
+    static constexpr qint64 kConnectStopLimitMs = 1000;
+    // The window paints every 20 ms while a stop lasts longer than this.
+    static constexpr qint64 kPaintsWithinMs = 200;
 
     // Esc answered Yes while work runs: how long the stop took and how often the
     // window was painted meanwhile (it is asked to repaint every 20 ms).

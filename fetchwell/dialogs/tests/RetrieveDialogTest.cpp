@@ -247,12 +247,13 @@ TEST_F(RetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationA
         const char* name;
         std::function<bool()> startRetrieval;
         std::function<bool()> waiting;  // the retrieval waits on the station
+        qint64 stopLimitMs;
     };
     std::unique_ptr<PortThatDropsConnects> dropping;
     const Case cases[] = {
         {"never answers the C-MOVE",
          [&] { return retrieveFirstRow(startPeer(ThreeStudiesThenMove({Silence()}))); },
-         [&] { return scripted->requests().size() == 5 && dialog->isControlEnabled(IDCANCEL); }},
+         [&] { return scripted->requests().size() == 5 && dialog->isControlEnabled(IDCANCEL); }, kStopLimitMs},
         {"drops the connection attempts after the query",
          [&] {
              ScriptedPeer& peer = startPeer(ThreeStudiesThenMove({Final()}));
@@ -263,7 +264,7 @@ TEST_F(RetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationA
              dropping = std::make_unique<PortThatDropsConnects>(port);
              return dropping->full() && retrieveChosenRow();
          },
-         [&] { return status() == QString("Connecting..."); }},
+         [&] { return status() == QString("Connecting..."); }, kConnectStopLimitMs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +275,10 @@ TEST_F(RetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationA
         EXPECT_EQ(boxes.count(), 1);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(workRuns());
-        EXPECT_LT(stop.ms, kStopLimitMs);
-        EXPECT_GT(stop.paints, 0);
+        EXPECT_LT(stop.ms, c.stopLimitMs);
+        if (stop.ms > kPaintsWithinMs) {  // a stop that takes a while leaves the window painting
+            EXPECT_GT(stop.paints, 0) << stop.ms << " ms";
+        }
         EXPECT_TRUE(logHas("Retrieval is cancelled by user."));
         WAIT_UNTIL(!receivePortTaken(), 5000);
         dialog.reset();

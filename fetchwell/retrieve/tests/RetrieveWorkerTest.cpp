@@ -3,6 +3,7 @@
 // the connect failures of both workers, this one's and the query's.
 
 #include "common/dicom/CharacterRepertoireRegistry.h"
+#include "fetchwell/net/tests/PortThatDropsConnects.h"
 #include "fetchwell/net/tests/RawResponder.h"
 #include "fetchwell/query/QueryClient.h"
 #include "fetchwell/query/QueryWorker.h"
@@ -264,6 +265,55 @@ TEST_F(RetrieveWorkerTest, BothWorkersShowTheirTextsForConnectFailuresAndAMissin
             EXPECT_EQ(missing.lastButtonState(w.command), *w.commandAfterMissingWhileClosing);
         }
         EXPECT_FALSE(missing.fillList);
+    }
+}
+
+// A Close that comes after the window started a worker but before the worker runs:
+// its cancel or abort ends the worker's connect at once, instead of being forgotten
+// when the worker begins and leaving the connect to a station that drops connection
+// attempts to the window's later abort.
+TEST_F(RetrieveWorkerTest, BothWorkersEndAtOnceOnASignalGivenBeforeTheyRun)
+{
+    PortThatDropsConnects station;
+    ASSERT_TRUE(station.full());
+    const RetrieveRequest retrieveRequest = RequestTo(station.port());
+    QueryRequest queryRequest;
+    queryRequest.station = retrieveRequest.station;
+    queryRequest.localAe = retrieveRequest.localAe;
+    closing = true;  // as the window's Close leaves it
+    for (const bool query : {true, false}) {
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(query ? "query" : "retrieval") + (cancel ? ", cancel" : ", abort"));
+            CQueryClient queryClient;
+            CRetrieveClient retrieveClient;
+            RecordingReports reports;
+            std::function<void()> signal;
+            if (query) {
+                queryClient.ResetSignals();
+                signal = cancel ? std::function<void()>([&] { queryClient.Cancel(); }) : [&] { queryClient.Abort(); };
+            } else {
+                retrieveClient.ResetSignals();
+                signal = cancel ? std::function<void()>([&] { retrieveClient.Cancel(); })
+                                : [&] { retrieveClient.Abort(); };
+            }
+            signal();
+            std::atomic<bool> ended{false};
+            std::thread worker([&] {
+                if (query)
+                    RunQuery(queryRequest, {queryClient, &log, reports, closing});
+                else
+                    Run(retrieveRequest, retrieveClient, reports);
+                ended = true;
+            });
+            const bool endedAtOnce = QTest::qWaitFor([&] { return ended.load(); }, 1000);
+            if (!endedAtOnce)
+                query ? queryClient.Abort() : retrieveClient.Abort();  // the connect waits on: end it
+            worker.join();
+            EXPECT_TRUE(endedAtOnce);
+            EXPECT_TRUE(LogHasInOrder({query ? "Query process was cancelled by user." : "Retrieval is cancelled by user."}));
+            EXPECT_FALSE(reports.fillList);
+            EXPECT_FALSE(reports.postClose);
+        }
     }
 }
 
