@@ -64,7 +64,7 @@ public:
                                std::vector<CQueryDataSeries>& series);
 
     // Any thread: the reading worker sends C-CANCEL (611) and reads on; the series step
-    // asks no later study.
+    // asks no later study. Before the association stands, the connect ends at once.
     void Cancel();
     // Any thread: the worker's read ends within a read slice and the association is
     // aborted.

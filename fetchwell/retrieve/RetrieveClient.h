@@ -45,7 +45,8 @@ public:
     DicomResult MoveSeries(const QString& studyUid, const QString& seriesUid, const QString& destination);
     DicomResult ReadMoveResponses();
 
-    // Any thread: the reading worker sends C-CANCEL (501) and reads on.
+    // Any thread: the reading worker sends C-CANCEL (501) and reads on. Before the
+    // association stands, the connect ends at once.
     void Cancel();
     // Any thread: the worker's read ends within a read slice; the association is aborted.
     void Abort();
