@@ -205,7 +205,7 @@ void CLumivolDlg::SetViewDirection(int index)
     // direction, whatever the user turned the view to since.
     if (m_flags.Rendering)
         m_flags.ViewChangePending = true;
-    if (!engine->Busy && !RenderJobRunning()) {
+    if (RenderEngineIdle()) {
         engine->RenderView();
         return;
     }

@@ -35,21 +35,17 @@ offile_off_t BoundedFileStream::avail()
     return Exhausted() ? 0 : DcmInputFileStream::avail();
 }
 
-offile_off_t BoundedFileStream::Allowed(offile_off_t wanted)
+bool BoundedFileStream::MayGive(offile_off_t bytes)
 {
-    if (!m_inflating)
-        return wanted;
-    const long long left = m_maxInflatedBytes - m_inflatedBytes;
-    if (wanted > left) {
-        m_inflationExhausted = true;
-        return 0;
-    }
-    return wanted;
+    if (!m_inflating || bytes <= m_maxInflatedBytes - m_inflatedBytes)
+        return true;
+    m_inflationExhausted = true;
+    return false;
 }
 
 offile_off_t BoundedFileStream::read(void* buf, offile_off_t buflen)
 {
-    if (Exhausted() || Allowed(buflen) < buflen)
+    if (Exhausted() || !MayGive(buflen))
         return 0;
     ++m_reads;
     const offile_off_t got = DcmInputFileStream::read(buf, buflen);
@@ -59,7 +55,7 @@ offile_off_t BoundedFileStream::read(void* buf, offile_off_t buflen)
 
 offile_off_t BoundedFileStream::skip(offile_off_t skiplen)
 {
-    if (Exhausted() || Allowed(skiplen) < skiplen)
+    if (Exhausted() || !MayGive(skiplen))
         return 0;
     const offile_off_t skipped = DcmInputFileStream::skip(skiplen);
     m_inflatedBytes += m_inflating ? skipped : 0;

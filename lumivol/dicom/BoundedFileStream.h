@@ -33,8 +33,8 @@ public:
     bool InflationExhausted() const { return m_inflationExhausted; }
 
 private:
-    // How much of `wanted` bytes the stream may still give.
-    offile_off_t Allowed(offile_off_t wanted);
+    // Whether the stream may still give `bytes` more; when not, inflation has run out.
+    bool MayGive(offile_off_t bytes);
 
     const long long m_maxReads;
     long long m_reads = 0;

@@ -109,7 +109,7 @@ private:
     int CountFilesLeftOut() const;
     bool ReadSingleFramePixels(CSliceStore& store);
     bool ReadMultiFramePixels(CSliceStore& store);
-    bool DecodeFrames(DcmFileFormat& file, CSliceStore& store);
+    void DecodeFrames(DcmDataset& ds, CSliceStore& store);
     void CopyFrames(DcmDataset& ds, CSliceStore& store);
     void ReportProgress(int percent);
     void FillBlankSlices(CSliceStore& store) const;

@@ -119,12 +119,12 @@ bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
     case SeriesFileLoad::LoadFailed: return false;
     case SeriesFileLoad::Loaded: break;
     }
-    return DecodeFrames(file, store);
+    DecodeFrames(*file.getDataset(), store);
+    return true;
 }
 
-bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
+void CDicomSeries::DecodeFrames(DcmDataset& ds, CSliceStore& store)
 {
-    DcmDataset& ds = *file.getDataset();
     OFString interceptText;
     const qint16 intercept = ds.findAndGetOFString(DCM_RescaleIntercept, interceptText).good()
         ? qint16(std::atoi(interceptText.c_str()))
@@ -132,7 +132,6 @@ bool CDicomSeries::DecodeFrames(DcmFileFormat& file, CSliceStore& store)
     CopyFrames(ds, store);
     for (int s = 0; s < Frames; ++s)
         ConvertToCtValues(store.Slices[s], m_valuesFilled[std::size_t(s)], HuOffset, intercept, Range);
-    return true;
 }
 
 // Every frame that can be read is: one that cannot leaves its own slice blank, and the

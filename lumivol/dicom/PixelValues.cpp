@@ -11,22 +11,21 @@ namespace lumivol {
 namespace {
 
 template <typename Value>
-std::size_t copyRange(const Value* values, unsigned long count, std::size_t first, qint16* target,
-                      std::size_t capacity)
+std::size_t copyRange(const Value* values, unsigned long count, qint16* target, std::size_t capacity)
 {
-    if (!values || first >= count)
+    if (!values)
         return 0;
-    const std::size_t n = std::min<std::size_t>(count - first, capacity);
+    const std::size_t n = std::min<std::size_t>(count, capacity);
     if constexpr (sizeof(Value) == 2)
-        std::memcpy(target, values + first, n * sizeof(qint16));
+        std::memcpy(target, values, n * sizeof(qint16));
     else
-        std::copy(values + first, values + first + n, target);
+        std::copy(values, values + n, target);
     return n;
 }
 
 }  // namespace
 
-std::size_t CopyPixelValues(DcmDataset& ds, std::size_t first, qint16* target, std::size_t capacity, bool& ok)
+std::size_t CopyPixelValues(DcmDataset& ds, qint16* target, std::size_t capacity, bool& ok)
 {
     Uint16 bitsAllocated = 16;
     ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
@@ -34,19 +33,19 @@ std::size_t CopyPixelValues(DcmDataset& ds, std::size_t first, qint16* target, s
     if (bitsAllocated <= 8) {
         const Uint8* bytes = nullptr;
         ok = ds.findAndGetUint8Array(DCM_PixelData, bytes, &count).good();
-        return ok ? copyRange(bytes, count, first, target, capacity) : 0;
+        return ok ? copyRange(bytes, count, target, capacity) : 0;
     }
     const Uint16* words = nullptr;
     ok = ds.findAndGetUint16Array(DCM_PixelData, words, &count).good();
-    return ok ? copyRange(words, count, first, target, capacity) : 0;
+    return ok ? copyRange(words, count, target, capacity) : 0;
 }
 
 std::size_t CopyFrameValues(const void* frame, std::size_t bytes, int bitsAllocated, qint16* target,
                             std::size_t capacity)
 {
     if (bitsAllocated <= 8)
-        return copyRange(static_cast<const Uint8*>(frame), bytes, 0, target, capacity);
-    return copyRange(static_cast<const Uint16*>(frame), bytes / 2, 0, target, capacity);
+        return copyRange(static_cast<const Uint8*>(frame), bytes, target, capacity);
+    return copyRange(static_cast<const Uint16*>(frame), bytes / 2, target, capacity);
 }
 
 }  // namespace lumivol

@@ -139,7 +139,7 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
     cond = uncompressedPixelData.createUint16Array(bufferBytes / 2, buffer);
     if (cond.bad())
         return cond;
-    Uint32 startFragment = 0;  // let DCMTK find it from the offset table or the markers
+    Uint32 startFragment = 0;  // found by FindFrameStarts in the checked decode
     OFString colorModel;
     cond = codec.decodeFrame(fromRepParam, pixSeq, cp, item, Uint32(frameNo), startFragment, buffer, bufferBytes,
                              colorModel);

@@ -2,12 +2,13 @@
 // JPEG decoders that decode a single frame of a multi-frame object on request.
 //
 // DCMTK's JPEG decoders decode every frame when a dataset changes to an uncompressed
-// representation. The series loader wants one frame at a time, so that only one
-// frame's values exist at once: it puts the frame number (counted from 0) into Image ID
-// (0054,0400) of the dataset that holds the pixel data and then chooses the
-// uncompressed representation. These decoders, registered in place of DCMTK's own
-// (SingleFrameDecoderRegistration), then decode only that frame into a one-frame
-// buffer; without (0054,0400) they decode as DCMTK does.
+// representation. The series loader reads a multi-frame object one frame at a time
+// through getUncompressedFrame (MultiFrameReader.h), which comes to decodeFrame below.
+// A caller that wants one frame through the representation instead puts the frame
+// number (counted from 0) into Image ID (0054,0400) of the dataset that holds the pixel
+// data and then chooses the uncompressed representation. These decoders, registered in
+// place of DCMTK's own (SingleFrameDecoderRegistration), then decode only that frame
+// into a one-frame buffer; without (0054,0400) they decode as DCMTK does.
 //
 // A single-frame decode keeps the compressed original in the pixel data element and
 // leaves Number of Frames as it is, so that the next frame can be asked for after the

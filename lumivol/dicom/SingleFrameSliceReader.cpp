@@ -100,7 +100,7 @@ SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* s
         result.intercept = qint16(std::atoi(intercept.c_str()));
     }
     bool ok = direct;
-    result.copied = direct ? valuesPerSlice : CopyPixelValues(ds, 0, slice, valuesPerSlice, ok);
+    result.copied = direct ? valuesPerSlice : CopyPixelValues(ds, slice, valuesPerSlice, ok);
     if (!ok || result.copied == 0)
         return result;
     result.status = SliceReadResult::Status::Filled;

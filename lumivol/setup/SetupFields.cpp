@@ -1,5 +1,6 @@
 #include "lumivol/setup/SetupFields.h"
 
+#include "lumivol/setup/SetupSettings.h"
 #include "platform/TextFormat.h"
 #include "platform/TypedNumber.h"
 
@@ -14,9 +15,7 @@ std::optional<int16_t> ParseHuOffsetField(const QString& text)
     int value = QLocale().toInt(trimmed, &ok);
     if (!ok)
         value = QLocale::c().toInt(trimmed, &ok);
-    if (!ok || value < -32768 || value > 32767)
-        return std::nullopt;
-    return int16_t(value);
+    return ok ? SixteenBitOffset(value) : std::nullopt;
 }
 
 VoxelSizeField ParseVoxelSizeField(const QString& text)

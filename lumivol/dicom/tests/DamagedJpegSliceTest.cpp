@@ -103,6 +103,22 @@ protected:
     testsupport::RecordingMessageBoxService boxes;
 };
 
+// The slices of a multi-frame file loaded top down: the blank frame's slice holds the
+// range's minimum, every other one the CT values of its frame in `reference`.
+void expectOnlyFrameBlank(const dicomtest::LoadedSeries& loaded, const std::vector<std::uint16_t>& reference,
+                          const QString& file, int blankFrame)
+{
+    const std::size_t frameValues = std::size_t(kSize.columns) * kSize.rows;
+    for (int frame = 0; frame < kSize.slices; ++frame) {
+        const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
+                                             reference.begin() + (frame + 1) * frameValues);
+        EXPECT_EQ(loaded.slice(kSize.slices - 1 - frame),
+                  frame == blankFrame ? std::vector<qint16>(frameValues, qint16(loaded.series->Range.minimum))
+                                      : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
+            << "frame " << frame;
+    }
+}
+
 }  // namespace
 
 TEST_F(DamagedJpeg, DamagedSliceIsBlankAndReported)
@@ -179,16 +195,7 @@ TEST_F(DamagedJpeg, DamagedFrameLeavesOnlyItsSliceBlank)
             const auto loaded = dicomtest::loadSeries(folder);
             ASSERT_TRUE(loaded->loaded);
             EXPECT_EQ(loaded->series->FilledSlices, kSize.slices - 1);
-            const std::size_t frameValues = std::size_t(kSize.columns) * kSize.rows;
-            for (int frame = 0; frame < kSize.slices; ++frame) {
-                const int slice = kSize.slices - 1 - frame;
-                const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
-                                                     reference.begin() + (frame + 1) * frameValues);
-                EXPECT_EQ(loaded->slice(slice), frame == kDamagedFrame
-                                                    ? std::vector<qint16>(frameValues, qint16(loaded->series->Range.minimum))
-                                                    : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
-                    << "frame " << frame;
-            }
+            expectOnlyFrameBlank(*loaded, reference, file, kDamagedFrame);
             ASSERT_EQ(boxes.count(), 1);
             EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
         }
@@ -221,15 +228,7 @@ TEST_F(DamagedJpeg, FrameDecodedOutsideBitsStoredIsBlank)
 
         const auto loaded = dicomtest::loadSeries(folder);
         ASSERT_TRUE(loaded->loaded);
-        const std::size_t frameValues = std::size_t(kSize.columns) * kSize.rows;
-        for (int frame = 0; frame < kSize.slices; ++frame) {
-            const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
-                                                 reference.begin() + (frame + 1) * frameValues);
-            EXPECT_EQ(loaded->slice(kSize.slices - 1 - frame),
-                      frame == kDamagedFrame ? std::vector<qint16>(frameValues, qint16(loaded->series->Range.minimum))
-                                             : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
-                << "frame " << frame;
-        }
+        expectOnlyFrameBlank(*loaded, reference, file, kDamagedFrame);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.boxes()[0].text, kUndecodable);
     }

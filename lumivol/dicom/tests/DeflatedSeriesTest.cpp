@@ -15,13 +15,6 @@ using samplect::SeriesForm;
 
 namespace {
 
-QString leftOutText(int files)
-{
-    return QStringLiteral("%1 file(s) of the series could not be read and were left out. The volume lacks their "
-                          "slices, so distances across them are too short.")
-        .arg(files);
-}
-
 // A sample series whose files are all deflated; the first keeps its source title.
 void writeDeflatedSeries(const QString& folder, SeriesForm form, samplect::VolumeSize size)
 {
@@ -82,7 +75,7 @@ TEST(DeflatedSeries, FileInflatingFarBeyondItsImageIsLeftOut)
         EXPECT_EQ(loaded->series->DroppedFiles, 2);
         EXPECT_EQ(loaded->slice(1), dicomtest::expectedSampleSlice(kSize, 2));
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.boxes()[0].text, leftOutText(2));
+        EXPECT_EQ(boxes.boxes()[0].text, dicomtest::leftOutText(2));
     }
 }
 

@@ -25,13 +25,6 @@ const QString kLoadCaption = QStringLiteral("DICOM Load Error");
 const QString kUndecodable = QStringLiteral("DICOM Dataset Load Error. Cannot decompress requested frame.");
 const QString kNoPixels = QStringLiteral("DICOM Dataset Load Error. The requested frame holds no pixel data.");
 
-QString leftOutText(int files)
-{
-    return QStringLiteral("%1 file(s) of the series could not be read and were left out. The volume lacks their "
-                          "slices, so distances across them are too short.")
-        .arg(files);
-}
-
 using dicomtest::compressJpegLs;
 using dicomtest::dcmodify;
 using dicomtest::seriesFile;
@@ -119,7 +112,7 @@ TEST_F(LeftOutFiles, EachFileOfTheSeriesLeftOutIsCountedAndTold)
                 z += z == spoiled - 1;
                 EXPECT_EQ(loaded->slice(k), dicomtest::expectedSampleSlice(kSize, z)) << k;
             }
-            EXPECT_EQ(onlyBox().text, leftOutText(1));
+            EXPECT_EQ(onlyBox().text, dicomtest::leftOutText(1));
             EXPECT_EQ(onlyBox().caption, kLoadCaption);
         }
     }
@@ -138,7 +131,7 @@ TEST_F(LeftOutFiles, OneBoxPerLoadSaysWhyAndHowMany)
         const auto loaded = dicomtest::loadSeries(folder, 0, threads);
         ASSERT_TRUE(loaded->loaded);
         EXPECT_EQ(loaded->series->Count, kSize.slices - 3);
-        EXPECT_EQ(onlyBox().text, kUndecodable + QStringLiteral("\n\n") + leftOutText(3));
+        EXPECT_EQ(onlyBox().text, kUndecodable + QStringLiteral("\n\n") + dicomtest::leftOutText(3));
         EXPECT_EQ(onlyBox().caption, kLoadCaption);
     }
 }
@@ -179,7 +172,7 @@ TEST_F(LeftOutFiles, FirstFileLeftOutIsCounted)
     ASSERT_TRUE(loaded->loaded);
     EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
     EXPECT_EQ(loaded->slice(0), dicomtest::expectedSampleSlice(kSize, 1));
-    EXPECT_EQ(onlyBox().text, leftOutText(1));
+    EXPECT_EQ(onlyBox().text, dicomtest::leftOutText(1));
 }
 
 // A folder in which every file is there twice is the series once, without a word; a

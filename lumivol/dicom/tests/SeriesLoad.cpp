@@ -56,6 +56,13 @@ std::vector<qint16> expectedSampleSlice(const samplect::VolumeSize& size, int z,
     return values;
 }
 
+QString leftOutText(int files)
+{
+    return QStringLiteral("%1 file(s) of the series could not be read and were left out. The volume lacks their "
+                          "slices, so distances across them are too short.")
+        .arg(files);
+}
+
 QString positionGapText(int gaps, double from, double to)
 {
     const QLocale shown;  // the user's decimal separator

@@ -44,6 +44,9 @@ std::vector<qint16> expectedSampleSlice(const samplect::VolumeSize& size, int z,
 // The CT conversion of raw stored values with the given intercept.
 std::vector<qint16> toCtValues(const std::vector<std::uint16_t>& raw, qint16 intercept);
 
+// The load's line on files left out of the series.
+QString leftOutText(int files);
+
 // The load's line on gaps in the slice positions, the first between `from` and `to` (mm).
 QString positionGapText(int gaps, double from, double to);
 

@@ -18,8 +18,8 @@ namespace {
 constexpr samplect::VolumeSize kSize{128, 96, 5};
 constexpr std::size_t kFrameValues = 128 * 96;
 
-// Decodes one frame the way the series loader asks for it: drop what an earlier frame
-// left, name the frame in (0054,0400), choose the uncompressed representation.
+// Decodes one frame through the representation: drop what an earlier frame left, name
+// the frame in (0054,0400), choose the uncompressed representation.
 bool decodeFrame(DcmDataset& ds, long frame, std::vector<std::uint16_t>& values)
 {
     DcmStack stack;
@@ -82,7 +82,7 @@ protected:
 
 }  // namespace
 
-// Frames asked for one after another, as the loader does, each equal to what DCMTK's
+// Frames asked for one after another, each equal to what DCMTK's
 // own decoder gives for that frame; a frame past the end fails.
 TEST_P(SingleFrameDecoding, EachFrameEqualsDcmtkDecode)
 {
