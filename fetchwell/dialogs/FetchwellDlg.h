@@ -87,8 +87,9 @@ private:
     StationChoice ChosenStation();
     bool WaitForReceiverStart();
     // Close's stop of the running work, during which the window goes on painting: a
-    // C-CANCEL through each worker, then A-ABORT where the work has not ended within a
-    // short grace; the receiver is stopped once the workers have ended.
+    // cancel through each worker (a connect ends at once, an operation gets its
+    // C-CANCEL), then A-ABORT where the work has not ended within a short grace; the
+    // receiver is stopped once the workers have ended.
     void StopRunningWork();
     // Joins the workers for up to a slice each: true when none runs.
     bool WorkersEnded(int sliceMs);
@@ -140,10 +141,10 @@ private:
     std::unique_ptr<WorkerReports> m_queuedReports;
     // Work in progress (set by the query and retrieve commands, cleared as their
     // workers end); closing from the Close command until the dialog ends or the user
-    // answers No.
-    std::atomic<bool> m_querying{false};
-    std::atomic<bool> m_retrieving{false};
-    std::atomic<bool> m_closing{false};
+    // answers No. The window's own thread alone reads and writes them.
+    bool m_querying = false;
+    bool m_retrieving = false;
+    bool m_closing = false;
     // What the workers see as closing: set once the Close command goes on to stop them.
     std::atomic<bool> m_stopping{false};
     std::unique_ptr<platform::WorkerThread> m_queryWorker;

@@ -243,14 +243,15 @@ void CFetchwellDlg::StopRunningWork()
 {
     // It paints while the work ends, but takes no input: nothing may start meanwhile.
     setEnabled(false);
-    // The workers that own the associations send the C-CANCEL and read on.
+    // A worker that is still connecting ends at once; one whose association stands
+    // sends the C-CANCEL and reads on.
     if (m_queryWorker)
         m_queryClient.Cancel();
     if (m_retrieveWorker)
         m_retrieveClient.Cancel();
     if (!WaitServingEvents([this](int sliceMs) { return WorkersEnded(sliceMs); }, kCancelGraceMs)) {
-        // A peer that does not answer the cancel, or the association request, is left
-        // at once: the abort ends the worker's wait.
+        // A peer that does not end the operation on the C-CANCEL is left at once: the
+        // abort ends the worker's wait.
         if (m_queryWorker)
             m_queryClient.Abort();
         if (m_retrieveWorker)

@@ -1,7 +1,8 @@
 #pragma once
 // The cancel and the abort that other threads ask of the worker that runs a client's
 // operation. The association stays with that worker: a cancel becomes a C-CANCEL that
-// the worker's read sends, an abort ends the worker's read within a read slice.
+// the worker's read sends (before the association stands it ends the connect), an
+// abort ends the worker's wait at once.
 
 #include "fetchwell/net/DicomRequester.h"
 

@@ -41,6 +41,8 @@ FilingOutcome ObjectIntake::Take(DicomMessage& message, int objectIndex, const Q
     }
     if (outcome.kind == FilingOutcome::kFiled)
         ++m_filedObjects;
+    else
+        ++m_unfiledObjects;
     return outcome;
 }
 

@@ -2,8 +2,8 @@
 // What the receiver does with each object that arrives, short of answering it: an
 // object of another series than the retrieval's is refused, the others go to the
 // filing (a failure inside it, an exception included, leaves the object not filed and
-// the thread running); it counts what was filed and keeps the last series folder, where
-// the retrieval leaves its marker.
+// the thread running); it counts what was filed and what of the series was turned
+// away, and keeps the last series folder, where the retrieval leaves its marker.
 //
 // The receiver thread hands in the objects; any thread may name the expected series
 // and read the count and the folder.
@@ -24,6 +24,11 @@ public:
     // (empty: any series); others are refused with kStoreNotRequested.
     void ExpectSeries(const QString& seriesInstanceUid);
     int FiledObjects() const { return m_filedObjects.load(); }
+    // Objects of the expected series (or of any, when none is named) that were refused
+    // or not filed: the ones a retrieval lacks.
+    int UnfiledObjects() const { return m_unfiledObjects.load(); }
+    // An object refused before it could be taken (its data set could not be read).
+    void CountRefused() { ++m_unfiledObjects; }
     QString LastSeriesFolder() const;
 
     // Refuses or files the data set of `message` as object `objectIndex` below `rootFolder`.
@@ -44,6 +49,7 @@ private:
     QString m_expectedSeries;
     QString m_lastSeriesFolder;
     std::atomic<int> m_filedObjects{0};
+    std::atomic<int> m_unfiledObjects{0};
 };
 
 }  // namespace fetchwell

@@ -242,7 +242,7 @@ bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QB
         }
         return false;
     case kDicomDataSetRefused:  // answered with a failure status already; the association goes on
-        ++m_unfiledObjects;
+        m_objects.CountRefused();
         m_log.Write("Received dataset was refused.");
         m_log.Reason(result);
         return false;
@@ -299,11 +299,8 @@ int CStoreSCP::StoreDataset(DicomMessage& message, const QByteArray& sopClass, i
         seriesFolder = outcome.seriesFolder;
     if (outcome.repertoire)
         m_pRepertoire = outcome.repertoire;
-    // Counted before the peer hears of it, so a retrieval that ends then knows it. An
-    // object of another series is none of the retrieval's; any other object turned away
-    // is one the retrieval lacks.
-    if (outcome.kind != FilingOutcome::kFiled && outcome.status != kStoreNotRequested)
-        ++m_unfiledObjects;
+    // Take has counted the object before the peer hears of it, so a retrieval that
+    // ends then knows it.
     if (outcome.kind == FilingOutcome::kNotFiled) {
         m_notFiled = outcome;
         return kNotFiled;

@@ -10,9 +10,10 @@
 // with a failure status and the association goes on. An object that cannot be filed
 // where it goes (a call on the file system below the receive root failed) or whose
 // filing failed inside is never answered as stored: the association is aborted. Either
-// way store-failed is set, so that the retrieval learns that an object is missing, and
-// no study-state entry is written; objects of another series than the retrieval's
-// leave it as it is.
+// way the object counts in UnfiledObjects(), so that the retrieval learns that an
+// object of its series is missing; objects of another series than the retrieval's do
+// not count. Only an object that could not be filed sets store-failed, and then no
+// study-state entry is written.
 //
 // The owner fills the settings, then calls Start() on its own thread: the port is bound
 // there, so a port in use fails the start at once with its reason, and port 0 takes a
@@ -91,7 +92,7 @@ public:
     // turned away since then: refused with a failure status, or not filed (objects of
     // another series are not counted).
     int FiledObjects() const { return m_objects.FiledObjects(); }
-    int UnfiledObjects() const { return m_unfiledObjects.load(); }
+    int UnfiledObjects() const { return m_objects.UnfiledObjects(); }
     QString GetLastSeriesFolder() const { return m_objects.LastSeriesFolder(); }
     // An object could not be filed, and the association was aborted for it: no
     // study-state entry is written, and the retrieval says that objects were not saved.
@@ -145,7 +146,6 @@ private:
     common::CDicomCharacterRepertoire* m_pRepertoire = nullptr;
     FilingOutcome m_notFiled;  // of the last object that aborted the association
     std::atomic<bool> m_bStoreFailed{false};
-    std::atomic<int> m_unfiledObjects{0};
     std::atomic<bool> m_bStop{false};
 };
 
