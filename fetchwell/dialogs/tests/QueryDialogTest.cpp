@@ -246,13 +246,8 @@ TEST_F(QueryDialogTest, YesToTheStopQuestionEndsAQueryToASilentStationAtOnceWhil
         const Stop stop = stopWithEscape();
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.boxes()[0].text, QString("Would you like to stop the ongoing action?"));
-        EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), int(IDCANCEL));
-        EXPECT_FALSE(workRuns());
-        EXPECT_LT(stop.ms, c.stopLimitMs);
-        if (stop.ms > kPaintsWithinMs) {  // a stop that takes a while leaves the window painting
-            EXPECT_GT(stop.paints, 0) << stop.ms << " ms";
-        }
+        expectStoppedWithin(stop, c.stopLimitMs);
         EXPECT_TRUE(logHas("Query process was cancelled by user."));
         EXPECT_FALSE(logHas("Unable to"));
         dialog.reset();

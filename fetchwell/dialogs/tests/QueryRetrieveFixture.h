@@ -175,6 +175,18 @@ protected:
         return {elapsed.elapsed(), painted.count};
     }
 
+    // The window ended with its work within `limitMs`, painting meanwhile when the stop
+    // took longer than a moment.
+    void expectStoppedWithin(const Stop& stop, qint64 limitMs) const
+    {
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(workRuns());
+        EXPECT_LT(stop.ms, limitMs);
+        if (stop.ms > kPaintsWithinMs) {
+            EXPECT_GT(stop.paints, 0) << stop.ms << " ms";
+        }
+    }
+
     QStringList column(int c) const
     {
         QStringList texts;

@@ -121,22 +121,10 @@ TEST_F(RetrieveDialogTest, ARetrievalFromAnArchiveFilesTheSeriesLeavesTheMarkerA
         WriteSampleObject(files.back(), numbered, EXS_LittleEndianExplicit);
     }
     ASSERT_EQ(testsupport::runProgram("dcmqridx", QStringList{storage} << files), 0);
-    const int archivePort = testsupport::freeTcpPort();
-    QFile config(testsupport::sandboxDir() + "/dcmqrscp.cfg");
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("NetworkTCPPort = %1\nMaxPDUSize = 16384\nMaxAssociations = 4\n"
-                                "HostTable BEGIN\nfetchwell = (FETCHWELL, 127.0.0.1, %2)\nHostTable END\n"
-                                "VendorTable BEGIN\nVendorTable END\n"
-                                "AETable BEGIN\nARCHIVE %3 RW (100, 64mb) ANY\nAETable END\n")
-                     .arg(archivePort)
-                     .arg(receivePort)
-                     .arg(storage)
-                     .toUtf8());
-    config.close();
     testsupport::PeerProcess archive;
-    ASSERT_TRUE(archive.start("dcmqrscp", {"-c", config.fileName()}, archivePort));
+    ASSERT_TRUE(testsupport::startDcmqrscp(archive, storage, "ARCHIVE", {{"FETCHWELL", receivePort}}));
     platform::applicationProfile().writeInt("Settings", "AutoClose", 1);
-    openWithStation(archivePort, "ARCHIVE");
+    openWithStation(archive.port(), "ARCHIVE");
 
     dialog->sendCommand(IDC_QUERY);
     WAIT_UNTIL(queryEnded(), 20000);
@@ -273,12 +261,7 @@ TEST_F(RetrieveDialogTest, YesToTheStopQuestionEndsARetrievalFromASilentStationA
         boxes.clear();
         const Stop stop = stopWithEscape();
         EXPECT_EQ(boxes.count(), 1);
-        EXPECT_FALSE(dialog->isVisible());
-        EXPECT_FALSE(workRuns());
-        EXPECT_LT(stop.ms, c.stopLimitMs);
-        if (stop.ms > kPaintsWithinMs) {  // a stop that takes a while leaves the window painting
-            EXPECT_GT(stop.paints, 0) << stop.ms << " ms";
-        }
+        expectStoppedWithin(stop, c.stopLimitMs);
         EXPECT_TRUE(logHas("Retrieval is cancelled by user."));
         WAIT_UNTIL(!receivePortTaken(), 5000);
         dialog.reset();

@@ -75,9 +75,6 @@ protected:
         settings.acceptImplicitLittleEndian = false;
     }
 
-    // The archive's store association: each object in turn, then `whileOpen` runs, then
-    // the association is released unless `keepOpen` (then the peer stays in `held`).
-    // No objects and not kept open: no association at all.
     // One object the archive sends, as made or changed by `shape` first (which may
     // also change the SOP Instance UID that its command announces).
     struct Sent {
@@ -86,6 +83,9 @@ protected:
         SampleObject object;
         Shape shape;
     };
+    // The archive's store association: each object in turn, then `whileOpen` runs, then
+    // the association is released unless `keepOpen` (then the peer stays in `held`).
+    // No objects and not kept open: no association at all.
     struct Delivery {
         std::vector<Sent> objects;
         std::function<void()> whileOpen;
