@@ -40,6 +40,15 @@ struct FilingOutcome {
     common::CDicomCharacterRepertoire* repertoire = nullptr;  // of the object's Specific Character Set, once read
 };
 
+// Turns `outcome` into a refusal with `status` and `reason`; what it found so far (the
+// series folder, the repertoire) stays.
+inline void Refuse(FilingOutcome& outcome, quint16 status, const QString& reason)
+{
+    outcome.kind = FilingOutcome::kRefused;
+    outcome.status = status;
+    outcome.reason = reason;
+}
+
 class ObjectFiling {
 public:
     virtual ~ObjectFiling() = default;

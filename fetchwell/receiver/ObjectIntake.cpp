@@ -29,9 +29,7 @@ FilingOutcome ObjectIntake::Take(DicomMessage& message, int objectIndex, const Q
     const QString unrequested = UnrequestedSeries(message);
     if (!unrequested.isEmpty()) {
         FilingOutcome refused;
-        refused.kind = FilingOutcome::kRefused;
-        refused.status = kStoreNotRequested;
-        refused.reason = unrequested;
+        Refuse(refused, kStoreNotRequested, unrequested);
         return refused;
     }
     FilingOutcome outcome = FileSafely(message, objectIndex, rootFolder);

@@ -58,9 +58,7 @@ bool IsDxInJpegLossless(DcmDataset& dataset, const FileMetaRecord& meta)
 FilingOutcome Refused(quint16 status, const QString& reason)
 {
     FilingOutcome outcome;
-    outcome.kind = FilingOutcome::kRefused;
-    outcome.status = status;
-    outcome.reason = reason;
+    Refuse(outcome, status, reason);
     return outcome;
 }
 
@@ -73,9 +71,7 @@ QString ErrorText(const QString& what, int error)
 // association goes on.
 void ObjectFailed(FilingOutcome& outcome, const QString& reason)
 {
-    outcome.kind = FilingOutcome::kRefused;
-    outcome.status = kStoreCannotUnderstand;
-    outcome.reason = reason;
+    Refuse(outcome, kStoreCannotUnderstand, reason);
 }
 
 // A call on the file system below the receive root failed: `reason` names it and its error.
