@@ -15,6 +15,17 @@ DcmPixelData* FindPixelData(DcmDataset& ds)
     return static_cast<DcmPixelData*>(element);
 }
 
+DcmPixelSequence* OriginalPixelSequence(DcmPixelData& pixelData)
+{
+    E_TransferSyntax xfer = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    DcmPixelSequence* sequence = nullptr;
+    pixelData.getOriginalRepresentationKey(xfer, parameter);
+    if (pixelData.getEncapsulatedRepresentation(xfer, parameter, sequence).bad())
+        return nullptr;
+    return sequence;
+}
+
 bool FramesFitSlices(DcmDataset& ds, DcmPixelData& pixelData, std::size_t valuesPerSlice)
 {
     Uint16 bitsAllocated = 0, samples = 1;

@@ -10,11 +10,15 @@
 
 class DcmDataset;
 class DcmPixelData;
+class DcmPixelSequence;
 
 namespace lumivol {
 
 // The pixel data element of `ds`, or null when it has none.
 DcmPixelData* FindPixelData(DcmDataset& ds);
+
+// The fragments of the pixel data as the file holds them; null when it holds none.
+DcmPixelSequence* OriginalPixelSequence(DcmPixelData& pixelData);
 
 // True when each frame of `pixelData` in `ds` is one slice of `valuesPerSlice` 16-bit values.
 bool FramesFitSlices(DcmDataset& ds, DcmPixelData& pixelData, std::size_t valuesPerSlice);

@@ -19,11 +19,7 @@ MultiFrameReader::MultiFrameReader(DcmDataset& ds, int frames, std::size_t value
         return;
     m_encapsulated = DcmXfer(ds.getOriginalXfer()).isEncapsulated();
     if (m_encapsulated) {
-        E_TransferSyntax xfer = EXS_Unknown;
-        const DcmRepresentationParameter* parameter = nullptr;
-        DcmPixelSequence* sequence = nullptr;
-        m_pixelData->getOriginalRepresentationKey(xfer, parameter);
-        if (m_pixelData->getEncapsulatedRepresentation(xfer, parameter, sequence).good() && sequence)
+        if (DcmPixelSequence* sequence = OriginalPixelSequence(*m_pixelData))
             m_starts = FindFrameStarts(IndexedPixelSequence(*sequence).Items(), Uint32(frames));
     }
     ds.findAndGetUint16(DCM_BitsAllocated, m_bitsAllocated);

@@ -1,5 +1,6 @@
 #include "lumivol/dicom/bench/BenchSeries.h"
 
+#include "lumivol/dicom/DirectFrameRead.h"
 #include "lumivol/dicom/SeriesFolderScan.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -93,18 +94,13 @@ QString PrepareDeflatedSeries(const QString& plain, const QString& folder, long 
 double FragmentsPerFrame(const QString& file)
 {
     DcmFileFormat format;
-    DcmElement* element = nullptr;
-    Sint32 frames = 1;
-    if (format.loadFile(file.toUtf8().constData()).bad()
-        || format.getDataset()->findAndGetElement(DCM_PixelData, element).bad())
+    if (format.loadFile(file.toUtf8().constData()).bad())
         return 0;
+    DcmPixelData* pixelData = FindPixelData(*format.getDataset());
+    DcmPixelSequence* sequence = pixelData ? OriginalPixelSequence(*pixelData) : nullptr;
+    Sint32 frames = 1;
     format.getDataset()->findAndGetSint32(DCM_NumberOfFrames, frames);
-    auto* pixelData = static_cast<DcmPixelData*>(element);
-    E_TransferSyntax xfer = EXS_Unknown;
-    const DcmRepresentationParameter* parameter = nullptr;
-    DcmPixelSequence* sequence = nullptr;
-    pixelData->getOriginalRepresentationKey(xfer, parameter);
-    if (pixelData->getEncapsulatedRepresentation(xfer, parameter, sequence).bad() || !sequence || frames < 1)
+    if (!sequence || frames < 1)
         return 0;
     return double(sequence->card() - 1) / frames;  // the offset table is no fragment
 }
