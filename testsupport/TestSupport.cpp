@@ -157,11 +157,7 @@ UserLocaleScope::~UserLocaleScope()
 
 QString binaryDir()
 {
-#ifdef NORVANE_BINARY_DIR
     return QStringLiteral(NORVANE_BINARY_DIR);
-#else
-    return QString();
-#endif
 }
 
 }  // namespace testsupport
