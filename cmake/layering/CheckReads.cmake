@@ -163,13 +163,13 @@ endfunction()
 
 # A record's head, "<output>: #deps <count>, deps mtime <time> (VALID)": `object` is
 # the output when it is one of the objects to check and its target a module's, else
-# empty.
+# empty. The record's first line is the source the object compiles (the compiler names
+# it first): `verb` and `reach` are set for it.
 macro(norvane_read_record_head line)
   string(REGEX REPLACE ": #deps [^:]*$" "" object "${line}")
   if(DEFINED "object_${object}")
     set("built_${object}" TRUE)
     math(EXPR checked "${checked} + 1")
-    cmake_path(GET object FILENAME object_name)
     set(refused "")
     string(REGEX MATCH "(^|/)CMakeFiles/([^/]+)\\.dir/" matched "${object}")
     set(unit "${unit_of_${CMAKE_MATCH_2}}")
@@ -179,6 +179,8 @@ macro(norvane_read_record_head line)
     elseif(NOT DEFINED "reach_${unit}")
       norvane_reach(${unit})
     endif()
+    set(verb compiles)
+    set(reach compile_reach_${unit})
   else()
     set(object "")
   endif()
@@ -198,14 +200,6 @@ foreach(line IN LISTS lines)
     norvane_classify_read("${path}" "read_${path}")
   endif()
   set(read "${read_${path}}")
-  # The object's own source, by its name: a source of the modules of its own arrows.
-  cmake_path(GET path FILENAME name)
-  set(verb reads)
-  set(reach reach_${unit})
-  if("${name}.o" STREQUAL object_name)
-    set(verb compiles)
-    set(reach compile_reach_${unit})
-  endif()
   if(NOT DEFINED "reason_${reach}/${read}")
     norvane_read_reason(${unit} "${read}" ${reach} "reason_${reach}/${read}")
   endif()
@@ -218,6 +212,9 @@ foreach(line IN LISTS lines)
     endif()
     norvane_refuse("${object}: ${verb} ${shown} (${reason})")
   endif()
+  # The lines after the source are what it reads.
+  set(verb reads)
+  set(reach reach_${unit})
 endforeach()
 
 # One refusal for the objects not built yet, whose reads are unknown.
