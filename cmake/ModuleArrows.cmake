@@ -125,9 +125,9 @@ set(NORVANE_THIRD_PARTY_ROOTS dcmtk)
 set(NORVANE_INTERNAL_UNITS "fetchwell/net: dcmtk/net")
 
 # Modules that serve only the tests: their sources count as tests (they take the test
-# support, and may play DICOM peers).
-set(NORVANE_TEST_MODULES testsupport testsupport/widgets testsupport/benchmark tools/samplect tools/testhost
-    integration)
+# support, and may play DICOM peers). Not testsupport/benchmark: the benchmarks link it
+# without the tests, so it keeps to its own line.
+set(NORVANE_TEST_MODULES testsupport testsupport/widgets tools/samplect tools/testhost integration)
 # The modules that serve the tests and benchmarks, which every test and benchmark may
-# use: the test support and the sample CT series.
+# use: the test support (the benchmarks' helpers too) and the sample CT series.
 set(NORVANE_TEST_SUPPORT testsupport testsupport/widgets testsupport/benchmark tools/samplect)

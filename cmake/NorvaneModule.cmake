@@ -89,9 +89,7 @@ function(norvane_add_tests target)
   else()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} norvane_testsupport_widgets)
   endif()
-  target_compile_definitions(${target} PRIVATE
-    NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    NORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_compile_definitions(${target} PRIVATE NORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # One value per property: the discovered tests' properties are written as a list,
   # in which a ";" inside one value would split it into two.
   gtest_discover_tests(${target}

@@ -86,7 +86,8 @@ int freeTcpPort()
     static std::mt19937 random{std::random_device{}()};
     static std::set<int> handedOut;
     constexpr int kLowest = 10000;
-    const int highest = firstEphemeralPort() - 1;
+    // The range is the machine's setting: read once per test program.
+    static const int highest = firstEphemeralPort() - 1;
     std::lock_guard<std::mutex> lock(mutex);
     if (highest - kLowest < 1000) {
         QTcpServer server;
@@ -157,11 +158,7 @@ UserLocaleScope::~UserLocaleScope()
 
 QString binaryDir()
 {
-#ifdef NORVANE_BINARY_DIR
     return QStringLiteral(NORVANE_BINARY_DIR);
-#else
-    return QString();
-#endif
 }
 
 }  // namespace testsupport

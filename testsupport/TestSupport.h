@@ -36,7 +36,9 @@ struct ChildRegistration {
 int runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
                QByteArray* output = nullptr);
 
-// A TCP port on 127.0.0.1 that was free a moment ago, one no outgoing connection takes.
+// A TCP port on 127.0.0.1 that was free a moment ago: one below the ports outgoing
+// connections take, or, where fewer than 1000 lie below them, one the kernel picks
+// (which a connect may then take). 0 when none is found.
 int freeTcpPort();
 // Waits until something listens on the TCP port (bounded); false when nothing did.
 bool waitUntilListening(int port, int timeoutMs = 5000);
