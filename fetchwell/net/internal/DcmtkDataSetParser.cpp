@@ -22,29 +22,28 @@ OFCondition Refusal(const std::string& text)
     return OFCondition(OFM_dcmdata, 0xFF01, OF_error, text.c_str());
 }
 
-int Depth(DcmItem& item);
-
 int Depth(DcmSequenceOfItems& sequence)
 {
     int deepest = 0;
-    for (unsigned long i = 0; i < sequence.card(); ++i)
-        deepest = std::max(deepest, Depth(*sequence.getItem(i)));
+    for (unsigned long i = 0; i < sequence.card(); ++i) {
+        if (DcmItem* item = sequence.getItem(i))
+            deepest = std::max(deepest, SequenceDepth(*item));
+    }
     return 1 + deepest;
 }
 
-// Sequences within sequences, as read.
-int Depth(DcmItem& item)
+}  // namespace
+
+int SequenceDepth(DcmItem& item)
 {
     int deepest = 0;
     for (unsigned long i = 0; i < item.card(); ++i) {
         DcmElement* element = item.getElement(i);
-        if (element->ident() == EVR_SQ)
+        if (element && element->ident() == EVR_SQ)
             deepest = std::max(deepest, Depth(*static_cast<DcmSequenceOfItems*>(element)));
     }
     return deepest;
 }
-
-}  // namespace
 
 OFCondition ParseWithinNesting(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, int limit,
                                std::unique_ptr<DcmDataset>& dataset)
@@ -52,7 +51,7 @@ OFCondition ParseWithinNesting(ReceivedBytes& bytes, E_TransferSyntax transferSy
     dataset = std::make_unique<DcmDataset>();
     OFCondition result = bytes.ParseInto(*dataset, transferSyntax);
     if (result.good()) {
-        const int depth = Depth(*dataset);
+        const int depth = SequenceDepth(*dataset);
         if (depth > limit)
             result = Refusal("Data set refused: sequences nested " + std::to_string(depth) + " levels deep, more than "
                              + std::to_string(limit));

@@ -17,8 +17,13 @@
 #include <memory>
 
 class DcmDataset;
+class DcmItem;
 
 namespace fetchwell {
+
+// How deep the sequences in `item` nest, as read: 0 without any, 1 for sequences whose
+// items hold none, and so on.
+int SequenceDepth(DcmItem& item);
 
 // Parses the bytes as a data set in `transferSyntax`; the data set is null unless the
 // result is good. The bytes are empty afterwards.
