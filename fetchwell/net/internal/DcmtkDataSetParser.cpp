@@ -17,11 +17,6 @@ namespace {
 // Every nested level takes at least a sequence's and an item's header (8 bytes each).
 constexpr std::uint64_t kLeastBytesALevel = 16;
 
-OFCondition Refusal(const std::string& text)
-{
-    return OFCondition(OFM_dcmdata, 0xFF01, OF_error, text.c_str());
-}
-
 int Depth(DcmSequenceOfItems& sequence)
 {
     int deepest = 0;
@@ -33,6 +28,11 @@ int Depth(DcmSequenceOfItems& sequence)
 }
 
 }  // namespace
+
+OFCondition DataSetRefusal(const std::string& text)
+{
+    return OFCondition(OFM_dcmdata, 0xFF01, OF_error, text.c_str());
+}
 
 int SequenceDepth(DcmItem& item)
 {
@@ -53,8 +53,8 @@ OFCondition ParseWithinNesting(ReceivedBytes& bytes, E_TransferSyntax transferSy
     if (result.good()) {
         const int depth = SequenceDepth(*dataset);
         if (depth > limit)
-            result = Refusal("Data set refused: sequences nested " + std::to_string(depth) + " levels deep, more than "
-                             + std::to_string(limit));
+            result = DataSetRefusal("Data set refused: sequences nested " + std::to_string(depth)
+                                    + " levels deep, more than " + std::to_string(limit));
     }
     if (result.bad())
         dataset.reset();
@@ -67,7 +67,7 @@ OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, 
     const NestingVerdict verdict = ScanNesting(bytes.Blocks(), transferSyntax, kMaxSequenceNesting);
     if (verdict.scan != NestingScan::kWithinLimit) {
         bytes.Release();
-        return Refusal("Data set refused: " + verdict.reason);
+        return DataSetRefusal("Data set refused: " + verdict.reason);
     }
     // The deepest the parser can go in these bytes, one more for a sequence at their end.
     if (ParserFitsHere(bytes.Size() / kLeastBytesALevel + 1))
@@ -77,7 +77,7 @@ OFCondition ParseDataSet(ReceivedBytes& bytes, E_TransferSyntax transferSyntax, 
         RunOnDeepStack([&] { result = ParseWithinNesting(bytes, transferSyntax, kMaxSequenceNesting, dataset); });
     if (!ran) {
         bytes.Release();
-        return Refusal("Data set refused: no thread to parse it on could be started");
+        return DataSetRefusal("Data set refused: no thread to parse it on could be started");
     }
     return result;
 }
