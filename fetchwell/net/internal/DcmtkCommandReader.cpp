@@ -157,19 +157,6 @@ CommandReading CommandReader::Take(T_ASC_Association* association)
     return reading;
 }
 
-std::string StoreRequestFault(const DicomCommand& command)
-{
-    const qsizetype uidLength = command.affectedSopInstanceUid.size();
-    if (command.dataSetType == kNoDataSet)
-        return "a C-STORE request that announces no data set";
-    if (uidLength == 0)
-        return "a C-STORE request without an Affected SOP Instance UID";
-    if (uidLength > 64)
-        return "a C-STORE request whose Affected SOP Instance UID has " + std::to_string(uidLength)
-            + " characters, more than 64";
-    return std::string();
-}
-
 DicomMessage MessageOf(T_ASC_Association* association, const CommandReading& reading)
 {
     DicomMessage message;

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace fetchwell {
@@ -54,10 +53,6 @@ private:
     T_ASC_PresentationContextID m_contextId = 0;
     bool m_started = false;
 };
-
-// What makes a C-STORE request unusable: no data set announced, no Affected SOP
-// Instance UID, or one longer than a UID may be (64 characters); empty when it is usable.
-std::string StoreRequestFault(const DicomCommand& command);
 
 // The message of a command read whole (kCommand): its fields, its presentation context
 // and that context's abstract and transfer syntax.
