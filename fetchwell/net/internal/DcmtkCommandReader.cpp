@@ -55,7 +55,7 @@ bool ReadFields(DcmDataset& dataSet, CommandReading& reading)
     DicomCommand& command = reading.command;
     command.commandField = *field;
     command.dataSetType = *dataSetType == kNoDataSet ? kNoDataSet : 0x0000;
-    const bool response = (*field & 0x8000) != 0;
+    const bool response = IsResponse(*field);
     command.messageId =
         Uint16Of(dataSet, response ? DCM_MessageIDBeingRespondedTo : DCM_MessageID).value_or(0);
     command.affectedSopClassUid = TextOf(dataSet, DCM_AffectedSOPClassUID);

@@ -21,6 +21,12 @@ namespace fetchwell {
 // about 200 bytes, a response with an error comment some more).
 constexpr std::size_t kMaxCommandBytes = 8192;
 
+// Every response's Command Field is its request's with the high bit set (PS3.7 Annex E).
+inline bool IsResponse(quint16 commandField)
+{
+    return (commandField & 0x8000) != 0;
+}
+
 struct CommandReading {
     enum Kind {
         kCommand,     // `command`, `status` (of a response) and the context are set
