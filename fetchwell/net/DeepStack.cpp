@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace fetchwell {
 
 namespace {
 
+// Some hundred thousand levels of the parser: address space, not memory, until touched.
+constexpr std::size_t kDeepStackBytes = std::size_t(256) << 20;
 // Measured about 1.45 KiB on DCMTK 3.6.7 (x86-64): a margin for other builds.
 constexpr std::uint64_t kStackBytesALevel = 2048;
 // For the calls around the parse and what the thread's stack holds already.

@@ -12,13 +12,10 @@
 // is started when a job finds none free, and they end with the process. A receiver runs
 // its whole association on one, so that its data sets are parsed without a hand-over.
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 namespace fetchwell {
-
-constexpr std::size_t kDeepStackBytes = std::size_t(256) << 20;
 
 // Runs `job` on a deep-stack thread and waits for it; an exception it throws is thrown
 // here. false, with `job` not run, when no thread could be started.

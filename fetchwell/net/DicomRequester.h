@@ -17,8 +17,9 @@
 // connection attempt lasts as long as the system lets it (its connect time-out).
 // Time-outs belong to the association's socket, not to DCMTK's process-wide settings.
 // A response's data set goes through the shared data-set reading (nesting guard, the
-// service's size bound). All other calls belong to one thread. The DCMTK side lives in
-// internal/DcmtkRequester.
+// service's size bound). ResetStop() comes before an operation, on the thread that
+// starts it while none runs; all other calls belong to one thread. The DCMTK side lives
+// in internal/DcmtkRequester.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomMessage.h"
@@ -62,10 +63,12 @@ public:
     // service's receive time-out; kDicomDataSetRefused with the reason for a data set
     // nested too deep, unreadable or larger than the service takes (the association is
     // then of no further use); kDicomAbortedHere with the reason for a response
-    // command that is too large, holds a sequence, cannot be read or has no status
-    // (the association is aborted); kDicomAssociationClosed when the peer released,
-    // aborted or closed; kDicomStopped after Stop(); kDicomNoAssociationObject without
-    // an association; kDicomConnectionReset for any other failure.
+    // command that is too large, holds a sequence, cannot be read or has no status, for
+    // a response to another message than the request, and for a data set that came on
+    // another presentation context than its command or was cut by a command arriving in
+    // its middle (the association is aborted); kDicomAssociationClosed when the peer
+    // released, aborted or closed; kDicomStopped after Stop(); kDicomNoAssociationObject
+    // without an association; kDicomConnectionReset for any other failure.
     DicomResult ReadResponse(DicomMessage& message);
 
     // A-RELEASE, then the association is dropped.
@@ -76,7 +79,8 @@ public:
     void Abort();
     // Any thread: the waiting connect or read, and every later one, returns kDicomStopped.
     void Stop();
-    // The owner's thread, before an operation: a stop asked for an earlier one no longer counts.
+    // Before an operation, on the thread that starts it while none runs: a stop asked
+    // for an earlier one no longer counts.
     void ResetStop();
     // Any thread: the reading thread sends a C-CANCEL-RQ for the request with this
     // message ID at its next read slice, then reads on. The association stays with the

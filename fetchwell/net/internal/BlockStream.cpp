@@ -14,7 +14,7 @@ constexpr std::size_t kPutbackBytes = 4096;
 
 BlockProducer::BlockProducer(std::vector<std::vector<unsigned char>>& blocks, std::size_t count,
                              std::function<void(std::size_t)> passed)
-    : m_blocks(blocks), m_count(count), m_passed(std::move(passed))
+    : m_blocks(blocks), m_passed(std::move(passed))
 {
     for (std::size_t i = 0; i < count; ++i)
         m_size += blocks[i].size();

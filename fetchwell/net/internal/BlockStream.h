@@ -38,7 +38,6 @@ private:
     void HandBackPassedBlocks();
 
     std::vector<std::vector<unsigned char>>& m_blocks;
-    std::size_t m_count;
     std::function<void(std::size_t)> m_passed;
     std::size_t m_size = 0;
     std::size_t m_position = 0;

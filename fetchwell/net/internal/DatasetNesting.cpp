@@ -144,10 +144,10 @@ private:
     // One element of an item or of the data set.
     void StepInItem(Container& item)
     {
+        const DcmXfer syntax(item.syntax);
         ElementHeader header;
         std::string refusal;
-        switch (ReadElementHeader(m_cursor, m_position, DcmXfer(item.syntax), item.creators->Known(), header,
-                                  refusal)) {
+        switch (ReadElementHeader(m_cursor, m_position, syntax, item.creators->Known(), header, refusal)) {
         case HeaderReading::kEndOfData:
             Close();  // the parser takes the end of the data as the end of the item
             return;
@@ -165,7 +165,7 @@ private:
             Close();
             return;
         }
-        if (kind.kind != ElementKind::kSequence && DependsOnCreators(header.tag, item.syntax)) {
+        if (kind.kind != ElementKind::kSequence && DependsOnCreators(header.tag, syntax.isExplicitVR())) {
             GuessSequence(header, std::move(kind));
             return;
         }
@@ -175,9 +175,9 @@ private:
     // In Implicit VR the parser takes the VR of a private element from the dictionary
     // under the creator it knows for the element's block. However well the scan follows
     // the parser's creators, the element is counted as the sequence it may be.
-    static bool DependsOnCreators(const DcmTag& tag, E_TransferSyntax syntax)
+    static bool DependsOnCreators(const DcmTag& tag, bool explicitVr)
     {
-        return !DcmXfer(syntax).isExplicitVR() && (tag.getGroup() & 1) && tag.getElement() >= 0x1000;
+        return !explicitVr && InPrivateBlock(tag);
     }
 
     void GuessSequence(const ElementHeader& header, ElementKind otherwise)

@@ -8,6 +8,7 @@
 #include <dcmtk/dcmnet/dul.h>
 
 #include <cstring>
+#include <string>
 
 namespace fetchwell {
 
@@ -16,6 +17,21 @@ namespace {
 // C-STORE statuses (PS3.4 B.2.3): refused, out of resources; error, cannot understand.
 constexpr quint16 kStatusOutOfResources = 0xA700;
 constexpr quint16 kStatusCannotUnderstand = 0xC000;
+
+// What makes a C-STORE request unusable: no data set announced, no Affected SOP
+// Instance UID, or one longer than a UID may be (64 characters); empty when it is usable.
+std::string StoreRequestFault(const DicomCommand& command)
+{
+    const qsizetype uidLength = command.affectedSopInstanceUid.size();
+    if (command.dataSetType == kNoDataSet)
+        return "a C-STORE request that announces no data set";
+    if (uidLength == 0)
+        return "a C-STORE request without an Affected SOP Instance UID";
+    if (uidLength > 64)
+        return "a C-STORE request whose Affected SOP Instance UID has " + std::to_string(uidLength)
+            + " characters, more than 64";
+    return std::string();
+}
 
 }  // namespace
 

@@ -36,6 +36,9 @@ public:
     // The data set announced by the last command. One larger than the parameters allow,
     // nested too deep or one the parser cannot read is read and dropped, answered with
     // a failure status, and reported as kDicomDataSetRefused; the association goes on.
+    // One that comes on another presentation context than its command, or is cut by a
+    // command arriving in its middle, aborts the association: kDicomAbortedHere with
+    // the reason.
     DicomResult ReceiveDataSet(DicomMessage& message);
     bool DataSetPending() const { return m_dataSetPending; }
 

@@ -55,7 +55,7 @@ bool ReadFields(DcmDataset& dataSet, CommandReading& reading)
     DicomCommand& command = reading.command;
     command.commandField = *field;
     command.dataSetType = *dataSetType == kNoDataSet ? kNoDataSet : 0x0000;
-    const bool response = (*field & 0x8000) != 0;
+    const bool response = IsResponse(*field);
     command.messageId =
         Uint16Of(dataSet, response ? DCM_MessageIDBeingRespondedTo : DCM_MessageID).value_or(0);
     command.affectedSopClassUid = TextOf(dataSet, DCM_AffectedSOPClassUID);
@@ -155,19 +155,6 @@ CommandReading CommandReader::Take(T_ASC_Association* association)
     if (!ReadFields(dataSet, reading))
         return Refused("it has no command field or data-set type");
     return reading;
-}
-
-std::string StoreRequestFault(const DicomCommand& command)
-{
-    const qsizetype uidLength = command.affectedSopInstanceUid.size();
-    if (command.dataSetType == kNoDataSet)
-        return "a C-STORE request that announces no data set";
-    if (uidLength == 0)
-        return "a C-STORE request without an Affected SOP Instance UID";
-    if (uidLength > 64)
-        return "a C-STORE request whose Affected SOP Instance UID has " + std::to_string(uidLength)
-            + " characters, more than 64";
-    return std::string();
 }
 
 DicomMessage MessageOf(T_ASC_Association* association, const CommandReading& reading)

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace fetchwell {
@@ -21,6 +20,12 @@ namespace fetchwell {
 // Commands of real peers stay far below it (a C-STORE request with its UIDs takes
 // about 200 bytes, a response with an error comment some more).
 constexpr std::size_t kMaxCommandBytes = 8192;
+
+// Every response's Command Field is its request's with the high bit set (PS3.7 Annex E).
+inline bool IsResponse(quint16 commandField)
+{
+    return (commandField & 0x8000) != 0;
+}
 
 struct CommandReading {
     enum Kind {
@@ -54,10 +59,6 @@ private:
     T_ASC_PresentationContextID m_contextId = 0;
     bool m_started = false;
 };
-
-// What makes a C-STORE request unusable: no data set announced, no Affected SOP
-// Instance UID, or one longer than a UID may be (64 characters); empty when it is usable.
-std::string StoreRequestFault(const DicomCommand& command);
 
 // The message of a command read whole (kCommand): its fields, its presentation context
 // and that context's abstract and transfer syntax.

@@ -15,10 +15,19 @@
 #include <dcmtk/ofstd/ofcond.h>
 
 #include <memory>
+#include <string>
 
 class DcmDataset;
+class DcmItem;
 
 namespace fetchwell {
+
+// A data set refused before or after its parse, with `text` saying why.
+OFCondition DataSetRefusal(const std::string& text);
+
+// How deep the sequences in `item` nest, as read: 0 without any, 1 for sequences whose
+// items hold none, and so on.
+int SequenceDepth(DcmItem& item);
 
 // Parses the bytes as a data set in `transferSyntax`; the data set is null unless the
 // result is good. The bytes are empty afterwards.

@@ -7,15 +7,6 @@
 
 namespace fetchwell {
 
-namespace {
-
-OFCondition Refusal(const std::string& text)
-{
-    return OFCondition(OFM_dcmdata, 0xFF01, OF_error, text.c_str());
-}
-
-}  // namespace
-
 QByteArray AbstractSyntaxOf(T_ASC_Association* association, T_ASC_PresentationContextID contextId,
                             E_TransferSyntax* transferSyntax)
 {
@@ -48,16 +39,16 @@ DataSetOutcome ReadDataSet(T_ASC_Association* association, PdvReader& pdvs, T_AS
         if (pdv.command || pdv.context != commandContext) {
             bytes.Release();
             return {DataSetReading::kProtocolError,
-                    Refusal(pdv.command ? std::string("Data set refused: a command came in the middle of it")
-                                        : "Data set refused: it came on presentation context "
-                                              + std::to_string(pdv.context) + ", its command on "
-                                              + std::to_string(commandContext))};
+                    DataSetRefusal(pdv.command ? std::string("Data set refused: a command came in the middle of it")
+                                               : "Data set refused: it came on presentation context "
+                                                     + std::to_string(pdv.context) + ", its command on "
+                                                     + std::to_string(commandContext))};
         }
         bytes.Append(pdv.data, pdv.size);
     }
     if (bytes.Overflowed())
         return {DataSetReading::kTooLarge,
-                Refusal("Data set refused: larger than " + std::to_string(bytes.Limit()) + " bytes")};
+                DataSetRefusal("Data set refused: larger than " + std::to_string(bytes.Limit()) + " bytes")};
     message = DicomMessage();
     message.presentationContextId = commandContext;
     message.abstractSyntax = AbstractSyntaxOf(association, commandContext, &message.transferSyntax);

@@ -14,9 +14,6 @@
 #include <dcmtk/dcmnet/assoc.h>
 
 #include <cstdint>
-#include <memory>
-
-class DcmDataset;
 
 namespace fetchwell {
 

@@ -103,8 +103,7 @@ HeaderReading ReadElementHeader(BlockCursor& cursor, std::size_t position, const
             return HeaderReading::kRefused;
         }
     }
-    // Odd groups, the invalid ones included, as the parser tests them.
-    if ((tag.getGroup() & 1) && tag.getElement() >= 0x1000) {
+    if (InPrivateBlock(tag)) {
         if (const char* creator = creators.findPrivateCreator(tag)) {
             tag.setPrivateCreator(creator);
             if (!explicitVr) {
@@ -156,6 +155,11 @@ ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax,
         kind.kind = ElementKind::kValue;
         return kind;
     }
+}
+
+bool InPrivateBlock(const DcmTagKey& tag)
+{
+    return (tag.getGroup() & 1) && tag.getElement() >= 0x1000;
 }
 
 bool StandsForACreator(const DcmTagKey& tag)

@@ -57,6 +57,10 @@ struct ElementKind {
 
 ElementKind ClassifyElement(DcmTag& tag, Uint32 length, E_TransferSyntax syntax, const DcmPrivateTagCache& creators);
 
+// Where the parser looks up a private element's creator: an odd group, elements 0x1000
+// and above (the invalid groups 0001 to 0007 and FFFF too).
+bool InPrivateBlock(const DcmTagKey& tag);
+
 // Where the parser may take an element's value for a private creator: an odd group,
 // elements 0x10 to 0xFF (the invalid groups 0001 to 0007 and FFFF too).
 bool StandsForACreator(const DcmTagKey& tag);

@@ -267,8 +267,7 @@ std::optional<DicomResult> DcmtkRequester::ReadCommand(int sliceSeconds, DicomMe
 // the request's answer, and what follows it cannot be trusted either.
 std::optional<DicomResult> DcmtkRequester::RefuseResponseToAnotherMessage(const DicomCommand& command)
 {
-    const bool response = (command.commandField & 0x8000) != 0;
-    if (!response || command.messageId == m_requestMessageId)
+    if (!IsResponse(command.commandField) || command.messageId == m_requestMessageId)
         return std::nullopt;
     Abort();
     return DicomResult(kDicomAbortedHere, QStringLiteral("Response refused: it answers message %1, the request was "

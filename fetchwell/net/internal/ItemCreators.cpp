@@ -21,11 +21,13 @@ void ItemCreators::ElementRead(const DcmTagKey& tag, std::unique_ptr<DcmElement>
     }
     if (value)
         m_creatorValues[tag] = std::move(value);
-    const auto creator = m_creatorValues.find(pointedAt);
     // The cache keeps every element it is handed and answers with the first one of a
-    // block: handing the same element again changes no answer.
-    if (creator != m_creatorValues.end() && m_handed.insert(pointedAt).second)
+    // block: an element handed once need not be kept for another time.
+    const auto creator = m_creatorValues.find(pointedAt);
+    if (creator != m_creatorValues.end()) {
         m_cache.updateCache(creator->second.get());
+        m_creatorValues.erase(creator);
+    }
 }
 
 }  // namespace fetchwell

@@ -14,7 +14,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace fetchwell {
@@ -30,9 +29,10 @@ public:
     void ElementRead(const DcmTagKey& tag, std::unique_ptr<DcmElement> value);
 
 private:
-    std::vector<DcmTagKey> m_tags;                                 // the item's list, sorted
-    std::map<DcmTagKey, std::unique_ptr<DcmElement>> m_creatorValues;  // of the elements in the list
-    std::set<DcmTagKey> m_handed;  // handed to the cache already: once more would change nothing
+    std::vector<DcmTagKey> m_tags;  // the item's list, sorted
+    // Of the elements in the list not handed to the cache yet: the cache copies what it
+    // takes, and handing an element once more would change nothing.
+    std::map<DcmTagKey, std::unique_ptr<DcmElement>> m_creatorValues;
     DcmPrivateTagCache m_cache;
 };
 

@@ -465,10 +465,7 @@ TEST_F(AcceptorPeersTest, ACommandTooLargeOrHoldingSequencesAbortsTheAssociation
 {
     Listen();
     const testpeer::DicomEncoder implicit(EXS_LittleEndianImplicit);
-    const QByteArray store = testpeer::CommandElement(0x0002, kCtImageStorage)
-        + testpeer::CommandElement(0x0100, testpeer::Le16(0x0001)) + testpeer::CommandElement(0x0110, testpeer::Le16(7))
-        + testpeer::CommandElement(0x0800, testpeer::Le16(0x0000))
-        + testpeer::CommandElement(0x1000, "1.2.826.0.1.3680043.10.1321.81");
+    const QByteArray store = testpeer::StoreCommandElements(kCtImageStorage, "1.2.826.0.1.3680043.10.1321.81");
     struct Case { const char* name; QByteArray command; const char* reason; };
     const Case cases[] = {
         {"three nested items", testpeer::Command(store + implicit.Nested(3, implicit.Flat())),

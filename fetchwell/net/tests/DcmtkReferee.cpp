@@ -1,10 +1,11 @@
 #include "DcmtkReferee.h"
 
+#include "DcmtkDataSetParser.h"
+
 #include "testsupport/TestSupport.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
-#include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/oflog/oflog.h>
 
 #include <QDataStream>
@@ -12,34 +13,9 @@
 
 #include <pthread.h>
 
-#include <algorithm>
-
 namespace fetchwell::testpeer {
 
 namespace {
-
-int Depth(DcmItem& item);
-
-int Depth(DcmSequenceOfItems& sequence)
-{
-    int deepest = 0;
-    for (unsigned long i = 0; i < sequence.card(); ++i) {
-        if (DcmItem* item = sequence.getItem(i))
-            deepest = std::max(deepest, Depth(*item));
-    }
-    return 1 + deepest;
-}
-
-int Depth(DcmItem& item)
-{
-    int deepest = 0;
-    for (unsigned long i = 0; i < item.card(); ++i) {
-        DcmElement* element = item.getElement(i);
-        if (element && element->ident() == EVR_SQ)
-            deepest = std::max(deepest, Depth(*static_cast<DcmSequenceOfItems*>(element)));
-    }
-    return deepest;
-}
 
 ParserOutcome Parse(const EncodedCase& encoded)
 {
@@ -51,7 +27,7 @@ ParserOutcome Parse(const EncodedCase& encoded)
     dataset.transferInit();
     const OFCondition result = dataset.read(stream, encoded.syntax);
     dataset.transferEnd();
-    return {result.good(), Depth(dataset)};
+    return {result.good(), SequenceDepth(dataset)};
 }
 
 struct Batch {

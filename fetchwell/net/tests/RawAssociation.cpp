@@ -97,6 +97,30 @@ QByteArray Command(const QByteArray& elements)
     return CommandElement(0x0000, Le32(quint32(elements.size()))) + elements;
 }
 
+QByteArray PDataPdu(const std::vector<PdvPart>& pdvs)
+{
+    QByteArray items;
+    for (const PdvPart& pdv : pdvs) {
+        const char header = char((pdv.command ? 0x01 : 0x00) | (pdv.last ? 0x02 : 0x00));
+        items += BigEndian32(quint32(pdv.bytes.size() + 2)) + char(1) + header + pdv.bytes;
+    }
+    return QByteArray::fromHex("0400") + BigEndian32(quint32(items.size())) + items;
+}
+
+QByteArray StoreCommandElements(const QByteArray& sopClass, const QByteArray& sopInstance, quint16 messageId,
+                                quint16 dataSetType)
+{
+    return CommandElement(0x0002, sopClass) + CommandElement(0x0100, Le16(0x0001))  // C-STORE-RQ
+        + CommandElement(0x0110, Le16(messageId)) + CommandElement(0x0700, Le16(0x0000))  // medium priority
+        + CommandElement(0x0800, Le16(dataSetType)) + CommandElement(0x1000, sopInstance);
+}
+
+QByteArray StoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance, quint16 messageId,
+                        quint16 dataSetType)
+{
+    return Command(StoreCommandElements(sopClass, sopInstance, messageId, dataSetType));
+}
+
 QByteArray AssociateRequest(const QByteArray& called, const QByteArray& abstractSyntax,
                             const QByteArray& transferSyntax)
 {
@@ -168,9 +192,7 @@ bool RawAssociation::Associate(const QByteArray& called, const QByteArray& abstr
 
 bool RawAssociation::SendPdv(bool command, bool last, const QByteArray& bytes)
 {
-    const char header = char((command ? 0x01 : 0x00) | (last ? 0x02 : 0x00));
-    const QByteArray pdv = BigEndian32(quint32(bytes.size() + 2)) + char(1) + header + bytes;
-    return Write(QByteArray::fromHex("0400") + BigEndian32(quint32(pdv.size())) + pdv);
+    return Write(PDataPdu({{command, bytes, last}}));
 }
 
 bool RawAssociation::SendInPdvs(bool command, const QByteArray& bytes)
@@ -185,11 +207,7 @@ bool RawAssociation::SendInPdvs(bool command, const QByteArray& bytes)
 
 bool RawAssociation::SendStoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance)
 {
-    const QByteArray elements = CommandElement(0x0002, sopClass) + CommandElement(0x0100, Le16(0x0001))  // C-STORE-RQ
-        + CommandElement(0x0110, Le16(7)) + CommandElement(0x0700, Le16(0x0000))
-        + CommandElement(0x0800, Le16(0x0000))  // a data set follows
-        + CommandElement(0x1000, sopInstance);
-    return SendPdv(true, true, Command(elements));
+    return SendPdv(true, true, StoreCommand(sopClass, sopInstance));
 }
 
 bool RawAssociation::ReadExactly(qsizetype count, QByteArray& out, int timeoutMs)

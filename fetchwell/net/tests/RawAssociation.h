@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QTcpSocket>
 
+#include <vector>
+
 namespace fetchwell::testpeer {
 
 constexpr char kAssociateAccept = 0x02;
@@ -23,6 +25,23 @@ QByteArray LargeAssociateRequest(const QByteArray& called, const QByteArray& abs
 // abstract syntax nobody offers, 18 bytes each) up to `contexts` in all; their IDs go
 // round the odd numbers 1 to 255.
 QByteArray ManyContextsRequest(const QByteArray& called, int contexts);
+
+// One PDV on context 1: a command's or a data set's bytes, its last fragment unless told.
+struct PdvPart {
+    bool command = false;
+    QByteArray bytes;
+    bool last = true;
+};
+
+// A P-DATA-TF PDU of these PDVs, in order.
+QByteArray PDataPdu(const std::vector<PdvPart>& pdvs);
+// The elements of a C-STORE-RQ command, announcing a data set unless told otherwise;
+// elements of higher tags may follow before Command() puts the group length in front.
+QByteArray StoreCommandElements(const QByteArray& sopClass, const QByteArray& sopInstance, quint16 messageId = 7,
+                                quint16 dataSetType = 0x0000);
+// That C-STORE-RQ command whole.
+QByteArray StoreCommand(const QByteArray& sopClass, const QByteArray& sopInstance, quint16 messageId = 7,
+                        quint16 dataSetType = 0x0000);
 
 class RawAssociation {
 public:

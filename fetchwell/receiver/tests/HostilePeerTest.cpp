@@ -45,35 +45,9 @@ QByteArray NestedDataSet(const QByteArray& sopInstance, int depth, bool belowPix
         + (belowPixelData ? pixelsOpen + nested + close : nested);
 }
 
-// One PDV on context 1 of a P-DATA-TF PDU: a command or a data set, its last fragment.
-struct PdvPart {
-    bool command;
-    QByteArray bytes;
-};
-
-QByteArray BigEndian32(quint32 value)
-{
-    return QByteArray(1, char(value >> 24)) + char((value >> 16) & 0xFF) + char((value >> 8) & 0xFF)
-        + char(value & 0xFF);
-}
-
-QByteArray DataPdu(const std::vector<PdvPart>& parts)
-{
-    QByteArray pdvs;
-    for (const PdvPart& part : parts)
-        pdvs += BigEndian32(quint32(part.bytes.size() + 2)) + char(1) + char(part.command ? 0x03 : 0x02) + part.bytes;
-    return QByteArray::fromHex("0400") + BigEndian32(quint32(pdvs.size())) + pdvs;
-}
-
-// A C-STORE request for a CT object, announcing a data set unless told otherwise.
-QByteArray StoreCommand(const QByteArray& sopInstance, quint16 messageId, quint16 dataSetType = 0x0000)
-{
-    using testpeer::CommandElement;
-    using testpeer::Le16;
-    return testpeer::Command(CommandElement(0x0002, UID_CTImageStorage) + CommandElement(0x0100, Le16(0x0001))
-                             + CommandElement(0x0110, Le16(messageId)) + CommandElement(0x0700, Le16(0))
-                             + CommandElement(0x0800, Le16(dataSetType)) + CommandElement(0x1000, sopInstance));
-}
+using testpeer::PDataPdu;
+using testpeer::PdvPart;
+using testpeer::StoreCommand;
 
 class HostilePeerTest : public ReceiverFixture {};
 
@@ -253,11 +227,12 @@ TEST_F(HostilePeerTest, TheLogSaysWhetherTheReceiverRefusedOrThePeerBrokeOff)
          {"Connection reset by server.",
           "Reason: DUL network closed"}},
         // Both used to read "a C-STORE request without its data set or SOP Instance UID".
-        {"a SOP Instance UID of 65 characters", DataPdu({{true, StoreCommand(QByteArray(65, '1'), 1)}}), false,
+        {"a SOP Instance UID of 65 characters",
+         PDataPdu({{true, StoreCommand(UID_CTImageStorage, QByteArray(65, '1'), 1)}}), false,
          {"C-Store SCP aborted the association: it refused what the server sent.",
           "Reason: Command refused: a C-STORE request whose Affected SOP Instance UID has 65 characters, more than "
           "64"}},
-        {"no data set announced", DataPdu({{true, StoreCommand("1.2.3", 1, 0x0101)}}), false,
+        {"no data set announced", PDataPdu({{true, StoreCommand(UID_CTImageStorage, "1.2.3", 1, 0x0101)}}), false,
          {"C-Store SCP aborted the association: it refused what the server sent.",
           "Reason: Command refused: a C-STORE request that announces no data set"}},
     };
@@ -306,19 +281,19 @@ TEST_F(HostilePeerTest, MessagesThatShareAPduAreServedAlike)
 {
     SampleObject one, two;
     two.sopInstanceUid += "2";
-    const PdvPart parts[] = {{true, StoreCommand(one.sopInstanceUid, 1)},
+    const PdvPart parts[] = {{true, StoreCommand(UID_CTImageStorage, one.sopInstanceUid, 1)},
                              {false, EncodeDataset(*MakeSampleDataset(one), EXS_LittleEndianExplicit)},
-                             {true, StoreCommand(two.sopInstanceUid, 2)},
+                             {true, StoreCommand(UID_CTImageStorage, two.sopInstanceUid, 2)},
                              {false, EncodeDataset(*MakeSampleDataset(two), EXS_LittleEndianExplicit)}};
     struct Case {
         const char* name;
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"both objects in one PDU", DataPdu({parts[0], parts[1], parts[2], parts[3]})},
-        {"the next command behind a data set", DataPdu({parts[0], parts[1], parts[2]}) + DataPdu({parts[3]})},
+        {"both objects in one PDU", PDataPdu({parts[0], parts[1], parts[2], parts[3]})},
+        {"the next command behind a data set", PDataPdu({parts[0], parts[1], parts[2]}) + PDataPdu({parts[3]})},
         {"a data set and the next object behind a command",
-         DataPdu({parts[0]}) + DataPdu({parts[1], parts[2], parts[3]})},
+         PDataPdu({parts[0]}) + PDataPdu({parts[1], parts[2], parts[3]})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
