@@ -32,8 +32,23 @@ export -f run_one
 
 printf '%s\n' "${programs[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
 status=$?
+# The tests counted from googletest's closing lines; a program that ended without one
+# (a crash, a sanitizer's abort) counts as one failed test.
+passed=0
+failed=0
+for program in "${programs[@]}"; do
+    log="$logs/$(basename "$program").log"
+    n=$(grep -m1 -oE '^\[  PASSED  \] [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
+    f=$(grep -m1 -oE '^\[  FAILED  \] [0-9]+ tests?, listed below' "$log" | grep -oE '[0-9]+' || true)
+    if [ -z "$n" ] && [ -z "$f" ]; then
+        f=1
+    fi
+    passed=$((passed + ${n:-0}))
+    failed=$((failed + ${f:-0}))
+done
 if [ "$status" -eq 0 ]; then
     echo "all ${#programs[@]} test programs passed whole and shuffled"
     rm -rf "$logs"
 fi
+echo "shuffled: $passed passed, $failed failed"
 exit "$status"

@@ -20,6 +20,10 @@ set(NORVANE_LAYERING_PLANTS
   DcmtkLinkedWhole
   PlainLibraryLink
   TopLevelInterfaceTarget
+  LinkPassedOnOnly
+  LinkOptionNamingALibrary
+  FolderOwnStandardLibraries
+  ObjectsOfAnotherModule
   CoreTestsOnTheWidgetSupport
   ArrowPointingUpWithItsLink
   ArrowToAFolderWithoutLine
@@ -114,6 +118,27 @@ macro(norvane_layering_plant case)
       "CMakeLists.txt|add_subdirectory(integration)|add_subdirectory(integration)\nadd_library(planted_network INTERFACE)\ntarget_link_libraries(planted_network INTERFACE DCMTK::dcmnet)"
       [[common/xml/CMakeLists.txt|LIBS common platform_core Qt6::Xml)|LIBS common platform_core Qt6::Xml planted_network)]])
     list(APPEND plant_refusals [[common/xml: common_xml links planted_network, a target of no module (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
+
+  elseif("${case}" STREQUAL "LinkPassedOnOnly")
+    # Linked for its users alone: the module's own link line never names it.
+    list(APPEND plant_edits [[common/xml/CMakeLists.txt||target_link_libraries(common_xml INTERFACE DCMTK::dcmnet)]])
+    list(APPEND plant_refusals [[common/xml links dcmtk/net, which its line does not name]])
+
+  elseif("${case}" STREQUAL "LinkOptionNamingALibrary")
+    list(APPEND plant_edits [[common/xml/CMakeLists.txt||target_link_options(common_xml INTERFACE -ldcmnet)]])
+    list(APPEND plant_refusals [[common/xml: common_xml links -ldcmnet, a link option (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
+
+  elseif("${case}" STREQUAL "FolderOwnStandardLibraries")
+    # Every link of the folder's targets gets them, the tests' too.
+    list(APPEND plant_edits [[common/xml/CMakeLists.txt||set(CMAKE_CXX_STANDARD_LIBRARIES -ldcmnet)]])
+    list(APPEND plant_refusals
+      [[common/xml: common_xml links CMAKE_CXX_STANDARD_LIBRARIES, a value of its folder's own (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]]
+      [[common/xml/tests: common_xml_tests links CMAKE_CXX_STANDARD_LIBRARIES, a value of its folder's own (link a module's target, or an imported target that the top-level CMakeLists.txt finds and cmake/ModuleArrows.cmake names)]])
+
+  elseif("${case}" STREQUAL "ObjectsOfAnotherModule")
+    # Another module's objects taken as sources link its code without a link.
+    list(APPEND plant_edits [[lumivol/slices/CMakeLists.txt||target_sources(lumivol_slices PRIVATE $<TARGET_OBJECTS:lumivol_view>)]])
+    list(APPEND plant_refusals [[lumivol/slices links lumivol/view, which its arrows do not reach]])
 
   elseif("${case}" STREQUAL "CoreTestsOnTheWidgetSupport")
     list(APPEND plant_edits [[common/xml/CMakeLists.txt|norvane_add_tests(common_xml_tests CORE LIBS|norvane_add_tests(common_xml_tests LIBS]])

@@ -15,13 +15,16 @@ namespace {
 
 // The launcher is the one on PATH: each test puts a script of its own there, which
 // notes what it was asked and answers as a desktop would, and takes PATH back after.
+// PATH holds that folder alone, so that no test runs the machine's own launcher (where
+// a desktop is installed it would open the user's file manager), and the scripts name
+// the tools they run by their full paths.
 class QtDesktopServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_bin.isValid());
         m_oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(m_bin.path()) + ":/usr/bin:/bin");
+        qputenv("PATH", QFile::encodeName(m_bin.path()));
         m_shown = m_bin.filePath(QStringLiteral("shown.log"));
         QFile file(m_shown);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -82,7 +85,7 @@ TEST_F(QtDesktopServiceTest, TheLaunchersAnswerIsTheResult)
 TEST_F(QtDesktopServiceTest, AViewerInTheLaunchersForegroundCountsAsShownWithoutWaitingForIt)
 {
     WriteLauncher("echo $$ > '" + QFile::encodeName(m_bin.filePath(QStringLiteral("viewer.pid"))) +
-                  "'\nexec sleep 60");
+                  "'\nexec /bin/sleep 60");
     platform::QtDesktopService desktop;
     QElapsedTimer elapsed;
     elapsed.start();
