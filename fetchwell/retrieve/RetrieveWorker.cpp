@@ -35,7 +35,7 @@ private:
     void AfterSuccess();
     void ReportSuccess(const QString& shortfall);
     void ReportFailure(const DicomResult& result);
-    // true when the user ends the retrieval: Close, or its cancel or abort.
+    // true when the user ends the retrieval: the cancel or the abort of the Close command.
     bool StoppedByUser() const;
     // true when the receiver ended within the wait.
     bool WaitForReceiver();
@@ -163,8 +163,8 @@ void RetrieveRun::ReportSuccess(const QString& shortfall)
 {
     if (!shortfall.isEmpty()) {
         // The server's Success with a series short of objects: the same outcome as its
-        // 0xB000, and the user reads why.
-        Status(LoadFetchwellString(IDS_NOT_ALL_RETRIEVED) + QLatin1Char(' ') + shortfall);
+        // 0xB000; the program log says why (the status line holds one short line).
+        Status(IDS_NOT_ALL_RETRIEVED);
         Log("Unable to retrieve all files.");
         Log("Reason: %s", shortfall);
         return;
@@ -191,7 +191,7 @@ void RetrieveRun::ReportFailure(const DicomResult& result)
 
 bool RetrieveRun::StoppedByUser() const
 {
-    return Closing() || m_context.client.CancelRequested() || m_context.client.AbortRequested();
+    return m_context.client.CancelRequested() || m_context.client.AbortRequested();
 }
 
 // Created as the filed objects are: exclusively and never through a link, so a link

@@ -10,10 +10,10 @@
 // alone. A Success of the station is judged by what the receiver made of the series
 // (SeriesDelivery): the worker waits while the store association delivers, however
 // long after the Success, until the receiver ends it (a release, or its receive
-// time-out with no bytes coming); the user's Close, cancel or abort ends the wait
+// time-out with no bytes coming); the Close command's cancel or abort ends the wait
 // within a tenth of a second. Unless the association ended with a release and every
 // object announced and received was filed, the retrieval did not get all files (20063,
-// as a final 0xB000, followed by what fell short) and leaves no marker. After any
+// as a final 0xB000; the log's reason says what fell short) and leaves no marker. After any
 // other outcome the worker waits at most 5000 ms for the receiver, and a receiver still
 // running then is stopped, so that it files nothing more and frees its port.
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace fetchwell {
 
 namespace {
@@ -24,7 +26,6 @@ SeriesDelivery::SeriesDelivery(CStoreSCP& receiver, ReceiverState& state)
 SeriesDelivery::Wait SeriesDelivery::AwaitEnd(int announced, const std::function<bool()>& stopped,
                                               const std::function<void()>& waiting)
 {
-    const qint64 noAssociationLimitMs = qint64(m_receiver.ReceiveTimeoutSeconds()) * 1000;
     QElapsedTimer sinceAnswer;
     sinceAnswer.start();
     for (bool first = true;; first = false) {
@@ -35,12 +36,17 @@ SeriesDelivery::Wait SeriesDelivery::AwaitEnd(int announced, const std::function
         if (!m_receiver.AssociationTaken()) {
             if (announced == 0)
                 return Wait::kNoneAnnounced;
-            if (sinceAnswer.elapsed() >= noAssociationLimitMs)
+            if (sinceAnswer.elapsed() >= StartWaitMs())
                 return Wait::kNoneCame;
         }
         if (first)
             waiting();
     }
+}
+
+int SeriesDelivery::StartWaitMs() const
+{
+    return std::min(kStoreAssociationStartWaitMs, m_receiver.ReceiveTimeoutSeconds() * 1000);
 }
 
 QString SeriesDelivery::Shortfall(Wait wait, int announced) const
@@ -68,8 +74,8 @@ QString SeriesDelivery::AssociationShortfall(Wait wait) const
 {
     const int timeout = m_receiver.ReceiveTimeoutSeconds();
     if (wait == Wait::kNoneCame)
-        return QStringLiteral("The server's store association did not come within the receive time-out of %1 s.")
-            .arg(timeout);
+        return QStringLiteral("The server's store association did not begin within %1 s of its answer.")
+            .arg(StartWaitMs() / 1000);
     if (wait != Wait::kEnded || !m_receiver.AssociationTaken() || m_receiver.StoreFailed())
         return QString();
     const DicomResult end = m_receiver.AssociationEnd();

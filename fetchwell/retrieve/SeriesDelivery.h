@@ -8,8 +8,10 @@
 //
 // The waiting keeps no clock of its own while the association is open: the receiver
 // ends it itself once no bytes have come for its receive time-out, so objects that
-// still arrive are never cut off. Before the association comes, the wait is the same
-// receive time-out, counted from the station's answer.
+// still arrive are never cut off. A store association that has not begun by the
+// station's answer is waited for kStoreAssociationStartWaitMs (or the receive time-out
+// when that is shorter), counted from the answer, as long as the receiver was always
+// waited for after a retrieval.
 
 #include <QString>
 
@@ -20,13 +22,15 @@ namespace fetchwell {
 class CStoreSCP;
 struct ReceiverState;
 
+constexpr int kStoreAssociationStartWaitMs = 5000;
+
 class SeriesDelivery {
 public:
     // How the wait for the receiver ended.
     enum class Wait {
         kEnded,          // the receiver's association has ended (its event was set)
         kNoneAnnounced,  // no association came, and the station announced no object
-        kNoneCame,       // no association came within the receive time-out
+        kNoneCame,       // no association came within the start wait
         kStopped,        // the user ended the retrieval
     };
 
@@ -44,6 +48,7 @@ public:
 
 private:
     QString AssociationShortfall(Wait wait) const;
+    int StartWaitMs() const;
 
     CStoreSCP& m_receiver;
     ReceiverState& m_state;

@@ -274,12 +274,11 @@ TEST_F(RetrievalIntoReceiverTest, AnObjectTheReceiverTurnedAwayMakesNoSuccessWha
     };
     const Case cases[] = {
         {"nested too deep", Sent(AskedObjectTwo(), [](DcmDataset& d, QByteArray&) { NestSequences(d, 120); }),
-         kStoreCannotUnderstand, "Received dataset was refused.",
-         "Unable to retrieve all files for the study. 1 received object was refused or not filed."},
+         kStoreCannotUnderstand, "Received dataset was refused.", "Unable to retrieve all files for the study."},
         {"not the object its command announced",
          Sent(AskedObjectTwo(), [](DcmDataset&, QByteArray& announced) { announced += "9"; }),
          kStoreDataSetDoesNotMatchSopClass, "Dataset refused with status 0xa900",
-         "Unable to retrieve all files for the study. 1 received object was refused or not filed."},
+         "Unable to retrieve all files for the study."},
         {"that cannot be filed", blocked, -1, "Association aborted.",
          "Unable to save dataset. This may be because the Image Root Folder is not accessible. "},
     };
@@ -314,15 +313,16 @@ TEST_F(RetrievalIntoReceiverTest, AnObjectTheReceiverTurnedAwayMakesNoSuccessWha
 }
 
 // An archive answers Success with no sub-operation for a series it no longer holds:
-// the worker waits the receive time-out for a store association that may still come.
+// the worker waits a while (here the receive time-out, shorter than 5 s) for a store
+// association that may still come.
 TEST_F(RetrievalIntoReceiverTest, ASuccessThatDeliversNothingIsNotARetrievalAndEndsTheReceiver)
 {
     parameters.receiveTimeoutSeconds = 2;
     ASSERT_TRUE(StartReceiver().Ok());
     Retrieve({{}, nullptr, false});
-    const char* why = "No object of the series was received. The server's store association did not come within "
-                      "the receive time-out of 2 s.";
-    EXPECT_EQ(reports.lastStatus().toStdString(), std::string("Unable to retrieve all files for the study. ") + why);
+    const char* why = "No object of the series was received. The server's store association did not begin within "
+                      "2 s of its answer.";
+    EXPECT_EQ(reports.lastStatus().toStdString(), "Unable to retrieve all files for the study.");
     EXPECT_FALSE(reports.postClose);
     EXPECT_TRUE(LogHasInOrder({"Unable to retrieve all files.", QStringLiteral("Reason: ") + why}));
     EXPECT_TRUE(FiledFiles().isEmpty());
@@ -338,23 +338,22 @@ TEST_F(RetrievalIntoReceiverTest, ASuccessBeforeTheLastObjectsIsJudgedWhenTheirA
     SampleObject third = AskedObjectTwo();
     third.sopInstanceUid = "1.2.826.0.1.3680043.10.1321.7.3";
     third.seed = 3;
-    const char* notAll = "Unable to retrieve all files for the study. ";
     struct Case {
         const char* name;
         Delivery delivery;
         int receiveTimeoutSeconds;
         int filed;
-        std::string status;  // empty: a success
+        const char* reason;  // null: a success
     };
     const Case cases[] = {
         // The last two 3 s apart, 6 s after the answer in all: longer than the old 5 s wait.
         {"late, each within the time-out", {{AskedObject()}, nullptr, false, {AskedObjectTwo(), third}, 3000, 3},
-         5, 3, ""},
+         5, 3, nullptr},
         {"held open past the time-out", {{AskedObject(), AskedObjectTwo()}, nullptr, true, {}, 0, 3}, 2, 2,
-         std::string(notAll) + "2 of 3 objects of the series were filed. The server's store association was still "
-                                "open when the receive time-out of 2 s ran out."},
+         "2 of 3 objects of the series were filed. The server's store association was still open when the receive "
+         "time-out of 2 s ran out."},
         {"released short of the count", {{AskedObject(), AskedObjectTwo()}, nullptr, false, {}, 0, 3}, 2, 2,
-         std::string(notAll) + "2 of 3 objects of the series were filed."},
+         "2 of 3 objects of the series were filed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,15 +370,16 @@ TEST_F(RetrievalIntoReceiverTest, ASuccessBeforeTheLastObjectsIsJudgedWhenTheirA
         EXPECT_EQ(files.filter(".dcm").size(), c.filed);
         const QStringList messages = LogMessages().mid(logBefore);
         const QString shown = messages.join("\n");
-        if (c.status.empty()) {
+        if (!c.reason) {
             EXPECT_EQ(reports.lastStatus().toStdString(), "Study was retrieved successfully.");
             EXPECT_TRUE(files.contains(asked + "/ZuduzEzu7.bin"));
             EXPECT_TRUE(reports.postClose);
         } else {
-            EXPECT_EQ(reports.lastStatus().toStdString(), c.status);
+            EXPECT_EQ(reports.lastStatus().toStdString(), "Unable to retrieve all files for the study.");
             EXPECT_FALSE(files.contains(asked + "/ZuduzEzu7.bin"));
             EXPECT_FALSE(reports.postClose);
-            EXPECT_EQ(messages.filter("Reason: " + reports.lastStatus().mid(int(strlen(notAll)))).size(), 1)
+            const int unable = int(messages.indexOf(QRegularExpression(".* Unable to retrieve all files\\.$")));
+            EXPECT_TRUE(messages.value(unable + 1).endsWith(QStringLiteral(" Reason: ") + c.reason))
                 << shown.toStdString();
         }
         if (!c.delivery.late.empty() || c.delivery.keepOpen) {
@@ -396,7 +396,7 @@ TEST_F(RetrievalIntoReceiverTest, ASuccessBeforeTheLastObjectsIsJudgedWhenTheirA
     }
 }
 
-// The user's Close (its cancel, then its abort) ends the wait for a delivery at once:
+// The Close command's cancel, or its abort, ends the wait for a delivery at once:
 // no success, no marker, and the receiver is over.
 TEST_F(RetrievalIntoReceiverTest, TheUserEndsTheWaitForLateObjectsAtOnce)
 {
@@ -406,12 +406,10 @@ TEST_F(RetrievalIntoReceiverTest, TheUserEndsTheWaitForLateObjectsAtOnce)
     } stops[] = {
         {"cancel", [this] { client->Cancel(); }},
         {"abort", [this] { client->Abort(); }},
-        {"close", [this] { closing = true; }},
     };
     parameters.receiveTimeoutSeconds = 30;
     for (const auto& s : stops) {
         SCOPED_TRACE(s.name);
-        closing = false;
         const int logBefore = int(LogMessages().size());
         settings.port = 0;
         ASSERT_TRUE(StartReceiver().Ok());
