@@ -75,7 +75,7 @@ void RetrieveRun::Run()
     Log("Starting retrieval process.");
     if (m_request.receiver) {
         m_request.receiver->ExpectSeries(m_request.seriesInstanceUid);
-        m_delivery.emplace(*m_request.receiver, m_context.receiverState);
+        m_delivery.emplace(*m_request.receiver, m_context.receiverState, kReceiverEndWaitMs);
     }
     if (!m_request.station.found) {
         Status(IDS_NO_STATION_CONFIGURATION, true);

@@ -17,8 +17,8 @@ constexpr int kWaitSliceMs = 100;
 
 }  // namespace
 
-SeriesDelivery::SeriesDelivery(CStoreSCP& receiver, ReceiverState& state)
-    : m_receiver(receiver), m_state(state), m_filedBefore(receiver.FiledObjects()),
+SeriesDelivery::SeriesDelivery(CStoreSCP& receiver, ReceiverState& state, int startWaitMs)
+    : m_receiver(receiver), m_state(state), m_startWaitMs(startWaitMs), m_filedBefore(receiver.FiledObjects()),
       m_unfiledBefore(receiver.UnfiledObjects())
 {
 }
@@ -46,7 +46,7 @@ SeriesDelivery::Wait SeriesDelivery::AwaitEnd(int announced, const std::function
 
 int SeriesDelivery::StartWaitMs() const
 {
-    return std::min(kStoreAssociationStartWaitMs, m_receiver.ReceiveTimeoutSeconds() * 1000);
+    return std::min(m_startWaitMs, m_receiver.ReceiveTimeoutSeconds() * 1000);
 }
 
 QString SeriesDelivery::Shortfall(Wait wait, int announced) const

@@ -9,9 +9,9 @@
 // The waiting keeps no clock of its own while the association is open: the receiver
 // ends it itself once no bytes have come for its receive time-out, so objects that
 // still arrive are never cut off. A store association that has not begun by the
-// station's answer is waited for kStoreAssociationStartWaitMs (or the receive time-out
-// when that is shorter), counted from the answer, as long as the receiver was always
-// waited for after a retrieval.
+// station's answer is waited for as long as the worker waits for its receiver after
+// any other outcome (or the receive time-out when that is shorter), counted from the
+// answer.
 
 #include <QString>
 
@@ -21,8 +21,6 @@ namespace fetchwell {
 
 class CStoreSCP;
 struct ReceiverState;
-
-constexpr int kStoreAssociationStartWaitMs = 5000;
 
 class SeriesDelivery {
 public:
@@ -35,7 +33,8 @@ public:
     };
 
     // Before the C-MOVE: notes what the receiver had filed and turned away so far.
-    SeriesDelivery(CStoreSCP& receiver, ReceiverState& state);
+    // `startWaitMs` bounds the wait for a store association that has not begun.
+    SeriesDelivery(CStoreSCP& receiver, ReceiverState& state, int startWaitMs);
 
     // After the station's Success, on the worker's thread. `announced` is the station's
     // count of objects (-1: unknown). `stopped` is asked every 100 ms; `waiting` runs
@@ -52,6 +51,7 @@ private:
 
     CStoreSCP& m_receiver;
     ReceiverState& m_state;
+    int m_startWaitMs;
     int m_filedBefore = 0;
     int m_unfiledBefore = 0;
 };
