@@ -28,8 +28,8 @@ SeriesDelivery::Wait SeriesDelivery::AwaitEnd(int announced, const std::function
 {
     QElapsedTimer sinceAnswer;
     sinceAnswer.start();
-    for (bool first = true;; first = false) {
-        if (m_state.event.wait(first ? 0 : kWaitSliceMs))
+    for (int slice = 0;; ++slice) {
+        if (m_state.event.wait(kWaitSliceMs))
             return Wait::kEnded;
         if (stopped())
             return Wait::kStopped;
@@ -39,7 +39,7 @@ SeriesDelivery::Wait SeriesDelivery::AwaitEnd(int announced, const std::function
             if (sinceAnswer.elapsed() >= StartWaitMs())
                 return Wait::kNoneCame;
         }
-        if (first)
+        if (slice == 0)
             waiting();
     }
 }

@@ -38,7 +38,7 @@ public:
 
     // After the station's Success, on the worker's thread. `announced` is the station's
     // count of objects (-1: unknown). `stopped` is asked every 100 ms; `waiting` runs
-    // once when the receiver has not ended at the first look.
+    // once when the receiver has not ended within the first 100 ms.
     Wait AwaitEnd(int announced, const std::function<bool()>& stopped, const std::function<void()>& waiting);
 
     // Why the delivery falls short of the series, for the log and the status line;
