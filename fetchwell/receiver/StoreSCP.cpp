@@ -52,6 +52,12 @@ ReceiverSettings CStoreSCP::Settings() const
     return m_settings;
 }
 
+DicomResult CStoreSCP::AssociationEnd() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_associationEnd;
+}
+
 void CStoreSCP::Stop()
 {
     m_bStop.store(true);
@@ -180,11 +186,15 @@ int CStoreSCP::StartThread()
     QString seriesFolder;
     // On a deep stack the data sets are parsed where they arrive: no hand-over to
     // another thread for each object.
-    Guarded([&] {
+    const bool received = Guarded([&] {
         const auto receive = [&] { ReceiveAssociation(objectIndex, seriesFolder); };
         if (!RunOnDeepStack(receive))
             receive();
     });
+    if (!received) {
+        const DicomResult failed(kDicomAbortedHere, QStringLiteral("The receiver ended by an error"));
+        Guarded([&] { KeepAssociationEnd(failed, true); });
+    }
     m_state.running.store(0);
     Guarded([&] { WriteStudyState(seriesFolder, objectIndex); });
     EndThread();
@@ -193,15 +203,28 @@ int CStoreSCP::StartThread()
 
 void CStoreSCP::ReceiveAssociation(int& objectIndex, QString& seriesFolder)
 {
-    bool leave = false;
-    while (!leave) {
+    for (;;) {
         QByteArray sopClass;
         DicomMessage message;
         const DicomResult result = readMessage(sopClass, message);
-        leave = ActOn(result, message, sopClass, objectIndex, seriesFolder);
-        leave = leave || m_state.running.load() != 1 || m_bStop.load();
+        const bool ended = ActOn(result, message, sopClass, objectIndex, seriesFolder);
         m_log.Flush();
+        if (ended || m_state.running.load() != 1 || m_bStop.load()) {
+            KeepAssociationEnd(result, ended);
+            return;
+        }
     }
+}
+
+void CStoreSCP::KeepAssociationEnd(const DicomResult& last, bool endedByIt)
+{
+    DicomResult end = last;
+    if (!endedByIt && m_bStoreFailed.load())
+        end = DicomResult(kDicomAbortedHere, m_notFiled.reason);
+    else if (!endedByIt)
+        end = DicomResult(kDicomStopped, QStringLiteral("The receiver was stopped"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_associationEnd = end;
 }
 
 DicomResult CStoreSCP::readMessage(QByteArray& sopClass, DicomMessage& message)
@@ -231,6 +254,7 @@ bool CStoreSCP::ActOn(const DicomResult& result, DicomMessage& message, const QB
 {
     switch (result.Code()) {
     case kDicomAssociationRequest:
+        m_bAssociationTaken.store(true);
         seriesFolder.clear();
         m_log.Write("Association Request Received from server");
         LogNegotiatedContexts();

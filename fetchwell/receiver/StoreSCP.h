@@ -26,7 +26,9 @@
 // next retrieval can start a receiver of its own.
 //
 // A retrieval names its series (ExpectSeries): objects of any other series are
-// answered with kStoreNotRequested and not filed.
+// answered with kStoreNotRequested and not filed. It learns from the receiver whether
+// its association has come (AssociationTaken) and, once the state's event is set, how
+// that association ended (AssociationEnd): only a release is a whole delivery.
 
 #include "fetchwell/net/AcceptorTable.h"
 #include "fetchwell/net/DicomAcceptor.h"
@@ -100,6 +102,14 @@ public:
     // Any thread: the receiver ends at once, also in the middle of an object or of an
     // association request.
     void Stop();
+    // Any thread: an association has been accepted (it may have ended since).
+    bool AssociationTaken() const { return m_bAssociationTaken.load(); }
+    // Any thread, after the state's event: the result that ended the association:
+    // kDicomReleaseRequest for a release, else the end (a time-out, an abort, a reset,
+    // the peer refused, kDicomStopped) with its cause. kDicomOk while none has ended.
+    DicomResult AssociationEnd() const;
+    // Seconds without any received bytes after which the receiver ends its association.
+    int ReceiveTimeoutSeconds() const { return m_parameters.receiveTimeoutSeconds; }
 
 private:
     // Result of StoreDataset for an object that was not filed.
@@ -126,6 +136,8 @@ private:
     // Acts on one result of the read loop; true when the loop ends.
     bool ActOn(const DicomResult& result, DicomMessage& message, const QByteArray& sopClass, int& objectIndex,
                QString& seriesFolder);
+    // `last` is the result of the loop's last read; `endedByIt` when that read ended it.
+    void KeepAssociationEnd(const DicomResult& last, bool endedByIt);
     void LogNegotiatedContexts();
     void HandleData(DicomMessage& message, const QByteArray& sopClass, int objectIndex, QString& seriesFolder);
     // Files one object and answers it: 0 (or the result of sending the response) when
@@ -137,8 +149,9 @@ private:
     ReceiverState& m_state;
     ObjectIntake m_objects;
     AssociationParameters m_parameters;
-    mutable std::mutex m_mutex;  // guards the settings
+    mutable std::mutex m_mutex;  // guards the settings and the association's end
     ReceiverSettings m_settings;
+    DicomResult m_associationEnd;
     // Closed (reset) when the thread ends; other threads reach it only under the lock.
     mutable std::mutex m_acceptorMutex;
     std::unique_ptr<DicomAcceptor> m_acceptor;
@@ -147,6 +160,7 @@ private:
     FilingOutcome m_notFiled;  // of the last object that aborted the association
     std::atomic<bool> m_bStoreFailed{false};
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bAssociationTaken{false};
 };
 
 }  // namespace fetchwell

@@ -7,6 +7,8 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
+#include <algorithm>
+
 using common::CDicomCharacterRepertoire;
 using common::FindCharacterRepertoire;
 using common::g_pDicomCRDefault;
@@ -58,6 +60,7 @@ void CRetrieveClient::ResetSignals()
 void CRetrieveClient::StartRetrieval()
 {
     m_lastErrorText.clear();
+    m_announced = -1;
 }
 
 void CRetrieveClient::Cancel()
@@ -106,6 +109,14 @@ void CRetrieveClient::TakeCounters(const DicomCommand& command)
         m_counters.warning = *command.warning;
 }
 
+void CRetrieveClient::TakeAnnouncement(const DicomCommand& command)
+{
+    if (!command.remaining && !command.completed && !command.warning)
+        return;
+    const int announced = command.remaining.value_or(0) + command.completed.value_or(0) + command.warning.value_or(0);
+    m_announced = std::max(m_announced, announced);
+}
+
 DicomResult CRetrieveClient::Finish(const DicomResult& result)
 {
     if (m_requester.HasAssociation())
@@ -132,6 +143,7 @@ DicomResult CRetrieveClient::ReadMoveResponses()
             return DicomResult(kSubOperationsFailed, read.Reason());
         }
         const quint16 status = *read.Status();
+        TakeAnnouncement(message.command);
         const DicomResult final = DicomResult(status, read.Condition()).WithStatus(status);
         if (IsPending(status)) {
             TakeCounters(message.command);

@@ -51,24 +51,32 @@ public:
     // Any thread: the worker's read ends within a read slice; the association is aborted.
     void Abort();
     bool AbortRequested() const { return m_signals.Aborted(); }
+    bool CancelRequested() const { return m_signals.Cancelled(); }
     // Before a retrieval, on the thread that starts it while none runs: forgets earlier
     // cancel and abort. A cancel or abort after this ends the retrieval that follows.
     void ResetSignals();
-    // The worker's thread, when a retrieval starts: forgets the last error text.
+    // The worker's thread, when a retrieval starts: forgets the last error text and the
+    // objects announced.
     void StartRetrieval();
 
     // The explanation of the last failed retrieval ("Move destination unknown.", an
     // Error Comment, ...); empty after a retrieval without one.
     QString GetLastErrorText() const { return m_lastErrorText; }
     MoveCounters Counters() const { return m_counters; }
+    // The objects that the station said it sends in this retrieval: the largest sum of
+    // remaining, completed and warning sub-operations of any response, pending or final;
+    // -1 when no response carried them.
+    int AnnouncedObjects() const { return m_announced; }
 
 private:
     void TakeCounters(const DicomCommand& command);
+    void TakeAnnouncement(const DicomCommand& command);
     DicomResult Finish(const DicomResult& result);
 
     DicomRequester m_requester;
     const common::CDicomCharacterRepertoire* m_repertoire = nullptr;
     MoveCounters m_counters;
+    int m_announced = -1;
     QString m_lastErrorText;
     OperationSignals m_signals;
 };

@@ -7,9 +7,12 @@
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/retrieve/RetrieveClient.h"
+#include "fetchwell/retrieve/SeriesDelivery.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace fetchwell {
 
@@ -29,10 +32,11 @@ public:
 private:
     bool Connect();
     void Move();
-    void ReportSuccess();
+    void AfterSuccess();
+    void ReportSuccess(const QString& shortfall);
     void ReportFailure(const DicomResult& result);
-    // Why the receiver's side of a Success falls short; empty when it does not.
-    QString IncompleteDelivery() const;
+    // true when the user ends the retrieval: the cancel or the abort of the Close command.
+    bool StoppedByUser() const;
     // true when the receiver ended within the wait.
     bool WaitForReceiver();
     void EndReceiver();
@@ -61,9 +65,7 @@ private:
     const RetrieveWorkerContext& m_context;
     bool m_complete = false;
     bool m_receiverEnded = false;
-    // The receiver's counts before the C-MOVE.
-    int m_filedBefore = 0;
-    int m_unfiledBefore = 0;
+    std::optional<SeriesDelivery> m_delivery;  // with a receiver
 };
 
 void RetrieveRun::Run()
@@ -73,8 +75,7 @@ void RetrieveRun::Run()
     Log("Starting retrieval process.");
     if (m_request.receiver) {
         m_request.receiver->ExpectSeries(m_request.seriesInstanceUid);
-        m_filedBefore = m_request.receiver->FiledObjects();
-        m_unfiledBefore = m_request.receiver->UnfiledObjects();
+        m_delivery.emplace(*m_request.receiver, m_context.receiverState, kReceiverEndWaitMs);
     }
     if (!m_request.station.found) {
         Status(IDS_NO_STATION_CONFIGURATION, true);
@@ -129,23 +130,43 @@ void RetrieveRun::Move()
     const DicomResult result =
         m_context.client.MoveSeries(m_request.studyInstanceUid, m_request.seriesInstanceUid, m_request.localAe);
     if (result.Ok()) {
-        // What the receiver made of the delivery is whole once its association has
-        // ended: an object it turned away at the last moment counts too.
-        m_receiverEnded = WaitForReceiver();
-        ReportSuccess();
+        AfterSuccess();
     } else {
         ReportFailure(result);
         m_receiverEnded = WaitForReceiver();
     }
 }
 
-void RetrieveRun::ReportSuccess()
+// What the receiver made of the delivery is whole once its association has ended: an
+// object that arrives after the server's answer, or that the receiver turns away at the
+// last moment, counts too.
+void RetrieveRun::AfterSuccess()
 {
-    const QString incomplete = IncompleteDelivery();
-    if (!incomplete.isEmpty()) {
+    if (!m_delivery) {
+        m_receiverEnded = WaitForReceiver();
+        ReportSuccess(QString());
+        return;
+    }
+    const int announced = m_context.client.AnnouncedObjects();
+    const SeriesDelivery::Wait wait = m_delivery->AwaitEnd(
+        announced, [this] { return StoppedByUser(); },
+        [this] { Log("Waiting for the receiver to finish receiving the series."); });
+    m_receiverEnded = wait == SeriesDelivery::Wait::kEnded;
+    if (wait == SeriesDelivery::Wait::kStopped) {
+        Log("Retrieval is cancelled by user.");
+        return;
+    }
+    ReportSuccess(m_delivery->Shortfall(wait, announced));
+}
+
+void RetrieveRun::ReportSuccess(const QString& shortfall)
+{
+    if (!shortfall.isEmpty()) {
+        // The server's Success with a series short of objects: the same outcome as its
+        // 0xB000; the program log says why (the status line holds one short line).
         Status(IDS_NOT_ALL_RETRIEVED);
         Log("Unable to retrieve all files.");
-        Log("Reason: %s", incomplete);
+        Log("Reason: %s", shortfall);
         return;
     }
     Status(IDS_RETRIEVED);
@@ -168,20 +189,9 @@ void RetrieveRun::ReportFailure(const DicomResult& result)
     LogReason(result);
 }
 
-// The archive's Success speaks for what it sent, not for what was kept.
-QString RetrieveRun::IncompleteDelivery() const
+bool RetrieveRun::StoppedByUser() const
 {
-    if (!m_request.receiver)
-        return QString();
-    const int unfiled = m_request.receiver->UnfiledObjects() - m_unfiledBefore;
-    if (unfiled == 1)
-        return QStringLiteral("1 received object was refused or not filed.");
-    if (unfiled > 1)
-        return QStringLiteral("%1 received objects were refused or not filed.").arg(unfiled);
-    // An archive answers Success for a series it no longer holds.
-    if (m_request.receiver->FiledObjects() == m_filedBefore)
-        return QStringLiteral("No object of the series was received.");
-    return QString();
+    return m_context.client.CancelRequested() || m_context.client.AbortRequested();
 }
 
 // Created as the filed objects are: exclusively and never through a link, so a link

@@ -1,17 +1,21 @@
 #pragma once
 // The retrieve worker: connects to the chosen station, moves the selected series to
 // the program's own receiver, reports the outcome in the status line and the program
-// log, waits for the receiver to end its association (at most 5000 ms on the event of
-// the receiver's state) and reports objects it could not store (string 20100). After a
-// success it leaves the empty marker "ZuduzEzu7.bin" in the series folder that the
-// receiver filed into during this retrieval (none when nothing was filed).
+// log, waits for the receiver to end its association and reports objects it could not
+// store (string 20100). After a success it leaves the empty marker "ZuduzEzu7.bin" in
+// the series folder that the receiver filed into during this retrieval (none when
+// nothing was filed).
 //
 // The receiver serves this retrieval only: it files objects of the requested series
-// alone, and a receiver still running when the retrieval has ended (an idle delivery,
-// or none at all) is stopped. A Success is judged once the receiver's association has
-// ended (within the same wait): when the receiver filed nothing, or refused or could
-// not file any object it received, the retrieval did not get all files (20063, as a
-// final 0xB000) and leaves no marker, whatever the archive answered.
+// alone. A Success of the station is judged by what the receiver made of the series
+// (SeriesDelivery): the worker waits while the store association delivers, however
+// long after the Success, until the receiver ends it (a release, or its receive
+// time-out with no bytes coming); the Close command's cancel or abort ends the wait
+// within a tenth of a second. Unless the association ended with a release and every
+// object announced and received was filed, the retrieval did not get all files (20063,
+// as a final 0xB000; the log's reason says what fell short) and leaves no marker. After any
+// other outcome the worker waits at most 5000 ms for the receiver, and a receiver still
+// running then is stopped, so that it files nothing more and frees its port.
 
 #include "fetchwell/query/QueryRequest.h"
 

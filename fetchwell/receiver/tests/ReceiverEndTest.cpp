@@ -1,15 +1,20 @@
 // How a receiver thread ends and what the next retrieval finds afterwards: the flag,
-// the event and the port after an exception, the signal of an old receiver against
-// the start of a new one, and frames the JPEG decoders could not read back.
+// the event and the port after an exception, how its association ended, the signal of
+// an old receiver against the start of a new one, and frames the JPEG decoders could
+// not read back.
 
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
+#include "StorePeer.h"
 
 #include "fetchwell/receiver/ReceivedObjectFiler.h"
 #include "testsupport/TestSupport.h"
 
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <QTcpServer>
 
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -58,6 +63,7 @@ TEST_F(ReceiverEndTest, AnExceptionEndsTheThreadWithTheEventTheFlagAndThePortFre
     EXPECT_EQ(receiver->ListeningPort(), 0);
     EXPECT_TRUE(LogHasInOrder({"Received Image 0", "C-Store SCP ended by an error: std::bad_alloc"}));
     EXPECT_EQ(FiledFiles().size(), 1);
+    EXPECT_EQ(receiver->AssociationEnd().Code(), quint32(kDicomReleaseRequest));  // the throw came after it
 
     // The port is free while the old receiver object still exists: the next one binds it.
     const int freedPort = port;
@@ -71,6 +77,35 @@ TEST_F(ReceiverEndTest, AnExceptionEndsTheThreadWithTheEventTheFlagAndThePortFre
     StoreOneObject();
     ASSERT_TRUE(WaitForReceiver());
     EXPECT_EQ(FiledFiles().size(), 2);
+}
+
+// What a retrieval reads once the receiver has ended: that an association came, and
+// how it ended; only a release means that the peer sent all it meant to.
+TEST_F(ReceiverEndTest, TheReceiverKeepsHowItsAssociationEnded)
+{
+    parameters.receiveTimeoutSeconds = 1;
+    const struct {
+        const char* name;
+        std::function<void(StorePeer&)> end;
+        quint32 code;
+    } ends[] = {
+        {"release", [](StorePeer& peer) { peer.Release(); }, kDicomReleaseRequest},
+        {"silence past the receive time-out", [](StorePeer&) {}, kDicomReceiveTimeout},
+        {"stop", [this](StorePeer&) { receiver->Stop(); }, kDicomStopped},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        settings.port = 0;
+        ASSERT_TRUE(StartReceiver().Ok());
+        EXPECT_FALSE(receiver->AssociationTaken());
+        StorePeer peer(port, "FETCHWELL", UID_CTImageStorage, UID_LittleEndianExplicitTransferSyntax);
+        ASSERT_TRUE(peer.Associated());
+        WAIT_UNTIL(receiver->AssociationTaken(), 10000);
+        e.end(peer);
+        ASSERT_TRUE(WaitForReceiver(10000));
+        EXPECT_EQ(receiver->AssociationEnd().Code(), e.code);
+        receiver.reset();
+    }
 }
 
 // The Retrieve command's order: the old receiver is deleted (joined), then the new one

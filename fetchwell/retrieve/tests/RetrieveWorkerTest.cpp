@@ -107,6 +107,31 @@ TEST_F(RetrieveWorkerTest, MovesTheSeriesToItselfAndFollowsThePendingResponses)
                                "Study was retrieved successfully."}));
 }
 
+// The objects the archive announces, against which a Success is checked: the largest
+// count of any response, pending or final (an archive may answer Success before it
+// has sent them all), and none from a retrieval before.
+TEST_F(RetrieveWorkerTest, TheClientKeepsTheLargestCountOfObjectsAnyResponseAnnounced)
+{
+    PeerResponse finalWithCounts = Final();
+    finalWithCounts.completed = 5;
+    const struct {
+        std::vector<PeerResponse> responses;
+        int announced;
+    } cases[] = {
+        {{Pending(3, 1), Pending(2, 2), Final()}, 4},
+        {{Pending(7, 1), finalWithCounts}, 8},
+        {{finalWithCounts}, 5},
+        {{Final()}, -1},  // no counts at all
+    };
+    CRetrieveClient client;  // one client for all: each retrieval starts afresh
+    for (const auto& c : cases) {
+        ScriptedPeer peer([&](const RecordedRequest&) { return c.responses; });
+        RecordingReports reports;
+        Run(RequestTo(peer.port()), client, reports);
+        EXPECT_EQ(client.AnnouncedObjects(), c.announced);
+    }
+}
+
 TEST_F(RetrieveWorkerTest, FinalStatusesShowTheirTexts)
 {
     struct Case {
