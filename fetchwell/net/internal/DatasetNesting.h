@@ -19,11 +19,16 @@ namespace fetchwell {
 
 // Data sets nested deeper than this are refused; real objects stay far below it.
 constexpr int kMaxSequenceNesting = 100;
+// Data sets with an item (or a top level) whose elements come at or below an earlier
+// element of theirs more often than this are refused: DCMTK's parser spends time in the
+// item's size on each. Real objects have a few at most.
+constexpr int kMaxElementsOutOfOrder = 16;
 
 enum class NestingScan {
     kWithinLimit,
     kTooDeep,     // some sequence lies more than `limit` sequences deep
     kUnreadable,  // the parser would fail on it: it is not handed to the parser either
+    kOutOfOrder,  // an item's elements leave ascending tag order too often
 };
 
 struct NestingVerdict {

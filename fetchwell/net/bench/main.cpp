@@ -1,0 +1,215 @@
+// The time from a received data set's bytes to its parse or its refusal, by shape and
+// size: what the receiver and the requester's responses spend before a data set is
+// filed or refused. Shapes that cost DCMTK's parser, or a walk over what it read, more
+// than linear time:
+//   wide items      one sequence of N empty items
+//   many elements   N elements in ascending order (the plain shape, for reference)
+//   descending      N elements in descending order
+//   creator last    a private creator with the highest tag, then N private elements
+//   many creators   N/2 private creators, then N/2 private elements after them
+// For each shape and size it prints the median time, the time a byte, and that time a
+// byte against the smallest size of the same shape: flat for linear growth. With
+// --against, the same cases are timed by another build's benchmark (one built from an
+// older commit) in alternating rounds, and the ratios of the two stand side by side.
+//
+//   fetchwell_parse_bench [--sizes 10000,20000,40000] [--rounds 3] [--against PROGRAM]
+
+#include "DcmtkDataSetParser.h"
+#include "ReceivedBytes.h"
+
+#include "fetchwell/net/DeepStack.h"
+#include "testsupport/benchmark/CommandLine.h"
+#include "testsupport/benchmark/Median.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace fetchwell;
+
+namespace {
+
+// Explicit VR Little Endian, written by hand: DCMTK's writer would sort the elements.
+QByteArray U16(quint16 value)
+{
+    return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
+}
+
+QByteArray U32(quint32 value)
+{
+    return U16(quint16(value & 0xFFFF)) + U16(quint16(value >> 16));
+}
+
+QByteArray Element(quint16 group, quint16 element, const char* vr, const QByteArray& value)
+{
+    return U16(group) + U16(element) + QByteArray(vr, 2) + U16(quint16(value.size())) + value;
+}
+
+// The N-th of a run of distinct ascending public tags that no dictionary knows.
+QByteArray NumberedElement(int n)
+{
+    return Element(quint16(0x1000 + 2 * (n / 0x8000)), quint16(0x0100 + n % 0x8000), "UL", U32(quint32(n)));
+}
+
+QByteArray WideItems(int count)
+{
+    QByteArray items;
+    items.reserve(count * 8);
+    for (int i = 0; i < count; ++i)
+        items += U16(0xFFFE) + U16(0xE000) + U32(0);
+    return U16(0x0008) + U16(0x1115) + "SQ" + U16(0) + U32(0xFFFFFFFFu) + items + U16(0xFFFE) + U16(0xE0DD) + U32(0);
+}
+
+QByteArray ManyElements(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += NumberedElement(i);
+    return bytes;
+}
+
+QByteArray Descending(int count)
+{
+    QByteArray bytes;
+    for (int i = count - 1; i >= 0; --i)
+        bytes += NumberedElement(i);
+    return bytes;
+}
+
+QByteArray CreatorLast(int count)
+{
+    QByteArray bytes = Element(0x0011, 0x0010, "LO", "LAST");
+    for (int i = 0; i < count; ++i)
+        bytes += Element(0x0009, quint16(0x1000 + i % 0xF000), "UL", U32(quint32(i)));
+    return bytes;
+}
+
+QByteArray ManyCreators(int count)
+{
+    QByteArray bytes;
+    const int creators = count / 2;
+    quint16 group = 0x0009;
+    for (int i = 0; i < creators; ++i) {
+        group = quint16(0x0009 + 2 * (i / 240));
+        bytes += Element(group, quint16(0x0010 + i % 240), "LO", "MAKER" + QByteArray::number(i % 10));
+    }
+    for (int i = 0; i < count - creators; ++i)
+        bytes += Element(group, quint16(0x1000 + i % 0xF000), "UL", U32(quint32(i)));
+    return bytes;
+}
+
+const std::map<std::string, std::function<QByteArray(int)>>& Shapes()
+{
+    static const std::map<std::string, std::function<QByteArray(int)>> shapes = {
+        {"wide items", WideItems},   {"many elements", ManyElements}, {"descending", Descending},
+        {"creator last", CreatorLast}, {"many creators", ManyCreators},
+    };
+    return shapes;
+}
+
+const char* const kShapeOrder[] = {"many elements", "wide items", "descending", "creator last", "many creators"};
+
+// Milliseconds from the bytes to the data set parsed or refused, and dropped: on a deep
+// stack, where the receiver and the requesters read their associations.
+double TimeParse(const QByteArray& bytes, bool& filed)
+{
+    ReceivedBytes received;
+    received.Start(std::uint64_t(bytes.size()));
+    received.Append(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()));
+    QElapsedTimer timer;
+    timer.start();
+    RunOnDeepStack([&] {
+        std::unique_ptr<DcmDataset> dataset;
+        filed = ParseDataSet(received, EXS_LittleEndianExplicit, dataset).good();
+    });
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The child of --against: "--case SHAPE SIZE" prints the milliseconds of one parse.
+int RunCase(const std::string& shape, int size)
+{
+    const auto found = Shapes().find(shape);
+    if (found == Shapes().end())
+        return 2;
+    bool filed = false;
+    const double ms = TimeParse(found->second(size), filed);
+    std::printf("%.3f %d\n", ms, filed ? 1 : 0);
+    return 0;
+}
+
+// The other build's milliseconds for one case; negative when it failed.
+double TimeOther(const QString& program, const std::string& shape, int size)
+{
+    QProcess child;
+    child.start(program, {"--case", QString::fromStdString(shape), QString::number(size)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1.0;
+    return QString::fromLatin1(child.readAllStandardOutput()).split(' ').value(0).toDouble();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // DCMTK warns about every element out of order: thousands of lines.
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+    if (argc == 4 && std::string(argv[1]) == "--case")
+        return RunCase(argv[2], std::atoi(argv[3]));
+
+    std::vector<int> sizes = {10000, 20000, 40000};
+    int rounds = 3;
+    QString against;
+    bench::CommandLine line;
+    line.option("--sizes", "N,N,...", bench::numbers(sizes, 1), "elements (or items) of each shape");
+    line.option("--rounds", "N", bench::number(rounds, 1), "rounds, the median is printed");
+    line.option("--against", "PROGRAM", bench::text(against), "another build's fetchwell_parse_bench, timed "
+                                                              "in alternating rounds");
+    if (!line.read(argc, argv))
+        return line.exitStatus();
+
+    std::printf("%-14s %8s %10s %10s %10s %8s", "shape", "size", "bytes", "ms", "ns/byte", "growth");
+    if (!against.isEmpty())
+        std::printf(" %10s %10s %8s", "other ms", "other ns/B", "this/other");
+    std::printf("  outcome\n");
+    for (const char* shape : kShapeOrder) {
+        double firstPerByte = 0, otherFirstPerByte = 0;
+        for (int size : sizes) {
+            const QByteArray bytes = Shapes().at(shape)(size);
+            std::vector<double> own, other, ratios;
+            bool filed = false;
+            for (int round = 0; round < rounds; ++round) {
+                own.push_back(TimeParse(bytes, filed));
+                if (!against.isEmpty()) {
+                    other.push_back(TimeOther(against, shape, size));
+                    ratios.push_back(own.back() / other.back());
+                }
+            }
+            const double ms = bench::median(own);
+            const double perByte = ms * 1e6 / bytes.size();
+            if (firstPerByte == 0)
+                firstPerByte = perByte;
+            std::printf("%-14s %8d %10d %10.2f %10.2f %7.2fx", shape, size, int(bytes.size()), ms, perByte,
+                        perByte / firstPerByte);
+            if (!against.isEmpty()) {
+                const double otherPerByte = bench::median(other) * 1e6 / bytes.size();
+                if (otherFirstPerByte == 0)
+                    otherFirstPerByte = otherPerByte;
+                std::printf(" %10.2f %10.2f %8.3f", bench::median(other), otherPerByte, bench::median(ratios));
+            }
+            std::printf("  %s\n", filed ? "parsed" : "refused");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
