@@ -180,7 +180,7 @@ int main(int argc, char** argv)
 
     std::printf("%-14s %8s %10s %10s %10s %8s", "shape", "size", "bytes", "ms", "ns/byte", "growth");
     if (!against.isEmpty())
-        std::printf(" %10s %10s %8s", "other ms", "other ns/B", "this/other");
+        std::printf(" %10s %10s %8s %8s", "other ms", "other ns/B", "growth", "this/other");
     std::printf("  outcome\n");
     for (const char* shape : kShapeOrder) {
         double firstPerByte = 0, otherFirstPerByte = 0;
@@ -188,6 +188,7 @@ int main(int argc, char** argv)
             const QByteArray bytes = Shapes().at(shape)(size);
             std::vector<double> own, other, ratios;
             bool filed = false;
+            TimeParse(bytes, filed);  // warms the caches and the allocator
             for (int round = 0; round < rounds; ++round) {
                 own.push_back(TimeParse(bytes, filed));
                 if (!against.isEmpty()) {
@@ -205,7 +206,8 @@ int main(int argc, char** argv)
                 const double otherPerByte = bench::median(other) * 1e6 / bytes.size();
                 if (otherFirstPerByte == 0)
                     otherFirstPerByte = otherPerByte;
-                std::printf(" %10.2f %10.2f %8.3f", bench::median(other), otherPerByte, bench::median(ratios));
+                std::printf(" %10.2f %10.2f %7.2fx %8.3f", bench::median(other), otherPerByte,
+                            otherPerByte / otherFirstPerByte, bench::median(ratios));
             }
             std::printf("  %s\n", filed ? "parsed" : "refused");
             std::fflush(stdout);

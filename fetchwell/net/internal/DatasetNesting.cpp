@@ -46,6 +46,7 @@ struct Container {
     DcmTagKey highest;
     bool anyElement = false;
     int outOfOrder = 0;
+    int creatorSlots = 0;  // elements where a private creator may stand
 };
 
 // An element read as the sequence it may be, and how it is read when it is not.
@@ -193,7 +194,7 @@ private:
         // Up to the first element out of order, the creators known are the parser's for
         // certain: it has put every element at the end of its list and taken it so.
         const bool creatorsCertain = item.outOfOrder == 0;
-        if (!InOrder(item, header.tag))
+        if (!InOrder(item, header.tag) || !FewCreators(item, header.tag))
             return;
         if (!creatorsCertain && kind.kind != ElementKind::kSequence
             && DependsOnCreators(header.tag, syntax.isExplicitVR())) {
@@ -216,9 +217,21 @@ private:
         }
         if (++item.outOfOrder <= kMaxElementsOutOfOrder)
             return true;
-        Refuse(NestingScan::kOutOfOrder, "more than " + std::to_string(kMaxElementsOutOfOrder)
+        Refuse(NestingScan::kTooCostly, "more than " + std::to_string(kMaxElementsOutOfOrder)
                                              + " elements of one item out of ascending tag order, the last "
                                              + TagText(tag) + " at byte " + std::to_string(m_position));
+        return false;
+    }
+
+    // The parser looks every private element's creator up in a list of the item's
+    // creators: an item that may hold more than a few hundred is refused.
+    bool FewCreators(Container& item, const DcmTagKey& tag)
+    {
+        if (!StandsForACreator(tag) || ++item.creatorSlots <= kMaxPrivateCreators)
+            return true;
+        Refuse(NestingScan::kTooCostly, "more than " + std::to_string(kMaxPrivateCreators)
+                                            + " private creators in one item, the last " + TagText(tag) + " at byte "
+                                            + std::to_string(m_position));
         return false;
     }
 

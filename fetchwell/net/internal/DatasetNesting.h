@@ -19,16 +19,20 @@ namespace fetchwell {
 
 // Data sets nested deeper than this are refused; real objects stay far below it.
 constexpr int kMaxSequenceNesting = 100;
-// Data sets with an item (or a top level) whose elements come at or below an earlier
-// element of theirs more often than this are refused: DCMTK's parser spends time in the
-// item's size on each. Real objects have a few at most.
+// DCMTK's parser spends time in the size of an item on each of its elements that comes
+// at or below an earlier one, and in the count of the item's private creators on each
+// private element. Data sets with an item (or a top level) that holds more of either
+// are refused; real objects have a few at most (pydicom's test files: at most 9
+// creators an item).
 constexpr int kMaxElementsOutOfOrder = 16;
+constexpr int kMaxPrivateCreators = 256;
 
 enum class NestingScan {
     kWithinLimit,
     kTooDeep,     // some sequence lies more than `limit` sequences deep
     kUnreadable,  // the parser would fail on it: it is not handed to the parser either
-    kOutOfOrder,  // an item's elements leave ascending tag order too often
+    kTooCostly,   // an item leaves ascending tag order too often, or holds too many
+                  // private creators: the parser's time would grow faster than its size
 };
 
 struct NestingVerdict {

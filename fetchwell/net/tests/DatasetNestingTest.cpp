@@ -125,7 +125,10 @@ TEST(DatasetNesting, ValidPrivateElementsOfImplicitVrAreLetThrough)
     // (0021,"FDMS 1.0",80) is OB in DCMTK's private dictionary.
     const QByteArray creator = kImplicit.Element(0x0021, 0x0010, "--", "FDMS 1.0");
     const QByteArray undefinedItemStart = QByteArray::fromHex("feff00e0ffffffff");
-    const QByteArray privateOb = kImplicit.Element(0x0021, 0x1080, "--", undefinedItemStart + "pixels  ");
+    // Read as a sequence, its item would hold the next element too.
+    const QByteArray obValue = undefinedItemStart + kImplicit.Flat();
+    const QByteArray privateOb =
+        kImplicit.Element(0x0021, 0x1080, "--", obValue) + kImplicit.Element(0x0023, 0x0010, "--", "NEXT");
     const QByteArray privateText = kImplicit.Element(0x0009, 0x1010, "--", "ABCD");
     const QByteArray outOfOrder = kImplicit.Flat() + kImplicit.Flat();
     struct Case { const char* name; QByteArray bytes; NestingScan result; };
@@ -158,14 +161,15 @@ TEST(DatasetNesting, ValidPrivateElementsOfImplicitVrAreLetThrough)
     const Uint8* value = nullptr;
     unsigned long count = 0;
     ASSERT_TRUE(dataset->findAndGetUint8Array(DcmTagKey(0x0021, 0x1080), value, &count).good());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(value), int(count)), undefinedItemStart + "pixels  ");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(value), int(count)), obValue);
 }
 
 // DCMTK's parser puts each element that comes below an earlier one of its item into
-// place by a search through the item: elements in descending order, or many private
-// elements after their item's highest tag (a creator), cost it time in the square of
-// their count. A few such elements an item pass; more are refused before the parse.
-TEST(DatasetNesting, ElementsOutOfTagOrderPassAFewTimesAnItem)
+// place by a search through the item, and looks every private element's creator up in
+// a list of the item's creators: elements in descending order, many private elements
+// after their item's highest tag (a creator), or many creators cost it time in the
+// square of their count. A few an item pass; more are refused before the parse.
+TEST(DatasetNesting, ItemsThatCostTheParserMoreThanLinearTimeAreRefused)
 {
     const auto descending = [](const DicomEncoder& encoder, int count) {
         QByteArray bytes;
@@ -179,31 +183,39 @@ TEST(DatasetNesting, ElementsOutOfTagOrderPassAFewTimesAnItem)
             bytes += kImplicit.Element(0x0009, quint16(0x1000 + i), "--", "ABCD");
         return bytes;
     }();
+    const auto creators = [](int count) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += kExplicit.Element(quint16(0x0009 + 2 * (i / 240)), quint16(0x0010 + i % 240), "LO", "MAKER ");
+        return bytes + kExplicit.Element(0x7FE1, 0x1000, "LO", "AB");
+    };
     const int allowed = kMaxElementsOutOfOrder;
-    struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; bool refused; };
+    const char* const outOfOrder = "out of ascending tag order";
+    struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; const char* refusal; };
     const Case cases[] = {
-        {"as many as allowed", EXS_LittleEndianExplicit, descending(kExplicit, allowed), false},
-        {"one more", EXS_LittleEndianExplicit, descending(kExplicit, allowed + 1), true},
-        {"one more, in an item", EXS_LittleEndianExplicit,
-         kExplicit.Nested(1, descending(kExplicit, allowed + 1)), true},
+        {"as many out of order as allowed", EXS_LittleEndianExplicit, descending(kExplicit, allowed), nullptr},
+        {"one more", EXS_LittleEndianExplicit, descending(kExplicit, allowed + 1), outOfOrder},
+        {"one more, in an item", EXS_LittleEndianExplicit, kExplicit.Nested(1, descending(kExplicit, allowed + 1)),
+         outOfOrder},
         {"as many as allowed in each of two items", EXS_LittleEndianExplicit,
          kExplicit.Undefined(0x0008, 0x1115, "SQ",
                              kExplicit.UndefinedItem(descending(kExplicit, allowed))
                                  + kExplicit.UndefinedItem(descending(kExplicit, allowed))),
-         false},
-        {"the same tag again and again", EXS_LittleEndianExplicit,
-         QByteArray(kExplicit.Flat()).repeated(allowed + 2), true},
-        {"private elements after a creator of the highest tag", EXS_LittleEndianImplicit, creatorLast, true},
+         nullptr},
+        {"the same tag again and again", EXS_LittleEndianExplicit, QByteArray(kExplicit.Flat()).repeated(allowed + 2),
+         outOfOrder},
+        {"private elements after a creator of the highest tag", EXS_LittleEndianImplicit, creatorLast, outOfOrder},
+        {"as many private creators as allowed", EXS_LittleEndianExplicit, creators(kMaxPrivateCreators), nullptr},
+        {"one more", EXS_LittleEndianExplicit, creators(kMaxPrivateCreators + 1), "private creators"},
     };
     for (const Case& c : cases) {
         ReceivedBytes received = Received(c.bytes);
         std::unique_ptr<DcmDataset> dataset;
         const OFCondition result = ParseDataSet(received, c.syntax, dataset);
-        EXPECT_EQ(result.bad(), c.refused) << c.name << ": " << result.text();
-        if (c.refused) {
+        EXPECT_EQ(result.bad(), c.refusal != nullptr) << c.name << ": " << result.text();
+        if (c.refusal) {
             EXPECT_FALSE(dataset) << c.name;
-            EXPECT_NE(std::string(result.text()).find("out of ascending tag order"), std::string::npos)
-                << c.name << ": " << result.text();
+            EXPECT_NE(std::string(result.text()).find(c.refusal), std::string::npos) << c.name << ": " << result.text();
         }
     }
 }
