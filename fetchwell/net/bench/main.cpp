@@ -7,12 +7,16 @@
 //   descending      N elements in descending order
 //   creator last    a private creator with the highest tag, then N private elements
 //   many creators   N/2 private creators, then N/2 private elements after them
+//   guessed values  Implicit VR: after an element out of order, N private elements whose
+//                   values start with an item of undefined length (read as the
+//                   sequences they may be, each would run to the end of the data)
 // For each shape and size it prints the median time, the time a byte, and that time a
 // byte against the smallest size of the same shape: flat for linear growth. With
 // --against, the same cases are timed by another build's benchmark (one built from an
 // older commit) in alternating rounds, and the ratios of the two stand side by side.
 //
 //   fetchwell_parse_bench [--sizes 10000,20000,40000] [--rounds 3] [--against PROGRAM]
+//                         [--shapes NAME,NAME,...]
 
 #include "DcmtkDataSetParser.h"
 #include "ReceivedBytes.h"
@@ -29,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -94,6 +99,20 @@ QByteArray CreatorLast(int count)
     return bytes;
 }
 
+QByteArray ImplicitElement(quint16 group, quint16 element, const QByteArray& value)
+{
+    return U16(group) + U16(element) + U32(quint32(value.size())) + value;
+}
+
+QByteArray GuessedValues(int count)
+{
+    const QByteArray modality = ImplicitElement(0x0008, 0x0060, "CT");
+    QByteArray bytes = modality + modality;
+    for (int i = 0; i < count; ++i)
+        bytes += ImplicitElement(0x0009, quint16(0x1000 + i % 0xF000), QByteArray::fromHex("feff00e0ffffffff"));
+    return bytes;
+}
+
 QByteArray ManyCreators(int count)
 {
     QByteArray bytes;
@@ -108,20 +127,27 @@ QByteArray ManyCreators(int count)
     return bytes;
 }
 
-const std::map<std::string, std::function<QByteArray(int)>>& Shapes()
+struct Shape {
+    std::function<QByteArray(int)> make;
+    E_TransferSyntax syntax = EXS_LittleEndianExplicit;
+};
+
+const std::map<std::string, Shape>& Shapes()
 {
-    static const std::map<std::string, std::function<QByteArray(int)>> shapes = {
-        {"wide items", WideItems},   {"many elements", ManyElements}, {"descending", Descending},
-        {"creator last", CreatorLast}, {"many creators", ManyCreators},
+    static const std::map<std::string, Shape> shapes = {
+        {"many elements", {ManyElements}}, {"wide items", {WideItems}},     {"descending", {Descending}},
+        {"creator last", {CreatorLast}},   {"many creators", {ManyCreators}},
+        {"guessed values", {GuessedValues, EXS_LittleEndianImplicit}},
     };
     return shapes;
 }
 
-const char* const kShapeOrder[] = {"many elements", "wide items", "descending", "creator last", "many creators"};
+const char* const kShapeOrder[] = {"many elements", "wide items",    "descending",
+                                   "creator last",  "many creators", "guessed values"};
 
 // Milliseconds from the bytes to the data set parsed or refused, and dropped: on a deep
 // stack, where the receiver and the requesters read their associations.
-double TimeParse(const QByteArray& bytes, bool& filed)
+double TimeParse(const QByteArray& bytes, E_TransferSyntax syntax, bool& filed)
 {
     ReceivedBytes received;
     received.Start(std::uint64_t(bytes.size()));
@@ -130,7 +156,7 @@ double TimeParse(const QByteArray& bytes, bool& filed)
     timer.start();
     RunOnDeepStack([&] {
         std::unique_ptr<DcmDataset> dataset;
-        filed = ParseDataSet(received, EXS_LittleEndianExplicit, dataset).good();
+        filed = ParseDataSet(received, syntax, dataset).good();
     });
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -142,7 +168,7 @@ int RunCase(const std::string& shape, int size)
     if (found == Shapes().end())
         return 2;
     bool filed = false;
-    const double ms = TimeParse(found->second(size), filed);
+    const double ms = TimeParse(found->second.make(size), found->second.syntax, filed);
     std::printf("%.3f %d\n", ms, filed ? 1 : 0);
     return 0;
 }
@@ -169,29 +195,39 @@ int main(int argc, char** argv)
 
     std::vector<int> sizes = {10000, 20000, 40000};
     int rounds = 3;
-    QString against;
+    QString against, only;
     bench::CommandLine line;
     line.option("--sizes", "N,N,...", bench::numbers(sizes, 1), "elements (or items) of each shape");
     line.option("--rounds", "N", bench::number(rounds, 1), "rounds, the median is printed");
     line.option("--against", "PROGRAM", bench::text(against), "another build's fetchwell_parse_bench, timed "
                                                               "in alternating rounds");
+    line.option("--shapes", "NAME,NAME,...", bench::text(only), "only these shapes (default all)");
     if (!line.read(argc, argv))
         return line.exitStatus();
+    const QStringList chosen = only.isEmpty() ? QStringList() : only.split(',');
+    for (const QString& name : chosen) {
+        if (!Shapes().count(name.toStdString()))
+            return line.refuse("no shape is named \"" + name.toStdString() + "\"");
+    }
 
     std::printf("%-14s %8s %10s %10s %10s %8s", "shape", "size", "bytes", "ms", "ns/byte", "growth");
     if (!against.isEmpty())
         std::printf(" %10s %10s %8s %8s", "other ms", "other ns/B", "growth", "this/other");
     std::printf("  outcome\n");
     for (const char* shape : kShapeOrder) {
+        if (!chosen.isEmpty() && !chosen.contains(QString::fromLatin1(shape)))
+            continue;
         double firstPerByte = 0, otherFirstPerByte = 0;
         for (int size : sizes) {
-            const QByteArray bytes = Shapes().at(shape)(size);
+            const Shape& made = Shapes().at(shape);
+            const QByteArray bytes = made.make(size);
             std::vector<double> own, other, ratios;
             bool filed = false;
-            TimeParse(bytes, filed);  // warms the caches and the allocator
+            TimeParse(bytes, made.syntax, filed);  // warms the caches and the allocator
             for (int round = 0; round < rounds; ++round) {
-                own.push_back(TimeParse(bytes, filed));
+                own.push_back(TimeParse(bytes, made.syntax, filed));
                 if (!against.isEmpty()) {
+                    // An older build that does not know the shape times nothing.
                     other.push_back(TimeOther(against, shape, size));
                     ratios.push_back(own.back() / other.back());
                 }
@@ -202,7 +238,9 @@ int main(int argc, char** argv)
                 firstPerByte = perByte;
             std::printf("%-14s %8d %10d %10.2f %10.2f %7.2fx", shape, size, int(bytes.size()), ms, perByte,
                         perByte / firstPerByte);
-            if (!against.isEmpty()) {
+            if (!against.isEmpty() && *std::min_element(other.begin(), other.end()) < 0) {
+                std::printf(" %10s %10s %8s %8s", "-", "-", "-", "-");
+            } else if (!against.isEmpty()) {
                 const double otherPerByte = bench::median(other) * 1e6 / bytes.size();
                 if (otherFirstPerByte == 0)
                     otherFirstPerByte = otherPerByte;

@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -56,6 +57,10 @@ struct Guess {
     ElementHeader header;
     ElementKind::Kind otherwise;
     std::string refusal;       // when otherwise the parser refuses it
+    // Where its value ends (SIZE_MAX for an undefined length), and the first such end of
+    // it and the guesses it lies in.
+    std::size_t valueEnd;
+    std::size_t earliestEnd;
 };
 
 class Scan {
@@ -69,6 +74,10 @@ public:
     NestingVerdict Result()
     {
         while (!m_open.empty() && m_verdict.scan == NestingScan::kWithinLimit) {
+            if (!m_guesses.empty() && m_position > m_guesses.back().earliestEnd) {
+                ReadOverrunValue();
+                continue;
+            }
             Container& innermost = m_open.back();
             // Read up to the length, or past it when a value of undefined length ran on.
             if (m_position - innermost.start >= innermost.length)
@@ -159,6 +168,18 @@ private:
         ReadElementValue(guess.header, kind);
     }
 
+    // The scan has passed the end of an element read as a sequence: it ends elsewhere
+    // than its value, and is read as its value at once (the outermost such one), so
+    // that no byte is read under a wrong guess more than once.
+    void ReadOverrunValue()
+    {
+        std::size_t overrun = 0;
+        while (m_guesses[overrun].valueEnd >= m_position)
+            ++overrun;
+        m_guesses.resize(overrun + 1);
+        Unreadable("a sequence that ends elsewhere than its value");
+    }
+
     std::string GuessNote() const
     {
         return m_guesses.empty() ? std::string()
@@ -246,7 +267,10 @@ private:
 
     void GuessSequence(const ElementHeader& header, ElementKind otherwise)
     {
-        m_guesses.push_back({m_open.size(), m_position, header, otherwise.kind, otherwise.refusal});
+        const std::size_t valueEnd =
+            header.length == DCM_UndefinedLength ? SIZE_MAX : m_position + std::size_t(header.length);
+        const std::size_t earliestEnd = m_guesses.empty() ? valueEnd : std::min(valueEnd, m_guesses.back().earliestEnd);
+        m_guesses.push_back({m_open.size(), m_position, header, otherwise.kind, otherwise.refusal, valueEnd, earliestEnd});
         Container sequence(Container::kSequence, EXS_LittleEndianImplicit, m_position, header.length);
         sequence.tag = header.tag.getXTag();
         sequence.guessed = true;

@@ -117,6 +117,15 @@ TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
                 << c.name << ", blocks of " << blockSize;
 }
 
+// `count` private elements of Implicit VR in ascending order whose values start so.
+QByteArray ManyValuesStartingWith(const QByteArray& start, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += kImplicit.Element(0x0009, quint16(0x1000 + i), "--", start);
+    return bytes;
+}
+
 // Private elements of Implicit VR read as the parser reads them: where its creators make
 // its reading certain, and where the element read as a sequence would not end where its
 // value does. Both were refused, and so were whole series that held one such object.
@@ -136,6 +145,8 @@ TEST(DatasetNesting, ValidPrivateElementsOfImplicitVrAreLetThrough)
         {"an OB of its creator that starts with an item of undefined length", kImplicit.Flat() + creator + privateOb,
          NestingScan::kWithinLimit},
         {"the same after an element out of order", outOfOrder + creator + privateOb, NestingScan::kWithinLimit},
+        {"private values starting with an item of undefined length, after an element out of order",
+         outOfOrder + ManyValuesStartingWith(undefinedItemStart, 50), NestingScan::kWithinLimit},
         {"a text in the innermost item, nested as deep as allowed",
          kImplicit.Nested(kMaxSequenceNesting, kImplicit.Flat() + privateText), NestingScan::kWithinLimit},
         {"the same after an element out of order",

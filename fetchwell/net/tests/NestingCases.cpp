@@ -294,6 +294,10 @@ void AddShapes(std::vector<NestingCase>& cases)
             add("a private OB starting with an item, out of order after its creator",
                 creator + outOfOrder + privateOb(inItem), kLimit);
         }
+        QByteArray guessedValues = outOfOrder;
+        for (int i = 0; i < 12; ++i)
+            guessedValues += e.Element(0x0009, quint16(0x1000 + i), "OB", undefinedItemStart + e.Flat());
+        add("private values starting with an item, after an element out of order", guessedValues, kLimit);
         for (const QByteArray& value : {QByteArray("ABCD"), QByteArray(), undefinedItemStart, e.Item(e.Flat())}) {
             const QByteArray element = e.Element(0x0009, 0x1010, "LO", value);
             add("a private element in the innermost item, as deep as allowed", e.Nested(kLimit, e.Flat() + element),
