@@ -168,7 +168,9 @@ int RunCase(const std::string& shape, int size)
     if (found == Shapes().end())
         return 2;
     bool filed = false;
-    const double ms = TimeParse(found->second.make(size), found->second.syntax, filed);
+    const QByteArray bytes = found->second.make(size);
+    TimeParse(bytes, found->second.syntax, filed);  // as the rounds in-process: warmed up
+    const double ms = TimeParse(bytes, found->second.syntax, filed);
     std::printf("%.3f %d\n", ms, filed ? 1 : 0);
     return 0;
 }
