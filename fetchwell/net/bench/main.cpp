@@ -175,14 +175,17 @@ int RunCase(const std::string& shape, int size)
     return 0;
 }
 
-// The other build's milliseconds for one case; negative when it failed.
-double TimeOther(const QString& program, const std::string& shape, int size)
+// The other build's milliseconds for one case, negative when it failed, and whether it
+// parsed the data set.
+double TimeOther(const QString& program, const std::string& shape, int size, bool& filed)
 {
     QProcess child;
     child.start(program, {"--case", QString::fromStdString(shape), QString::number(size)});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return -1.0;
-    return QString::fromLatin1(child.readAllStandardOutput()).split(' ').value(0).toDouble();
+    const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(' ');
+    filed = figures.value(1) == "1";
+    return figures.value(0).toDouble();
 }
 
 }  // namespace
@@ -216,6 +219,7 @@ int main(int argc, char** argv)
     if (!against.isEmpty())
         std::printf(" %10s %10s %8s %8s", "other ms", "other ns/B", "growth", "this/other");
     std::printf("  outcome\n");
+    std::fflush(stdout);
     for (const char* shape : kShapeOrder) {
         if (!chosen.isEmpty() && !chosen.contains(QString::fromLatin1(shape)))
             continue;
@@ -224,13 +228,13 @@ int main(int argc, char** argv)
             const Shape& made = Shapes().at(shape);
             const QByteArray bytes = made.make(size);
             std::vector<double> own, other, ratios;
-            bool filed = false;
+            bool filed = false, otherFiled = false;
             TimeParse(bytes, made.syntax, filed);  // warms the caches and the allocator
             for (int round = 0; round < rounds; ++round) {
                 own.push_back(TimeParse(bytes, made.syntax, filed));
                 if (!against.isEmpty()) {
                     // An older build that does not know the shape times nothing.
-                    other.push_back(TimeOther(against, shape, size));
+                    other.push_back(TimeOther(against, shape, size, otherFiled));
                     ratios.push_back(own.back() / other.back());
                 }
             }
@@ -249,7 +253,10 @@ int main(int argc, char** argv)
                 std::printf(" %10.2f %10.2f %7.2fx %8.3f", bench::median(other), otherPerByte,
                             otherPerByte / otherFirstPerByte, bench::median(ratios));
             }
-            std::printf("  %s\n", filed ? "parsed" : "refused");
+            std::printf("  %s", filed ? "parsed" : "refused");
+            if (!against.isEmpty())
+                std::printf(", other %s", otherFiled ? "parsed" : "refused");
+            std::printf("\n");
             std::fflush(stdout);
         }
     }
