@@ -1,7 +1,8 @@
 // Where and how the receiver reads a data set: its whole association runs on a deep
 // stack, as seen from inside the filing, so that a data set is parsed where it arrives;
-// and a data set whose elements would cost DCMTK's parser time in the square of their
-// count is refused with its reason while the association goes on.
+// a data set whose elements would cost DCMTK's parser time in the square of their count
+// is refused with its reason while the association goes on; and a valid object of
+// Implicit VR whose private OB value starts like an item is filed as it came.
 
 #include "ReceiverFixture.h"
 #include "SampleObjects.h"
@@ -9,7 +10,10 @@
 
 #include "fetchwell/net/DeepStack.h"
 
+#include "testsupport/TestSupport.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <atomic>
@@ -84,6 +88,34 @@ TEST_F(ReceiverParseTest, ElementsOutOfTagOrderTooOftenAreRefusedWithTheirReason
                                "Reason: Data set refused: more than 16 elements of one item out of ascending tag "
                                "order, the last (0010,1017) at byte 250; DIMSE status 0xC000",
                                "Received Image 0"}));
+}
+
+// (0021,"FDMS 1.0",80) is OB in DCMTK's private dictionary; a value that starts with an
+// item of undefined length, read as the sequence it is not, ran past its end, and the
+// object was refused: a series sent so came back one object short.
+TEST_F(ReceiverParseTest, AnImplicitVrObjectWithAPrivateValueLikeAnItemIsFiled)
+{
+    SampleObject object;
+    std::unique_ptr<DcmDataset> dataset = MakeSampleDataset(object);
+    ASSERT_TRUE(dataset->putAndInsertString(DcmTag(0x0021, 0x0010, EVR_LO), "FDMS 1.0").good());
+    const Uint8 value[] = {0xFE, 0xFF, 0x00, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF, 0x08, 0x00, 0x60, 0x00,
+                           0x02, 0x00, 0x00, 0x00, 'C',  'T'};
+    ASSERT_TRUE(dataset->putAndInsertUint8Array(DcmTag(0x0021, 0x1080, "FDMS 1.0"), value, sizeof value).good());
+    const QString path = sandbox + QStringLiteral("/private-ob.dcm");
+    DcmFileFormat file(dataset.get());
+    ASSERT_TRUE(file.saveFile(path.toUtf8().constData(), EXS_LittleEndianImplicit).good());
+    ASSERT_TRUE(StartReceiver().Ok());
+    EXPECT_EQ(Store({QStringLiteral("-xi")}, {path}), 0);
+    ASSERT_TRUE(WaitForReceiver());
+    const QStringList filed = FiledFiles();
+    ASSERT_EQ(filed.size(), 1);
+    DcmFileFormat back;
+    ASSERT_TRUE(back.loadFile((root + "/" + filed.first()).toUtf8().constData()).good());
+    const Uint8* read = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(back.getDataset()->findAndGetUint8Array(DcmTagKey(0x0021, 0x1080), read, &count).good());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read), int(count)),
+              QByteArray(reinterpret_cast<const char*>(value), sizeof value));
 }
 
 }  // namespace
