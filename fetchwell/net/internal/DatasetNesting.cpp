@@ -270,7 +270,8 @@ private:
         const std::size_t valueEnd =
             header.length == DCM_UndefinedLength ? SIZE_MAX : m_position + std::size_t(header.length);
         const std::size_t earliestEnd = m_guesses.empty() ? valueEnd : std::min(valueEnd, m_guesses.back().earliestEnd);
-        m_guesses.push_back({m_open.size(), m_position, header, otherwise.kind, otherwise.refusal, valueEnd, earliestEnd});
+        m_guesses.push_back(
+            {m_open.size(), m_position, header, otherwise.kind, otherwise.refusal, valueEnd, earliestEnd});
         Container sequence(Container::kSequence, EXS_LittleEndianImplicit, m_position, header.length);
         sequence.tag = header.tag.getXTag();
         sequence.guessed = true;

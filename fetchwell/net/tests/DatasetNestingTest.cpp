@@ -161,7 +161,8 @@ TEST(DatasetNesting, ValidPrivateElementsOfImplicitVrAreLetThrough)
          NestingScan::kWithinLimit},
     };
     for (const Case& c : cases) {
-        const NestingVerdict verdict = ScanNesting(Blocks(c.bytes, 1 << 30), EXS_LittleEndianImplicit, kMaxSequenceNesting);
+        const NestingVerdict verdict =
+            ScanNesting(Blocks(c.bytes, 1 << 30), EXS_LittleEndianImplicit, kMaxSequenceNesting);
         EXPECT_EQ(verdict.scan, c.result) << c.name << ": " << verdict.reason;
     }
     // The object the receiver files holds the value as it came.

@@ -69,7 +69,8 @@ QByteArray Element(quint16 group, quint16 element, const char* vr, QByteArray va
 TEST_F(ReceiverParseTest, ElementsOutOfTagOrderTooOftenAreRefusedWithTheirReason)
 {
     const QByteArray sopInstance = "1.2.826.0.1.3680043.10.1321.11";
-    QByteArray descending = Element(0x0008, 0x0016, "UI", UID_CTImageStorage) + Element(0x0008, 0x0018, "UI", sopInstance);
+    QByteArray descending =
+        Element(0x0008, 0x0016, "UI", UID_CTImageStorage) + Element(0x0008, 0x0018, "UI", sopInstance);
     for (int i = 40; i >= 0; --i)
         descending += Element(0x0010, quint16(0x1000 + i), "LO", "AB");
     SampleObject sound;
