@@ -166,6 +166,11 @@ bool ParserFitsHere(std::uint64_t levels)
     return levels <= (top - bottom - kStackReserve) / kStackBytesALevel;
 }
 
+bool OnDeepStack()
+{
+    return t_onDeepStack;
+}
+
 bool RunOnDeepStack(const std::function<void()>& job)
 {
     DeepStackThread* thread = Pool().Take();

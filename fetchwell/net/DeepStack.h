@@ -25,4 +25,8 @@ bool RunOnDeepStack(const std::function<void()>& job);
 // stack, or its stack has room for them and a reserve.
 bool ParserFitsHere(std::uint64_t levels);
 
+// Whether the calling code runs in a job on a deep-stack thread: what must run there (a
+// receiver's association, a parse too deep for the caller's stack) can be seen to.
+bool OnDeepStack();
+
 }  // namespace fetchwell

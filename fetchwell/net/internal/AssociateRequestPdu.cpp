@@ -9,7 +9,9 @@ namespace {
 // Behind the header: protocol version, reserved, called and calling AE titles, reserved.
 constexpr std::size_t kFirstItem = kPduHeaderBytes + 68;
 constexpr std::size_t kItemHeaderBytes = 4;
+// The request's context item is 0x20; DCMTK takes the answer's 0x21 there as a context too.
 constexpr unsigned char kPresentationContextItem = 0x20;
+constexpr unsigned char kPresentationContextAnswerItem = 0x21;
 
 }  // namespace
 
@@ -28,7 +30,7 @@ std::size_t PresentationContextCount(const std::vector<unsigned char>& pdu)
         const std::size_t length = (std::size_t(pdu[at + 2]) << 8) | std::size_t(pdu[at + 3]);
         if (at + kItemHeaderBytes + length > pdu.size())
             break;
-        if (pdu[at] == kPresentationContextItem)
+        if (pdu[at] == kPresentationContextItem || pdu[at] == kPresentationContextAnswerItem)
             ++count;
         at += kItemHeaderBytes + length;
     }

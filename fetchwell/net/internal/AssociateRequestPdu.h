@@ -18,8 +18,9 @@ constexpr std::size_t kMaxPresentationContexts = 128;
 // kPduHeaderBytes) declares.
 std::size_t PduBytes(const std::vector<unsigned char>& header);
 
-// The presentation context items of a whole request PDU, counted up to the first item
-// whose length runs past the end (DCMTK refuses such a request itself).
+// The presentation context items of a whole request PDU (of type 0x20, and 0x21, which
+// DCMTK reads as contexts of a request too), counted up to the first item whose length
+// runs past the end (DCMTK refuses such a request itself).
 std::size_t PresentationContextCount(const std::vector<unsigned char>& pdu);
 
 }  // namespace fetchwell

@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -37,8 +38,16 @@ struct Container {
     bool guessed = false;
     bool itemsEndAsFragments = false;
     bool mustEndAtLength = false;
-    // Items and the data set: the private creators known in them.
+    // Sequences: counted in the depth. A sequence read as the one an element may be is
+    // counted once an item opens in it, or when it ends without any.
+    bool counted = false;
+    // Items and the data set: the private creators known in them, the highest tag read
+    // in them, and how many of their elements came at or below an earlier one.
     std::unique_ptr<ItemCreators> creators;
+    DcmTagKey highest;
+    bool anyElement = false;
+    int outOfOrder = 0;
+    int creatorSlots = 0;  // elements where a private creator may stand
 };
 
 // An element read as the sequence it may be, and how it is read when it is not.
@@ -48,6 +57,10 @@ struct Guess {
     ElementHeader header;
     ElementKind::Kind otherwise;
     std::string refusal;       // when otherwise the parser refuses it
+    // Where its value ends (SIZE_MAX for an undefined length), and the first such end of
+    // it and the guesses it lies in.
+    std::size_t valueEnd;
+    std::size_t earliestEnd;
 };
 
 class Scan {
@@ -61,6 +74,10 @@ public:
     NestingVerdict Result()
     {
         while (!m_open.empty() && m_verdict.scan == NestingScan::kWithinLimit) {
+            if (!m_guesses.empty() && m_position > m_guesses.back().earliestEnd) {
+                ReadOverrunValue();
+                continue;
+            }
             Container& innermost = m_open.back();
             // Read up to the length, or past it when a value of undefined length ran on.
             if (m_position - innermost.start >= innermost.length)
@@ -79,26 +96,44 @@ private:
         if (container.kind == Container::kItem || container.kind == Container::kDataSet)
             container.creators = std::make_unique<ItemCreators>();
         m_open.push_back(std::move(container));
-        if (m_open.back().kind == Container::kSequence && ++m_depth > m_limit)
-            Refuse(NestingScan::kTooDeep, "sequences nested deeper than " + std::to_string(m_limit) + " levels at byte "
-                                              + std::to_string(m_position) + GuessNote());
+        if (m_open.back().kind == Container::kSequence && !m_open.back().guessed)
+            CountLevel(m_open.back());
+    }
+
+    void CountLevel(Container& sequence)
+    {
+        sequence.counted = true;
+        if (++m_depth > m_limit)
+            TooDeep();
+    }
+
+    void TooDeep()
+    {
+        Refuse(NestingScan::kTooDeep, "sequences nested deeper than " + std::to_string(m_limit) + " levels at byte "
+                                          + std::to_string(m_position) + GuessNote());
     }
 
     // Closes the innermost container; a sequence or fragments complete their element.
     void Close()
     {
-        Container closing = std::move(m_open.back());
-        m_open.pop_back();
-        if (closing.mustEndAtLength && m_position != closing.start + closing.length) {
-            Refuse(NestingScan::kUnreadable, "element " + TagText(m_guesses.back().header.tag)
-                                                 + " read as a sequence ends elsewhere than its value (byte "
-                                                 + std::to_string(m_position) + ")");
+        // Read as a sequence, the element ends elsewhere than its value: the parser does
+        // not read it so, but as its value.
+        if (m_open.back().mustEndAtLength && m_position != m_open.back().start + m_open.back().length) {
+            Unreadable("a sequence that ends elsewhere than its value");
             return;
         }
+        Container closing = std::move(m_open.back());
+        m_open.pop_back();
         if (closing.kind != Container::kSequence && closing.kind != Container::kFragments)
             return;
-        if (closing.kind == Container::kSequence)
+        if (closing.counted) {
             --m_depth;
+        } else if (closing.kind == Container::kSequence && m_depth + 1 > m_limit) {
+            // Read as the sequence it may be, the element ends without items: as an
+            // empty sequence it would still be one level deeper.
+            TooDeep();
+            return;
+        }
         if (closing.guessed)
             m_guesses.pop_back();
         if (!m_open.empty())
@@ -121,7 +156,7 @@ private:
         Guess guess = std::move(m_guesses.back());
         m_guesses.pop_back();
         while (m_open.size() > guess.openBelow) {
-            if (m_open.back().kind == Container::kSequence)
+            if (m_open.back().counted)
                 --m_depth;
             m_open.pop_back();
         }
@@ -131,6 +166,18 @@ private:
         kind.contentSyntax = m_open.back().syntax;
         kind.refusal = guess.refusal;
         ReadElementValue(guess.header, kind);
+    }
+
+    // The scan has passed the end of an element read as a sequence: it ends elsewhere
+    // than its value, and is read as its value at once (the outermost such one), so
+    // that no byte is read under a wrong guess more than once.
+    void ReadOverrunValue()
+    {
+        std::size_t overrun = 0;
+        while (m_guesses[overrun].valueEnd >= m_position)
+            ++overrun;
+        m_guesses.resize(overrun + 1);
+        Unreadable("a sequence that ends elsewhere than its value");
     }
 
     std::string GuessNote() const
@@ -165,16 +212,54 @@ private:
             Close();
             return;
         }
-        if (kind.kind != ElementKind::kSequence && DependsOnCreators(header.tag, syntax.isExplicitVR())) {
+        // Up to the first element out of order, the creators known are the parser's for
+        // certain: it has put every element at the end of its list and taken it so.
+        const bool creatorsCertain = item.outOfOrder == 0;
+        if (!InOrder(item, header.tag) || !FewCreators(item, header.tag))
+            return;
+        if (!creatorsCertain && kind.kind != ElementKind::kSequence
+            && DependsOnCreators(header.tag, syntax.isExplicitVR())) {
             GuessSequence(header, std::move(kind));
             return;
         }
         ReadElementValue(header, kind);
     }
 
+    // The parser puts an element that comes at or below an earlier one of its item into
+    // its list by a search from the list's end, and hands the list's last element to
+    // its creator cache once more: each costs time in the size of the item. An item
+    // whose elements leave ascending order more than a few times is refused.
+    bool InOrder(Container& item, const DcmTagKey& tag)
+    {
+        if (!item.anyElement || item.highest < tag) {
+            item.anyElement = true;
+            item.highest = tag;
+            return true;
+        }
+        if (++item.outOfOrder <= kMaxElementsOutOfOrder)
+            return true;
+        Refuse(NestingScan::kTooCostly, "more than " + std::to_string(kMaxElementsOutOfOrder)
+                                             + " elements of one item out of ascending tag order, the last "
+                                             + TagText(tag) + " at byte " + std::to_string(m_position));
+        return false;
+    }
+
+    // The parser looks every private element's creator up in a list of the item's
+    // creators: an item that may hold more than a few hundred is refused.
+    bool FewCreators(Container& item, const DcmTagKey& tag)
+    {
+        if (!StandsForACreator(tag) || ++item.creatorSlots <= kMaxPrivateCreators)
+            return true;
+        Refuse(NestingScan::kTooCostly, "more than " + std::to_string(kMaxPrivateCreators)
+                                            + " private creators in one item, the last " + TagText(tag) + " at byte "
+                                            + std::to_string(m_position));
+        return false;
+    }
+
     // In Implicit VR the parser takes the VR of a private element from the dictionary
-    // under the creator it knows for the element's block. However well the scan follows
-    // the parser's creators, the element is counted as the sequence it may be.
+    // under the creator it knows for the element's block. Once an element of the item
+    // has come out of order, however well the scan follows the parser's creators, the
+    // element is counted as the sequence it may be.
     static bool DependsOnCreators(const DcmTag& tag, bool explicitVr)
     {
         return !explicitVr && InPrivateBlock(tag);
@@ -182,7 +267,11 @@ private:
 
     void GuessSequence(const ElementHeader& header, ElementKind otherwise)
     {
-        m_guesses.push_back({m_open.size(), m_position, header, otherwise.kind, otherwise.refusal});
+        const std::size_t valueEnd =
+            header.length == DCM_UndefinedLength ? SIZE_MAX : m_position + std::size_t(header.length);
+        const std::size_t earliestEnd = m_guesses.empty() ? valueEnd : std::min(valueEnd, m_guesses.back().earliestEnd);
+        m_guesses.push_back(
+            {m_open.size(), m_position, header, otherwise.kind, otherwise.refusal, valueEnd, earliestEnd});
         Container sequence(Container::kSequence, EXS_LittleEndianImplicit, m_position, header.length);
         sequence.tag = header.tag.getXTag();
         sequence.guessed = true;
@@ -283,6 +372,11 @@ private:
         if (sequence.kind == Container::kFragments) {
             SkipFragment(length);
             return;
+        }
+        if (!sequence.counted) {
+            CountLevel(sequence);
+            if (m_verdict.scan != NestingScan::kWithinLimit)
+                return;
         }
         Container item(Container::kItem, sequence.syntax, m_position, length);
         item.checksElementLengths = !sequence.holdsDirectoryRecords;

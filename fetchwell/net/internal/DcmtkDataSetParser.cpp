@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace fetchwell {
 
@@ -16,16 +17,6 @@ namespace {
 
 // Every nested level takes at least a sequence's and an item's header (8 bytes each).
 constexpr std::uint64_t kLeastBytesALevel = 16;
-
-int Depth(DcmSequenceOfItems& sequence)
-{
-    int deepest = 0;
-    for (unsigned long i = 0; i < sequence.card(); ++i) {
-        if (DcmItem* item = sequence.getItem(i))
-            deepest = std::max(deepest, SequenceDepth(*item));
-    }
-    return 1 + deepest;
-}
 
 }  // namespace
 
@@ -36,11 +27,34 @@ OFCondition DataSetRefusal(const std::string& text)
 
 int SequenceDepth(DcmItem& item)
 {
+    // A walk with a stack of its own, from each child to the next: DCMTK keeps the
+    // children in lists, which find the next one at once, but the i-th only by a
+    // search from the first.
+    struct Open {
+        DcmObject* container;
+        DcmObject* child;  // the last one visited, null before the first
+        int depth;         // sequences that hold its children
+    };
+    std::vector<Open> open = {{&item, nullptr, 0}};
     int deepest = 0;
-    for (unsigned long i = 0; i < item.card(); ++i) {
-        DcmElement* element = item.getElement(i);
-        if (element && element->ident() == EVR_SQ)
-            deepest = std::max(deepest, Depth(*static_cast<DcmSequenceOfItems*>(element)));
+    while (!open.empty()) {
+        Open& innermost = open.back();
+        DcmObject* child = innermost.container->nextInContainer(innermost.child);
+        if (!child) {
+            open.pop_back();
+            continue;
+        }
+        innermost.child = child;
+        const int depth = innermost.depth;
+        // Items of a sequence are containers, and so are the sequences of an item
+        // (encapsulated pixel data holds fragments, no items).
+        const bool inSequence = innermost.container->ident() == EVR_SQ;
+        if (inSequence) {
+            open.push_back({child, nullptr, depth});
+        } else if (child->ident() == EVR_SQ) {
+            deepest = std::max(deepest, depth + 1);
+            open.push_back({child, nullptr, depth + 1});
+        }
     }
     return deepest;
 }

@@ -4,6 +4,7 @@
 // received bytes it looks at.
 
 #include "DatasetNesting.h"
+#include "DcmtkDataSetParser.h"
 #include "DcmtkDataSetReceiver.h"
 #include "DicomEncoder.h"
 
@@ -15,6 +16,7 @@
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 
 #include <QByteArray>
 #include <QDataStream>
@@ -86,10 +88,13 @@ TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x0060, "--"), kFine},
         {"implicit, an unknown public tag of defined length starting with an item", EXS_LittleEndianImplicit,
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x9999, "--"), kFine},
-        // Its VR depends on the creator the parser knows for its block: it is counted
-        // as the sequence it may be.
+        // Without a creator for its block the parser reads it as a value of unknown VR.
         {"implicit, a private tag of defined length starting with an item", EXS_LittleEndianImplicit,
-         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kDeep},
+         ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kFine},
+        // After an element out of order, its VR depends on creators the scan may follow
+        // wrongly: it is counted as the sequence it may be.
+        {"implicit, a private tag starting with an item, after an element out of order", EXS_LittleEndianImplicit,
+         kImplicit.Flat() + kImplicit.Flat() + ValueStartingWithAnItem(kImplicit, 0x0009, 0x1010, "--"), kDeep},
         {"implicit, a sequence of the dictionary of defined length", EXS_LittleEndianImplicit,
          ValueStartingWithAnItem(kImplicit, 0x0008, 0x1115, "--"), kDeep},
         {"big endian, 200 deep", EXS_BigEndianExplicit, kBigEndian.Nested(200, kBigEndian.Flat()), kDeep},
@@ -110,6 +115,138 @@ TEST(DatasetNesting, OnlyWhatTheParserReadsAsASequenceCounts)
         for (const Case& c : cases)
             EXPECT_EQ(ScanNesting(Blocks(c.bytes, blockSize), c.syntax, kMaxSequenceNesting).scan, c.result)
                 << c.name << ", blocks of " << blockSize;
+}
+
+// `count` private elements of Implicit VR in ascending order whose values start so.
+QByteArray ManyValuesStartingWith(const QByteArray& start, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += kImplicit.Element(0x0009, quint16(0x1000 + i), "--", start);
+    return bytes;
+}
+
+// Private elements of Implicit VR read as the parser reads them: where its creators make
+// its reading certain, and where the element read as a sequence would not end where its
+// value does. Both were refused, and so were whole series that held one such object.
+TEST(DatasetNesting, ValidPrivateElementsOfImplicitVrAreLetThrough)
+{
+    // (0021,"FDMS 1.0",80) is OB in DCMTK's private dictionary.
+    const QByteArray creator = kImplicit.Element(0x0021, 0x0010, "--", "FDMS 1.0");
+    const QByteArray undefinedItemStart = QByteArray::fromHex("feff00e0ffffffff");
+    // Read as a sequence, its item would hold the next element too.
+    const QByteArray obValue = undefinedItemStart + kImplicit.Flat();
+    const QByteArray privateOb =
+        kImplicit.Element(0x0021, 0x1080, "--", obValue) + kImplicit.Element(0x0023, 0x0010, "--", "NEXT");
+    const QByteArray privateText = kImplicit.Element(0x0009, 0x1010, "--", "ABCD");
+    const QByteArray outOfOrder = kImplicit.Flat() + kImplicit.Flat();
+    struct Case { const char* name; QByteArray bytes; NestingScan result; };
+    const Case cases[] = {
+        {"an OB of its creator that starts with an item of undefined length", kImplicit.Flat() + creator + privateOb,
+         NestingScan::kWithinLimit},
+        {"the same after an element out of order", outOfOrder + creator + privateOb, NestingScan::kWithinLimit},
+        {"private values starting with an item of undefined length, after an element out of order",
+         outOfOrder + ManyValuesStartingWith(undefinedItemStart, 50), NestingScan::kWithinLimit},
+        {"a text in the innermost item, nested as deep as allowed",
+         kImplicit.Nested(kMaxSequenceNesting, kImplicit.Flat() + privateText), NestingScan::kWithinLimit},
+        {"the same after an element out of order",
+         kImplicit.Nested(kMaxSequenceNesting, outOfOrder + privateText), NestingScan::kWithinLimit},
+        // Read as the sequence it may be, an empty value is an empty sequence: a level
+        // deeper, which the parser's reading may be.
+        {"an empty value after an element out of order, nested as deep as allowed",
+         kImplicit.Nested(kMaxSequenceNesting, outOfOrder + kImplicit.Element(0x0009, 0x1010, "--", "")),
+         NestingScan::kTooDeep},
+        {"the same one level less deep",
+         kImplicit.Nested(kMaxSequenceNesting - 1, outOfOrder + kImplicit.Element(0x0009, 0x1010, "--", "")),
+         NestingScan::kWithinLimit},
+    };
+    for (const Case& c : cases) {
+        const NestingVerdict verdict =
+            ScanNesting(Blocks(c.bytes, 1 << 30), EXS_LittleEndianImplicit, kMaxSequenceNesting);
+        EXPECT_EQ(verdict.scan, c.result) << c.name << ": " << verdict.reason;
+    }
+    // The object the receiver files holds the value as it came.
+    ReceivedBytes received = Received(kImplicit.Flat() + creator + privateOb);
+    std::unique_ptr<DcmDataset> dataset;
+    const OFCondition parsed = ParseDataSet(received, EXS_LittleEndianImplicit, dataset);
+    ASSERT_TRUE(parsed.good()) << parsed.text();
+    const Uint8* value = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(dataset->findAndGetUint8Array(DcmTagKey(0x0021, 0x1080), value, &count).good());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(value), int(count)), obValue);
+}
+
+// DCMTK's parser puts each element that comes below an earlier one of its item into
+// place by a search through the item, and looks every private element's creator up in
+// a list of the item's creators: elements in descending order, many private elements
+// after their item's highest tag (a creator), or many creators cost it time in the
+// square of their count. A few an item pass; more are refused before the parse.
+TEST(DatasetNesting, ItemsThatCostTheParserMoreThanLinearTimeAreRefused)
+{
+    const auto descending = [](const DicomEncoder& encoder, int count) {
+        QByteArray bytes;
+        for (int i = count; i >= 0; --i)
+            bytes += encoder.Element(0x0010, quint16(0x1000 + i), "LO", "AB");
+        return bytes;
+    };
+    const QByteArray creatorLast = [] {
+        QByteArray bytes = kImplicit.Element(0x0011, 0x0010, "--", "LAST");
+        for (int i = 0; i <= kMaxElementsOutOfOrder; ++i)
+            bytes += kImplicit.Element(0x0009, quint16(0x1000 + i), "--", "ABCD");
+        return bytes;
+    }();
+    const auto creators = [](int count) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += kExplicit.Element(quint16(0x0009 + 2 * (i / 240)), quint16(0x0010 + i % 240), "LO", "MAKER ");
+        return bytes + kExplicit.Element(0x7FE1, 0x1000, "LO", "AB");
+    };
+    const int allowed = kMaxElementsOutOfOrder;
+    const char* const outOfOrder = "out of ascending tag order";
+    struct Case { const char* name; E_TransferSyntax syntax; QByteArray bytes; const char* refusal; };
+    const Case cases[] = {
+        {"as many out of order as allowed", EXS_LittleEndianExplicit, descending(kExplicit, allowed), nullptr},
+        {"one more", EXS_LittleEndianExplicit, descending(kExplicit, allowed + 1), outOfOrder},
+        {"one more, in an item", EXS_LittleEndianExplicit, kExplicit.Nested(1, descending(kExplicit, allowed + 1)),
+         outOfOrder},
+        {"as many as allowed in each of two items", EXS_LittleEndianExplicit,
+         kExplicit.Undefined(0x0008, 0x1115, "SQ",
+                             kExplicit.UndefinedItem(descending(kExplicit, allowed))
+                                 + kExplicit.UndefinedItem(descending(kExplicit, allowed))),
+         nullptr},
+        {"the same tag again and again", EXS_LittleEndianExplicit, QByteArray(kExplicit.Flat()).repeated(allowed + 2),
+         outOfOrder},
+        {"private elements after a creator of the highest tag", EXS_LittleEndianImplicit, creatorLast, outOfOrder},
+        {"as many private creators as allowed", EXS_LittleEndianExplicit, creators(kMaxPrivateCreators), nullptr},
+        {"one more", EXS_LittleEndianExplicit, creators(kMaxPrivateCreators + 1), "private creators"},
+    };
+    for (const Case& c : cases) {
+        ReceivedBytes received = Received(c.bytes);
+        std::unique_ptr<DcmDataset> dataset;
+        const OFCondition result = ParseDataSet(received, c.syntax, dataset);
+        EXPECT_EQ(result.bad(), c.refusal != nullptr) << c.name << ": " << result.text();
+        if (c.refusal) {
+            EXPECT_FALSE(dataset) << c.name;
+            EXPECT_NE(std::string(result.text()).find(c.refusal), std::string::npos) << c.name << ": " << result.text();
+        }
+    }
+}
+
+// One sequence of a hundred thousand empty items (0.8 MB) is read whole and counted one
+// level deep (the walk that counted it took seconds of the receiver's time).
+TEST(DatasetNesting, AWideSequenceIsReadWhole)
+{
+    QByteArray items;
+    for (int i = 0; i < 100000; ++i)
+        items += kExplicit.Item(QByteArray());
+    ReceivedBytes received = Received(kExplicit.Flat() + kExplicit.Undefined(0x0008, 0x1115, "SQ", items));
+    std::unique_ptr<DcmDataset> dataset;
+    const OFCondition parsed = ParseDataSet(received, EXS_LittleEndianExplicit, dataset);
+    ASSERT_TRUE(parsed.good()) << parsed.text();
+    DcmSequenceOfItems* sequence = nullptr;
+    ASSERT_TRUE(dataset->findAndGetSequence(DcmTagKey(0x0008, 0x1115), sequence).good());
+    EXPECT_EQ(sequence->card(), 100000u);
+    EXPECT_EQ(SequenceDepth(*dataset), 1);
 }
 
 // What DCMTK's parser would follow thousands of calls deep never reaches it.

@@ -3,7 +3,8 @@
 // What the scan lets through, the parser reads no deeper than the limit; what the
 // parser reads within the limit, the scan lets through, unless the scan refused on the
 // deeper reading of an element whose reading depends on the creators the parser knows;
-// and where the scan refuses otherwise, the parser goes too deep or fails as well.
+// and where the scan refuses otherwise (but for the parser's time), the parser goes too
+// deep or fails as well.
 
 #include "DatasetNesting.h"
 #include "DcmtkReferee.h"
@@ -29,7 +30,8 @@ std::string Disagreement(const NestingVerdict& verdict, const ParserOutcome& par
     const bool withinLimit = parser.depth <= limit;
     if (scan == NestingScan::kWithinLimit && !withinLimit)
         return "let through, but the parser nests " + std::to_string(parser.depth) + " deep";
-    if (verdict.deeperReading)
+    // Refused for the parser's time, whatever it makes of the bytes.
+    if (verdict.deeperReading || scan == NestingScan::kTooCostly)
         return std::string();
     if (scan != NestingScan::kWithinLimit && parser.parsed && withinLimit)
         return "refused, but the parser reads it " + std::to_string(parser.depth) + " deep";
@@ -84,6 +86,7 @@ TEST(NestingAgreement, TheScanReadsEveryGeneratedCaseAsDcmtksParserDoes)
     EXPECT_TRUE(reached(NestingScan::kTooDeep, false));
     EXPECT_TRUE(reached(NestingScan::kTooDeep, true));
     EXPECT_TRUE(reached(NestingScan::kUnreadable, false));
+    EXPECT_TRUE(reached(NestingScan::kTooCostly, false));
 }
 
 // Mutants reach readings the table does not: a fixed seed, so that a failure comes

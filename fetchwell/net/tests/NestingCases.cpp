@@ -239,6 +239,75 @@ void AddDeepPixelData(std::vector<NestingCase>& cases)
     }
 }
 
+// Shapes that cost the parser more than linear time, and the private elements of
+// Implicit VR whose reading the scan once took too deep: wide sequences, elements out of
+// ascending order (a few and too many), private elements after a creator of the item's
+// highest tag, many creators, a private OB that starts with an item of undefined length,
+// and a private element in the innermost item of the deepest nesting allowed.
+void AddShapes(std::vector<NestingCase>& cases)
+{
+    const DicomEncoder implicit(EXS_LittleEndianImplicit);
+    const DicomEncoder explicitVr(EXS_LittleEndianExplicit);
+    const QByteArray undefinedItemStart = QByteArray::fromHex("feff00e0ffffffff");
+    for (const DicomEncoder* encoder : {&implicit, &explicitVr}) {
+        const DicomEncoder& e = *encoder;
+        const E_TransferSyntax syntax = e.ExplicitVr() ? EXS_LittleEndianExplicit : EXS_LittleEndianImplicit;
+        const std::string name = e.ExplicitVr() ? "Explicit VR, " : "Implicit VR, ";
+        const QByteArray outOfOrder = e.Flat() + e.Flat();
+        const QByteArray creator = CreatorElement(e, 0x0021, 0x0010, "FDMS 1.0");
+        const QByteArray next = CreatorElement(e, 0x0023, 0x0010, "NEXT");
+        // (0021,"FDMS 1.0",80) is OB in DCMTK's private dictionary.
+        const auto privateOb = [&](const QByteArray& afterItemStart) {
+            return e.Element(0x0021, 0x1080, "OB", undefinedItemStart + afterItemStart) + next;
+        };
+        const auto add = [&](const std::string& what, const QByteArray& bytes, int limit) {
+            cases.push_back({name + what, {syntax, bytes}, limit});
+        };
+        QByteArray items, privateItems;
+        for (int i = 0; i < 300; ++i) {
+            items += e.Item(QByteArray());
+            privateItems += e.UndefinedItem(e.Flat() + e.Element(0x0009, 0x1010, "UN", e.Item(e.Flat())));
+        }
+        add("300 empty items", e.Undefined(0x0008, 0x1115, "SQ", items), kLimit);
+        add("300 items with a private element each", e.Undefined(0x0008, 0x1115, "SQ", privateItems), kLimit);
+        for (int count : {kMaxElementsOutOfOrder, kMaxElementsOutOfOrder + 1}) {
+            QByteArray descending, creatorLast = CreatorElement(e, 0x0011, 0x0010, "FDMS 1.0");
+            for (int i = count; i >= 0; --i)
+                descending += e.Element(0x0009, quint16(0x1000 + i), "UN", e.Item(e.Nested(3, e.Flat())));
+            for (int i = 0; i < count; ++i)
+                creatorLast += e.Element(0x0009, quint16(0x1000 + i), "UN", e.Item(e.Nested(3, e.Flat())));
+            const std::string counted = std::to_string(count) + " ";
+            add(counted + "private elements descending", descending, kLimit);
+            add(counted + "private elements descending, in an item", e.Nested(1, descending), kLimit);
+            add(counted + "private elements after a creator of the highest tag", creatorLast, kLimit);
+        }
+        for (int count : {kMaxPrivateCreators, kMaxPrivateCreators + 1}) {
+            QByteArray creators;
+            for (int i = 0; i < count; ++i)
+                creators += CreatorElement(e, quint16(0x0009 + 2 * (i / 240)), quint16(0x0010 + i % 240), "OTHER ");
+            add(std::to_string(count) + " private creators", e.Nested(1, creators), kLimit);
+        }
+        for (const QByteArray& inItem : {e.Flat(), e.Nested(3, e.Flat()), QByteArray()}) {
+            add("a private OB of its creator starting with an item", e.Flat() + creator + privateOb(inItem), kLimit);
+            add("a private OB starting with an item, its creator after an element out of order",
+                outOfOrder + creator + privateOb(inItem), kLimit);
+            add("a private OB starting with an item, out of order after its creator",
+                creator + outOfOrder + privateOb(inItem), kLimit);
+        }
+        QByteArray guessedValues = outOfOrder;
+        for (int i = 0; i < 12; ++i)
+            guessedValues += e.Element(0x0009, quint16(0x1000 + i), "OB", undefinedItemStart + e.Flat());
+        add("private values starting with an item, after an element out of order", guessedValues, kLimit);
+        for (const QByteArray& value : {QByteArray("ABCD"), QByteArray(), undefinedItemStart, e.Item(e.Flat())}) {
+            const QByteArray element = e.Element(0x0009, 0x1010, "LO", value);
+            add("a private element in the innermost item, as deep as allowed", e.Nested(kLimit, e.Flat() + element),
+                kLimit);
+            add("a private element after one out of order in the innermost item, as deep as allowed",
+                e.Nested(kLimit, outOfOrder + element), kLimit);
+        }
+    }
+}
+
 // Every generated case cut short at each of its bytes: where the data end matters to
 // the parser (an empty fragment, a sequence header, an item at the very end).
 void AddCutShort(std::vector<NestingCase>& cases, std::size_t every)
@@ -302,6 +371,7 @@ std::vector<NestingCase> GeneratedCases()
     AddPrivateCreators(EXS_LittleEndianExplicit, "Explicit VR", cases);
     AddCommands(cases);
     AddDeepPixelData(cases);
+    AddShapes(cases);
     AddCutShort(cases, 97);
     return cases;
 }

@@ -3,7 +3,8 @@
 // parser on (NestingAgreementTest): every VR on the tags that matter, private elements
 // under creators in and out of order, defined and undefined lengths, values that hold
 // items, nesting past the limit, at the top level and inside items of several kinds, in
-// each transfer syntax the scan reads, cut short; and mutants of them.
+// each transfer syntax the scan reads, cut short; wide items, elements and creators
+// out of ascending order or too many for the parser's time; and mutants of them.
 
 #include "DcmtkReferee.h"
 
