@@ -1,5 +1,11 @@
 #include "lumivol/dicom/CtValues.h"
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -76,6 +82,36 @@ void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint1
     done = ConvertBlocks(values, count, int(huOffset) + int(intercept), range);
 #endif
     ConvertToCtValuesScalar(values + done, count - done, huOffset, intercept, range);
+}
+
+bool ReadRescale(DcmItem& item, Rescale& rescale)
+{
+    rescale = Rescale{};
+    Float64 slope = 1.0;
+    if (item.findAndGetFloat64(DCM_RescaleSlope, slope).good() && std::isfinite(slope) && slope != 0.0)
+        rescale.slope = slope;
+    OFString text;
+    if (item.findAndGetOFString(DCM_RescaleIntercept, text).bad())
+        return false;
+    // The integer part, as the loader always read it: a series with slope 1 keeps its values.
+    rescale.intercept = qint16(std::atoi(text.c_str()));
+    Float64 exact = 0.0;
+    if (item.findAndGetFloat64(DCM_RescaleIntercept, exact).good() && std::isfinite(exact))
+        rescale.exactIntercept = exact;
+    return true;
+}
+
+void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, const Rescale& rescale, CtRange& range)
+{
+    if (rescale.slope == 1.0) {
+        ConvertToCtValues(values, count, huOffset, rescale.intercept, range);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = std::round(values[i] * rescale.slope + rescale.exactIntercept);
+        values[i] = qint16(v < -32768.0 ? -32768.0 : v > 32767.0 ? 32767.0 : v);
+    }
+    ConvertToCtValues(values, count, huOffset, qint16(0), range);
 }
 
 }  // namespace lumivol

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+class DcmItem;
+
 namespace lumivol {
 
 struct CtRange {
@@ -26,5 +28,21 @@ inline CtRange Merged(const CtRange& a, const CtRange& b)
 void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range);
 // The same one value at a time: the reference the vector code is held to.
 void ConvertToCtValuesScalar(qint16* values, std::size_t count, qint16 huOffset, qint16 intercept, CtRange& range);
+
+// (0028,1053) Rescale Slope and (0028,1052) Rescale Intercept of a file.
+struct Rescale {
+    double slope = 1.0;
+    qint16 intercept = 0;         // the intercept's integer part, as a 16-bit value
+    double exactIntercept = 0.0;  // the intercept as written, for a slope other than 1
+};
+
+// The rescale of the image in `item`; false when it has no Rescale Intercept. A slope
+// that is absent, 0 or no number counts as 1.
+bool ReadRescale(DcmItem& item, Rescale& rescale);
+
+// With a slope of 1 the conversion above, with the rescale's intercept. With another
+// slope, each value first becomes stored x slope + intercept, rounded and held at the
+// 16-bit limits; the HU offset and the air and no-data rules follow as above.
+void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, const Rescale& rescale, CtRange& range);
 
 }  // namespace lumivol

@@ -21,9 +21,21 @@ struct JpegFrameHeader {
     int components = 0;
 };
 
+enum class FrameHeaderScan {
+    Found,     // `header` holds it
+    Missing,   // the stream has none before its scan, or is no JPEG stream
+    NeedMore,  // the data ends first
+};
+
 // Reads the frame header of the stream that starts at `data` (start of image, then
-// marker segments up to the first frame header). False when there is none before the
-// scan or the data ends first.
+// marker segments up to the first frame header), from `at` on: 0 at first, and where
+// the last scan of the same stream, shorter then, asked for more. Each byte is looked
+// at once however the stream comes in pieces.
+FrameHeaderScan ScanJpegFrameHeader(const std::uint8_t* data, std::size_t length, std::size_t& at,
+                                    JpegFrameHeader& header);
+
+// The same for a whole stream: false when it has no frame header before its scan or
+// the data ends first.
 bool ReadJpegFrameHeader(const std::uint8_t* data, std::size_t length, JpegFrameHeader& header);
 
 // True when `header` has the rows, columns and samples per pixel of the image in `item`
@@ -32,7 +44,10 @@ bool ReadJpegFrameHeader(const std::uint8_t* data, std::size_t length, JpegFrame
 bool FrameHeaderFitsImage(const JpegFrameHeader& header, DcmItem& item);
 
 // Checks the frame whose stream starts in item `fragment` of `pixelSequence` against the
-// image in `item`: EC_Normal, or an error that says why the frame is refused.
-OFCondition CheckJpegFrameHeader(DcmPixelSequence& pixelSequence, std::uint32_t fragment, DcmItem& item);
+// image in `item`: EC_Normal with the frame's `header`, or an error that says why the
+// frame is refused. A header that goes on in the next items (a fragment may end
+// anywhere) is read across them.
+OFCondition CheckJpegFrameHeader(DcmPixelSequence& pixelSequence, std::uint32_t fragment, DcmItem& item,
+                                 JpegFrameHeader& header);
 
 }  // namespace lumivol

@@ -4,6 +4,7 @@
 
 #include "lumivol/dicom/JpegFrameHeader.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"
+#include "lumivol/dicom/tests/FileCtValues.h"
 #include "lumivol/dicom/tests/SeriesLoad.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ void expectOnlyFrameBlank(const dicomtest::LoadedSeries& loaded, const std::vect
                                              reference.begin() + (frame + 1) * frameValues);
         EXPECT_EQ(loaded.slice(kSize.slices - 1 - frame),
                   frame == blankFrame ? std::vector<qint16>(frameValues, qint16(loaded.series->Range.minimum))
-                                      : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
+                                      : dicomtest::fileCtValues(raw, file))
             << "frame " << frame;
     }
 }
@@ -202,14 +203,15 @@ TEST_F(DamagedJpeg, DamagedFrameLeavesOnlyItsSliceBlank)
     }
 }
 
-// Streams that decode without a warning from the JPEG library into values that 12-bit
-// data cannot hold: the frame is as undecodable as a damaged one.
-TEST_F(DamagedJpeg, FrameDecodedOutsideBitsStoredIsBlank)
+// Streams that decode without a warning from the JPEG library into values that their own
+// header cannot hold: the frame is as undecodable as a damaged one. (A point transform
+// is no such damage: a lossless stream may be coded with one, and its values are masked
+// to Bits Stored as every stream's are.)
+TEST_F(DamagedJpeg, FrameDecodedOutsideItsPrecisionIsBlank)
 {
     const DamageCase cases[] = {
         // DCMTK codes 12-bit lossless data with a precision of 16, which 12 does not read.
         {"precision 12", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 12); }, true},
-        {"point transform 2", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 1] = 2; }, true},
         {"predictor 7", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 3] = 7; }, true},
     };
     constexpr int kDamagedFrame = 2;
