@@ -43,11 +43,19 @@ bool FrameHeaderFitsImage(const JpegFrameHeader& header, DcmItem& item);
 
 namespace {
 
-OFCondition checked(FrameHeaderScan scan, const JpegFrameHeader& header, DcmItem& item)
+makeOFConditionConst(kNotFirstOrder, OFM_dcmjpeg, 0x1F06, OF_error,
+                     "JPEG lossless stream with another predictor than first-order prediction");
+
+OFCondition checked(FrameHeaderScan scan, const JpegFrameHeader& header, DcmItem& item, bool firstOrderOnly)
 {
     if (scan != FrameHeaderScan::Found)
         return OFCondition(kFrameHeaderMissing);
-    return FrameHeaderFitsImage(header, item) ? EC_Normal : OFCondition(kFrameHeaderDisagrees);
+    if (!FrameHeaderFitsImage(header, item))
+        return OFCondition(kFrameHeaderDisagrees);
+    // The transfer syntax promises selection value 1; another one decodes into noise.
+    if (firstOrderOnly && header.lossless && header.predictor != 1)
+        return OFCondition(kNotFirstOrder);
+    return EC_Normal;
 }
 
 }  // namespace
@@ -71,7 +79,7 @@ FrameHeaderScan ScanJpegFrameHeader(const std::uint8_t* data, std::size_t length
             ++at;
             continue;
         }
-        if (code == kStartOfScan || code == kEndOfImage)
+        if (code == kEndOfImage || (code == kStartOfScan && !header.frameRead))
             return FrameHeaderScan::Missing;
         if (standsAlone(code)) {
             at += 2;
@@ -80,7 +88,18 @@ FrameHeaderScan ScanJpegFrameHeader(const std::uint8_t* data, std::size_t length
         if (at + 4 > length)
             return FrameHeaderScan::NeedMore;
         const std::size_t segment = std::size_t(bigEndian16(data + at + 2));
-        if (isFrameHeader(code)) {
+        if (code == kStartOfScan) {  // length, components, a selector pair each, then Ss
+            if (at + 5 > length)
+                return FrameHeaderScan::NeedMore;
+            const std::size_t selection = at + 5 + 2 * std::size_t(data[at + 4]);
+            if (segment < selection - at - 1)
+                return FrameHeaderScan::Missing;
+            if (selection >= length)
+                return FrameHeaderScan::NeedMore;
+            header.predictor = data[selection];
+            return FrameHeaderScan::Found;
+        }
+        if (isFrameHeader(code) && !header.frameRead) {
             if (segment < 8)
                 return FrameHeaderScan::Missing;
             if (at + 2 + 8 > length)
@@ -89,7 +108,8 @@ FrameHeaderScan ScanJpegFrameHeader(const std::uint8_t* data, std::size_t length
             header.lines = bigEndian16(data + at + 5);
             header.samplesPerLine = bigEndian16(data + at + 7);
             header.components = data[at + 9];
-            return FrameHeaderScan::Found;
+            header.lossless = (code & 0x03) == 0x03;
+            header.frameRead = true;
         }
         at += 2 + segment;
     }
@@ -99,7 +119,7 @@ FrameHeaderScan ScanJpegFrameHeader(const std::uint8_t* data, std::size_t length
 bool ReadJpegFrameHeader(const std::uint8_t* data, std::size_t length, JpegFrameHeader& header)
 {
     std::size_t at = 0;
-    return data && ScanJpegFrameHeader(data, length, at, header) == FrameHeaderScan::Found;
+    return data && ScanJpegFrameHeader(data, length, at, header) != FrameHeaderScan::Missing && header.frameRead;
 }
 
 bool FrameHeaderFitsImage(const JpegFrameHeader& header, DcmItem& item)
@@ -115,7 +135,7 @@ bool FrameHeaderFitsImage(const JpegFrameHeader& header, DcmItem& item)
 }
 
 OFCondition CheckJpegFrameHeader(DcmPixelSequence& pixelSequence, std::uint32_t fragment, DcmItem& item,
-                                 JpegFrameHeader& header)
+                                 bool firstOrderOnly, JpegFrameHeader& header)
 {
     // The stream's first bytes, item after item until its header is whole; the scan goes
     // on where it stopped, so a stream in many small pieces is read once, and no further
@@ -135,7 +155,7 @@ OFCondition CheckJpegFrameHeader(DcmPixelSequence& pixelSequence, std::uint32_t 
         if (i == fragment) {  // the common case: the first item holds the header
             const FrameHeaderScan scan = ScanJpegFrameHeader(data, data ? length : 0, at, header);
             if (scan != FrameHeaderScan::NeedMore)
-                return checked(scan, header, item);
+                return checked(scan, header, item, firstOrderOnly);
             stream.assign(data, data + (data ? length : 0));
             continue;
         }
@@ -147,7 +167,7 @@ OFCondition CheckJpegFrameHeader(DcmPixelSequence& pixelSequence, std::uint32_t 
             stream.insert(stream.end(), data, data + length);
         const FrameHeaderScan scan = ScanJpegFrameHeader(stream.data(), stream.size(), at, header);
         if (scan != FrameHeaderScan::NeedMore)
-            return checked(scan, header, item);
+            return checked(scan, header, item, firstOrderOnly);
     }
     return OFCondition(kFrameHeaderMissing);
 }

@@ -159,7 +159,7 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 }
 
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const Decode& decode)
+                          E_TransferSyntax xfer, const Decode& decode)
 {
     if (!pixSeq || !item)
         return EC_IllegalCall;
@@ -174,7 +174,8 @@ OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameN
             return OFCondition(kFrameNotFound);
     }
     JpegFrameHeader frameHeader;
-    const OFCondition header = CheckJpegFrameHeader(*indexed, startFragment, *item, frameHeader);
+    const OFCondition header =
+        CheckJpegFrameHeader(*indexed, startFragment, *item, xfer == EXS_JPEGProcess14SV1, frameHeader);
     if (header.bad())
         return header;
     const int warningsBefore = jpeg_warnings::OnThisThread();
@@ -184,10 +185,11 @@ OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameN
     return cond;
 }
 
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode)
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, E_TransferSyntax xfer,
+                               const Decode& decode)
 {
     Uint32 firstFragment = 1;  // after the offset table
-    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, decode);
+    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, xfer, decode);
 }
 
 }  // namespace single_frame

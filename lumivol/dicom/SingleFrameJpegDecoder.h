@@ -52,15 +52,17 @@ using Decode = std::function<OFCondition(DcmPixelSequence* pixSeq, int precision
 // Runs `decode` for frame `frameNo` of `pixSeq`, whose stream starts in item
 // `startFragment` (0: found by FindFrameStarts, and set, so that `decode` need not look
 // for it again), when the frame's header describes the image in `item`, and fails it
-// when the JPEG library warned meanwhile. `decode` is given a view of `pixSeq` that
+// when the JPEG library warned meanwhile. `xfer` is the decoder's transfer syntax: one
+// of first-order prediction refuses a stream that predicts otherwise. `decode` is given a view of `pixSeq` that
 // reaches each item at once (IndexedPixelSequence.h): `pixSeq` itself when it is one,
 // as a reader of many frames hands in, else one listed for this call.
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const Decode& decode);
+                          E_TransferSyntax xfer, const Decode& decode);
 
 // The same for a decode of every frame, the pixel data on top of `objStack`; the
 // header of the first frame is checked.
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode);
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, E_TransferSyntax xfer,
+                               const Decode& decode);
 
 // `decoded`, or a failure when it succeeded into values that the `precision` of the
 // stream cannot hold (StoredBits.h): those of one frame at `frame` of the image in
@@ -82,11 +84,12 @@ public:
     {
         long frameNo = 0;
         if (!single_frame::requestedFrame(objStack, frameNo)) {
-            return single_frame::checkedDecodeOfAll(pixSeq, objStack, [&](DcmPixelSequence* items, int precision) {
-                return single_frame::allValuesChecked(
-                    StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep),
-                    objStack, uncompressedPixelData, precision);
-            });
+            return single_frame::checkedDecodeOfAll(
+                pixSeq, objStack, this->supportedTransferSyntax(), [&](DcmPixelSequence* items, int precision) {
+                    return single_frame::allValuesChecked(
+                        StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep),
+                        objStack, uncompressedPixelData, precision);
+                });
         }
         removeOldRep = OFFalse;  // the next frame is decoded from the same original
         return single_frame::decodeOneFrame(*this, fromRepParam, pixSeq, uncompressedPixelData, cp, objStack,
@@ -100,7 +103,8 @@ public:
                             void* buffer, Uint32 bufSize, OFString& decompressedColorModel) const override
     {
         return single_frame::checkedDecode(
-            fromPixSeq, dataset, frameNo, startFragment, [&](DcmPixelSequence* items, int precision) {
+            fromPixSeq, dataset, frameNo, startFragment, this->supportedTransferSyntax(),
+            [&](DcmPixelSequence* items, int precision) {
                 return single_frame::frameValuesChecked(StockDecoder::decodeFrame(fromParam, items, cp, dataset, frameNo,
                                                                                   startFragment, buffer, bufSize,
                                                                                   decompressedColorModel),
