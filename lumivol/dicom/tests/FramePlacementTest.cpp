@@ -129,8 +129,10 @@ TEST_F(FramePlacement, FramesThatTheBytesPlaceAreRead)
         EXPECT_EQ(dicomtest::referencePixels(file), reference);  // dcmdjpeg reads every frame
 
         const auto loaded = dicomtest::loadSeries(folder);
-        ASSERT_TRUE(loaded->loaded);
+        EXPECT_TRUE(loaded->loaded);
         EXPECT_EQ(loaded->series->FilledSlices, kSize.slices);
+        if (!loaded->loaded)
+            continue;
         for (int frame = 0; frame < kSize.slices; ++frame) {
             EXPECT_EQ(loaded->slice(kSize.slices - 1 - frame),
                       std::vector<qint16>(all.begin() + frame * frameValues, all.begin() + (frame + 1) * frameValues))

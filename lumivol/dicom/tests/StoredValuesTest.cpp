@@ -103,8 +103,10 @@ TEST(StoredValues, AreReadAsStoredInEveryPath)
                 writeStoredSeries(folder, form, storage, jpeg);
 
                 const auto loaded = dicomtest::loadSeries(folder);
-                ASSERT_TRUE(loaded->loaded);
-                ASSERT_EQ(loaded->series->Count, kSize.slices);
+                EXPECT_TRUE(loaded->loaded);
+                EXPECT_EQ(loaded->series->Count, kSize.slices);
+                if (!loaded->loaded || loaded->series->Count != kSize.slices)
+                    continue;
                 for (int z = 0; z < kSize.slices; ++z)
                     EXPECT_EQ(loaded->slice(z), expectedSlice(z, storage.loads)) << "slice " << z;
                 EXPECT_EQ(boxes.count(), 0);
