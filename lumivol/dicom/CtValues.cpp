@@ -87,12 +87,12 @@ void ConvertToCtValues(qint16* values, std::size_t count, qint16 huOffset, qint1
 bool ReadRescale(DcmItem& item, Rescale& rescale)
 {
     rescale = Rescale{};
-    Float64 slope = 1.0;
-    if (item.findAndGetFloat64(DCM_RescaleSlope, slope).good() && std::isfinite(slope) && slope != 0.0)
-        rescale.slope = slope;
     OFString text;
     if (item.findAndGetOFString(DCM_RescaleIntercept, text).bad())
         return false;
+    Float64 slope = 1.0;
+    if (item.findAndGetFloat64(DCM_RescaleSlope, slope).good() && std::isfinite(slope) && slope != 0.0)
+        rescale.slope = slope;
     // The integer part, as the loader always read it: a series with slope 1 keeps its values.
     rescale.intercept = qint16(std::atoi(text.c_str()));
     Float64 exact = 0.0;

@@ -36,8 +36,9 @@ struct Rescale {
     double exactIntercept = 0.0;  // the intercept as written, for a slope other than 1
 };
 
-// The rescale of the image in `item`; false when it has no Rescale Intercept. A slope
-// that is absent, 0 or no number counts as 1.
+// The rescale of the image in `item`; false, and slope 1 with intercept 0, when it has
+// no Rescale Intercept (the two come together: a file without one takes the rescale of
+// the file before it). A slope that is absent, 0 or no number counts as 1.
 bool ReadRescale(DcmItem& item, Rescale& rescale);
 
 // With a slope of 1 the conversion above, with the rescale's intercept. With another
