@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace lumivol {
@@ -267,6 +269,32 @@ TEST(JpegFrameHeader, IsFoundBehindOtherSegments)
             EXPECT_EQ(header.samplesPerLine, 512) << c.what;
             EXPECT_EQ(header.components, 1) << c.what;
         }
+    }
+}
+
+// A stream that comes in pieces (fragments may end anywhere) is read on from where the
+// last piece ended, to the predictor of its first scan, whatever the size of the pieces.
+TEST(JpegFrameHeader, IsReadAcrossPiecesOfAnySize)
+{
+    const QByteArray stream = QByteArray("\xFF\xD8", 2) + QByteArray("\xFF\xE0\x00\x06JFIF", 8)
+        + QByteArray("\xFF\xC3\x00\x0B\x10\x01\x00\x02\x00\x01\x01\x11\x00", 13)
+        + QByteArray("\xFF\xC4\x00\x03\x00", 5) + QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x00\x00", 10);
+    for (int piece = 1; piece <= stream.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        JpegFrameHeader header;
+        std::size_t at = 0;
+        FrameHeaderScan scan = FrameHeaderScan::NeedMore;
+        for (int end = piece; scan == FrameHeaderScan::NeedMore && end < stream.size() + piece; end += piece) {
+            const int length = std::min<int>(end, int(stream.size()));
+            scan = ScanJpegFrameHeader(reinterpret_cast<const std::uint8_t*>(stream.constData()), std::size_t(length),
+                                       at, header);
+        }
+        ASSERT_EQ(scan, FrameHeaderScan::Found);
+        EXPECT_EQ(header.precision, 16);
+        EXPECT_EQ(header.lines, 256);
+        EXPECT_EQ(header.samplesPerLine, 512);
+        EXPECT_TRUE(header.lossless);
+        EXPECT_EQ(header.predictor, 1);
     }
 }
 
