@@ -82,7 +82,7 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
     // and every worker with it, before the blank slices are filled.
     SingleFrameSliceReader reader(paths, slices, valuesPerSlice, HuOffset,
                                   m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
-    qint16 intercept = 0;
+    Rescale rescale;
     for (int k = 0; k < Count; ++k) {
         const SliceReadResult result = reader.Wait(k);
         switch (result.status) {
@@ -96,14 +96,14 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
         case SliceReadResult::Status::Pending: break;
         }
         if (result.hasIntercept)
-            intercept = result.intercept;
+            rescale = result.rescale;
         if (result.status == SliceReadResult::Status::Filled) {
             ++FilledSlices;
             m_valuesFilled[std::size_t(k)] = result.copied;
             if (result.converted)
                 Range = Merged(Range, result.range);
             else
-                ConvertToCtValues(slices[k], result.copied, HuOffset, intercept, Range);
+                ConvertToCtValues(slices[k], result.copied, HuOffset, rescale, Range);
         }
         ReportProgress(int(k * 100.0 / Count));
     }
@@ -125,13 +125,11 @@ bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
 
 void CDicomSeries::DecodeFrames(DcmDataset& ds, CSliceStore& store)
 {
-    OFString interceptText;
-    const qint16 intercept = ds.findAndGetOFString(DCM_RescaleIntercept, interceptText).good()
-        ? qint16(std::atoi(interceptText.c_str()))
-        : 0;
+    Rescale rescale;
+    ReadRescale(ds, rescale);
     CopyFrames(ds, store);
     for (int s = 0; s < Frames; ++s)
-        ConvertToCtValues(store.Slices[s], m_valuesFilled[std::size_t(s)], HuOffset, intercept, Range);
+        ConvertToCtValues(store.Slices[s], m_valuesFilled[std::size_t(s)], HuOffset, rescale, Range);
 }
 
 // Every frame that can be read is: one that cannot leaves its own slice blank, and the

@@ -5,6 +5,7 @@
 #include "lumivol/dicom/IndexedPixelSequence.h"
 #include "lumivol/dicom/PixelValues.h"
 
+#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcpixel.h>
@@ -19,10 +20,15 @@ MultiFrameReader::MultiFrameReader(DcmDataset& ds, int frames, std::size_t value
         return;
     m_encapsulated = DcmXfer(ds.getOriginalXfer()).isEncapsulated();
     if (m_encapsulated) {
-        if (DcmPixelSequence* sequence = OriginalPixelSequence(*m_pixelData))
-            m_starts = FindFrameStarts(IndexedPixelSequence(*sequence).Items(), Uint32(frames));
+        E_TransferSyntax xfer = EXS_Unknown;
+        m_pixelData->getOriginalRepresentationKey(xfer, m_xferParameter);
+        m_xfer = DcmXfer(xfer);
+        if (DcmPixelSequence* sequence = OriginalPixelSequence(*m_pixelData)) {
+            m_items = std::make_unique<IndexedPixelSequence>(*sequence);
+            m_starts = FindFrameStarts(m_items->Items(), Uint32(frames));
+        }
     }
-    ds.findAndGetUint16(DCM_BitsAllocated, m_bitsAllocated);
+    m_stored = ReadStoredBits(ds);
     m_intoSlice = FramesFitSlices(ds, *m_pixelData, valuesPerSlice);
     if (!m_intoSlice)
         m_frame.resize(m_frameBytes + (m_frameBytes & 1));  // with the pad byte of an odd frame
@@ -38,11 +44,12 @@ MultiFrameReader::Result MultiFrameReader::Read(int frame, qint16* slice, std::s
     if (m_intoSlice) {
         const Result result = Decode(frame, slice, m_frameBytes);
         copied = result == Result::Filled ? m_valuesPerSlice : 0;
+        TakeStoredValues(slice, copied, m_stored);
         return result;
     }
     const Result result = Decode(frame, m_frame.data(), m_frame.size());
     if (result == Result::Filled)
-        copied = CopyFrameValues(m_frame.data(), m_frameBytes, m_bitsAllocated, slice, m_valuesPerSlice);
+        copied = CopyFrameValues(m_ds, m_frame.data(), m_frameBytes, slice, m_valuesPerSlice);
     return result;
 }
 
@@ -50,13 +57,17 @@ MultiFrameReader::Result MultiFrameReader::Decode(int frame, void* buffer, std::
 {
     // The decoder learns where the next frame starts, but a damaged frame can make it
     // wrong: every frame starts where the walk over the items found it.
-    Uint32 start = m_encapsulated ? m_starts[std::size_t(frame)] : 0;
     OFString colorModel;
-    const OFCondition cond =
-        m_pixelData->getUncompressedFrame(&m_ds, Uint32(frame), start, buffer, Uint32(bytes), colorModel, &m_cache);
-    if (cond.good())
-        return Result::Filled;
-    return m_encapsulated ? Result::Undecodable : Result::Unreadable;
+    if (!m_encapsulated) {
+        Uint32 start = 0;
+        const OFCondition cond = m_pixelData->getUncompressedFrame(&m_ds, Uint32(frame), start, buffer, Uint32(bytes),
+                                                                   colorModel, &m_cache);
+        return cond.good() ? Result::Filled : Result::Unreadable;
+    }
+    Uint32 start = m_starts[std::size_t(frame)];
+    const OFCondition cond = DcmCodecList::decodeFrame(m_xfer, m_xferParameter, m_items.get(), &m_ds, Uint32(frame),
+                                                       start, buffer, Uint32(bytes), colorModel);
+    return cond.good() ? Result::Filled : Result::Undecodable;
 }
 
 }  // namespace lumivol

@@ -1,5 +1,7 @@
 #include "lumivol/dicom/PixelValues.h"
 
+#include "lumivol/dicom/StoredBits.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
@@ -23,29 +25,40 @@ std::size_t copyRange(const Value* values, unsigned long count, qint16* target, 
     return n;
 }
 
+bool eightBit(DcmItem& image)
+{
+    Uint16 bitsAllocated = 16;
+    image.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    return bitsAllocated <= 8;
+}
+
 }  // namespace
 
 std::size_t CopyPixelValues(DcmDataset& ds, qint16* target, std::size_t capacity, bool& ok)
 {
-    Uint16 bitsAllocated = 16;
-    ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
     unsigned long count = 0;
-    if (bitsAllocated <= 8) {
+    std::size_t copied = 0;
+    if (eightBit(ds)) {
         const Uint8* bytes = nullptr;
         ok = ds.findAndGetUint8Array(DCM_PixelData, bytes, &count).good();
-        return ok ? copyRange(bytes, count, target, capacity) : 0;
+        copied = ok ? copyRange(bytes, count, target, capacity) : 0;
+    } else {
+        const Uint16* words = nullptr;
+        ok = ds.findAndGetUint16Array(DCM_PixelData, words, &count).good();
+        copied = ok ? copyRange(words, count, target, capacity) : 0;
     }
-    const Uint16* words = nullptr;
-    ok = ds.findAndGetUint16Array(DCM_PixelData, words, &count).good();
-    return ok ? copyRange(words, count, target, capacity) : 0;
+    TakeStoredValues(target, copied, ReadStoredBits(ds));
+    return copied;
 }
 
-std::size_t CopyFrameValues(const void* frame, std::size_t bytes, int bitsAllocated, qint16* target,
+std::size_t CopyFrameValues(DcmItem& image, const void* frame, std::size_t bytes, qint16* target,
                             std::size_t capacity)
 {
-    if (bitsAllocated <= 8)
-        return copyRange(static_cast<const Uint8*>(frame), bytes, target, capacity);
-    return copyRange(static_cast<const Uint16*>(frame), bytes / 2, target, capacity);
+    const std::size_t copied = eightBit(image)
+        ? copyRange(static_cast<const Uint8*>(frame), bytes, target, capacity)
+        : copyRange(static_cast<const Uint16*>(frame), bytes / 2, target, capacity);
+    TakeStoredValues(target, copied, ReadStoredBits(image));
+    return copied;
 }
 
 }  // namespace lumivol

@@ -159,6 +159,9 @@ bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes)
     unsigned long count = 0;
     if (ds.findAndGetUint8Array(DCM_PixelData, bytes, &count).bad())
         return false;
+    Uint16 bitsAllocated = 16;  // 8-bit data: one byte a value, and a pad byte when odd
+    if (ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated).good() && bitsAllocated == 8)
+        expectedBytes = (expectedBytes / 2 + 1) / 2 * 2;
     return count == 0 || static_cast<long long>(count) == expectedBytes;
 }
 

@@ -12,7 +12,9 @@
 #include <dcmtk/dcmdata/dcstack.h>
 #include <dcmtk/dcmdata/dcvrpobw.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace lumivol {
 
@@ -78,14 +80,18 @@ Uint32 startOfFrame(const IndexedPixelSequence& items, DcmItem& item, Uint32 fra
     return FindFrameStarts(items.Items(), Uint32(frames))[frameNo];
 }
 
-makeOFConditionConst(kOutsideBitsStored, OFM_dcmjpeg, 0x1F05, OF_error,
-                     "JPEG frame decoded into values that the image's Bits Stored cannot hold");
+makeOFConditionConst(kOutsidePrecision, OFM_dcmjpeg, 0x1F05, OF_error,
+                     "JPEG frame decoded into values that its own precision cannot hold");
 
-OFCondition valuesChecked(const OFCondition& decoded, DcmItem* item, const void* values, std::size_t bytes)
+// Only 16-bit samples can hold more bits than a stream codes: 8-bit ones come from
+// streams of 8 bits or more, which the frame header check has made sure of.
+OFCondition valuesChecked(const OFCondition& decoded, DcmItem* item, const void* values, std::size_t bytes,
+                          int precision)
 {
-    if (decoded.bad() || !item || ValuesFitBitsStored(*item, values, bytes))
+    if (decoded.bad() || !item || frameBytesPerSample(*item) != 2
+        || ValuesFitPrecision(static_cast<const std::uint16_t*>(values), bytes / 2, precision))
         return decoded;
-    return OFCondition(kOutsideBitsStored);
+    return OFCondition(kOutsidePrecision);
 }
 
 makeOFConditionConst(kDamagedJpegData, OFM_dcmjpeg, 0x1F03, OF_error,
@@ -93,14 +99,15 @@ makeOFConditionConst(kDamagedJpegData, OFM_dcmjpeg, 0x1F03, OF_error,
 
 }  // namespace
 
-OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame)
+OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame, int precision)
 {
     OFCondition cond;
     const Uint32 bytes = item ? frameBytes(*item, cond) : 0;
-    return cond.good() ? valuesChecked(decoded, item, frame, bytes) : decoded;
+    return cond.good() ? valuesChecked(decoded, item, frame, bytes, precision) : decoded;
 }
 
-OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels)
+OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels,
+                             int precision)
 {
     DcmItem* item = pixelDataItem(objStack);
     if (decoded.bad() || !item)
@@ -109,7 +116,7 @@ OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStac
     const OFCondition got = frameBytesPerSample(*item) == 2
         ? pixels.getUint16Array(reinterpret_cast<Uint16*&>(values))
         : pixels.getUint8Array(reinterpret_cast<Uint8*&>(values));
-    return got.good() ? valuesChecked(decoded, item, values, pixels.getLength()) : decoded;
+    return got.good() ? valuesChecked(decoded, item, values, pixels.getLength(), precision) : decoded;
 }
 
 bool requestedFrame(const DcmStack& objStack, long& frameNo)
@@ -152,30 +159,37 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 }
 
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const Decode& decode)
+                          E_TransferSyntax xfer, const Decode& decode)
 {
     if (!pixSeq || !item)
         return EC_IllegalCall;
-    IndexedPixelSequence items(*pixSeq);
+    // A reader of many frames lists the items once and hands in that list.
+    std::optional<IndexedPixelSequence> listed;
+    auto* indexed = dynamic_cast<IndexedPixelSequence*>(pixSeq);
+    if (!indexed)
+        indexed = &listed.emplace(*pixSeq);
     if (startFragment == 0) {
-        startFragment = startOfFrame(items, *item, frameNo);
+        startFragment = startOfFrame(*indexed, *item, frameNo);
         if (startFragment == 0)
             return OFCondition(kFrameNotFound);
     }
-    const OFCondition header = CheckJpegFrameHeader(items, startFragment, *item);
+    JpegFrameHeader frameHeader;
+    const OFCondition header =
+        CheckJpegFrameHeader(*indexed, startFragment, *item, xfer == EXS_JPEGProcess14SV1, frameHeader);
     if (header.bad())
         return header;
     const int warningsBefore = jpeg_warnings::OnThisThread();
-    const OFCondition cond = decode(&items);
+    const OFCondition cond = decode(indexed, frameHeader.precision);
     if (cond.good() && jpeg_warnings::OnThisThread() != warningsBefore)
         return OFCondition(kDamagedJpegData);
     return cond;
 }
 
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode)
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, E_TransferSyntax xfer,
+                               const Decode& decode)
 {
     Uint32 firstFragment = 1;  // after the offset table
-    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, decode);
+    return checkedDecode(pixSeq, pixelDataItem(objStack), 0, firstFragment, xfer, decode);
 }
 
 }  // namespace single_frame

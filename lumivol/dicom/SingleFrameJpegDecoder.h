@@ -17,8 +17,9 @@
 // Every decode, of one frame or of all, refuses a frame whose JPEG frame header does not
 // describe the image of the data set (JpegFrameHeader.h), and fails when the JPEG
 // library warned of damaged data while decoding (JpegDecodeWarnings.h) or decoded values
-// that the image's Bits Stored cannot hold (StoredBits.h): a damaged frame is a failed
-// frame, never a wrong picture.
+// that the stream's own precision cannot hold (StoredBits.h): a stream that contradicts
+// itself is a failed frame. The values are handed on as decoded, bits above Bits Stored
+// too (as DCMTK's decoders do); the series loader takes them as stored.
 
 #include <dcmtk/dcmjpeg/djdecbas.h>
 #include <dcmtk/dcmjpeg/djdecext.h>
@@ -45,26 +46,32 @@ OFCondition decodeOneFrame(const DJCodecDecoder& codec, const DcmRepresentationP
 // names frame 0.
 bool requestedFrame(const DcmStack& objStack, long& frameNo);
 
-// A stock decode of the pixel sequence it is given.
-using Decode = std::function<OFCondition(DcmPixelSequence* pixSeq)>;
+// A stock decode of the pixel sequence it is given, of a stream of `precision` bits.
+using Decode = std::function<OFCondition(DcmPixelSequence* pixSeq, int precision)>;
 
 // Runs `decode` for frame `frameNo` of `pixSeq`, whose stream starts in item
 // `startFragment` (0: found by FindFrameStarts, and set, so that `decode` need not look
 // for it again), when the frame's header describes the image in `item`, and fails it
-// when the JPEG library warned meanwhile. `decode` is given a view of `pixSeq` that
-// reaches each item at once (IndexedPixelSequence.h).
+// when the JPEG library warned meanwhile. `xfer` is the decoder's transfer syntax: one
+// of first-order prediction refuses a stream that predicts otherwise. `decode` is given a view of `pixSeq` that
+// reaches each item at once (IndexedPixelSequence.h): `pixSeq` itself when it is one,
+// as a reader of many frames hands in, else one listed for this call.
 OFCondition checkedDecode(DcmPixelSequence* pixSeq, DcmItem* item, Uint32 frameNo, Uint32& startFragment,
-                          const Decode& decode);
+                          E_TransferSyntax xfer, const Decode& decode);
 
 // The same for a decode of every frame, the pixel data on top of `objStack`; the
 // header of the first frame is checked.
-OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, const Decode& decode);
+OFCondition checkedDecodeOfAll(DcmPixelSequence* pixSeq, const DcmStack& objStack, E_TransferSyntax xfer,
+                               const Decode& decode);
 
-// `decoded`, or a failure when it succeeded into values that the Bits Stored of the
-// image cannot hold (StoredBits.h): those of one frame at `frame` of the image in `item`,
-// or those of every frame in `pixels`, the pixel data on top of `objStack`.
-OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame);
-OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels);
+// `decoded`, or a failure when it succeeded into values that the `precision` of the
+// stream cannot hold (StoredBits.h): those of one frame at `frame` of the image in
+// `item`, or those of every frame in `pixels`, the pixel data on top of `objStack`. Bits
+// above the image's Bits Stored that the stream does code are no failure: readers take
+// the values as stored.
+OFCondition frameValuesChecked(const OFCondition& decoded, DcmItem* item, const void* frame, int precision);
+OFCondition allValuesChecked(const OFCondition& decoded, const DcmStack& objStack, DcmPolymorphOBOW& pixels,
+                             int precision);
 
 }  // namespace single_frame
 
@@ -77,11 +84,12 @@ public:
     {
         long frameNo = 0;
         if (!single_frame::requestedFrame(objStack, frameNo)) {
-            return single_frame::checkedDecodeOfAll(pixSeq, objStack, [&](DcmPixelSequence* items) {
-                return single_frame::allValuesChecked(
-                    StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep),
-                    objStack, uncompressedPixelData);
-            });
+            return single_frame::checkedDecodeOfAll(
+                pixSeq, objStack, this->supportedTransferSyntax(), [&](DcmPixelSequence* items, int precision) {
+                    return single_frame::allValuesChecked(
+                        StockDecoder::decode(fromRepParam, items, uncompressedPixelData, cp, objStack, removeOldRep),
+                        objStack, uncompressedPixelData, precision);
+                });
         }
         removeOldRep = OFFalse;  // the next frame is decoded from the same original
         return single_frame::decodeOneFrame(*this, fromRepParam, pixSeq, uncompressedPixelData, cp, objStack,
@@ -94,12 +102,14 @@ public:
                             const DcmCodecParameter* cp, DcmItem* dataset, Uint32 frameNo, Uint32& startFragment,
                             void* buffer, Uint32 bufSize, OFString& decompressedColorModel) const override
     {
-        return single_frame::checkedDecode(fromPixSeq, dataset, frameNo, startFragment, [&](DcmPixelSequence* items) {
-            return single_frame::frameValuesChecked(StockDecoder::decodeFrame(fromParam, items, cp, dataset, frameNo,
-                                                                              startFragment, buffer, bufSize,
-                                                                              decompressedColorModel),
-                                                    dataset, buffer);
-        });
+        return single_frame::checkedDecode(
+            fromPixSeq, dataset, frameNo, startFragment, this->supportedTransferSyntax(),
+            [&](DcmPixelSequence* items, int precision) {
+                return single_frame::frameValuesChecked(StockDecoder::decodeFrame(fromParam, items, cp, dataset, frameNo,
+                                                                                  startFragment, buffer, bufSize,
+                                                                                  decompressedColorModel),
+                                                        dataset, buffer, precision);
+            });
     }
 };
 

@@ -3,11 +3,10 @@
 #include "lumivol/dicom/DirectFrameRead.h"
 #include "lumivol/dicom/PixelValues.h"
 #include "lumivol/dicom/SeriesFile.h"
+#include "lumivol/dicom/StoredBits.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-
-#include <cstdlib>
 
 namespace lumivol {
 
@@ -94,18 +93,16 @@ SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* s
     if (!direct && (ds.chooseRepresentation(kReadSyntax, nullptr).bad() || !ds.canWriteXfer(kReadSyntax)))
         return result;
     result.status = SliceReadResult::Status::NoPixelData;
-    OFString intercept;
-    if (ds.findAndGetOFString(DCM_RescaleIntercept, intercept).good()) {
-        result.hasIntercept = true;
-        result.intercept = qint16(std::atoi(intercept.c_str()));
-    }
+    result.hasIntercept = ReadRescale(ds, result.rescale);
     bool ok = direct;
     result.copied = direct ? valuesPerSlice : CopyPixelValues(ds, slice, valuesPerSlice, ok);
     if (!ok || result.copied == 0)
         return result;
+    if (direct)
+        TakeStoredValues(slice, result.copied, ReadStoredBits(ds));
     result.status = SliceReadResult::Status::Filled;
     if (result.hasIntercept) {
-        ConvertToCtValues(slice, result.copied, huOffset, result.intercept, result.range);
+        ConvertToCtValues(slice, result.copied, huOffset, result.rescale, result.range);
         result.converted = true;
     }
     return result;

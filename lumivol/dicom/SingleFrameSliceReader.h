@@ -27,7 +27,7 @@ struct SliceReadResult {
     Status status = Status::Pending;
     QString openError;       // OpenFailed: the file class's error text
     bool hasIntercept = false;
-    qint16 intercept = 0;    // (0028,1052) of the file, when it has one
+    Rescale rescale;         // of the file, when it has a Rescale Intercept
     std::size_t copied = 0;  // Filled: values copied into the slice
     // Filled with its own intercept: the slice holds CT values already, and `range`
     // is theirs. A file without an intercept is converted by the caller, who knows

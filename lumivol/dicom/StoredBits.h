@@ -1,19 +1,38 @@
 #pragma once
-// Whether decoded values are values of the image: a JPEG stream whose frame header fits
-// the image can still decode, without a warning, into values that its Bits Stored cannot
-// hold (a stream of one precision read as another, a point transform, a predictor that
-// the stream was not coded with); such a frame is no picture of the patient.
+// Pixel values read as DICOM defines them: only the Bits Stored low bits of each sample
+// are its value (the bits above may hold old overlay planes, or anything an encoder
+// kept), and signed data (Pixel Representation 1) has its sign in the highest of them.
+// Readers mask the bits above and sign-extend; they never take those bits for values.
+
+#include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
 
 class DcmItem;
 
 namespace lumivol {
 
-// True when each of the values in `values` (`bytes` bytes, 8 or 16 bits each as the
-// image's Bits Allocated says) fits the image's Bits Stored: below 2^BitsStored, or for
-// signed data (Pixel Representation 1) also a negative value of BitsStored bits,
-// sign-extended.
-bool ValuesFitBitsStored(DcmItem& item, const void* values, std::size_t bytes);
+struct StoredBits {
+    int bits = 16;          // Bits Stored, as it applies to 16-bit values
+    bool isSigned = false;  // Pixel Representation 1
+
+    // Nothing to do: every bit of a 16-bit value is stored.
+    bool whole() const { return bits >= 16; }
+};
+
+// The stored bits of the image in `item`. A Bits Stored that is absent, 0 or above Bits
+// Allocated counts as Bits Allocated.
+StoredBits ReadStoredBits(DcmItem& item);
+
+// Replaces each of `count` values (8-bit samples widened to 16 bits already) by its
+// value as stored: the low `stored.bits` bits, sign-extended when signed.
+void TakeStoredValues(qint16* values, std::size_t count, const StoredBits& stored);
+
+// True when each of the decoded 16-bit `values` (`count`) fits the `precision` bits of
+// the JPEG stream that they were decoded from. A sound stream cannot decode into more
+// bits than it codes; one whose header names another precision than it was coded with
+// does, without a warning from the JPEG library.
+bool ValuesFitPrecision(const std::uint16_t* values, std::size_t count, int precision);
 
 }  // namespace lumivol

@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 #include <dcmtk/dcmdata/dcvrobow.h>
 
 #include <QDir>
@@ -88,6 +89,31 @@ QString PrepareDeflatedSeries(const QString& plain, const QString& folder, long 
     std::fflush(stdout);
     for (const QString& file : files)
         writeDeflated(file, folder + QLatin1Char('/') + QFileInfo(file).fileName(), privateBytes);
+    return folder;
+}
+
+QString PrepareWithoutOffsetTable(const QString& file, const QString& folder)
+{
+    const QString target = folder + QLatin1Char('/') + QFileInfo(file).fileName();
+    if (QFileInfo::exists(target))
+        return folder;
+    QDir().mkpath(folder);
+    std::printf("writing %s without its offset table into %s ...\n", qPrintable(file), qPrintable(folder));
+    std::fflush(stdout);
+    DcmFileFormat format;
+    OFCondition cond = format.loadFile(file.toUtf8().constData());
+    DcmPixelData* pixelData = cond.good() ? FindPixelData(*format.getDataset()) : nullptr;
+    DcmPixelSequence* sequence = pixelData ? OriginalPixelSequence(*pixelData) : nullptr;
+    DcmPixelItem* table = nullptr;
+    if (!sequence || sequence->getItem(table, 0).bad())
+        stop(QStringLiteral("%1 has no offset table").arg(file));
+    format.loadAllDataIntoMemory();
+    table->putUint8Array(nullptr, 0);
+    E_TransferSyntax xfer = format.getDataset()->getOriginalXfer();
+    cond = format.saveFile(target.toUtf8().constData(), xfer, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0, 0,
+                           EWM_updateMeta);
+    if (cond.bad())
+        stop(QStringLiteral("cannot write %1: %2").arg(target, QString::fromLatin1(cond.text())));
     return folder;
 }
 

@@ -17,6 +17,10 @@ QString PrepareSeries(const LoaderBenchOptions& o, const samplect::SeriesOptions
 // there), each with a private value of `privateBytes` zeros when that is not 0.
 QString PrepareDeflatedSeries(const QString& plain, const QString& folder, long long privateBytes);
 
+// The multi-frame file `file` written again into `folder` (unless it is there) with an
+// empty Basic Offset Table, so that its frames are found by their markers alone.
+QString PrepareWithoutOffsetTable(const QString& file, const QString& folder);
+
 // The compressed fragments a frame of a multi-frame file, on average.
 double FragmentsPerFrame(const QString& file);
 

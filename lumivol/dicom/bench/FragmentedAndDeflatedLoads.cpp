@@ -79,15 +79,25 @@ void CompareFragmentedLoads(const LoaderBenchOptions& o)
 {
     std::printf("multi-frame JPEG lossless %dx%dx%d, loads in a process of their own beside dcmdjpeg:\n",
                 o.size.columns, o.size.rows, o.size.slices);
-    for (unsigned kilobytes : {0u, 8u, 4u, 2u, 1u}) {
+    const struct {
+        unsigned kilobytes;
+        bool offsetTable;
+    } layouts[] = {{0, true}, {8, true}, {4, true}, {2, true}, {1, true}, {8, false}, {1, false}};
+    for (const auto& layout : layouts) {
+        const unsigned kilobytes = layout.kilobytes;
         samplect::SeriesOptions series;
         series.size = o.size;
         series.form = samplect::SeriesForm::MultiLossless;
         series.fragmentKilobytes = kilobytes;
-        const QString folder = PrepareSeries(o, series, QStringLiteral("multi-lossless-%1kb").arg(kilobytes));
-        const QString file = folder + QStringLiteral("/CT_MULTI.dcm");
-        std::printf("  %.1f fragments a frame (%s):\n", FragmentsPerFrame(file),
-                    kilobytes ? qPrintable(QStringLiteral("%1 kB each").arg(kilobytes)) : "one each");
+        QString folder = PrepareSeries(o, series, QStringLiteral("multi-lossless-%1kb").arg(kilobytes));
+        QString file = folder + QStringLiteral("/CT_MULTI.dcm");
+        if (!layout.offsetTable) {
+            folder = PrepareWithoutOffsetTable(file, folder + QStringLiteral("-without-table"));
+            file = folder + QStringLiteral("/CT_MULTI.dcm");
+        }
+        std::printf("  %.1f fragments a frame (%s%s):\n", FragmentsPerFrame(file),
+                    kilobytes ? qPrintable(QStringLiteral("%1 kB each").arg(kilobytes)) : "one each",
+                    layout.offsetTable ? "" : ", no offset table");
         std::vector<Run> runs = loaderRuns(o, folder);
         const QString output = o.workFolder + QStringLiteral("/dcmdjpeg-out.dcm");
         runs.push_back({"dcmdjpeg", [file, output] { return dcmdjpegSeconds(file, output); }});

@@ -91,4 +91,48 @@ TEST(CtValues, VectorCodeGivesTheScalarResultOnEveryValue)
     }
 }
 
+// A slope other than 1: stored x slope + intercept, rounded half away from zero, held at
+// the 16-bit limits, and only then the HU offset and the air and no-data rules.
+TEST(CtValues, RescaleSlope)
+{
+    struct Case {
+        const char* what;
+        qint16 stored;
+        double slope;
+        double intercept;
+        qint16 huOffset;
+        qint16 expected;
+    };
+    const Case cases[] = {
+        {"baseline sample", 200, 32.12, -4047, 0, 2377},    // 2376.96
+        {"half rounds away from zero", 100, 2.5, -1024.5, 0, -775},
+        {"fraction of the intercept kept", 101, 2.0, 0.6, 0, 203},
+        {"offset after rounding", 100, 2.0, 0.4, 7, 207},
+        {"held at the top before the offset", 20000, 100.0, 0, -100, 32667},
+        {"held at the bottom, then no data", -20000, 100.0, 0, 0, 32767},
+        {"below air", 10, 0.5, -2000, 0, -1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qint16 value = c.stored;
+        CtRange range;
+        ConvertToCtValues(&value, 1, c.huOffset, Rescale{c.slope, 0, c.intercept}, range);
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(range.maximum, c.expected);
+    }
+}
+
+// A slope of 1 keeps the conversion that the accepted scanners' series always had: the
+// intercept's integer part.
+TEST(CtValues, SlopeOfOneKeepsTheIntegerIntercept)
+{
+    qint16 viaRescale[] = {0, 1500, -30000};
+    qint16 viaIntercept[] = {0, 1500, -30000};
+    CtRange a;
+    CtRange b;
+    ConvertToCtValues(viaRescale, 3, 5, Rescale{1.0, -1024, -1024.7}, a);
+    ConvertToCtValues(viaIntercept, 3, 5, qint16(-1024), b);
+    EXPECT_EQ(std::vector<qint16>(viaRescale, viaRescale + 3), std::vector<qint16>(viaIntercept, viaIntercept + 3));
+}
+
 }  // namespace lumivol

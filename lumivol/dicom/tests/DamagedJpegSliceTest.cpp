@@ -4,9 +4,12 @@
 
 #include "lumivol/dicom/JpegFrameHeader.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"
+#include "lumivol/dicom/tests/FileCtValues.h"
 #include "lumivol/dicom/tests/SeriesLoad.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +117,7 @@ void expectOnlyFrameBlank(const dicomtest::LoadedSeries& loaded, const std::vect
                                              reference.begin() + (frame + 1) * frameValues);
         EXPECT_EQ(loaded.slice(kSize.slices - 1 - frame),
                   frame == blankFrame ? std::vector<qint16>(frameValues, qint16(loaded.series->Range.minimum))
-                                      : dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)))
+                                      : dicomtest::fileCtValues(raw, file))
             << "frame " << frame;
     }
 }
@@ -202,14 +205,15 @@ TEST_F(DamagedJpeg, DamagedFrameLeavesOnlyItsSliceBlank)
     }
 }
 
-// Streams that decode without a warning from the JPEG library into values that 12-bit
-// data cannot hold: the frame is as undecodable as a damaged one.
-TEST_F(DamagedJpeg, FrameDecodedOutsideBitsStoredIsBlank)
+// Streams that decode without a warning from the JPEG library into values that their own
+// header cannot hold: the frame is as undecodable as a damaged one. (A point transform
+// is no such damage: a lossless stream may be coded with one, and its values are masked
+// to Bits Stored as every stream's are.)
+TEST_F(DamagedJpeg, FrameDecodedOutsideItsPrecisionIsBlank)
 {
     const DamageCase cases[] = {
         // DCMTK codes 12-bit lossless data with a precision of 16, which 12 does not read.
         {"precision 12", [](QByteArray& b, const StreamParts& p) { setPrecision(b, p, 12); }, true},
-        {"point transform 2", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 1] = 2; }, true},
         {"predictor 7", [](QByteArray& b, const StreamParts& p) { b[p.entropyStart - 3] = 7; }, true},
     };
     constexpr int kDamagedFrame = 2;
@@ -265,6 +269,32 @@ TEST(JpegFrameHeader, IsFoundBehindOtherSegments)
             EXPECT_EQ(header.samplesPerLine, 512) << c.what;
             EXPECT_EQ(header.components, 1) << c.what;
         }
+    }
+}
+
+// A stream that comes in pieces (fragments may end anywhere) is read on from where the
+// last piece ended, to the predictor of its first scan, whatever the size of the pieces.
+TEST(JpegFrameHeader, IsReadAcrossPiecesOfAnySize)
+{
+    const QByteArray stream = QByteArray("\xFF\xD8", 2) + QByteArray("\xFF\xE0\x00\x06JFIF", 8)
+        + QByteArray("\xFF\xC3\x00\x0B\x10\x01\x00\x02\x00\x01\x01\x11\x00", 13)
+        + QByteArray("\xFF\xC4\x00\x03\x00", 5) + QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x00\x00", 10);
+    for (int piece = 1; piece <= stream.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        JpegFrameHeader header;
+        std::size_t at = 0;
+        FrameHeaderScan scan = FrameHeaderScan::NeedMore;
+        for (int end = piece; scan == FrameHeaderScan::NeedMore && end < stream.size() + piece; end += piece) {
+            const int length = std::min<int>(end, int(stream.size()));
+            scan = ScanJpegFrameHeader(reinterpret_cast<const std::uint8_t*>(stream.constData()), std::size_t(length),
+                                       at, header);
+        }
+        ASSERT_EQ(scan, FrameHeaderScan::Found);
+        EXPECT_EQ(header.precision, 16);
+        EXPECT_EQ(header.lines, 256);
+        EXPECT_EQ(header.samplesPerLine, 512);
+        EXPECT_TRUE(header.lossless);
+        EXPECT_EQ(header.predictor, 1);
     }
 }
 

@@ -1,6 +1,7 @@
 // Loading whole series: the forms the scanner writes, sorting, positions and progress.
 
 #include "lumivol/dicom/tests/DicomTestFiles.h"
+#include "lumivol/dicom/tests/FileCtValues.h"
 #include "lumivol/dicom/tests/SeriesLoad.h"
 
 #include <QDir>
@@ -146,7 +147,7 @@ TEST_P(MultiFrameSeries, FramesFillSlicesTopDown)
         EXPECT_DOUBLE_EQ(s.Positions[slice].Position, 100.0 - 0.2 * frame);
         const std::vector<std::uint16_t> raw(reference.begin() + frame * frameValues,
                                              reference.begin() + (frame + 1) * frameValues);
-        ASSERT_EQ(loaded->slice(slice), dicomtest::toCtValues(raw, dicomtest::fileIntercept(file)));
+        ASSERT_EQ(loaded->slice(slice), dicomtest::fileCtValues(raw, file));
     }
     EXPECT_EQ(loaded->progress.steps, expectedProgress(size.slices, true));
     EXPECT_EQ(boxes.count(), 0);
