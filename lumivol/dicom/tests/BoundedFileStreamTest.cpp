@@ -21,7 +21,10 @@ constexpr long long kNoLimit = 1LL << 40;
 OFCondition parse(const QString& path, long long maxReads, DcmFileFormat& file, bool& exhausted,
                   long long maxInflated = kNoLimit, bool* inflationExhausted = nullptr)
 {
-    BoundedFileStream stream(OFFilename(QFile::encodeName(path).constData()), maxReads, maxInflated);
+    InflationLimits limits;
+    limits.pixelDataBytes = kNoLimit;
+    limits.otherBytes = maxInflated;
+    BoundedFileStream stream(OFFilename(QFile::encodeName(path).constData()), maxReads, limits);
     file.clear();
     file.transferInit();
     const OFCondition cond = file.read(stream, EXS_Unknown, EGL_noChange, 4096);
