@@ -1,6 +1,8 @@
 // DCMTK's parser on a stream with a limit of reads and of inflated bytes: a file with
-// more elements than the limit, or a deflated one that inflates to more, fails at once;
-// one within them parses as from any file stream.
+// more elements than the limit, or a deflated one whose pixel data or other values
+// inflate to more than their own allowance, fails at once; one within them parses as
+// from any file stream. For the header pass, a deflated data set ends before its pixel
+// data, whose claimed length is kept.
 
 #include "lumivol/dicom/BoundedFileStream.h"
 #include "lumivol/dicom/tests/DicomTestFiles.h"
@@ -33,6 +35,40 @@ OFCondition parse(const QString& path, long long maxReads, DcmFileFormat& file, 
     if (inflationExhausted)
         *inflationExhausted = stream.InflationExhausted();
     return cond;
+}
+
+struct Walked {
+    OFCondition cond;
+    bool inflationExhausted = false;
+    ClaimedPixelData claim;
+};
+
+Walked parseWithin(const QString& path, const InflationLimits& limits, DcmFileFormat& file)
+{
+    BoundedFileStream stream(OFFilename(QFile::encodeName(path).constData()), 100000, limits);
+    file.clear();
+    file.transferInit();
+    Walked walked;
+    walked.cond = file.read(stream, EXS_Unknown, EGL_noChange, 4096);
+    file.transferEnd();
+    walked.inflationExhausted = stream.InflationExhausted();
+    walked.claim = stream.PixelDataClaim();
+    return walked;
+}
+
+// A 128 x 128 slice (32 kB of pixel data) behind a sequence of undefined length with an
+// item of undefined length, and a private value of `privateBytes` zeros, deflated.
+QString deflatedSlice(qint64 privateBytes)
+{
+    const QString folder = dicomtest::newFolder(QStringLiteral("walk"));
+    dicomtest::writeSeries(folder, samplect::SeriesForm::SingleNative, {128, 128, 1});
+    const QString path = folder + QStringLiteral("/CT0001.dcm");
+    EXPECT_TRUE(dicomtest::dcmodify(path, {QStringLiteral("-i"), QStringLiteral("(0008,1140)[0].(0008,1150)=1.2.3")}));
+    if (privateBytes > 0)
+        dicomtest::addPrivateValue(path, privateBytes);
+    const QString deflated = folder + QStringLiteral("/deflated.dcm");
+    EXPECT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmconv"), {QStringLiteral("+td"), QStringLiteral("-e"), path, deflated}));
+    return deflated;
 }
 
 }  // namespace
@@ -94,6 +130,70 @@ TEST(BoundedFileStream, InflatedBytesAreLimited)
             EXPECT_TRUE(file.getDataset()->tagExists(DCM_PixelData));
         }
     }
+}
+
+}  // namespace lumivol
+
+namespace lumivol {
+
+// The pixel data and the other values each draw on their own allowance, whichever is
+// the larger: 32 kB of pixel data need no room among the other values, and a private
+// value never takes the pixel data's room. The pixel data lies behind a sequence of
+// undefined length, whose end the walk must find to tell its bytes apart.
+TEST(BoundedFileStream, PixelDataAndOtherValuesHaveAllowancesOfTheirOwn)
+{
+    constexpr long long kPixelBytes = 128 * 128 * 2;
+    const struct {
+        const char* what;
+        qint64 privateBytes;
+        long long pixelAllowance;
+        long long otherAllowance;
+        bool parses;
+    } cases[] = {
+        {"both within", 0, kPixelBytes, 16 * 1024, true},
+        {"pixel data two bytes over", 0, kPixelBytes - 2, 16 * 1024, false},
+        {"a private value within the other allowance", 512 * 1024, kPixelBytes, 1024 * 1024, true},
+        {"a private value over it, with room for pixel data", 512 * 1024, 1LL << 30, 256 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = deflatedSlice(c.privateBytes);
+        InflationLimits limits;
+        limits.pixelDataBytes = c.pixelAllowance;
+        limits.otherBytes = c.otherAllowance;
+        DcmFileFormat file;
+        const Walked walked = parseWithin(path, limits, file);
+        EXPECT_EQ(walked.cond.good() && !walked.inflationExhausted, c.parses) << walked.cond.text();
+        if (c.parses) {
+            const Uint16* values = nullptr;
+            unsigned long count = 0;
+            ASSERT_TRUE(file.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).good());
+            EXPECT_EQ(count, 128u * 128u);
+        }
+    }
+}
+
+// For the header pass: every value before the pixel data, none of it, and its length.
+TEST(BoundedFileStream, HeaderPassEndsBeforeDeflatedPixelData)
+{
+    const QString path = deflatedSlice(0);
+    InflationLimits limits;
+    limits.otherBytes = 16 * 1024;
+    limits.endBeforePixelData = true;
+    DcmFileFormat file;
+    const Walked walked = parseWithin(path, limits, file);
+    ASSERT_TRUE(walked.cond.good()) << walked.cond.text();
+    DcmDataset& ds = *file.getDataset();
+    EXPECT_FALSE(ds.tagExists(DCM_PixelData));
+    Uint16 rows = 0;
+    EXPECT_TRUE(ds.findAndGetUint16(DCM_Rows, rows).good());
+    EXPECT_EQ(rows, 128);
+    OFString referenced;
+    EXPECT_TRUE(ds.findAndGetOFString(DCM_ReferencedSOPClassUID, referenced, 0, OFTrue).good());
+    EXPECT_EQ(referenced, "1.2.3");
+    EXPECT_TRUE(walked.claim.found);
+    EXPECT_FALSE(walked.claim.undefinedLength);
+    EXPECT_EQ(walked.claim.bytes, 128 * 128 * 2);
 }
 
 }  // namespace lumivol
