@@ -138,7 +138,8 @@ offile_off_t BoundedFileStream::skip(offile_off_t skiplen)
 void BoundedFileStream::mark()
 {
     DcmInputFileStream::mark();
-    m_marked.walk = m_walk ? std::make_unique<InflatedElementWalk>(*m_walk) : nullptr;
+    if (m_walk)
+        m_marked.walk = m_walk->Save();
     std::memcpy(m_marked.ahead, m_ahead, sizeof m_ahead);
     m_marked.aheadCount = m_aheadCount;
 }
@@ -146,8 +147,8 @@ void BoundedFileStream::mark()
 void BoundedFileStream::putback()
 {
     DcmInputFileStream::putback();
-    if (m_marked.walk)
-        m_walk = std::make_unique<InflatedElementWalk>(*m_marked.walk);
+    if (m_walk)
+        m_walk->Restore(m_marked.walk);
     std::memcpy(m_ahead, m_marked.ahead, sizeof m_ahead);
     m_aheadCount = m_marked.aheadCount;
 }

@@ -58,7 +58,7 @@ public:
 private:
     // What mark() keeps for putback(): the walk and the bytes looked at ahead.
     struct Position {
-        std::unique_ptr<InflatedElementWalk> walk;
+        InflatedElementWalk::Place walk;
         Uint8 ahead[4] = {};
         std::size_t aheadCount = 0;
     };

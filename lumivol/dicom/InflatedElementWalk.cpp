@@ -100,6 +100,35 @@ bool InflatedElementWalk::HeaderComplete()
     return m_valueLeft <= room;
 }
 
+InflatedElementWalk::Place InflatedElementWalk::Save() const
+{
+    Place place;
+    place.pixelBytes = m_pixelBytes;
+    place.otherBytes = m_otherBytes;
+    std::copy(m_header, m_header + sizeof m_header, place.header);
+    place.headerHave = m_headerHave;
+    place.valueLeft = m_valueLeft;
+    place.valueIsPixelData = m_valueIsPixelData;
+    place.depth = m_frames.size();
+    if (!m_frames.empty())
+        place.innermost = m_frames.back();
+    return place;
+}
+
+void InflatedElementWalk::Restore(const Place& place)
+{
+    m_pixelBytes = place.pixelBytes;
+    m_otherBytes = place.otherBytes;
+    std::copy(place.header, place.header + sizeof m_header, m_header);
+    m_headerHave = place.headerHave;
+    m_valueLeft = place.valueLeft;
+    m_valueIsPixelData = place.valueIsPixelData;
+    if (m_frames.size() > place.depth)
+        m_frames.resize(place.depth);
+    while (m_frames.size() < place.depth)
+        m_frames.push_back(place.innermost);
+}
+
 bool InflatedElementWalk::Take(const Uint8* bytes, std::size_t n)
 {
     while (n > 0) {

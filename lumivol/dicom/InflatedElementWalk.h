@@ -40,9 +40,28 @@ public:
 
 private:
     struct Frame {
-        bool implicitVr;  // its contents are read in Implicit VR (a sequence of VR UN)
-        bool pixelData;   // the data set's own Pixel Data, encapsulated
+        bool implicitVr = false;  // its contents are read in Implicit VR (a sequence of VR UN)
+        bool pixelData = false;   // the data set's own Pixel Data, encapsulated
     };
+
+public:
+    // Where the walk is, for DCMTK's putting back what it read since it marked the
+    // stream: at most one element's header, so at most one container opened or closed
+    // since. Its size does not grow with the depth of the data set.
+    struct Place {
+        long long pixelBytes = 0;
+        long long otherBytes = 0;
+        Uint8 header[12] = {};
+        std::size_t headerHave = 0;
+        long long valueLeft = 0;
+        bool valueIsPixelData = false;
+        std::size_t depth = 0;
+        Frame innermost;  // the innermost container then open, when depth > 0
+    };
+    Place Save() const;
+    void Restore(const Place& place);
+
+private:
 
     std::size_t HeaderSize() const;
     bool HeaderComplete();
