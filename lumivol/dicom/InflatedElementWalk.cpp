@@ -50,12 +50,12 @@ bool InflatedElementWalk::IsPixelDataTag(const Uint8* tag)
 
 bool InflatedElementWalk::InPixelData() const
 {
-    return m_valueLeft > 0 ? m_valueIsPixelData : !m_frames.empty() && m_frames.front().pixelData;
+    return m_at.valueLeft > 0 ? m_at.valueIsPixelData : !m_frames.empty() && m_frames.front().pixelData;
 }
 
 bool InflatedElementWalk::Count(std::size_t n, bool pixelData)
 {
-    long long& bytes = pixelData ? m_pixelBytes : m_otherBytes;
+    long long& bytes = pixelData ? m_at.pixelBytes : m_at.otherBytes;
     bytes += static_cast<long long>(n);
     return bytes <= (pixelData ? m_pixelAllowance : m_otherAllowance);
 }
@@ -64,51 +64,46 @@ bool InflatedElementWalk::Count(std::size_t n, bool pixelData)
 // between a 2-byte length and 2 reserved bytes before a 4-byte one).
 std::size_t InflatedElementWalk::HeaderSize() const
 {
-    if (m_headerHave < 6)
+    if (m_at.headerHave < 6)
         return 6;
-    const Uint16 group = uint16At(m_header);
-    const Uint16 element = uint16At(m_header + 2);
+    const Uint16 group = uint16At(m_at.header);
+    const Uint16 element = uint16At(m_at.header + 2);
     if (ImplicitHere() || hasNoVr(group, element))
         return 8;
-    return vrOf(m_header).usesExtendedLengthEncoding() ? 12 : 8;
+    return vrOf(m_at.header).usesExtendedLengthEncoding() ? 12 : 8;
 }
 
 // The header is whole: where its value goes, and whether it fits.
 bool InflatedElementWalk::HeaderComplete()
 {
-    const Uint16 group = uint16At(m_header);
-    const Uint16 element = uint16At(m_header + 2);
+    const Uint16 group = uint16At(m_at.header);
+    const Uint16 element = uint16At(m_at.header + 2);
     const bool noVr = ImplicitHere() || hasNoVr(group, element);
-    const bool longLength = noVr || vrOf(m_header).usesExtendedLengthEncoding();
-    const Uint32 length = longLength ? uint32At(m_header + (noVr ? 4 : 8)) : uint16At(m_header + 6);
-    const bool dataSetPixelData = m_frames.empty() && IsPixelDataTag(m_header);
-    m_headerHave = 0;
+    const bool longLength = noVr || vrOf(m_at.header).usesExtendedLengthEncoding();
+    const Uint32 length = longLength ? uint32At(m_at.header + (noVr ? 4 : 8)) : uint16At(m_at.header + 6);
+    const bool dataSetPixelData = m_frames.empty() && IsPixelDataTag(m_at.header);
+    m_at.headerHave = 0;
     if (group == kItemGroup && (element == kItemDelimitation || element == kSequenceDelimitation)) {
         if (!m_frames.empty())
             m_frames.pop_back();
         return true;  // DCMTK reads no value of a delimiter
     }
     if (length == kUndefinedLength) {
-        const DcmEVR vr = noVr ? EVR_UNKNOWN : vrOf(m_header).getEVR();
+        const DcmEVR vr = noVr ? EVR_UNKNOWN : vrOf(m_at.header).getEVR();
         const bool unknownVr = !noVr && (vr == EVR_UN || vr == EVR_UNKNOWN || vr == EVR_UNKNOWN2B);
         m_frames.push_back({ImplicitHere() || unknownVr, dataSetPixelData});
         return true;
     }
-    m_valueIsPixelData = dataSetPixelData || InPixelData();
-    m_valueLeft = length;
-    const long long room = m_valueIsPixelData ? m_pixelAllowance - m_pixelBytes : m_otherAllowance - m_otherBytes;
-    return m_valueLeft <= room;
+    m_at.valueIsPixelData = dataSetPixelData || InPixelData();
+    m_at.valueLeft = length;
+    const long long room = m_at.valueIsPixelData ? m_pixelAllowance - m_at.pixelBytes : m_otherAllowance - m_at.otherBytes;
+    return m_at.valueLeft <= room;
 }
 
 InflatedElementWalk::Place InflatedElementWalk::Save() const
 {
     Place place;
-    place.pixelBytes = m_pixelBytes;
-    place.otherBytes = m_otherBytes;
-    std::copy(m_header, m_header + sizeof m_header, place.header);
-    place.headerHave = m_headerHave;
-    place.valueLeft = m_valueLeft;
-    place.valueIsPixelData = m_valueIsPixelData;
+    place.at = m_at;
     place.depth = m_frames.size();
     if (!m_frames.empty())
         place.innermost = m_frames.back();
@@ -117,12 +112,7 @@ InflatedElementWalk::Place InflatedElementWalk::Save() const
 
 void InflatedElementWalk::Restore(const Place& place)
 {
-    m_pixelBytes = place.pixelBytes;
-    m_otherBytes = place.otherBytes;
-    std::copy(place.header, place.header + sizeof m_header, m_header);
-    m_headerHave = place.headerHave;
-    m_valueLeft = place.valueLeft;
-    m_valueIsPixelData = place.valueIsPixelData;
+    m_at = place.at;
     if (m_frames.size() > place.depth)
         m_frames.resize(place.depth);
     while (m_frames.size() < place.depth)
@@ -132,11 +122,11 @@ void InflatedElementWalk::Restore(const Place& place)
 bool InflatedElementWalk::Take(const Uint8* bytes, std::size_t n)
 {
     while (n > 0) {
-        if (m_valueLeft > 0) {
-            const std::size_t part = std::size_t(std::min<long long>(m_valueLeft, static_cast<long long>(n)));
-            if (!Count(part, m_valueIsPixelData))
+        if (m_at.valueLeft > 0) {
+            const std::size_t part = std::size_t(std::min<long long>(m_at.valueLeft, static_cast<long long>(n)));
+            if (!Count(part, m_at.valueIsPixelData))
                 return false;
-            m_valueLeft -= static_cast<long long>(part);
+            m_at.valueLeft -= static_cast<long long>(part);
             bytes += part;
             n -= part;
             continue;
@@ -144,9 +134,9 @@ bool InflatedElementWalk::Take(const Uint8* bytes, std::size_t n)
         const bool pixelData = InPixelData();
         if (!Count(1, pixelData))
             return false;
-        m_header[m_headerHave++] = *bytes++;
+        m_at.header[m_at.headerHave++] = *bytes++;
         --n;
-        if (m_headerHave == HeaderSize() && m_headerHave >= 8 && !HeaderComplete())
+        if (m_at.headerHave == HeaderSize() && m_at.headerHave >= 8 && !HeaderComplete())
             return false;
     }
     return true;

@@ -29,19 +29,27 @@ public:
 
     // True when the next byte starts the header of an element of the data set itself
     // (not of a sequence's item).
-    bool AtDataSetElement() const { return m_frames.empty() && m_valueLeft == 0 && m_headerHave == 0; }
+    bool AtDataSetElement() const { return m_frames.empty() && m_at.valueLeft == 0 && m_at.headerHave == 0; }
 
     // When `tag` (4 bytes: group and element, little endian) names the data set's Pixel
     // Data, (7FE0,0010).
     static bool IsPixelDataTag(const Uint8* tag);
 
-    long long PixelDataBytes() const { return m_pixelBytes; }
-    long long OtherBytes() const { return m_otherBytes; }
+    long long PixelDataBytes() const { return m_at.pixelBytes; }
+    long long OtherBytes() const { return m_at.otherBytes; }
 
 private:
     struct Frame {
         bool implicitVr = false;  // its contents are read in Implicit VR (a sequence of VR UN)
         bool pixelData = false;   // the data set's own Pixel Data, encapsulated
+    };
+    struct Counts {
+        long long pixelBytes = 0;
+        long long otherBytes = 0;
+        Uint8 header[12] = {};
+        std::size_t headerHave = 0;
+        long long valueLeft = 0;
+        bool valueIsPixelData = false;
     };
 
 public:
@@ -49,12 +57,7 @@ public:
     // stream: at most one element's header, so at most one container opened or closed
     // since. Its size does not grow with the depth of the data set.
     struct Place {
-        long long pixelBytes = 0;
-        long long otherBytes = 0;
-        Uint8 header[12] = {};
-        std::size_t headerHave = 0;
-        long long valueLeft = 0;
-        bool valueIsPixelData = false;
+        Counts at;
         std::size_t depth = 0;
         Frame innermost;  // the innermost container then open, when depth > 0
     };
@@ -71,12 +74,7 @@ private:
 
     const long long m_pixelAllowance;
     const long long m_otherAllowance;
-    long long m_pixelBytes = 0;
-    long long m_otherBytes = 0;
-    Uint8 m_header[12] = {};
-    std::size_t m_headerHave = 0;
-    long long m_valueLeft = 0;
-    bool m_valueIsPixelData = false;
+    Counts m_at;
     std::vector<Frame> m_frames;  // the containers of undefined length now open
 };
 
