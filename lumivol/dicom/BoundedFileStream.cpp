@@ -91,6 +91,22 @@ void BoundedFileStream::EndBeforePixelData()
     m_claim.bytes = m_claim.undefinedLength ? 0 : value;
 }
 
+bool BoundedFileStream::PixelDataWhole(long long upTo)
+{
+    if (!m_claim.found || m_claim.undefinedLength || m_claim.bytes > upTo)
+        return true;
+    Uint8 chunk[kSkipChunk];
+    long long left = m_claim.bytes;
+    while (left > 0) {
+        const offile_off_t got =
+            DcmInputFileStream::read(chunk, std::min<offile_off_t>(offile_off_t(kSkipChunk), offile_off_t(left)));
+        if (got <= 0)
+            return false;
+        left -= got;
+    }
+    return true;
+}
+
 offile_off_t BoundedFileStream::Give(Uint8* buf, offile_off_t buflen)
 {
     const std::size_t ahead = std::min<std::size_t>(m_aheadCount, std::size_t(buflen));

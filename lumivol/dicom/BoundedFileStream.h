@@ -54,6 +54,10 @@ public:
     bool InflationExhausted() const { return m_inflationExhausted; }
     // Set when the stream ended a deflated data set before its Pixel Data.
     const ClaimedPixelData& PixelDataClaim() const { return m_claim; }
+    // After it did: inflates the claimed Pixel Data and lets it go, to learn whether the
+    // file holds all of it (a copy cut short does not). True when it does, or when it
+    // claims more than `upTo` bytes (left unread: such a file is refused all the same).
+    bool PixelDataWhole(long long upTo);
 
 private:
     // What mark() keeps for putback(): the walk and the bytes looked at ahead.

@@ -1,6 +1,7 @@
 #pragma once
 // What a deflated data set's Pixel Data claims in its header, for the header pass, which
-// ends such a data set before its Pixel Data rather than inflate it (BoundedFileStream.h).
+// ends such a data set before its Pixel Data rather than keep its values in memory
+// (BoundedFileStream.h).
 
 namespace lumivol {
 

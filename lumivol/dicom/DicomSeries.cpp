@@ -72,7 +72,9 @@ CDicomSeries::HeaderResult CDicomSeries::ReadHeader(int d)
     DcmFileFormat file;
     QString openError;
     ClaimedPixelData claim;
-    switch (LoadSeriesFile(Files[d], file, openError, SeriesFileLimits::HeaderPass(), &claim)) {
+    const SeriesFileLimits limits =
+        SeriesFileLimits::HeaderPass(d == 0 ? SeriesFileLimits::kOwnImage : m_pixelDataAllowance);
+    switch (LoadSeriesFile(Files[d], file, openError, limits, &claim)) {
     case SeriesFileLoad::OpenFailed:
         loader_messages::ShowOpenFailure(Files[d], openError);
         return HeaderResult::Dropped;

@@ -3,6 +3,7 @@
 #include "common/files/TazoFileSystemObject.h"
 #include "lumivol/dicom/BoundedFileStream.h"
 #include "lumivol/dicom/DicomFileSignature.h"
+#include "lumivol/dicom/SeriesHeader.h"
 #include "platform/FileNameText.h"
 #include "platform/SystemError.h"
 
@@ -31,7 +32,7 @@ SeriesFileLoad parse(const QByteArray& narrowPath, DcmFileFormat& file, const Se
                      ClaimedPixelData* claim)
 {
     InflationLimits inflation;
-    inflation.pixelDataBytes = limits.pixelDataBytes;
+    inflation.pixelDataBytes = limits.headerPass ? 0 : limits.pixelDataBytes;
     inflation.otherBytes = kMaxInflatedBesidesPixelData;
     inflation.endBeforePixelData = limits.headerPass;
     BoundedFileStream stream(OFFilename(narrowPath.constData()), kMaxReadsPerFile, inflation);
@@ -49,14 +50,20 @@ SeriesFileLoad parse(const QByteArray& narrowPath, DcmFileFormat& file, const Se
     if (cond == EC_MemoryExhausted)
         return SeriesFileLoad::OutOfMemory;
     // A refused value may leave DCMTK a data set that looks whole.
-    return cond.good() && !stream.Exhausted() ? SeriesFileLoad::Loaded : SeriesFileLoad::LoadFailed;
+    if (cond.bad() || stream.Exhausted())
+        return SeriesFileLoad::LoadFailed;
+    const long long checked = limits.pixelDataBytes == SeriesFileLimits::kOwnImage
+        ? series_header::PixelDataAllowance(*file.getDataset(), series_header::ReadNumberOfFrames(*file.getDataset()))
+        : limits.pixelDataBytes;
+    return !limits.headerPass || stream.PixelDataWhole(checked) ? SeriesFileLoad::Loaded : SeriesFileLoad::LoadFailed;
 }
 
 }  // namespace
 
-SeriesFileLimits SeriesFileLimits::HeaderPass()
+SeriesFileLimits SeriesFileLimits::HeaderPass(long long pixelDataBytes)
 {
     SeriesFileLimits limits;
+    limits.pixelDataBytes = pixelDataBytes;
     limits.headerPass = true;
     return limits;
 }

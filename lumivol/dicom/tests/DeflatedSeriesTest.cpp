@@ -10,6 +10,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,32 @@ TEST(DeflatedSeries, FileClaimingMoreThanASliceIsLeftOut)
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.boxes()[0].text, dicomtest::leftOutText(2));
     }
+}
+
+}  // namespace lumivol
+
+namespace lumivol {
+
+// A deflated file cut short inside its pixel data, as a copy that did not finish: the
+// header pass, which keeps none of its pixel values, still finds it lacking, and leaves
+// it out as it does a plain file cut short; the pixel pass reads every other file.
+TEST(DeflatedSeries, FileCutShortIsLeftOut)
+{
+    constexpr samplect::VolumeSize kSize{64, 64, 6};
+    testsupport::RecordingMessageBoxService boxes;
+    const QString folder = dicomtest::newFolder(QStringLiteral("cut"));
+    dicomtest::writeSeries(folder, SeriesForm::SingleNative, kSize);
+    const QString cut = dicomtest::seriesFile(folder, 3);
+    dicomtest::deflate(cut);
+    QFile file(cut);
+    ASSERT_TRUE(file.resize(QFileInfo(cut).size() - 100));
+    const auto loaded = dicomtest::loadSeries(folder, 0, 4);
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_EQ(loaded->series->Count, kSize.slices - 1);
+    EXPECT_EQ(loaded->series->DroppedFiles, 1);
+    EXPECT_EQ(loaded->slice(2), dicomtest::expectedSampleSlice(kSize, 3));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, dicomtest::leftOutText(1));
 }
 
 }  // namespace lumivol
