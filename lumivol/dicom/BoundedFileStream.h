@@ -14,7 +14,7 @@
 // Pixel Data may take what the series needs of it, every other value together a few
 // megabytes, and a value that would go past that is refused before DCMTK makes room for
 // it. A stream that only serves the header pass ends the data set before its Pixel
-// Data, whose values are then never inflated: the length it claims is kept instead.
+// Data: DCMTK keeps none of its values, and the length it claims is kept instead.
 
 #include "lumivol/dicom/ClaimedPixelData.h"
 #include "lumivol/dicom/InflatedElementWalk.h"

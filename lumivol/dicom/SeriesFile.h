@@ -42,8 +42,8 @@ inline constexpr long long kMaxInflatedBesidesPixelData = 4LL * 1024 * 1024;
 // once, within `limits` (BoundedFileStream.h): no file holds the loader long or fills
 // its memory. In the header pass a deflated data set ends before its Pixel Data, whose
 // claim `claim` receives (when given); one that does not hold all the Pixel Data it
-// claims fails to load, as a plain file cut short does. Never creates a file: one that vanished since the
-// folder was listed is an open failure. May run on any thread.
+// claims fails to load, as a plain file cut short does. Never creates a file: one that
+// vanished since the folder was listed is an open failure. May run on any thread.
 SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString& openError,
                               const SeriesFileLimits& limits, ClaimedPixelData* claim = nullptr);
 
