@@ -9,6 +9,8 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcostrmf.h>
 
 #include <QFile>
 
@@ -69,6 +71,78 @@ QString deflatedSlice(qint64 privateBytes)
     const QString deflated = folder + QStringLiteral("/deflated.dcm");
     EXPECT_TRUE(dicomtest::runDcmtk(QStringLiteral("dcmconv"), {QStringLiteral("+td"), QStringLiteral("-e"), path, deflated}));
     return deflated;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void append16(QByteArray& bytes, Uint16 value)
+{
+    bytes.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+void append32(QByteArray& bytes, Uint32 value)
+{
+    append16(bytes, Uint16(value & 0xFFFF));
+    append16(bytes, Uint16(value >> 16));
+}
+
+// A private element of VR UN and undefined length, whose contents DCMTK reads in
+// Implicit VR: one item holding a value of 1 kB (which read in Explicit VR would claim some
+// gigabytes), then the delimiters.
+QByteArray unknownSequence()
+{
+    QByteArray bytes;
+    append16(bytes, 0x0029), append16(bytes, 0x0010), bytes.append("LO"), append16(bytes, 2), bytes.append("X ");
+    append16(bytes, 0x0029), append16(bytes, 0x1010), bytes.append("UN"), append16(bytes, 0), append32(bytes, 0xFFFFFFFF);
+    append16(bytes, 0xFFFE), append16(bytes, 0xE000), append32(bytes, 0xFFFFFFFF);
+    append16(bytes, 0x0029), append16(bytes, 0x1011), append32(bytes, 1024), bytes.append(QByteArray(1024, 'A'));
+    append16(bytes, 0xFFFE), append16(bytes, 0xE00D), append32(bytes, 0);
+    append16(bytes, 0xFFFE), append16(bytes, 0xE0DD), append32(bytes, 0);
+    return bytes;
+}
+
+// The 128 x 128 slice deflated with such an element before its pixel data, written by
+// hand: DCMTK writes no UN of undefined length.
+QString deflatedSliceBehindUnknownSequence()
+{
+    const QString folder = dicomtest::newFolder(QStringLiteral("unknown"));
+    dicomtest::writeSeries(folder, samplect::SeriesForm::SingleNative, {128, 128, 1});
+    const QString plain = folder + QStringLiteral("/CT0001.dcm");
+    DcmFileFormat file;
+    EXPECT_TRUE(file.loadFile(plain.toUtf8().constData()).good());
+    DcmDataset& ds = *file.getDataset();
+    const QString pixels = folder + QStringLiteral("/pixels.raw");
+    const QString rest = folder + QStringLiteral("/rest.raw");
+    const QString meta = folder + QStringLiteral("/meta.dcm");
+    DcmDataset pixelsOnly;
+    pixelsOnly.insert(OFstatic_cast(DcmElement*, ds.remove(DCM_PixelData)));
+    EXPECT_TRUE(pixelsOnly.saveFile(pixels.toUtf8().constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(ds.saveFile(rest.toUtf8().constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(file.saveFile(meta.toUtf8().constData(), EXS_DeflatedLittleEndianExplicit, EET_ExplicitLength,
+                              EGL_recalcGL, EPD_noChange, 0, 0, EWM_updateMeta)
+                    .good());
+    Uint32 metaLength = 0;
+    file.getMetaInfo()->findAndGetUint32(DCM_FileMetaInformationGroupLength, metaLength);
+    const QByteArray inflated = fileBytes(rest) + unknownSequence() + fileBytes(pixels);
+
+    const QString path = folder + QStringLiteral("/deflated.dcm");
+    DcmOutputFileStream out(OFFilename(path.toUtf8().constData()));
+    const QByteArray head = fileBytes(meta).left(128 + 4 + 12 + int(metaLength));
+    out.write(head.constData(), head.size());
+    EXPECT_TRUE(out.installCompressionFilter(ESC_zlib).good());
+    for (int at = 0; at < inflated.size();) {
+        at += int(out.write(inflated.constData() + at, inflated.size() - at));
+        out.flush();
+    }
+    do {
+        out.flush();
+    } while (!out.isFlushed() && out.good());
+    return path;
 }
 
 }  // namespace
@@ -171,6 +245,25 @@ TEST(BoundedFileStream, PixelDataAndOtherValuesHaveAllowancesOfTheirOwn)
             EXPECT_EQ(count, 128u * 128u);
         }
     }
+}
+
+// Behind a sequence of VR UN, read in Implicit VR, the pixel data is still told apart: it
+// takes its own allowance, not that of the other values (16 kB, less than its 32 kB).
+TEST(BoundedFileStream, PixelDataBehindASequenceInImplicitVrHasItsOwnAllowance)
+{
+    const QString path = deflatedSliceBehindUnknownSequence();
+    InflationLimits limits;
+    limits.pixelDataBytes = 128 * 128 * 2;
+    limits.otherBytes = 16 * 1024;
+    DcmFileFormat file;
+    const Walked walked = parseWithin(path, limits, file);
+    ASSERT_TRUE(walked.cond.good() && !walked.inflationExhausted) << walked.cond.text();
+    const Uint16* values = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(file.getDataset()->findAndGetUint16Array(DCM_PixelData, values, &count).good());
+    EXPECT_EQ(count, 128u * 128u);
+    OFString creator;
+    EXPECT_TRUE(file.getDataset()->findAndGetOFString(DcmTagKey(0x0029, 0x0010), creator).good());
 }
 
 // For the header pass: every value before the pixel data, none of it, and its length.
