@@ -71,11 +71,15 @@ CDicomSeries::HeaderResult CDicomSeries::ReadHeader(int d)
 {
     DcmFileFormat file;
     QString openError;
-    switch (LoadSeriesFile(Files[d], file, openError)) {
+    ClaimedPixelData claim;
+    const SeriesFileLimits limits =
+        SeriesFileLimits::HeaderPass(d == 0 ? SeriesFileLimits::kOwnImage : m_pixelDataAllowance);
+    switch (LoadSeriesFile(Files[d], file, openError, limits, &claim)) {
     case SeriesFileLoad::OpenFailed:
         loader_messages::ShowOpenFailure(Files[d], openError);
         return HeaderResult::Dropped;
     case SeriesFileLoad::LoadFailed:
+    case SeriesFileLoad::OutOfMemory:
         NoteUnreadableFile(*file.getDataset());
         return HeaderResult::Dropped;
     case SeriesFileLoad::Loaded:
@@ -92,7 +96,7 @@ CDicomSeries::HeaderResult CDicomSeries::ReadHeader(int d)
     if (Frames <= 1 && ds.findAndGetOFString(DCM_SOPInstanceUID, instance).good() && m_instances.count(instance))
         return HeaderResult::Dropped;  // a repeated instance counts once
     result = RecordPosition(ds, d);
-    if (result == HeaderResult::Accepted && !PixelDataFits(ds, d))
+    if (result == HeaderResult::Accepted && !PixelDataFits(ds, d, claim))
         result = HeaderResult::Dropped;
     if (Frames <= 1 && result == HeaderResult::Accepted && !instance.empty())
         m_instances.insert(instance);
@@ -132,14 +136,17 @@ int CDicomSeries::CountFilesLeftOut() const
     return leftOut;
 }
 
-bool CDicomSeries::PixelDataFits(DcmDataset& ds, int d) const
+bool CDicomSeries::PixelDataFits(DcmDataset& ds, int d, const ClaimedPixelData& claim) const
 {
     // A damaged header (one flipped byte in Columns) would otherwise make a volume many
     // times larger than the data, filled with nothing.
-    if (!series_header::PixelDataCoversImage(ds, std::max(1, Frames)))
+    if (!series_header::PixelDataCoversImage(ds, std::max(1, Frames), claim))
+        return false;
+    // The pixel pass inflates no more of a deflated file than the series needs of it.
+    if (claim.found && claim.bytes > m_pixelDataAllowance)
         return false;
     const bool lastFile = d == Files.size() - 1;
-    return !lastFile || Frames > 1 || series_header::PixelDataLengthFits(ds, SliceBytes * Frames);
+    return !lastFile || Frames > 1 || series_header::PixelDataLengthFits(ds, SliceBytes * Frames, claim);
 }
 
 CDicomSeries::HeaderResult CDicomSeries::ReadFirstFile(DcmFileFormat& file)
@@ -162,6 +169,7 @@ CDicomSeries::HeaderResult CDicomSeries::ReadFirstFile(DcmFileFormat& file)
     if (Frames > kMaxPositions)
         return HeaderResult::TooManyImages;
     m_first = std::move(values);
+    m_pixelDataAllowance = series_header::PixelDataAllowance(ds, Frames);
     Rows = int(m_first.rows);
     Columns = int(m_first.columns);
     SliceBytes = static_cast<long long>(Columns) * Rows * 2;
@@ -181,9 +189,14 @@ CDicomSeries::HeaderResult CDicomSeries::RecordPosition(DcmDataset& ds, int d)
 {
     const OFString text = series_header::ReadSlicePositionText(ds);
     if (Frames <= 1 && !text.empty()) {
+        const double position = ParseNumberA(text.c_str());
+        // Not a place in the scanner (NaN, inf, 1e300): the slice has no place among
+        // the others.
+        if (!IsUsablePosition(position))
+            return HeaderResult::Dropped;
         if (d >= kMaxPositions)
             return HeaderResult::TooManyImages;
-        Positions[d] = {d, ParseNumberA(text.c_str())};
+        Positions[d] = {d, position};
         return HeaderResult::Accepted;
     }
     if (Frames > 1 && text.empty()) {
@@ -205,12 +218,12 @@ void CDicomSeries::SortByPosition()
     }
 }
 
-PositionGaps CDicomSeries::GapsInPositions() const
+std::vector<double> CDicomSeries::SortedPositions() const
 {
     std::vector<double> positions;
     for (int k = 0; k < Count; ++k)
         positions.push_back(Positions[k].Position);
-    return FindPositionGaps(positions);
+    return positions;
 }
 
 bool CDicomSeries::LoadSlices(CSliceStore& store)
@@ -221,7 +234,9 @@ bool CDicomSeries::LoadSlices(CSliceStore& store)
     if (!store.AllocateSlices(Count, Columns, Rows))
         loader_messages::EndForLackOfMemory();
     ReadPixels(store);
-    if (FilledSlices == 0) {
+    if (m_outOfMemory)
+        loader_messages::ShowOutOfMemory();
+    if (m_outOfMemory || FilledSlices == 0) {
         store.FreeSlices();
         return false;
     }

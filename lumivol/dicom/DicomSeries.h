@@ -102,9 +102,9 @@ private:
     HeaderResult ReadFirstFile(DcmFileFormat& file);
     HeaderResult ReadLaterFile(DcmDataset& ds);
     HeaderResult RecordPosition(DcmDataset& ds, int d);
-    bool PixelDataFits(DcmDataset& ds, int d) const;
-    // Gaps between the first Count positions, once they are sorted.
-    PositionGaps GapsInPositions() const;
+    bool PixelDataFits(DcmDataset& ds, int d, const ClaimedPixelData& claim) const;
+    // The first Count positions, once they are sorted.
+    std::vector<double> SortedPositions() const;
     void NoteUnreadableFile(DcmDataset& partial);
     int CountFilesLeftOut() const;
     bool ReadSingleFramePixels(CSliceStore& store);
@@ -115,6 +115,8 @@ private:
     void FillBlankSlices(CSliceStore& store) const;
 
     series_header::SeriesValues m_first;
+    long long m_pixelDataAllowance = 0;  // of a deflated file in the pixel pass (SeriesFile.h)
+    bool m_outOfMemory = false;           // the pixel pass ran out of memory
     std::vector<LeftOutFile> m_leftOut;
     std::set<OFString> m_instances;  // SOP Instance UIDs of the files taken in
     int m_decodeThreads = 0;

@@ -35,12 +35,19 @@ bool CDicomSeries::ReadPixels(CSliceStore& store)
     SortByPosition();
     m_report = loader_messages::LoadReport{};
     m_report.filesLeftOut = DroppedFiles;
-    m_report.positionGaps = GapsInPositions();
+    const std::vector<double> positions = SortedPositions();
+    m_report.positionGaps = FindPositionGaps(positions);
+    m_report.repeatedPositions = CountRepeatedPositions(positions);
+    m_outOfMemory = false;
     bool complete;
     {
         SingleFrameDecoderScope decoders;
         complete = MultiFrame ? ReadMultiFramePixels(store) : ReadSingleFramePixels(store);
     }
+    // A pass without memory fills nothing more: LoadSlices refuses the load, so no slice
+    // of air ever passes for a slice read.
+    if (m_outOfMemory)
+        return false;
     FillBlankSlices(store);
     // Without one filled slice the load is refused, and the caller's message says so.
     if (FilledSlices > 0)
@@ -81,7 +88,8 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
     // The reader's workers may still write slices ahead of a stop: the reader is gone,
     // and every worker with it, before the blank slices are filled.
     SingleFrameSliceReader reader(paths, slices, valuesPerSlice, HuOffset,
-                                  m_decodeThreads > 0 ? m_decodeThreads : automaticThreads());
+                                  m_decodeThreads > 0 ? m_decodeThreads : automaticThreads(),
+                                  SeriesFileLimits::PixelPass(m_pixelDataAllowance));
     Rescale rescale;
     for (int k = 0; k < Count; ++k) {
         const SliceReadResult result = reader.Wait(k);
@@ -90,6 +98,7 @@ bool CDicomSeries::ReadSingleFramePixels(CSliceStore& store)
             loader_messages::ShowOpenFailure(paths[k], result.openError);
             return false;
         case SliceReadResult::Status::LoadFailed: m_report.unreadableFile = true; return false;
+        case SliceReadResult::Status::OutOfMemory: m_outOfMemory = true; return false;
         case SliceReadResult::Status::Undecodable: m_report.undecodableSlice = true; break;
         case SliceReadResult::Status::NoPixelData: m_report.sliceWithoutPixels = true; break;
         case SliceReadResult::Status::Filled:
@@ -114,9 +123,10 @@ bool CDicomSeries::ReadMultiFramePixels(CSliceStore& store)
 {
     DcmFileFormat file;
     QString openError;
-    switch (LoadSeriesFile(Files.first(), file, openError)) {
+    switch (LoadSeriesFile(Files.first(), file, openError, SeriesFileLimits::PixelPass(m_pixelDataAllowance))) {
     case SeriesFileLoad::OpenFailed: loader_messages::ShowOpenFailure(Files.first(), openError); return false;
     case SeriesFileLoad::LoadFailed: return false;
+    case SeriesFileLoad::OutOfMemory: m_outOfMemory = true; return false;
     case SeriesFileLoad::Loaded: break;
     }
     DecodeFrames(*file.getDataset(), store);

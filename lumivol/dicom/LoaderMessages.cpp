@@ -32,6 +32,9 @@ const char* englishText(StringId id)
     case kPositionGaps:
         return "The slice positions of the series have %d gap(s), the first from %.2f mm to %.2f mm. The volume lacks "
                "slices there, so distances across them are too short.";
+    case kRepeatedPositions:
+        return "%d slice(s) of the series have the position of another slice (two series in one folder?). The volume "
+               "stacks them as slices of their own, so distances across them are too long.";
     }
     return "";
 }
@@ -69,6 +72,8 @@ void ShowLoadReport(const LoadReport& report)
     const PositionGaps& gaps = report.positionGaps;
     if (gaps.count > 0 && gaps.missing > report.filesLeftOut)
         parts.append(platform::formatShownText(QLocale(), Text(kPositionGaps), gaps.count, gaps.from, gaps.to));
+    if (report.repeatedPositions > 0)
+        parts.append(platform::formatText(Text(kRepeatedPositions), report.repeatedPositions));
     if (!parts.isEmpty())
         platform::messageBoxes().show(parts.join(QStringLiteral("\n\n")), Text(kDicomLoadError), platform::kMbOk);
 }
@@ -80,9 +85,14 @@ void ShowTooManyImages(int limit)
     platform::messageBoxes().show(text, Text(kDicomLoadError), platform::kMbOk | platform::kMbIconError);
 }
 
-void EndForLackOfMemory()
+void ShowOutOfMemory()
 {
     platform::messageBoxes().show(Text(kNotEnoughMemory), Text(kLumivolError), platform::kMbOk);
+}
+
+void EndForLackOfMemory()
+{
+    ShowOutOfMemory();
     std::exit(-1);
 }
 

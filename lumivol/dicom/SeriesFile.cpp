@@ -3,13 +3,14 @@
 #include "common/files/TazoFileSystemObject.h"
 #include "lumivol/dicom/BoundedFileStream.h"
 #include "lumivol/dicom/DicomFileSignature.h"
+#include "lumivol/dicom/SeriesHeader.h"
 #include "platform/FileNameText.h"
 #include "platform/SystemError.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
-#include <algorithm>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -27,69 +28,55 @@ constexpr Uint32 kMaxReadLength = 4096;
 // parsing.
 constexpr long long kMaxReadsPerFile = 1000000;
 
-// What a deflated data set may inflate besides its image's pixel data: the rest of an
-// image's data set takes a few kilobytes, or some hundred with private data.
-constexpr long long kMaxInflatedBesidesImage = 4LL * 1024 * 1024;
-
-// A value of a data set holds at most this many bytes (its length is 32 bits).
-constexpr long long kMaxValueBytes = 0xFFFFFFFE;
-
-struct Parse {
-    OFCondition cond;
-    bool inflationExhausted = false;
-};
-
-Parse parse(const QByteArray& narrowPath, DcmFileFormat& file, long long maxInflatedBytes)
+SeriesFileLoad parse(const QByteArray& narrowPath, DcmFileFormat& file, const SeriesFileLimits& limits,
+                     ClaimedPixelData* claim)
 {
-    BoundedFileStream stream(OFFilename(narrowPath.constData()), kMaxReadsPerFile, maxInflatedBytes);
+    InflationLimits inflation;
+    inflation.pixelDataBytes = limits.headerPass ? 0 : limits.pixelDataBytes;
+    inflation.otherBytes = kMaxInflatedBesidesPixelData;
+    inflation.endBeforePixelData = limits.headerPass;
+    BoundedFileStream stream(OFFilename(narrowPath.constData()), kMaxReadsPerFile, inflation);
     OFCondition cond = stream.status();
     if (cond.good())
         cond = file.clear();
     if (cond.bad())
-        return {cond};
+        return SeriesFileLoad::LoadFailed;
     file.setReadMode(ERM_autoDetect);
     file.transferInit();
     cond = file.read(stream, EXS_Unknown, EGL_noChange, kMaxReadLength);
     file.transferEnd();
-    return {cond, stream.InflationExhausted()};
-}
-
-// The bytes of the pixel data that the image in `ds` describes (rows, columns, samples,
-// bits allocated and frames); 0 when it describes none.
-long long imageBytes(DcmDataset& ds)
-{
-    Uint16 rows = 0, columns = 0, samples = 1, bitsAllocated = 0;
-    Sint32 frames = 1;
-    ds.findAndGetUint16(DCM_Rows, rows);
-    ds.findAndGetUint16(DCM_Columns, columns);
-    ds.findAndGetUint16(DCM_SamplesPerPixel, samples);
-    ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
-    ds.findAndGetSint32(DCM_NumberOfFrames, frames);
-    const long long frameBytes = (static_cast<long long>(rows) * columns * samples * bitsAllocated + 7) / 8;
-    const long long count = std::max<Sint32>(frames, 1);
-    if (frameBytes == 0)
-        return 0;
-    return frameBytes > kMaxValueBytes / count ? kMaxValueBytes : frameBytes * count;
-}
-
-// A deflated data set is inflated first as far as any image's data set needs besides
-// its pixel data. When that is not enough, it is read again, once, with room for the
-// pixel data of the image that the part read describes: a file whose other values are
-// larger than that is given up.
-OFCondition parseBounded(const QByteArray& narrowPath, DcmFileFormat& file)
-{
-    const Parse first = parse(narrowPath, file, kMaxInflatedBesidesImage);
-    if (first.cond.good() || !first.inflationExhausted)
-        return first.cond;
-    const long long pixels = imageBytes(*file.getDataset());
-    if (pixels == 0)
-        return first.cond;
-    return parse(narrowPath, file, kMaxInflatedBesidesImage + pixels).cond;
+    if (claim)
+        *claim = stream.PixelDataClaim();
+    if (cond == EC_MemoryExhausted)
+        return SeriesFileLoad::OutOfMemory;
+    // A refused value may leave DCMTK a data set that looks whole.
+    if (cond.bad() || stream.Exhausted())
+        return SeriesFileLoad::LoadFailed;
+    const long long checked = limits.pixelDataBytes == SeriesFileLimits::kOwnImage
+        ? series_header::PixelDataAllowance(*file.getDataset(), series_header::ReadNumberOfFrames(*file.getDataset()))
+        : limits.pixelDataBytes;
+    return !limits.headerPass || stream.PixelDataWhole(checked) ? SeriesFileLoad::Loaded : SeriesFileLoad::LoadFailed;
 }
 
 }  // namespace
 
-SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString& openError)
+SeriesFileLimits SeriesFileLimits::HeaderPass(long long pixelDataBytes)
+{
+    SeriesFileLimits limits;
+    limits.pixelDataBytes = pixelDataBytes;
+    limits.headerPass = true;
+    return limits;
+}
+
+SeriesFileLimits SeriesFileLimits::PixelPass(long long pixelDataBytes)
+{
+    SeriesFileLimits limits;
+    limits.pixelDataBytes = pixelDataBytes;
+    return limits;
+}
+
+SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString& openError,
+                              const SeriesFileLimits& limits, ClaimedPixelData* claim)
 {
     // The file class creates a missing file; a series folder must stay as it is.
     QByteArray narrow;
@@ -107,7 +94,13 @@ SeriesFileLoad LoadSeriesFile(const QString& path, DcmFileFormat& file, QString&
     }
     if (!LooksLikeDicomFile(opened.m_strPathA))
         return SeriesFileLoad::LoadFailed;
-    return parseBounded(opened.m_strPathA, file).good() ? SeriesFileLoad::Loaded : SeriesFileLoad::LoadFailed;
+    try {
+        return parse(opened.m_strPathA, file, limits, claim);
+    } catch (const std::bad_alloc&) {
+        // DCMTK makes room for values without throwing, but not for its elements.
+        file.clear();
+        return SeriesFileLoad::OutOfMemory;
+    }
 }
 
 }  // namespace lumivol

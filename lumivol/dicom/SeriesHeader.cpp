@@ -10,6 +10,7 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -130,13 +131,21 @@ OFString ReadSlicePositionText(DcmDataset& ds)
     return text;
 }
 
-bool PixelDataCoversImage(DcmDataset& ds, int frames)
+bool PixelDataCoversImage(DcmDataset& ds, int frames, const ClaimedPixelData& claim)
 {
-    DcmElement* pixelData = nullptr;
-    if (ds.findAndGetElement(DCM_PixelData, pixelData).bad())
-        return false;
-    const Uint32 length = pixelData->getLength();
-    if (length == 0 || DcmXfer(ds.getOriginalXfer()).isEncapsulated())
+    long long length = claim.bytes;
+    if (claim.found) {
+        if (claim.undefinedLength)
+            return false;
+    } else {
+        DcmElement* pixelData = nullptr;
+        if (ds.findAndGetElement(DCM_PixelData, pixelData).bad())
+            return false;
+        length = pixelData->getLength();
+        if (DcmXfer(ds.getOriginalXfer()).isEncapsulated())
+            return true;
+    }
+    if (length == 0)
         return true;
     long rows = 0, columns = 0;
     Uint16 bitsAllocated = 16;
@@ -147,8 +156,10 @@ bool PixelDataCoversImage(DcmDataset& ds, int frames)
     return static_cast<long long>(length) * 8 >= imageBits;
 }
 
-bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes)
+bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes, const ClaimedPixelData& claim)
 {
+    if (claim.found)
+        return !claim.undefinedLength && (claim.bytes == 0 || claim.bytes == expectedBytes);
     if (!ds.tagExists(DCM_PixelData))
         return false;
     // Encapsulated data has no fixed length, and DCMTK will not hand it out as bytes:
@@ -163,6 +174,18 @@ bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes)
     if (ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated).good() && bitsAllocated == 8)
         expectedBytes = (expectedBytes / 2 + 1) / 2 * 2;
     return count == 0 || static_cast<long long>(count) == expectedBytes;
+}
+
+long long PixelDataAllowance(DcmDataset& ds, int frames)
+{
+    Uint16 rows = 0, columns = 0, samples = 1, bitsAllocated = 16;
+    ds.findAndGetUint16(DCM_Rows, rows);
+    ds.findAndGetUint16(DCM_Columns, columns);
+    ds.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    ds.findAndGetUint16(DCM_BitsAllocated, bitsAllocated);
+    const long long bytesPerSample = (bitsAllocated + 7) / 8;
+    const long long bytes = static_cast<long long>(rows) * columns * samples * bytesPerSample * std::max(frames, 1);
+    return bytes + (bytes & 1);
 }
 
 }  // namespace series_header

@@ -3,6 +3,8 @@
 // the values that every file of the series must share, the slice position, and the
 // length check of the last file's pixel data.
 
+#include "lumivol/dicom/ClaimedPixelData.h"
+
 #include <dcmtk/ofstd/ofstring.h>
 
 #include <QString>
@@ -66,11 +68,17 @@ OFString ReadSlicePositionText(DcmDataset& ds);
 // False when the file has no pixel data, or native pixel data shorter than its rows,
 // columns and bits allocated say for `frames` frames. Empty pixel data (an image
 // without values) and encapsulated data, whose length says nothing, pass. The value
-// is not read.
-bool PixelDataCoversImage(DcmDataset& ds, int frames);
+// is not read. A deflated data set that the header pass ended before its pixel data
+// (`claim.found`) is judged by the length its pixel data claims.
+bool PixelDataCoversImage(DcmDataset& ds, int frames, const ClaimedPixelData& claim);
 
 // True when the pixel data is encapsulated, or has 0 or exactly `expectedBytes` bytes.
-bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes);
+bool PixelDataLengthFits(DcmDataset& ds, long long expectedBytes, const ClaimedPixelData& claim);
+
+// The bytes of pixel data that the loader lets a deflated data set of the series inflate
+// to: one slice of the image that `ds` (the series' first file) describes, or `frames`
+// for a multi-frame series, rounded up to an even length as values are.
+long long PixelDataAllowance(DcmDataset& ds, int frames);
 
 }  // namespace series_header
 

@@ -19,9 +19,10 @@ constexpr E_TransferSyntax kReadSyntax = EXS_LittleEndianExplicit;
 }  // namespace
 
 SingleFrameSliceReader::SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices,
-                                               std::size_t valuesPerSlice, qint16 huOffset, int threads)
+                                               std::size_t valuesPerSlice, qint16 huOffset, int threads,
+                                               const SeriesFileLimits& limits)
     : m_paths(std::move(paths)), m_slices(std::move(slices)), m_valuesPerSlice(valuesPerSlice), m_huOffset(huOffset),
-      m_results(m_paths.size())
+      m_limits(limits), m_results(m_paths.size())
 {
     // The waiting thread reads files too, so one thread means no worker at all.
     const int workers = std::min<int>(threads, int(m_paths.size())) - 1;
@@ -68,7 +69,7 @@ bool SingleFrameSliceReader::ReadNext(int awaited)
             return false;
         k = m_next++;
     }
-    SliceReadResult result = ReadSlice(m_paths[k], m_slices[k], m_valuesPerSlice, m_huOffset);
+    SliceReadResult result = ReadSlice(m_paths[k], m_slices[k], m_valuesPerSlice, m_huOffset, m_limits);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_results[k] = std::move(result);
@@ -78,13 +79,14 @@ bool SingleFrameSliceReader::ReadNext(int awaited)
 }
 
 SliceReadResult SingleFrameSliceReader::ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice,
-                                                  qint16 huOffset)
+                                                  qint16 huOffset, const SeriesFileLimits& limits)
 {
     SliceReadResult result;
     DcmFileFormat file;
-    switch (LoadSeriesFile(path, file, result.openError)) {
+    switch (LoadSeriesFile(path, file, result.openError, limits)) {
     case SeriesFileLoad::OpenFailed: result.status = SliceReadResult::Status::OpenFailed; return result;
     case SeriesFileLoad::LoadFailed: result.status = SliceReadResult::Status::LoadFailed; return result;
+    case SeriesFileLoad::OutOfMemory: result.status = SliceReadResult::Status::OutOfMemory; return result;
     case SeriesFileLoad::Loaded: break;
     }
     result.status = SliceReadResult::Status::Undecodable;

@@ -7,6 +7,7 @@
 // files one after another. Workers only write the slice of the file they read.
 
 #include "lumivol/dicom/CtValues.h"
+#include "lumivol/dicom/SeriesFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,8 @@ namespace lumivol {
 
 struct SliceReadResult {
     // Undecodable and NoPixelData leave the slice unfilled, and the pass goes on;
-    // OpenFailed and LoadFailed stop it.
-    enum class Status { Pending, Filled, Undecodable, NoPixelData, OpenFailed, LoadFailed };
+    // OpenFailed, LoadFailed and OutOfMemory stop it.
+    enum class Status { Pending, Filled, Undecodable, NoPixelData, OpenFailed, LoadFailed, OutOfMemory };
     Status status = Status::Pending;
     QString openError;       // OpenFailed: the file class's error text
     bool hasIntercept = false;
@@ -39,9 +40,9 @@ struct SliceReadResult {
 class SingleFrameSliceReader {
 public:
     // Reads paths[k] into slices[k] (at most valuesPerSlice values) on `threads`
-    // threads: the one that calls Wait, and threads - 1 workers.
+    // threads: the one that calls Wait, and threads - 1 workers; each file within `limits`.
     SingleFrameSliceReader(QStringList paths, std::vector<qint16*> slices, std::size_t valuesPerSlice,
-                           qint16 huOffset, int threads);
+                           qint16 huOffset, int threads, const SeriesFileLimits& limits);
     // Stops the workers after the file each one is reading, and waits for them.
     ~SingleFrameSliceReader();
     SingleFrameSliceReader(const SingleFrameSliceReader&) = delete;
@@ -52,7 +53,7 @@ public:
 
     // Reads one file into `slice` (used by every worker).
     static SliceReadResult ReadSlice(const QString& path, qint16* slice, std::size_t valuesPerSlice,
-                                     qint16 huOffset);
+                                     qint16 huOffset, const SeriesFileLimits& limits);
 
 private:
     void Work();
@@ -64,6 +65,7 @@ private:
     const std::vector<qint16*> m_slices;
     const std::size_t m_valuesPerSlice;
     const qint16 m_huOffset;
+    const SeriesFileLimits m_limits;
     std::vector<SliceReadResult> m_results;
     std::mutex m_lock;
     std::condition_variable m_done;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lumivol {
 
 namespace {
@@ -42,6 +44,8 @@ TEST(PositionGaps, StepsLongerThanTheUsualOneAreGaps)
         {"ten slices missing", without(regular, 20, 10), 1, 10, regular[19], regular[30]},
         {"two gaps, the first told", twoGaps, 2, 3, regular[4], regular[6]},
         {"every slice twice", {0, 0, 0.2, 0.2, 0.4, 0.4, 0.6, 0.6}, 0, 0, 0, 0},
+        {"every slice twice, one missing", {0, 0, 0.2, 0.2, 0.6, 0.6, 0.8, 0.8}, 1, 1, 0.2, 0.6},
+        {"three slices, the middle one missing", {0, 0.2, 0.6}, 1, 1, 0.2, 0.6},
         {"two slices", {0, 5}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -52,6 +56,21 @@ TEST(PositionGaps, StepsLongerThanTheUsualOneAreGaps)
         EXPECT_DOUBLE_EQ(gaps.from, c.from);
         EXPECT_DOUBLE_EQ(gaps.to, c.to);
     }
+}
+
+TEST(PositionGaps, RepeatedPositionsAreCounted)
+{
+    EXPECT_EQ(CountRepeatedPositions({}), 0);
+    EXPECT_EQ(CountRepeatedPositions({0, 0.2, 0.4}), 0);
+    EXPECT_EQ(CountRepeatedPositions({0, 0, 0.2, 0.2, 0.2, 0.4}), 3);
+}
+
+TEST(PositionGaps, OnlyFiniteNearbyPositionsAreUsable)
+{
+    for (double usable : {0.0, -123.4, 1e6, -1e6})
+        EXPECT_TRUE(IsUsablePosition(usable)) << usable;
+    for (double unusable : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 1.000001e6})
+        EXPECT_FALSE(IsUsablePosition(unusable)) << unusable;
 }
 
 }  // namespace lumivol
