@@ -102,6 +102,7 @@ struct ProjectionCase {
     const char* name;
     Shape shape;
     Screen screen;
+    bool maximum = false;  // the maximum projection instead of the radiograph-like mean
 };
 
 void PrintTo(const ProjectionCase& c, std::ostream* out)
@@ -118,6 +119,8 @@ TEST_P(ProjectionViews, PaintTheVolumeAtOneScaleAlongBothAxes)
 {
     const Shape& s = GetParam().shape;
     openBar(s, GetParam().screen);
+    dialog->sendCommand(GetParam().maximum ? IDC_MIP : IDC_RADIOGRAPH);
+    WAIT_UNTIL(atRest(), 10000);
     const ViewState& view = dialog->View();
     const double scale = view.geometry.DisplayScale;
     struct Expected {
@@ -150,6 +153,7 @@ TEST_P(ProjectionViews, PaintTheVolumeAtOneScaleAlongBothAxes)
 INSTANTIATE_TEST_SUITE_P(
     SmallScreen, ProjectionViews,
     ::testing::Values(ProjectionCase{"LongSeries", {16, 16, 600}, kSmallScreen},
+                      ProjectionCase{"LongSeriesMaximum", {16, 16, 600}, kSmallScreen, true},
                       ProjectionCase{"WideSlices", {1000, 24, 16}, kSmallScreen},
                       ProjectionCase{"ShortSeries", {48, 40, 12}, kSmallScreen},
                       ProjectionCase{"LongSeriesOnALargeScreen", {16, 16, 600}, {2560, 1160}}),
