@@ -35,8 +35,9 @@ void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int work
     view.geometry.SliceBytes = 2 * view.geometry.SlicePixels;
     const int display = workAreaHeight - 180;
     view.geometry.AxialScale = double(columns) / double(display);
-    view.geometry.DisplayScale = std::min((display * 0.5) / double(std::max(TallestProjection(view.geometry.Extent()), 1)),
-                                          DisplayScaleForRoom(WidestProjection(view.geometry.Extent()), viewsRoom));
+    const VolumeExtent volume = view.geometry.Extent();
+    view.geometry.DisplayScale = std::min((display * 0.5) / double(std::max(TallestProjection(volume), 1)),
+                                          DisplayScaleForRoom(WidestProjection(volume), viewsRoom));
     view.geometry.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
     SetValueRange(view, view.geometry.DatasetMin, view.geometry.DatasetMax);
     SetViewBoxesAndSlabs(view);

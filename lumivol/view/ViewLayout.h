@@ -46,8 +46,8 @@ double DisplayScaleForRoom(int columns, int room);
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom);
 
 // Sets ViewWidth and ViewHeight (the widest and the tallest projection at DisplayScale,
-// each rounded up to a multiple of 4, at least 64) and places the four views and the progress bar of the
-// given width.
+// each rounded up to a multiple of 4, at least 64) and places the four views and the
+// progress bar of the given width.
 VolumeLayout LayoutVolume(ViewState& view, QPoint anchor, int buttonsBottom, int progressWidth);
 
 }  // namespace lumivol

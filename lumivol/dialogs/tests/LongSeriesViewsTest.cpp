@@ -89,12 +89,16 @@ protected:
 
     QImage canvas(int control) const { return dialog->picture(control)->canvas(); }
 
+    bool renderedAndZoomed() const
+    {
+        return dialog->Pictures().HasRenderedPicture && renderEngine() && atRest() && dialog->Pictures().ZoomedReady;
+    }
+
     void renderFrom(int direction)
     {
         qobject_cast<QComboBox*>(dialog->control(IDC_VIEW_DIRECTION))->setCurrentIndex(direction);
         dialog->sendCommand(IDC_VIEW_DIRECTION);
-        WAIT_UNTIL(dialog->Pictures().HasRenderedPicture && renderEngine() && atRest() && dialog->Pictures().ZoomedReady,
-                   20000);
+        WAIT_UNTIL(renderedAndZoomed(), 20000);
     }
 };
 
