@@ -1,6 +1,8 @@
 #include "lumivol/dialogs/DisplayPicture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace lumivol {
 
@@ -14,17 +16,29 @@ QImage displayImage(const uint8_t* bytes, int width, int height, int bytesPerPix
     return QImage(bytes, width, height, width * 3, QImage::Format_BGR888);
 }
 
-void ScaleNearest(uint8_t* target, const uint8_t* source, int sourceHeight, int sourceWidth, int targetHeight,
-                  int targetWidth, int bytesPerPixel)
+void ScaleNearest(uint8_t* target, int targetWidth, int targetHeight, const uint8_t* source, int sourceWidth,
+                  int sourceHeight, double scale, int bytesPerPixel)
 {
     const size_t b = bytesPerPixel > 3 ? 4 : 3;
-    for (int i = 0; i < targetHeight; ++i) {
-        const int si = int(double(sourceHeight) / targetHeight * i);
-        for (int j = 0; j < targetWidth; ++j) {
-            const int sj = int(double(sourceWidth) / targetWidth * j);
-            std::memcpy(target + (size_t(i) * size_t(targetWidth) + size_t(j)) * b,
-                        source + (size_t(si) * size_t(sourceWidth) + size_t(sj)) * b, b);
-        }
+    std::memset(target, 0, size_t(std::max(targetWidth, 0)) * size_t(std::max(targetHeight, 0)) * b);
+    if (!(scale > 0))
+        return;
+    // The picture's columns once for every row: the view's columns that show one.
+    std::vector<int> columns;
+    for (int x = 0; x < targetWidth; ++x) {
+        const int column = int(x / scale);
+        if (column >= sourceWidth)
+            break;
+        columns.push_back(column);
+    }
+    for (int y = 0; y < targetHeight; ++y) {
+        const int row = int(y / scale);
+        if (row >= sourceHeight)
+            break;
+        const uint8_t* from = source + size_t(row) * size_t(sourceWidth) * b;
+        uint8_t* to = target + size_t(y) * size_t(targetWidth) * b;
+        for (size_t x = 0; x < columns.size(); ++x)
+            std::memcpy(to + x * b, from + size_t(columns[x]) * b, b);
     }
 }
 

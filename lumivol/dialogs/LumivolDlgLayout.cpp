@@ -240,17 +240,15 @@ void CLumivolDlg::PaintProjection(int index)
     if (!written && (!m_pictures.ScaledValid[i] || scaled.size() < scaledBytes)) {
         if (!EnsureBuffer(scaled, scaledBytes))
             return;
-        ScaleNearest(scaled.data(), source.data(), side, side, height, width, bytes);
+        // At the scale of the boxes, slab lines and outlines drawn over it.
+        ScaleNearest(scaled.data(), width, height, source.data(), side, side, m_view.geometry.DisplayScale, bytes);
         m_pictures.ScaledValid[i] = true;
     }
-    // The columns run across the "CC" and "AP" pictures: the volume sits in the middle.
-    m_view.geometry.ProjectionOffset = (m_view.geometry.CubeSide - m_view.geometry.VolumeColumns) / 2;
-    const int shift = index == kLL ? 0 : m_view.geometry.ProjectionOffset;
     QImage composed(view->canvas().size(), QImage::Format_RGB32);
     composed.fill(Qt::black);
     QPainter p(&composed);
     if (scaled.size() >= scaledBytes)
-        p.drawImage(shift, 0, displayImage(scaled.data(), width, height, bytes));
+        p.drawImage(0, 0, displayImage(scaled.data(), width, height, bytes));
     const int viewType = ViewOfProjection(index);
     if (BoxDrawn(viewType)) {
         const EditBox& b = m_view.marks.Boxes.Of(viewType);

@@ -43,7 +43,9 @@ VoxelScale VoxelScaleOfView(const VolumeGeometry& volume, int viewType)
 {
     if (viewType == kViewAxial)
         return VoxelScale::Axial(volume.VolumeColumns, volume.VolumeRows, volume.DisplayWidth, volume.DisplayHeight);
-    return VoxelScale::Projection(volume.CubeSide, volume.ViewWidth, volume.ViewHeight);
+    // The projections show at DisplayScale view pixels a voxel along both axes.
+    const double perPixel = volume.DisplayScale > 0 ? 1.0 / volume.DisplayScale : 0.0;
+    return VoxelScale{perPixel, perPixel};
 }
 
 }  // namespace lumivol

@@ -15,7 +15,7 @@ QPoint ClampToView(const QPoint& point, const QRect& view);
 
 // Voxels per view pixel, per axis. The axial picture fills a square display however
 // many rows and columns the slice has, so its two axes convert differently when they
-// differ; the projection pictures (CubeSide squared) are stretched to the view's size.
+// differ; the projection views show DisplayScale view pixels a voxel along both axes.
 struct VoxelScale {
     double x = 1.0;
     double y = 1.0;
@@ -28,7 +28,7 @@ struct VoxelScale {
 };
 
 // The scale of a view of the loaded volume: the axial display's for the slice view,
-// else the projection views'.
+// else the projection views' (DisplayScale).
 VoxelScale VoxelScaleOfView(const VolumeGeometry& volume, int viewType);
 
 }  // namespace lumivol

@@ -35,8 +35,9 @@ void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int work
     view.geometry.SliceBytes = 2 * view.geometry.SlicePixels;
     const int display = workAreaHeight - 180;
     view.geometry.AxialScale = double(columns) / double(display);
-    view.geometry.DisplayScale =
-        std::min((display * 0.5) / double(rows), DisplayScaleForRoom(columns, viewsRoom));
+    const VolumeExtent volume = view.geometry.Extent();
+    view.geometry.DisplayScale = std::min((display * 0.5) / double(std::max(TallestProjection(volume), 1)),
+                                          DisplayScaleForRoom(WidestProjection(volume), viewsRoom));
     view.geometry.CubeSide = roundUpTo4(std::max({columns, rows, slices}));
     SetValueRange(view, view.geometry.DatasetMin, view.geometry.DatasetMax);
     SetViewBoxesAndSlabs(view);
@@ -108,9 +109,6 @@ VolumeBoxInput BoxInputOf(const ViewState& view, bool boxChecked, bool freehandC
     in.columns = view.geometry.VolumeColumns;
     in.rows = view.geometry.VolumeRows;
     in.slices = view.geometry.VolumeSlices;
-    in.cubeSide = view.geometry.CubeSide;
-    in.displayScale = view.geometry.DisplayScale;
-    in.ccOffset = view.geometry.ProjectionOffset;
     in.box = boxChecked;
     in.freehand = freehandChecked;
     in.outline = view.marks.FreehandOutline;
@@ -131,8 +129,8 @@ std::vector<uint8_t> FreehandCutMask(const ViewState& view, bool freehandChecked
     if (!freehandChecked || view.marks.FreehandOutline.empty() || view.rendered.Box.width < 1 ||
         view.rendered.Box.height < 1)
         return {};
-    const OutlineMapping m = MapOutline(BoxInputOf(view, false, true));
-    return BuildCutMask(view.marks.FreehandOutline, m.offset, m.scale,
+    // The outline's points lie in the "CC" picture, whose column c stands at x = c + 1.
+    return BuildCutMask(view.marks.FreehandOutline, 0, 1.0,
                         {view.rendered.Box.x, view.rendered.Box.y, view.rendered.Box.width, view.rendered.Box.height});
 }
 

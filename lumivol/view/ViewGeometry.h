@@ -22,9 +22,10 @@ void AdoptVolume(ViewState& view, const VolumeDescription& volume, int workAreaH
 // Sets the geometry for a volume of columns x rows x slices shown on a work area of the
 // given height: the volume's size, slice sizes, the axial and volume display scales,
 // CubeSide, the value range (from DatasetMin and DatasetMax, set before) and the boxes
-// and slabs of the projection views. The volume layout's views take half the axial
-// display's height each, unless two of them side by side would be wider than
-// `viewsRoom` (VolumeViewsRoom): then the scale is the one that fits.
+// and slabs of the projection views. The projections show at one scale along every
+// axis, so that each view holds the tallest of them (rows or slices) in half the axial
+// display's height and two of the widest (columns or rows) side by side in `viewsRoom`
+// (VolumeViewsRoom).
 void DeriveGeometry(ViewState& view, int columns, int rows, int slices, int workAreaHeight, int viewsRoom);
 
 // The memory that showing a volume of columns x rows x slices takes: the slice store,

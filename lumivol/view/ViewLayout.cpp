@@ -9,6 +9,9 @@ namespace {
 constexpr int kMargin = 20;  // beyond the views, to the window's edge
 constexpr int kBorder = 7;   // a view's frame around its picture
 constexpr int kGap = 5;      // from one view to the next
+// A view narrower or lower than this (a long series, a very wide slice) leaves too
+// little of the rendering to see: the projections stand in its top-left corner.
+constexpr int kMinimumViewSide = 64;
 
 int roundUpTo4(int v)
 {
@@ -38,6 +41,16 @@ int VolumeViewsRoom(int workAreaWidth, int frameWidth, int anchorX)
     return workAreaWidth - frameWidth - anchorX - kMargin;
 }
 
+int WidestProjection(const VolumeExtent& volume)
+{
+    return std::max(volume.columns, volume.rows);
+}
+
+int TallestProjection(const VolumeExtent& volume)
+{
+    return std::max(volume.rows, volume.slices);
+}
+
 double DisplayScaleForRoom(int columns, int room)
 {
     const int view = std::max(room / 2 / 4 * 4, 4);
@@ -54,8 +67,11 @@ AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom)
 
 VolumeLayout LayoutVolume(ViewState& view, QPoint anchor, int buttonsBottom, int progressWidth)
 {
-    view.geometry.ViewWidth = roundUpTo4(int(view.geometry.VolumeColumns * view.geometry.DisplayScale));
-    view.geometry.ViewHeight = roundUpTo4(int(view.geometry.VolumeRows * view.geometry.DisplayScale));
+    const VolumeExtent volume = view.geometry.Extent();
+    view.geometry.ViewWidth =
+        std::max(roundUpTo4(int(WidestProjection(volume) * view.geometry.DisplayScale)), kMinimumViewSide);
+    view.geometry.ViewHeight =
+        std::max(roundUpTo4(int(TallestProjection(volume) * view.geometry.DisplayScale)), kMinimumViewSide);
     VolumeLayout layout;
     layout.client = clientSize(anchor, 2 * view.geometry.ViewWidth, 2 * view.geometry.ViewHeight, buttonsBottom);
     const QSize size(view.geometry.ViewWidth + kBorder, view.geometry.ViewHeight + kBorder);

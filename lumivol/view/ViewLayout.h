@@ -33,15 +33,21 @@ QPoint PlaceLoadProgress(QSize progress, QRect display, QRect client);
 // client area), the button column left of `anchorX` and the margin.
 int VolumeViewsRoom(int workAreaWidth, int frameWidth, int anchorX);
 
+// The projections' widths and heights in voxels: "CC" is columns x rows, "AP" columns x
+// slices, "LL" rows x slices. Every view of the volume layout takes the widest and the
+// tallest of them.
+int WidestProjection(const VolumeExtent& volume);
+int TallestProjection(const VolumeExtent& volume);
+
 // The largest display scale at which two views of `columns` voxels each, rounded up to
 // a multiple of 4, take at most `room` pixels side by side (4 pixels a view at least).
 double DisplayScaleForRoom(int columns, int room);
 
 AxialLayout LayoutAxial(const ViewState& view, QPoint anchor, int buttonsBottom);
 
-// Sets ViewWidth and ViewHeight (the volume's columns and rows at DisplayScale, each
-// rounded up to a multiple of 4) and places the four views and the progress bar of the
-// given width.
+// Sets ViewWidth and ViewHeight (the widest and the tallest projection at DisplayScale,
+// each rounded up to a multiple of 4, at least 64) and places the four views and the
+// progress bar of the given width.
 VolumeLayout LayoutVolume(ViewState& view, QPoint anchor, int buttonsBottom, int progressWidth);
 
 }  // namespace lumivol

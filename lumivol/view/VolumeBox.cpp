@@ -28,12 +28,12 @@ void shrinkToMultipleOf4(int& extent, int& farEdge)
     }
 }
 
-void freehandRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox& b)
+void freehandRule(const VolumeBoxInput& in, VolumeBox& b)
 {
     int minU = 9999, maxU = -9999, minV = 9999, maxV = -9999;
     for (const QPoint& p : in.outline) {
-        const int u = int((p.x() - offset - 1) * scale);
-        const int v = int(p.y() * scale);
+        const int u = p.x() - 1;
+        const int v = p.y();
         minU = std::min(minU, u);
         maxU = std::max(maxU, u);
         minV = std::min(minV, v);
@@ -49,41 +49,28 @@ void freehandRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox&
     b.height = bottom - minV + 3;
 }
 
-void boxRule(const VolumeBoxInput& in, double scale, int offset, VolumeBox& b)
+void boxRule(const VolumeBoxInput& in, VolumeBox& b)
 {
     const auto& cc = in.boxCC;
-    b.x = int(scale * (cc.left - offset - 1));
-    b.width = int(scale * (cc.right - cc.left));
-    b.y = int(scale * cc.top);
-    b.height = int(scale * (cc.bottom - cc.top));
+    b.x = cc.left - 1;
+    b.width = cc.right - cc.left;
+    b.y = cc.top;
+    b.height = cc.bottom - cc.top;
 }
 
 }  // namespace
-
-OutlineMapping MapOutline(const VolumeBoxInput& in)
-{
-    OutlineMapping m;
-    if (in.columns < in.slices && in.columns > 0) {
-        m.scale = double(in.cubeSide) / in.columns;
-        m.offset = in.displayScale > 0 ? int(in.ccOffset / in.displayScale) : 0;
-    }
-    return m;
-}
 
 VolumeBox ComputeVolumeBox(const VolumeBoxInput& in)
 {
     VolumeBox b{0, 0, 0, in.columns, in.rows, in.slices};
     if (!in.box && !(in.freehand && !in.outline.empty()))
         return b;
-    const OutlineMapping mapping = MapOutline(in);
-    const double scale = mapping.scale;
-    const int offset = mapping.offset;
     if (in.freehand)
-        freehandRule(in, scale, offset, b);
+        freehandRule(in, b);
     else
-        boxRule(in, scale, offset, b);
-    const int zFirst = int(scale * in.boxAP.top);
-    b.depth = int(scale * (in.boxAP.bottom - in.boxAP.top));
+        boxRule(in, b);
+    const int zFirst = in.boxAP.top;
+    b.depth = in.boxAP.bottom - in.boxAP.top;
 
     b.x = std::clamp(b.x, 0, std::max(in.columns - 1, 0));
     b.width = clampExtent(b.width, in.columns - b.x - 1);

@@ -14,9 +14,6 @@ namespace lumivol {
 
 struct VolumeBoxInput {
     int columns = 0, rows = 0, slices = 0;
-    int cubeSide = 0;
-    double displayScale = 1.0;
-    int ccOffset = 0;  // the volume's horizontal offset in the "CC" picture, in view pixels
     bool box = false;
     bool freehand = false;
     std::vector<QPoint> outline;    // freehand points in voxel units of the "CC" view
@@ -24,17 +21,10 @@ struct VolumeBoxInput {
     EditBox boxAP;                  // columns and slices
 };
 
-// How outline and box points of the "CC" view map to volume columns and rows: u =
-// trunc(scale x (x - offset - 1)), v = trunc(scale x y). Volumes with fewer columns
-// than slices are stretched across the "CC" picture.
-struct OutlineMapping {
-    double scale = 1.0;
-    int offset = 0;
-};
-OutlineMapping MapOutline(const VolumeBoxInput& in);
-
 // The box for the next rendering. Width, height and depth are at least 20 and
-// multiples of 4.
+// multiples of 4. Outline and box points of the "CC" view (x, y) are the volume's
+// column x - 1 and row y: the "CC" picture holds column c at x = c + 1, at the scale of
+// the other axes whatever the volume's shape.
 VolumeBox ComputeVolumeBox(const VolumeBoxInput& in);
 
 }  // namespace lumivol

@@ -26,11 +26,10 @@ struct VolumeGeometry {
     int ValueRange = 4096, ValueShift = 12;
     int CubeSide = 0;  // the largest side, a multiple of 4: the projection pictures' side
     int DisplayWidth = 0, DisplayHeight = 0;  // the axial display
-    double DisplayScale = 0.35;               // view pixels per voxel in the volume layout
-    double AxialScale = 0;                    // voxels per display pixel in the axial layout
-    int ViewWidth = 0, ViewHeight = 0;        // each of the four views of the volume layout
-    // The volume's horizontal offset in the "CC" and "AP" pictures, in view pixels.
-    int ProjectionOffset = 0;
+    // View pixels per voxel in the volume layout, along every axis of every projection.
+    double DisplayScale = 0.35;
+    double AxialScale = 0;              // voxels per display pixel in the axial layout
+    int ViewWidth = 0, ViewHeight = 0;  // each of the four views of the volume layout
 
     VolumeExtent Extent() const { return {VolumeColumns, VolumeRows, VolumeSlices}; }
 };

@@ -675,7 +675,7 @@ TEST_F(RenderControl, ThinAndLongSeriesShowInEveryView)
         bool box;
         double step;
     } cases[] = {{64, 64, 1, true, 1.0},    {16, 16, 1, false, 1.0},    {512, 512, 1, false, 2.0},
-                 {512, 512, 2, false, 2.0}, {32, 32, 1100, false, 2.0}, {32, 32, 1100, true, 2.0}};
+                 {512, 512, 2, false, 2.0}, {32, 32, 1100, false, 2.0}, {32, 32, 1300, true, 2.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + "x" + std::to_string(c.slices) +
                      (c.box ? " in the box" : " whole"));

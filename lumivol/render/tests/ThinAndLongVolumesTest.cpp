@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -42,6 +43,26 @@ int LitPixels(const RecordedPicture& picture)
     return CentroidOf(picture, [](const std::uint8_t* bgr) { return bgr[0] + bgr[1] + bgr[2] > 0; }).count;
 }
 
+// The columns and rows of the picture that hold a lit pixel.
+struct LitExtent {
+    int width = 0, height = 0;
+};
+LitExtent LitExtentOf(const RecordedPicture& picture)
+{
+    int left = picture.width, right = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* bgr = picture.Pixel(x, y);
+            if (bgr[0] + bgr[1] + bgr[2] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    return right < 0 ? LitExtent{} : LitExtent{right - left + 1, bottom - top + 1};
+}
+
 // A bar of bone through every slice, half the width and height of the volume.
 TEST_P(ThinAndLongVolumes, RenderWhatTheyHold)
 {
@@ -57,16 +78,24 @@ TEST_P(ThinAndLongVolumes, RenderWhatTheyHold)
     EXPECT_EQ(listener.scales.back(), c.renderedStep);
     EXPECT_EQ(listener.pictures.back().width, c.side);
     EXPECT_EQ(listener.pictures.back().height, c.side);
-    // The bar's end from "Up" (across the slices), its side from "AP".
-    const int barSamples = int(c.columns / 2 / c.renderedStep) * int(c.rows / 2 / c.renderedStep);
-    for (int direction : {4, 0}) {
+    // The bar's end from "Up" (across the slices), its sides from "AP" and "LL": in
+    // samples, the step's share of its columns and rows, whatever the slices (the
+    // smoothing widens it by a sample on either side at most).
+    const int barColumns = int(c.columns / 2 / c.renderedStep);
+    const int barRows = int(c.rows / 2 / c.renderedStep);
+    for (int direction : {4, 0, 2}) {
+        SCOPED_TRACE(ViewDirectionAt(direction).name);
         job.Engine->Angles = ViewDirectionAt(direction).angles;
         ASSERT_TRUE(job.Engine->RenderView());
-        const int lit = LitPixels(listener.pictures.back());
-        if (direction == 4)
-            EXPECT_GT(lit, barSamples / 2) << ViewDirectionAt(direction).name;
-        else
-            EXPECT_GT(lit, 0) << ViewDirectionAt(direction).name;
+        const RecordedPicture& picture = listener.pictures.back();
+        const LitExtent lit = LitExtentOf(picture);
+        if (direction == 4) {
+            EXPECT_GT(LitPixels(picture), barColumns * barRows / 2);
+            EXPECT_NEAR(lit.width, barColumns, 2);
+            EXPECT_NEAR(lit.height, barRows, 2);
+        } else {
+            EXPECT_NEAR(lit.width, direction == 0 ? barColumns : barRows, 2);
+        }
     }
     EXPECT_TRUE(TextsOf(boxes).isEmpty()) << TextsOf(boxes).join('\n').toStdString();
 }

@@ -143,24 +143,25 @@ TEST(MeasureDistance, ConvertsEachAxisWithItsOwnRatio)
     }
 }
 
-// The slice view converts by the axial display, the projection views by their view
-// size: what the window measures with in each view.
+// The slice view converts by the axial display, the projection views by the display
+// scale they are painted at: what the window measures with in each view.
 TEST(VoxelScaleOfView, TheSliceByTheAxialDisplayAndTheProjectionsByTheirView)
 {
     VolumeGeometry volume;
     volume.VolumeColumns = 400;
     volume.VolumeRows = 300;
     volume.DisplayWidth = volume.DisplayHeight = 700;
-    volume.CubeSide = 400;
-    volume.ViewWidth = 228;
-    volume.ViewHeight = 172;
+    volume.CubeSide = 1100;  // a long series: its views are narrow and tall
+    volume.ViewWidth = 112;
+    volume.ViewHeight = 308;
+    volume.DisplayScale = 0.28;
     const VoxelScale axial = VoxelScaleOfView(volume, kViewAxial);
     EXPECT_DOUBLE_EQ(axial.x, 400.0 / 700);
     EXPECT_DOUBLE_EQ(axial.y, 300.0 / 700);
     for (int viewType : {int(kViewCC), int(kViewAP), int(kViewLL)}) {
         const VoxelScale projection = VoxelScaleOfView(volume, viewType);
-        EXPECT_DOUBLE_EQ(projection.x, 400.0 / 228) << viewType;
-        EXPECT_DOUBLE_EQ(projection.y, 400.0 / 172) << viewType;
+        EXPECT_DOUBLE_EQ(projection.x, 1 / 0.28) << viewType;
+        EXPECT_DOUBLE_EQ(projection.y, 1 / 0.28) << viewType;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace lumivol;
 
 TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
@@ -24,8 +26,8 @@ TEST(ViewGeometry, AVolumeSetsTheDisplayScalesTheCubeAndTheValueRange)
         {"small", 32, 24, 12, 700, 1500, -1000, 1999, 768, 1536, 0.0615384615, 10.8333333333, 32, 4096, 4},
         // display 900: 512 / 900 and 450 / 512; exactly 4096 keeps 4096
         {"full", 512, 512, 400, 1080, 1500, -1000, 3096, 262144, 524288, 0.5688888889, 0.87890625, 512, 4096, 4},
-        // display 700: 401 slices give a cube of 404; 4097 needs 8192
-        {"tall", 130, 100, 401, 880, 1500, -1000, 3097, 13000, 26000, 0.1857142857, 3.5, 404, 8192, 5},
+        // display 700: 401 slices give a cube of 404 and views 350 high: 350 / 401; 4097 needs 8192
+        {"tall", 130, 100, 401, 880, 1500, -1000, 3097, 13000, 26000, 0.1857142857, 0.8728179551, 404, 8192, 5},
         // a slice of 65535 x 65535 values is past 32 bits
         {"huge", 65535, 65535, 1, 700, 1500, -32768, 32767, 4294836225LL, 8589672450LL, 126.0288461538, 0.0039673457,
          65536, 65536, 8},
@@ -207,8 +209,8 @@ TEST(ViewLayout, TheVolumeLayoutPlacesFourViewsOfTheScaledVolume)
     EXPECT_EQ(layout.progressText, QPoint(40, 37));
 
     // Shorter than the button column: the window keeps the buttons.
-    view.geometry.DisplayScale = 0.5;  // 50 and 30 -> 52 and 32
-    EXPECT_EQ(LayoutVolume(view, QPoint(100, 10), 200, 30).client, QSize(100 + 104 + 20, 200));
+    view.geometry.DisplayScale = 0.5;  // 50 and 30 -> 52 and 32 -> 64 and 64, the least a view takes
+    EXPECT_EQ(LayoutVolume(view, QPoint(100, 10), 200, 30).client, QSize(100 + 128 + 20, 200));
 }
 
 // Whatever the volume's shape, the volume layout's window fits the work area it was
@@ -221,7 +223,7 @@ TEST(ViewLayout, TheVolumeLayoutFitsTheWorkAreaWhateverTheVolumesShape)
     const int room = VolumeViewsRoom(kWidth, kFrame, anchor.x());
     EXPECT_EQ(room, 1370);
     const VolumeExtent shapes[] = {{1000, 32, 16}, {600, 64, 16}, {32, 1000, 16}, {512, 512, 400}, {65535, 1, 2},
-                                   {1, 1, 1}};
+                                   {1, 1, 1},      {64, 64, 1100}, {3000, 32, 32}, {16, 16, 5000}};
     for (const VolumeExtent& shape : shapes) {
         ViewState view;
         DeriveGeometry(view, shape.columns, shape.rows, shape.slices, kHeight, room);
@@ -230,6 +232,14 @@ TEST(ViewLayout, TheVolumeLayoutFitsTheWorkAreaWhateverTheVolumesShape)
         EXPECT_LE(layout.rendered.right() + 1, layout.client.width()) << shape.columns << " x " << shape.rows;
         EXPECT_LE(layout.client.height() + kTitleBar, kHeight) << shape.columns << " x " << shape.rows;
         EXPECT_GE(view.geometry.ViewWidth, 4) << shape.columns << " x " << shape.rows;
+        // Every projection shows whole at the display scale: "CC" columns x rows, "AP"
+        // columns x slices, "LL" rows x slices.
+        const double scale = view.geometry.DisplayScale;
+        for (auto [across, down] : {std::pair{shape.columns, shape.rows}, {shape.columns, shape.slices},
+                                    {shape.rows, shape.slices}}) {
+            EXPECT_LE(int(across * scale), view.geometry.ViewWidth) << shape.columns << " x " << shape.slices;
+            EXPECT_LE(int(down * scale), view.geometry.ViewHeight) << shape.columns << " x " << shape.slices;
+        }
     }
     // 1370 holds two views of 684 (a multiple of 4) at most.
     EXPECT_DOUBLE_EQ(DisplayScaleForRoom(1000, room), 0.684);

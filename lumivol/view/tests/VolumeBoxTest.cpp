@@ -12,8 +12,6 @@ VolumeBoxInput volume(int columns, int rows, int slices)
     in.columns = columns;
     in.rows = rows;
     in.slices = slices;
-    in.cubeSide = (std::max({columns, rows, slices}) + 3) / 4 * 4;
-    in.displayScale = 0.5;
     return in;
 }
 
