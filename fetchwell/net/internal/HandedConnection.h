@@ -16,20 +16,19 @@
 // no other process can answer DCMTK's connect or hold it.
 
 #include "DcmtkSocket.h"
-#include "WakeUp.h"
+#include "RendezvousWatch.h"
 
 #include <dcmtk/dcmnet/dcmlayer.h>
 #include <dcmtk/ofstd/ofcond.h>
 
 #include <QByteArray>
 
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace fetchwell {
 
-// Listens on a free port of 127.0.0.1 for as long as it lives, and sees DCMTK's connect
-// through (above) on a thread of its own.
+// Listens on a free port of 127.0.0.1 for as long as it lives, and has DCMTK's connect
+// seen through (above) by the process's one watching thread (RendezvousWatch.h).
 class LoopbackRendezvous {
 public:
     explicit LoopbackRendezvous(const ReadInterrupter& stop);
@@ -42,21 +41,13 @@ public:
     const OFCondition& Failure() const { return m_failure; }
     // The presentation address DCMTK connects to: "127.0.0.1:<port>".
     QByteArray Address() const;
-    int Port() const { return m_port; }
     // Any thread: DCMTK's connect has ended; the thread watching the port ends.
     void Finish();
 
 private:
-    void SeeConnectsThrough(int stopDescriptor);
-    void CloseQueuedConnections();
-    void AnswerWaitingConnects();
-
-    int m_listening = -1;
+    std::shared_ptr<WatchedPort> m_watched;
     int m_port = 0;
     OFCondition m_failure;
-    WakeUp m_done;
-    std::vector<int> m_answering;  // sockets of the port that answered a waiting connect
-    std::thread m_watch;
 };
 
 // The requester network's transport layer: gives each new connection's socket to the
