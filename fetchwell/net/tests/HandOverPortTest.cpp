@@ -2,6 +2,7 @@
 // connect to it that the system dropped is answered from the port itself, and no other
 // user can share the port to answer or take that connect.
 
+#include "AnotherUser.h"
 #include "DcmtkSocket.h"
 #include "RendezvousWatch.h"
 
@@ -10,7 +11,6 @@
 #include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,16 +21,7 @@ namespace fetchwell {
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-sockaddr_in Loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<unsigned short>(port));
-    return address;
-}
+using testpeer::LoopbackAddress;
 
 // A listening socket of the hand-over's kind (shared with this user's sockets only) on
 // a free port, whose filter drops every SYN as a full accept queue does; its port out.
@@ -40,7 +31,7 @@ int PortThatDropsEverySyn(int& port)
     const int on = 1;
     sock_filter dropAll[] = {{BPF_RET | BPF_K, 0, 0, 0}};
     const sock_fprog program = {1, dropAll};
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = LoopbackAddress(0);
     socklen_t length = sizeof address;
     if (::setsockopt(listening, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0
         || ::setsockopt(listening, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) != 0
@@ -57,7 +48,7 @@ int PortThatDropsEverySyn(int& port)
 int Connect(int port)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = Loopback(port);
+    const sockaddr_in address = LoopbackAddress(port);
     const int result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
     ::close(socket);
     return result;
@@ -83,21 +74,20 @@ TEST(HandOverPort, AConnectWhoseSynWasDroppedIsAnsweredFromThePort)
 
 TEST(HandOverPort, NoOtherUserCanShareThePort)
 {
-    if (::geteuid() != 0)
+    if (!testpeer::AnotherUserCanBePlayed())
         GTEST_SKIP() << "another user's process needs the tests to run as root";
     int port = 0;
     const int listening = PortThatDropsEverySyn(port);
     ASSERT_GE(listening, 0);
     const pid_t other = ::fork();
     if (other == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
-            || ::setresuid(kNobody, kNobody, kNobody) != 0)
+        if (!testpeer::BecomeAnotherUser())
             ::_exit(2);
         const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        const sockaddr_in address = Loopback(port);
+        const sockaddr_in address = LoopbackAddress(port);
         ::_exit(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 1 : 0);
     }
     ASSERT_GT(other, 0);

@@ -1,5 +1,7 @@
 #include "LatePort.h"
 
+#include "AnotherUser.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -69,11 +71,8 @@ void LatePort::PassThrough(int target, int delayMs)
         return;
     const int connection = ::accept(m_drops->listening(), nullptr, nullptr);
     const int onward = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<unsigned short>(target));
-    if (connection >= 0 && ::connect(onward, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    const sockaddr_in address = LoopbackAddress(target);
+    if (connection >= 0 && ::connect(onward, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         Relay(connection, onward, m_ending);
     ::close(onward);
     if (connection >= 0)

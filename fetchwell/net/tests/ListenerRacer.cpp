@@ -1,8 +1,9 @@
 #include "ListenerRacer.h"
 
+#include "AnotherUser.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -19,25 +20,13 @@ namespace fetchwell::testpeer {
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr int kHeld = 256;    // connections the racer holds at a time
 constexpr int kTargets = 8;   // the newest ports it races for
-
-sockaddr_in Loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<unsigned short>(port));
-    return address;
-}
 
 // The racer's side, in the forked child: system calls and the stack only.
 [[noreturn]] void Race(int ports)
 {
-    if (::geteuid() == 0
-        && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
-            || ::setresuid(kNobody, kNobody, kNobody) != 0))
+    if (!BecomeAnotherUser())
         ::_exit(2);
     int held[kHeld];
     for (int& socket : held)
@@ -69,7 +58,7 @@ sockaddr_in Loopback(int port)
                 const int on = 1;
                 ::setsockopt(thief, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
                 ::setsockopt(thief, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-                const sockaddr_in address = Loopback(port);
+                const sockaddr_in address = LoopbackAddress(port);
                 if (::bind(thief, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
                     ::listen(thief, SOMAXCONN);
                 else
@@ -82,7 +71,7 @@ sockaddr_in Loopback(int port)
             if (held[next] >= 0)
                 ::close(held[next]);
             held[next] = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            const sockaddr_in address = Loopback(port);
+            const sockaddr_in address = LoopbackAddress(port);
             ::connect(held[next], reinterpret_cast<const sockaddr*>(&address), sizeof address);
             next = (next + 1) % kHeld;
         }
