@@ -7,13 +7,13 @@
 // under the descriptor DCMTK holds. From then on DCMTK talks to the peer; nothing that
 // reached the loopback port is ever read.
 //
-// Any local process may connect to that port too. Its connections are accepted and
-// closed as they come, and should they fill the accept queue before DCMTK's connect
-// (whose SYN the system then drops and sends again only a second or more later), or
-// should a stop come while DCMTK waits there, DCMTK's connect is answered from the
-// port itself: a second socket of the port sends it a SYN of its own (a simultaneous
-// open, which needs no accept queue). No other user's socket can share the port, so
-// no other process can answer DCMTK's connect or hold it.
+// Any local process may connect to that port too. The process's watching thread
+// (RendezvousWatch.h) closes such connections, and should they fill the accept queue
+// before DCMTK's connect (whose SYN the system then drops and sends again only a second
+// or more later), or should a stop come while DCMTK waits there, it answers DCMTK's
+// connect from the port itself: a second socket of the port sends it a SYN of its own
+// (a simultaneous open, which needs no accept queue). No other user's socket can share
+// the port, so no other process can answer DCMTK's connect or hold it.
 
 #include "DcmtkSocket.h"
 #include "RendezvousWatch.h"
@@ -41,7 +41,7 @@ public:
     const OFCondition& Failure() const { return m_failure; }
     // The presentation address DCMTK connects to: "127.0.0.1:<port>".
     QByteArray Address() const;
-    // Any thread: DCMTK's connect has ended; the thread watching the port ends.
+    // Any thread: DCMTK's connect has ended; the watching thread lets the port go.
     void Finish();
 
 private:
