@@ -98,21 +98,24 @@ DicomResult DcmtkRequester::Connect(const QString& callingAe, const QString& cal
 
 // The TCP connection is made here, where the stop ends its wait, and handed to DCMTK
 // for the A-ASSOCIATE exchange (HandedConnection.h). A stop that came before goes no
-// further.
+// further. The loopback port is opened only once the peer answered, for the moment
+// DCMTK connects to it.
 DicomResult DcmtkRequester::Associate(const QString& callingAe, const QString& calledAe, const QString& host,
                                       int port)
 {
     if (m_stop.Interrupted())
         return kDicomStopped;
-    const LoopbackRendezvous rendezvous;
-    if (!rendezvous.Listening())
-        return ResultOf(kDicomConnectFailed, rendezvous.Failure());
     const PeerConnect peer = ConnectUnlessStopped(host.toLatin1().constData(), port, m_stop);
     if (peer.stopped)
         return kDicomStopped;
     if (peer.socket < 0)
         return ResultOf(kDicomConnectFailed, peer.condition);
-    m_transport.HandOver(peer.socket);
+    LoopbackRendezvous rendezvous(m_stop);
+    m_transport.HandOver(peer.socket, &rendezvous);
+    if (!rendezvous.Listening()) {
+        m_transport.HandOver(-1);
+        return ResultOf(kDicomConnectFailed, rendezvous.Failure());
+    }
     const DicomResult requested = RequestAssociation(callingAe, calledAe, rendezvous.Address());
     m_transport.HandOver(-1);
     return requested;

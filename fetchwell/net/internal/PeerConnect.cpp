@@ -4,6 +4,7 @@
 #include <dcmtk/ofstd/ofsockad.h>
 #include <dcmtk/ofstd/ofstd.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,7 +58,15 @@ OFCondition TcpInitializationError(int systemError)
 PeerConnect ConnectUnlessStopped(const char* host, int port, const ReadInterrupter& stop)
 {
     OFSockAddr address;
-    OFStandard::getAddressByHostname(host, address);
+    // As DCMTK's own connect reads it: an IPv4 address first (what follows it after white
+    // space does not count, "127.0.0.1 " is 127.0.0.1), else a name or an IPv6 address.
+    const in_addr_t numeric = ::inet_addr(host);
+    if (numeric != INADDR_NONE) {
+        address.setFamily(AF_INET);
+        address.getSockaddr_in()->sin_addr.s_addr = numeric;
+    } else {
+        OFStandard::getAddressByHostname(host, address);
+    }
     if (address.getFamily() == 0) {
         const std::string text = std::string("Attempt to connect to unknown host: ") + host;
         return Failed(makeDcmnetCondition(DULC_UNKNOWNHOST, OF_error, text.c_str()));

@@ -239,9 +239,12 @@ TEST_F(AcceptorPeersTest, ARequestOfMoreThan128ContextsIsRejectedAtOnceAndHoldsU
         {"128 contexts", 128, testpeer::kAssociateAccept},
     };
     Listen();
+    // The peers stay until the stop: a peer that closed first would end the accepted
+    // association before the stop does.
+    std::vector<std::unique_ptr<RawAssociation>> peers;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RawAssociation peer(port);
+        RawAssociation& peer = *peers.emplace_back(std::make_unique<RawAssociation>(port));
         const QByteArray request = testpeer::ManyContextsRequest(kCalled, c.contexts);
         ASSERT_LE(request.size(), 1 << 20);
         ASSERT_TRUE(peer.Write(request));

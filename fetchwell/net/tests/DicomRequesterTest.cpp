@@ -77,6 +77,10 @@ TEST_F(RequesterTest, EchoAnswersOfRealPeers)
     EXPECT_TRUE(r.Ok()) << r.Reason().toStdString();
     ASSERT_TRUE(r.Status().has_value());
     EXPECT_EQ(*r.Status(), 0);
+    // An address as DCMTK reads it: what follows white space after an IPv4 address
+    // does not count.
+    r = EchoNode("127.0.0.1 ", "FETCHWELL", peer.port(), "ANY_SCP");
+    EXPECT_TRUE(r.Ok()) << r.Reason().toStdString();
     peer.stop();
 
     ASSERT_TRUE(testsupport::startDcmqrscp(peer, folder("archive"), kArchive));

@@ -17,6 +17,8 @@ public:
     int port() const { return m_port; }
     // The accept queue is full: connects to the port wait.
     bool full() const { return m_full; }
+    // The listening socket, for a test that takes from its queue.
+    int listening() const { return m_listening; }
 
 private:
     int m_listening;

@@ -2,42 +2,39 @@
 
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace fetchwell::testpeer {
 
 namespace {
 
-// The send and receive queues of the connection from `localPort` to `remotePort`, as
-// bytes; -1 when there is none.
-struct Queues {
-    qint64 send = -1;
-    qint64 receive = -1;
-};
-
-Queues QueuesOf(quint16 localPort, quint16 remotePort)
+// A socket of this process by its ports; -1 when there is none. Descriptors are named
+// one by one rather than read from /proc/net/tcp, which skips lines while the table
+// changes under the read (as it does beside thousands of closing connections).
+int OwnSocketOf(quint16 localPort, quint16 remotePort)
 {
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return {};
-    table.readLine();  // the header
-    while (!table.atEnd()) {
-        // "sl local_address rem_address st tx_queue:rx_queue ...", ports in hex.
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() < 5)
+    QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
+        const int socket = name.toInt();
+        sockaddr_in local{};
+        sockaddr_in remote{};
+        socklen_t length = sizeof local;
+        if (::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != localPort)
             continue;
-        const auto portOf = [](const QByteArray& address) { return address.split(':').value(1).toUShort(nullptr, 16); };
-        if (portOf(fields[1]) != localPort || portOf(fields[2]) != remotePort)
-            continue;
-        const QList<QByteArray> queues = fields[4].split(':');
-        return {queues.value(0).toLongLong(nullptr, 16), queues.value(1).toLongLong(nullptr, 16)};
+        length = sizeof remote;
+        if (::getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &length) == 0
+            && ntohs(remote.sin_port) == remotePort)
+            return socket;
     }
-    return {};
+    return -1;
 }
 
 QByteArray BigEndian16(int value)
@@ -250,7 +247,12 @@ bool RawAssociation::PeerHasReadAll() const
 {
     const quint16 ours = m_socket.localPort();
     const quint16 theirs = m_socket.peerPort();
-    return QueuesOf(ours, theirs).send == 0 && QueuesOf(theirs, ours).receive == 0;
+    // The peer is the acceptor of this process: its socket is one of ours.
+    const int peer = OwnSocketOf(theirs, ours);
+    int unsent = -1;
+    int unread = -1;
+    return ::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQ, &unsent) == 0 && unsent == 0 && peer >= 0
+           && ::ioctl(peer, SIOCINQ, &unread) == 0 && unread == 0;
 }
 
 int StatusInPdu(const QByteArray& pdu)

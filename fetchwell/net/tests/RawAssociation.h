@@ -67,8 +67,8 @@ public:
     QByteArray ReadPdu(int timeoutMs);
     // The peer closed its side (after what it sent has been read).
     bool WaitForClose(int timeoutMs);
-    // The peer has read every byte sent so far: none waits in its receive queue, none
-    // in ours unacknowledged (as the system shows them in /proc/net/tcp).
+    // The peer, an acceptor of this process, has read every byte sent so far: none
+    // waits in its socket's receive queue, none in ours unacknowledged.
     bool PeerHasReadAll() const;
     // Drops the connection at once, without a word.
     void Reset() { m_socket.abort(); }
