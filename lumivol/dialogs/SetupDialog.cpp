@@ -112,15 +112,15 @@ void CSetupDialog::PushControls()
 
 void CSetupDialog::PullControls()
 {
-    const std::optional<int16_t> offset = EditedHuOffset();
-    m_huOffset = offset.value_or(m_offsetAtOpening);
-    if (!offset)
-        ShowFieldMessage(IntegerFieldMessage());
+    const platform::FieldReading<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET));
+    m_huOffset = offset.value.value_or(m_offsetAtOpening);
+    if (!offset.value)
+        ShowFieldMessage(offset.refusal);
     // Without a volume there is no voxel size to apply.
     for (int i = 0; VolumeLoaded() && i < 3; ++i) {
-        const VoxelSizeField field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
-        if (field.size)
-            m_voxelSize[i] = *field.size;
+        const platform::FieldReading<double> field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
+        if (field.value)
+            m_voxelSize[i] = *field.value;
         else
             ShowFieldMessage(field.refusal);
     }
@@ -129,7 +129,7 @@ void CSetupDialog::PullControls()
 
 std::optional<int16_t> CSetupDialog::EditedHuOffset() const
 {
-    return ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET));
+    return ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET)).value;
 }
 
 // Typing in the offset box: no message interrupts. Text that is no offset (yet) counts

@@ -75,6 +75,7 @@ protected:
     void onLButtonUp(const QPoint& client) override;
     // The frame is known once shown: the window is placed again with it.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PreviewListener;
@@ -89,7 +90,10 @@ private:
     void ConnectTypingDone();
     void ApplyTypedField();
     PresetEditorValues ControlValues() const;
-    bool TransparenciesAreNumbers();
+    bool TransparenciesAreTaken();
+    void ShowStoredTransparencies();
+    static void ShowFieldMessage(const QString& text);
+    void LoadAndShow();
     static QString TransparencyText(double percent);
     void SetRangeControls(int k, CtRange range);
     void RedrawMainSlice();

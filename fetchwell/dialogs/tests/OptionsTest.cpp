@@ -58,6 +58,7 @@ TEST_F(OptionsTest, RefusalsKeepTheDialogOpenAndWriteNothing)
         {IDC_RECEIVE_PORT, "0", "The port must be a number from 1 to 65535."},
         {IDC_RECEIVE_PORT, "70000", "The port must be a number from 1 to 65535."},
         {IDC_RECEIVE_PORT, "104x", "The port must be a number from 1 to 65535."},
+        {IDC_RECEIVE_PORT, "1.040", "The port must be a number from 1 to 65535."},
         {IDC_LOCAL_AE, "", "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
         {IDC_LOCAL_AE, "SEVENTEEN_CHARSAE",
          "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
