@@ -56,10 +56,12 @@ CThresholdDlg::CThresholdDlg(CLumivolDlg& main, int slot, std::int16_t datasetMi
 
 CThresholdDlg::~CThresholdDlg()
 {
-    // The fields go after this object: their last focus change must not reach it.
+    // The fields go after this object: their last focus change and keys must not reach it.
     for (const RangeControls& c : kRangeControls)
-        for (int id : {c.low, c.high})
+        for (int id : {c.low, c.high}) {
             control(id)->disconnect(this);
+            control(id)->removeEventFilter(this);
+        }
     m_zooms.CancelAll();
 }
 

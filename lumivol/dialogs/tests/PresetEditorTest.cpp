@@ -549,8 +549,10 @@ TEST_F(PresetEditor, ANewDatasetShowsWhatAFreshEditorShows)
     dialog->sendCommand(IDC_PRISMO_PARAMS);
     ASSERT_TRUE(editor());
     const RangeControls& range3 = kRangeControls[2];
-    enter(range3.high, "32767");
-    enter(range3.low, QString::number(wideMax - 100));
+    type(range3.high, "32767");
+    editor()->sendCommand(IDC_APPLY);
+    type(range3.low, QString::number(wideMax - 100));
+    editor()->sendCommand(IDC_APPLY);
     ASSERT_EQ(appliedRange(2), (CtRange{wideMax - 100, wideMax}));
     ASSERT_EQ(boxes.count(), 0);
 
@@ -567,8 +569,10 @@ TEST_F(PresetEditor, ANewDatasetShowsWhatAFreshEditorShows)
     EXPECT_EQ(followed, ShownSlot(*editor()));
 
     editor()->sendCommand(IDC_APPLY);
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
     enter(range1.low, "0");
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+    ASSERT_TRUE(editor());
     EXPECT_EQ(stored("RangeLow%1", 1), 0);
 }
 
