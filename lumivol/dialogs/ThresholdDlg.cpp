@@ -116,12 +116,14 @@ void CThresholdDlg::LoadAndShow()
 }
 
 // What was applied is stored: loaded again within the new range, the slot holds no
-// number outside it that every Apply would refuse.
+// number outside it that every Apply would refuse. The preview of the values before
+// goes, as an editor opened now would show none.
 void CThresholdDlg::SetDatasetRange(std::int16_t datasetMin, std::int16_t datasetMax)
 {
     m_sliderMin = datasetMin;
     m_sliderMax = datasetMax;
     LoadAndShow();
+    DropPreview();
 }
 
 void CThresholdDlg::LayoutForMode()

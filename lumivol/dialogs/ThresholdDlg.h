@@ -102,6 +102,8 @@ private:
     void SchedulePreview(int step);
     bool MainHasActiveRange() const;
     void OnPreviewRendered(CPrismoClass& engine);
+    // No preview picture and no engine to turn, as in an editor just opened.
+    void DropPreview();
     void ZoomPreview(const CPrismoClass& engine);
     void PaintPreview();
 

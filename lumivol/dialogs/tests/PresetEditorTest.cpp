@@ -526,9 +526,21 @@ QStringList ShownSlot(const CThresholdDlg& editor)
     return shown;
 }
 
+// The pixels of the editor's preview picture that are not black.
+int LitPixels(CThresholdDlg& editor)
+{
+    const QImage& canvas = editor.picture(IDC_PREVIEW_PICTURE)->canvas();
+    int lit = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            lit += (canvas.pixel(x, y) & 0xffffff) != 0;
+    return lit;
+}
+
 // A dataset whose values end 700 lower opens while the editor shows a range at the
-// top of the first: the editor then shows what an editor opened on the new dataset
-// shows, and Apply and Enter in a CT field take it without a box.
+// top of the first and its preview: the editor then shows what an editor opened on
+// the new dataset shows, no picture of the first among it, and Apply and Enter in a
+// CT field take it without a box.
 TEST_F(PresetEditor, ANewDatasetShowsWhatAFreshEditorShows)
 {
     const QString wide = testsupport::sandboxDir() + "/wide", narrow = testsupport::sandboxDir() + "/narrow";
@@ -554,6 +566,8 @@ TEST_F(PresetEditor, ANewDatasetShowsWhatAFreshEditorShows)
     type(range3.low, QString::number(wideMax - 100));
     editor()->sendCommand(IDC_APPLY);
     ASSERT_EQ(appliedRange(2), (CtRange{wideMax - 100, wideMax}));
+    editor()->sendCommand(IDC_PREVIEW);
+    ASSERT_GT(LitPixels(*editor()), 0);
     ASSERT_EQ(boxes.count(), 0);
 
     openDataset(*dialog, picker, narrow);
@@ -562,11 +576,15 @@ TEST_F(PresetEditor, ANewDatasetShowsWhatAFreshEditorShows)
     const QStringList followed = ShownSlot(*editor());
     EXPECT_EQ(editor()->controlText(IDC_DATASET_MAX), QString::number(wideMax - 700));
     EXPECT_EQ(editor()->controlText(range3.high), QString::number(wideMax - 700));
+    // The first dataset's preview is gone, and with it the engine a drag would turn.
+    EXPECT_EQ(LitPixels(*editor()), 0);
+    EXPECT_FALSE(editor()->PreviewEngine());
     editor()->sendCommand(IDC_EDITOR_CANCEL);
     ASSERT_FALSE(editor());
     dialog->sendCommand(IDC_PRISMO_PARAMS);
     ASSERT_TRUE(editor());
     EXPECT_EQ(followed, ShownSlot(*editor()));
+    EXPECT_EQ(LitPixels(*editor()), 0);
 
     editor()->sendCommand(IDC_APPLY);
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
