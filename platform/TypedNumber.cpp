@@ -1,5 +1,7 @@
 #include "platform/TypedNumber.h"
 
+#include "platform/MessageBoxService.h"
+
 #include <cmath>
 
 namespace platform {
@@ -108,6 +110,11 @@ QString typedNumberText(double value, const QLocale& locale)
     QString text = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
     text.replace(QLatin1Char('.'), locale.decimalPoint());
     return text;
+}
+
+void showFieldRefusal(const QString& refusal)
+{
+    messageBoxes().show(refusal, QString(), kMbOk | kMbIconExclamation);
 }
 
 QString typedNumberMessage()

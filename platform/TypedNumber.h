@@ -43,6 +43,9 @@ std::optional<long long> readTypedInteger(const QString& text, const QLocale& lo
 // back the same number, the user's decimal separator, no group separators.
 QString typedNumberText(double value, const QLocale& locale = QLocale());
 
+// Shows a field's refusal: the text, an exclamation icon and OK, no caption of its own.
+void showFieldRefusal(const QString& refusal);
+
 QString typedNumberMessage();   // "Please enter a number."
 QString typedIntegerMessage();  // "Please enter an integer."
 QString integerRangeMessage(long long minimum, long long maximum);  // "Please enter an integer between %1 and %2."

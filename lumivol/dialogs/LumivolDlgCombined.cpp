@@ -9,7 +9,6 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/settings/CombinedWindowSettings.h"
-#include "platform/MessageBoxService.h"
 #include "platform/TypedNumber.h"
 #include "platform/widgets/WaitCursor.h"
 
@@ -31,7 +30,7 @@ int TypedBoneThreshold(CLumivolDlg& dialog)
         platform::readIntegerField(dialog.controlText(IDC_BONE_THRESHOLD), INT16_MIN, INT16_MAX);
     if (typed.value)
         return int(*typed.value);
-    platform::messageBoxes().show(typed.refusal, QString(), platform::kMbOk | platform::kMbIconExclamation);
+    platform::showFieldRefusal(typed.refusal);
     const int stored = ReadBoneThreshold(dialog.isChecked(IDC_BONE_AS_MIP));
     dialog.setControlText(IDC_BONE_THRESHOLD, QString::number(stored));
     return stored;

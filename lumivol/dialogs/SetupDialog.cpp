@@ -7,6 +7,7 @@
 #include "lumivol/setup/SetupFields.h"
 #include "lumivol/setup/SetupSettings.h"
 #include "platform/MessageBoxService.h"
+#include "platform/TypedNumber.h"
 
 #include <QLineEdit>
 
@@ -57,11 +58,6 @@ const platform::DialogTemplate& setupTemplate()
 }
 
 const int kVoxelSizeEdits[3] = {IDC_SETUP_PIXEL_X, IDC_SETUP_PIXEL_Y, IDC_SETUP_SLICE_THICKNESS};
-
-void ShowFieldMessage(const QString& text)
-{
-    platform::messageBoxes().show(text, QString(), platform::kMbOk | platform::kMbIconExclamation);
-}
 
 }  // namespace
 
@@ -115,14 +111,14 @@ void CSetupDialog::PullControls()
     const platform::FieldReading<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET));
     m_huOffset = offset.value.value_or(m_offsetAtOpening);
     if (!offset.value)
-        ShowFieldMessage(offset.refusal);
+        platform::showFieldRefusal(offset.refusal);
     // Without a volume there is no voxel size to apply.
     for (int i = 0; VolumeLoaded() && i < 3; ++i) {
         const platform::FieldReading<double> field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
         if (field.value)
             m_voxelSize[i] = *field.value;
         else
-            ShowFieldMessage(field.refusal);
+            platform::showFieldRefusal(field.refusal);
     }
     m_autoVol = isChecked(IDC_SETUP_AUTO_VOL);
 }
@@ -172,7 +168,7 @@ bool CSetupDialog::OffsetFitsTheDataset()
     if (allowed.Allows(difference))
         return true;
     const OffsetRange offsets = AllowedHuOffsets(m_offsetAtOpening, allowed);
-    ShowFieldMessage(HuOffsetRangeMessage(offsets.lowest, offsets.highest));
+    platform::showFieldRefusal(HuOffsetRangeMessage(offsets.lowest, offsets.highest));
     m_huOffset = m_offsetAtOpening;
     m_offsetChanged = false;
     return false;

@@ -249,7 +249,7 @@ bool CThresholdDlg::TransparenciesAreTaken()
             platform::readNumberField(controlText(field), kLeastTransparency, kMostTransparency);
         if (read.value)
             continue;
-        ShowFieldMessage(read.refusal);
+        platform::showFieldRefusal(read.refusal);
         setControlText(field, TransparencyText(slot.transparency[k + 1]));
         return false;
     }
@@ -266,11 +266,6 @@ void CThresholdDlg::ShowStoredTransparencies()
         if (platform::readTypedNumber(controlText(field)) != slot.transparency[k + 1])
             setControlText(field, TransparencyText(slot.transparency[k + 1]));
     }
-}
-
-void CThresholdDlg::ShowFieldMessage(const QString& text)
-{
-    platform::messageBoxes().show(text, QString(), platform::kMbOk | platform::kMbIconExclamation);
 }
 
 // Every CT number is checked against the dataset, and every transparency read, before
@@ -293,7 +288,9 @@ void CThresholdDlg::OnApply()
             const RangeControls& c = kRangeControls[k];
             const std::optional<int> value = ReadCtText(controlText(high ? c.high : c.low), INT16_MIN, INT16_MAX);
             if (!value) {
-                ShowFieldMessage(platform::typedIntegerMessage());
+                platform::showFieldRefusal(platform::typedIntegerMessage());
+                setControlText(high ? c.high : c.low,
+                               QString::number(trackbar(high ? c.highSlider : c.lowSlider)->position()));
                 m_applied = false;
                 return;
             }
@@ -378,7 +375,7 @@ void CThresholdDlg::ApplyTypedField()
         AfterTypingDone(current, high, controlText(id), slider->minimum(), slider->maximum());
     SetRangeControls(k, typed.value_or(current));
     if (!typed) {
-        ShowFieldMessage(platform::typedIntegerMessage());
+        platform::showFieldRefusal(platform::typedIntegerMessage());
         m_applied = false;
         return;
     }

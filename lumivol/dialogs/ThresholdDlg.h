@@ -92,7 +92,6 @@ private:
     PresetEditorValues ControlValues() const;
     bool TransparenciesAreTaken();
     void ShowStoredTransparencies();
-    static void ShowFieldMessage(const QString& text);
     void LoadAndShow();
     static QString TransparencyText(double percent);
     void SetRangeControls(int k, CtRange range);

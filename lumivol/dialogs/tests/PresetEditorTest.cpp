@@ -351,6 +351,23 @@ TEST_F(PresetEditor, EnterInACtFieldAppliesOnce)
     EXPECT_EQ(stored("RangeHigh%1", 2), 1000);
 }
 
+// A CT text that no typing put there and that is no whole number is refused by Apply
+// too: the field shows the number in force again, and nothing is saved.
+TEST_F(PresetEditor, ApplyRefusesACtTextThatIsNoWholeNumber)
+{
+    ASSERT_TRUE(openEditor());
+    const CtRange applied = appliedRange(0), saved = storedRange(0);
+    editor()->setControlText(range1.high, "12ab");
+    editor()->sendCommand(IDC_APPLY);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Please enter an integer."));
+    EXPECT_EQ(editor()->controlText(range1.high), QString::number(applied.high));
+    EXPECT_EQ(appliedRange(0), applied);
+    EXPECT_EQ(storedRange(0), saved);
+    editor()->sendCommand(IDC_APPLY);
+    EXPECT_EQ(boxes.count(), 1);
+}
+
 TEST_F(PresetEditor, ResetAsksAndColourCancelChangesNothing)
 {
     ASSERT_TRUE(openEditor());
