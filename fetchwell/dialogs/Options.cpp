@@ -2,6 +2,7 @@
 
 #include "common/app/DateHelpers.h"
 #include "fetchwell/dialogs/FetchwellTemplates.h"
+#include "fetchwell/dialogs/TypedPort.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
 #include "fetchwell/settings/OptionsRules.h"
@@ -82,8 +83,10 @@ bool COptions::CheckFields()
         {OptionsCheck::InvalidAeTitle, IDS_INVALID_AE_TITLE, IDC_LOCAL_AE},
         {OptionsCheck::NoRootFolder, IDS_CHOOSE_ROOT_FOLDER, IDC_ROOT_FOLDER},
     };
-    const OptionsCheck check =
-        CheckOptionsInput(controlText(IDC_RECEIVE_PORT), controlText(IDC_LOCAL_AE), controlText(IDC_ROOT_FOLDER));
+    const std::optional<int> port = ReadTypedPort(controlText(IDC_RECEIVE_PORT));
+    const OptionsCheck check = port ? CheckOptionsInput(QString::number(*port), controlText(IDC_LOCAL_AE),
+                                                        controlText(IDC_ROOT_FOLDER))
+                                    : OptionsCheck::InvalidPort;
     for (const Refusal& refusal : kRefusals) {
         if (refusal.check != check)
             continue;
@@ -100,7 +103,7 @@ void COptions::OnBnClickedOk()
     if (!CheckFields())
         return;
     OptionsValues values = m_values;
-    ParseReceivePort(controlText(IDC_RECEIVE_PORT), values.port);
+    values.port = ReadTypedPort(controlText(IDC_RECEIVE_PORT)).value_or(values.port);
     values.localAe = TrimAeTitle(controlText(IDC_LOCAL_AE));
     values.autoClose = isChecked(IDC_AUTO_CLOSE) ? 1 : 0;
     values.rootFolder = controlText(IDC_ROOT_FOLDER);

@@ -1,6 +1,7 @@
 #include "fetchwell/dialogs/RemoteNode.h"
 
 #include "fetchwell/dialogs/FetchwellTemplates.h"
+#include "fetchwell/dialogs/TypedPort.h"
 #include "fetchwell/net/DicomRequester.h"
 #include "fetchwell/resources/FetchwellResources.h"
 #include "fetchwell/resources/FetchwellStrings.h"
@@ -10,6 +11,7 @@
 #include "platform/widgets/WaitCursor.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace fetchwell {
 
@@ -94,7 +96,9 @@ bool CRemoteNode::CheckInput(bool requireAll)
     QStringList texts;
     for (const int field : fields)
         texts << controlText(field);
-    const StationInputCheck check = CheckStationInput(texts[0], texts[1], texts[2], texts[3], requireAll);
+    StationInputCheck check = CheckStationInput(texts[0], texts[1], texts[2], texts[3], requireAll);
+    if (check == StationInputCheck::Ok && !ReadTypedPort(texts[3]))
+        check = StationInputCheck::InvalidPort;
     if (check == StationInputCheck::Ok)
         return true;
     platform::messageBoxes().show(LoadFetchwellString(StationInputMessage(check)), FetchwellTitle(),
@@ -103,10 +107,12 @@ bool CRemoteNode::CheckInput(bool requireAll)
     return false;
 }
 
+// After CheckInput: the port as its digits, which the list shows from then on.
 CDicomNode CRemoteNode::TypedStation() const
 {
+    const std::optional<int> port = ReadTypedPort(controlText(IDC_PORT));
     return CDicomNode(controlText(IDC_STATION), controlText(IDC_IP_ADDRESS), TrimAeTitle(controlText(IDC_AE_TITLE)),
-                      controlText(IDC_PORT));
+                      port ? QString::number(*port) : controlText(IDC_PORT));
 }
 
 void CRemoteNode::OnBnClickedSave()

@@ -9,7 +9,10 @@
 #include "lumivol/dialogs/LumivolDlgTemplate.h"
 #include "lumivol/projection/WorkerThreads.h"
 #include "lumivol/settings/CombinedWindowSettings.h"
+#include "platform/TypedNumber.h"
 #include "platform/widgets/WaitCursor.h"
+
+#include <cstdint>
 
 namespace lumivol {
 
@@ -17,6 +20,21 @@ namespace {
 
 const int kCombinedTimers[kProjectionCount] = {201, 203, 204};
 const CombinedView kCombinedViews[kProjectionCount] = {CombinedView::CC, CombinedView::AP, CombinedView::LL};
+
+// The "Thresh:" box as the 16-bit number the workers compare with. A text it cannot
+// take is refused with its message, and the box shows the stored threshold again,
+// which stays in force.
+int TypedBoneThreshold(CLumivolDlg& dialog)
+{
+    const platform::FieldReading<long long> typed =
+        platform::readIntegerField(dialog.controlText(IDC_BONE_THRESHOLD), INT16_MIN, INT16_MAX);
+    if (typed.value)
+        return int(*typed.value);
+    platform::showFieldRefusal(typed.refusal);
+    const int stored = ReadBoneThreshold(dialog.isChecked(IDC_BONE_AS_MIP));
+    dialog.setControlText(IDC_BONE_THRESHOLD, QString::number(stored));
+    return stored;
+}
 
 }  // namespace
 
@@ -82,7 +100,7 @@ void CLumivolDlg::ChooseRmWindow(bool bone)
 
 void CLumivolDlg::SaveRmThresholds()
 {
-    const int threshold = controlText(IDC_BONE_THRESHOLD).trimmed().toInt();
+    const int threshold = TypedBoneThreshold(*this);
     WriteBoneThreshold(isChecked(IDC_BONE_AS_MIP), threshold);
     RecalculateProjections();
     JoinProjectionWorkers();
@@ -98,7 +116,7 @@ void CLumivolDlg::RecalculateProjections()
         return;
     CombineChoice choice;
     choice.boneAsRad = isChecked(IDC_BONE_AS_RAD);
-    choice.boneThreshold = controlText(IDC_BONE_THRESHOLD).trimmed().toInt();
+    choice.boneThreshold = TypedBoneThreshold(*this);
     choice.greyTable = m_pictures.GreyTable.data();
     choice.bytesPerPixel = m_view.BytesPerPixel;
     // The combined pictures replace the projections' and take their own windows.

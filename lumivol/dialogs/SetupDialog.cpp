@@ -7,6 +7,7 @@
 #include "lumivol/setup/SetupFields.h"
 #include "lumivol/setup/SetupSettings.h"
 #include "platform/MessageBoxService.h"
+#include "platform/TypedNumber.h"
 
 #include <QLineEdit>
 
@@ -58,11 +59,6 @@ const platform::DialogTemplate& setupTemplate()
 
 const int kVoxelSizeEdits[3] = {IDC_SETUP_PIXEL_X, IDC_SETUP_PIXEL_Y, IDC_SETUP_SLICE_THICKNESS};
 
-void ShowFieldMessage(const QString& text)
-{
-    platform::messageBoxes().show(text, QString(), platform::kMbOk | platform::kMbIconExclamation);
-}
-
 }  // namespace
 
 CSetupDialog::CSetupDialog(CLumivolDlg& owner, int16_t ctMinimum, int16_t ctMaximum)
@@ -112,24 +108,24 @@ void CSetupDialog::PushControls()
 
 void CSetupDialog::PullControls()
 {
-    const std::optional<int16_t> offset = EditedHuOffset();
-    m_huOffset = offset.value_or(m_offsetAtOpening);
-    if (!offset)
-        ShowFieldMessage(IntegerFieldMessage());
+    const platform::FieldReading<int16_t> offset = ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET));
+    m_huOffset = offset.value.value_or(m_offsetAtOpening);
+    if (!offset.value)
+        platform::showFieldRefusal(offset.refusal);
     // Without a volume there is no voxel size to apply.
     for (int i = 0; VolumeLoaded() && i < 3; ++i) {
-        const VoxelSizeField field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
-        if (field.size)
-            m_voxelSize[i] = *field.size;
+        const platform::FieldReading<double> field = ParseVoxelSizeField(controlText(kVoxelSizeEdits[i]));
+        if (field.value)
+            m_voxelSize[i] = *field.value;
         else
-            ShowFieldMessage(field.refusal);
+            platform::showFieldRefusal(field.refusal);
     }
     m_autoVol = isChecked(IDC_SETUP_AUTO_VOL);
 }
 
 std::optional<int16_t> CSetupDialog::EditedHuOffset() const
 {
-    return ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET));
+    return ParseHuOffsetField(controlText(IDC_SETUP_HU_OFFSET)).value;
 }
 
 // Typing in the offset box: no message interrupts. Text that is no offset (yet) counts
@@ -172,7 +168,7 @@ bool CSetupDialog::OffsetFitsTheDataset()
     if (allowed.Allows(difference))
         return true;
     const OffsetRange offsets = AllowedHuOffsets(m_offsetAtOpening, allowed);
-    ShowFieldMessage(HuOffsetRangeMessage(offsets.lowest, offsets.highest));
+    platform::showFieldRefusal(HuOffsetRangeMessage(offsets.lowest, offsets.highest));
     m_huOffset = m_offsetAtOpening;
     m_offsetChanged = false;
     return false;

@@ -15,6 +15,7 @@
 #include "platform/widgets/Trackbar.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <limits>
@@ -55,41 +56,74 @@ CThresholdDlg::CThresholdDlg(CLumivolDlg& main, int slot, std::int16_t datasetMi
 
 CThresholdDlg::~CThresholdDlg()
 {
-    // The fields go after this object: their last focus change must not reach it.
+    // The fields go after this object: their last focus change and keys must not reach it.
     for (const RangeControls& c : kRangeControls)
-        for (int id : {c.low, c.high})
+        for (int id : {c.low, c.high}) {
             control(id)->disconnect(this);
+            control(id)->removeEventFilter(this);
+        }
     m_zooms.CancelAll();
 }
 
-// Enter, or the focus leaving a CT field, ends the typing in it.
+// Enter, or the focus leaving a CT field, ends the typing in it. Enter there applies
+// that number once: it is not also the OK button's, whose Apply would come second.
 void CThresholdDlg::ConnectTypingDone()
 {
     for (const RangeControls& c : kRangeControls)
-        for (int id : {c.low, c.high})
-            connect(qobject_cast<QLineEdit*>(control(id)), &QLineEdit::editingFinished, this, [this, id] {
+        for (int id : {c.low, c.high}) {
+            QWidget* field = control(id);
+            field->installEventFilter(this);
+            connect(qobject_cast<QLineEdit*>(field), &QLineEdit::editingFinished, this, [this, id] {
                 if (m_typedField == id)
                     ApplyTypedField();
             });
+        }
+}
+
+bool CThresholdDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return platform::TemplateDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return platform::TemplateDialog::eventFilter(watched, event);
+    for (const RangeControls& c : kRangeControls)
+        for (int id : {c.low, c.high})
+            if (watched == control(id)) {
+                if (m_typedField == id)
+                    ApplyTypedField();
+                return true;
+            }
+    return platform::TemplateDialog::eventFilter(watched, event);
 }
 
 void CThresholdDlg::OnInitDialog()
 {
     const QRect group = controlRect(kRangeControls[0].group);
     resizeClient(QSize(group.right() + 1 + controlRect(IDC_PREVIEW_PICTURE).width() + 25, height()));
-    m_store.DatasetMin = m_sliderMin;
-    m_store.DatasetMax = m_sliderMax;
-    m_store.LoadPresets();
-    ShowPreset();
+    LoadAndShow();
     LayoutForMode();
     PlaceWindow();
 }
 
+// The slot as stored, within the dataset's range, as an editor opened on it shows it.
+void CThresholdDlg::LoadAndShow()
+{
+    m_store.DatasetMin = m_sliderMin;
+    m_store.DatasetMax = m_sliderMax;
+    m_store.LoadPresets();
+    ShowPreset();
+}
+
+// What was applied is stored: loaded again within the new range, the slot holds no
+// number outside it that every Apply would refuse. The preview of the values before
+// goes, as an editor opened now would show none.
 void CThresholdDlg::SetDatasetRange(std::int16_t datasetMin, std::int16_t datasetMax)
 {
-    m_sliderMin = m_store.DatasetMin = datasetMin;
-    m_sliderMax = m_store.DatasetMax = datasetMax;
-    ShowPreset();
+    m_sliderMin = datasetMin;
+    m_sliderMax = datasetMax;
+    LoadAndShow();
+    DropPreview();
 }
 
 void CThresholdDlg::LayoutForMode()
@@ -196,29 +230,42 @@ PresetEditorValues CThresholdDlg::ControlValues() const
         values.use[r] = isChecked(c.use);
         values.low[r] = slot.low[r];
         values.high[r] = slot.high[r];
-        // Apply has refused a text that is no number; the texts ShowPreset writes read.
-        values.transparency[r] = ClampTransparency(platform::readTypedNumber(controlText(c.transparency)).value_or(0));
-        values.brightness[r] = controlText(c.brightnessText).toInt();
+        // Apply has refused a transparency that it cannot take.
+        values.transparency[r] = platform::readTypedNumber(controlText(c.transparency)).value_or(slot.transparency[r]);
+        values.brightness[r] = trackbar(c.brightnessSlider)->position();
     }
     return values;
 }
 
-// A transparency that is no number is refused before anything is applied: the field
-// shows the slot's transparency again, so that what it shows is what the next Apply
-// stores.
-bool CThresholdDlg::TransparenciesAreNumbers()
+// A transparency that is no number, or no percentage, is refused before anything is
+// applied: the field shows the slot's transparency again, so that what it shows is
+// what the next Apply stores.
+bool CThresholdDlg::TransparenciesAreTaken()
 {
     const PrismoSettings& slot = m_store.Slots[m_store.CurrentSlot];
     for (size_t k = 0; k < kRangeControls.size(); ++k) {
         const int field = kRangeControls[k].transparency;
-        if (platform::readTypedNumber(controlText(field)))
+        const platform::FieldReading<double> read =
+            platform::readNumberField(controlText(field), kLeastTransparency, kMostTransparency);
+        if (read.value)
             continue;
-        platform::messageBoxes().show(platform::typedNumberMessage(), QString(),
-                                      platform::kMbOk | platform::kMbIconExclamation);
+        platform::showFieldRefusal(read.refusal);
         setControlText(field, TransparencyText(slot.transparency[k + 1]));
         return false;
     }
     return true;
+}
+
+// The settings keep a transparency to two decimals: the slot and the field show it so.
+void CThresholdDlg::ShowStoredTransparencies()
+{
+    PrismoSettings& slot = m_store.Slots[m_store.CurrentSlot];
+    for (size_t k = 0; k < kRangeControls.size(); ++k) {
+        const int field = kRangeControls[k].transparency;
+        slot.transparency[k + 1] = PresetStore::StoredTransparency(slot.transparency[k + 1]);
+        if (platform::readTypedNumber(controlText(field)) != slot.transparency[k + 1])
+            setControlText(field, TransparencyText(slot.transparency[k + 1]));
+    }
 }
 
 // Every CT number is checked against the dataset, and every transparency read, before
@@ -230,7 +277,7 @@ void CThresholdDlg::OnApply()
         ApplyTypedField();
         return;
     }
-    if (!TransparenciesAreNumbers()) {
+    if (!TransparenciesAreTaken()) {
         m_applied = false;
         return;
     }
@@ -241,6 +288,9 @@ void CThresholdDlg::OnApply()
             const RangeControls& c = kRangeControls[k];
             const std::optional<int> value = ReadCtText(controlText(high ? c.high : c.low), INT16_MIN, INT16_MAX);
             if (!value) {
+                platform::showFieldRefusal(platform::typedIntegerMessage());
+                setControlText(high ? c.high : c.low,
+                               QString::number(trackbar(high ? c.highSlider : c.lowSlider)->position()));
                 m_applied = false;
                 return;
             }
@@ -261,6 +311,7 @@ void CThresholdDlg::OnApply()
         slot.brightness[r] = values.brightness[r];
     }
     m_store.SavePreset(values);
+    ShowStoredTransparencies();
     m_applied = true;
 }
 
@@ -306,8 +357,9 @@ void CThresholdDlg::onEditChange(int id)
         m_typedField = id;
 }
 
-// The typed number within its slider's range, with its partner kept 100 away; a text
-// that is no number gives the field its applied value back.
+// The typed number within its slider's range, with its partner kept 100 away, shown
+// and applied; a text that is no whole number is refused, and the field gets its
+// applied value back.
 void CThresholdDlg::ApplyTypedField()
 {
     const int id = std::exchange(m_typedField, 0);
@@ -319,7 +371,14 @@ void CThresholdDlg::ApplyTypedField()
     const RangeControls& c = kRangeControls[size_t(k)];
     const platform::Trackbar* slider = trackbar(high ? c.highSlider : c.lowSlider);
     const CtRange current{trackbar(c.lowSlider)->position(), trackbar(c.highSlider)->position()};
-    SetRangeControls(k, AfterTypingDone(current, high, controlText(id), slider->minimum(), slider->maximum()));
+    const std::optional<CtRange> typed =
+        AfterTypingDone(current, high, controlText(id), slider->minimum(), slider->maximum());
+    SetRangeControls(k, typed.value_or(current));
+    if (!typed) {
+        platform::showFieldRefusal(platform::typedIntegerMessage());
+        m_applied = false;
+        return;
+    }
     OnApply();
     RedrawMainSlice();
 }

@@ -75,6 +75,7 @@ protected:
     void onLButtonUp(const QPoint& client) override;
     // The frame is known once shown: the window is placed again with it.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PreviewListener;
@@ -89,7 +90,9 @@ private:
     void ConnectTypingDone();
     void ApplyTypedField();
     PresetEditorValues ControlValues() const;
-    bool TransparenciesAreNumbers();
+    bool TransparenciesAreTaken();
+    void ShowStoredTransparencies();
+    void LoadAndShow();
     static QString TransparencyText(double percent);
     void SetRangeControls(int k, CtRange range);
     void RedrawMainSlice();
@@ -98,6 +101,8 @@ private:
     void SchedulePreview(int step);
     bool MainHasActiveRange() const;
     void OnPreviewRendered(CPrismoClass& engine);
+    // No preview picture and no engine to turn, as in an editor just opened.
+    void DropPreview();
     void ZoomPreview(const CPrismoClass& engine);
     void PaintPreview();
 

@@ -83,6 +83,17 @@ void CThresholdDlg::OnPreview()
     m_preview->Run();
 }
 
+void CThresholdDlg::DropPreview()
+{
+    m_zooms.Cancel(ZoomKind::Preview);
+    m_preview.reset();
+    m_pictureCopy.clear();
+    m_copySize = QSize();
+    m_zoomed.clear();
+    m_zoomedSize = QSize();
+    PaintPreview();
+}
+
 void CThresholdDlg::OnPreviewRendered(CPrismoClass& engine)
 {
     if (&engine != PreviewEngine())

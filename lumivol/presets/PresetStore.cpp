@@ -140,6 +140,16 @@ void PresetStore::SetDefaultPreset(int slot)
         CurrentColours[k] = BuiltInPreset(slot).colour[k];
 }
 
+QString PresetStore::TransparencyText(double percent)
+{
+    return FormatNumber("%3.2f", true, percent);
+}
+
+double PresetStore::StoredTransparency(double percent)
+{
+    return ParseNumberW(TransparencyText(percent));
+}
+
 void PresetStore::SavePreset(const PresetEditorValues& values)
 {
     const QString section = SectionName(CurrentSlot);
@@ -147,7 +157,7 @@ void PresetStore::SavePreset(const PresetEditorValues& values)
         Settings().writeInt(section, Key("UseRange%1", k), values.use[k] ? 1 : 0);
         Settings().writeInt(section, Key("RangeLow%1", k), values.low[k]);
         Settings().writeInt(section, Key("RangeHigh%1", k), values.high[k]);
-        Settings().writeString(section, Key("Range%1Transp", k), FormatNumber("%3.2f", true, values.transparency[k]));
+        Settings().writeString(section, Key("Range%1Transp", k), TransparencyText(values.transparency[k]));
         Settings().writeString(section, Key("Range%1Slope", k), QStringLiteral("0.1"));
         Settings().writeInt(section, Key("Range%1Color", k), static_cast<int>(CurrentColours[k]));
         Settings().writeInt(section, Key("Brightness%1", k), values.brightness[k]);

@@ -44,6 +44,9 @@ public:
     void SetRangeColor(int k, ColorRef colour);
 
     static QString SectionName(int slot);
+    // A transparency as its settings text keeps it ("%3.2f"), and as it reads back.
+    static QString TransparencyText(double percent);
+    static double StoredTransparency(double percent);
 
     PrismoSettings Slots[kPresetSlotCount];
     int CurrentSlot = 0;

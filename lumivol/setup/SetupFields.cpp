@@ -1,24 +1,20 @@
 #include "lumivol/setup/SetupFields.h"
 
-#include "lumivol/setup/SetupSettings.h"
-#include "platform/TextFormat.h"
-#include "platform/TypedNumber.h"
-
-#include <QLocale>
+#include <cstdint>
+#include <limits>
 
 namespace lumivol {
 
-std::optional<int16_t> ParseHuOffsetField(const QString& text)
+platform::FieldReading<int16_t> ParseHuOffsetField(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    int value = QLocale().toInt(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toInt(trimmed, &ok);
-    return ok ? SixteenBitOffset(value) : std::nullopt;
+    const platform::FieldReading<long long> read =
+        platform::readIntegerField(text, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+    if (!read.value)
+        return {std::nullopt, read.refusal};
+    return {int16_t(*read.value), QString()};
 }
 
-VoxelSizeField ParseVoxelSizeField(const QString& text)
+platform::FieldReading<double> ParseVoxelSizeField(const QString& text)
 {
     const std::optional<double> value = platform::readTypedNumber(text);
     if (!value)
@@ -31,12 +27,7 @@ VoxelSizeField ParseVoxelSizeField(const QString& text)
 
 QString VoxelSizeText(double size)
 {
-    return platform::formatShownText(QLocale(), "%.15g", size);
-}
-
-QString IntegerFieldMessage()
-{
-    return QStringLiteral("Please enter an integer.");
+    return platform::typedNumberText(size);
 }
 
 QString PositiveNumberFieldMessage()
@@ -46,11 +37,9 @@ QString PositiveNumberFieldMessage()
 
 QString HuOffsetRangeMessage(int lowest, int highest)
 {
-    return QStringLiteral("Please enter an integer between %1 and %2.\n\n"
-                          "With another offset, CT values of the loaded dataset would leave the range "
-                          "that can be kept (-32768 to 32766).")
-        .arg(lowest)
-        .arg(highest);
+    return platform::integerRangeMessage(lowest, highest)
+           + QStringLiteral("\n\nWith another offset, CT values of the loaded dataset would leave the range "
+                            "that can be kept (-32768 to 32766).");
 }
 
 }  // namespace lumivol

@@ -1,26 +1,17 @@
 #include "lumivol/view/PresetEditorRules.h"
 
+#include "platform/TypedNumber.h"
+
 #include <algorithm>
 
 namespace lumivol {
 
 std::optional<int> ReadCtText(const QString& text, int minimum, int maximum)
 {
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    long long value = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-        digits = true;
-        value = std::min(value * 10 + (text[i].unicode() - '0'), 1LL << 40);  // saturates, never wraps
-    }
-    if (!digits)
+    const std::optional<long long> value = platform::readTypedInteger(text);
+    if (!value)
         return std::nullopt;
-    return int(std::clamp<long long>(negative ? -value : value, minimum, maximum));
+    return int(std::clamp<long long>(*value, minimum, maximum));
 }
 
 CtRange AfterLowTyped(CtRange range, int low)
@@ -39,11 +30,11 @@ CtRange AfterHighTyped(CtRange range, int high)
     return range;
 }
 
-CtRange AfterTypingDone(CtRange range, bool high, const QString& text, int minimum, int maximum)
+std::optional<CtRange> AfterTypingDone(CtRange range, bool high, const QString& text, int minimum, int maximum)
 {
     const std::optional<int> value = ReadCtText(text, minimum, maximum);
     if (!value)
-        return range;
+        return std::nullopt;
     return high ? AfterHighTyped(range, *value) : AfterLowTyped(range, *value);
 }
 
@@ -61,11 +52,6 @@ CtRange AfterHighDragged(CtRange range, int high)
     if (range.high < range.low + kDraggedGap)
         range.high = range.low + kDraggedGap;
     return range;
-}
-
-double ClampTransparency(double percent)
-{
-    return std::clamp(percent, 0.0, 100.0);
 }
 
 QSize PreviewPictureSize(const QSize& client)

@@ -18,10 +18,10 @@ namespace lumivol {
 constexpr int kTypedGap = 100;
 constexpr int kDraggedGap = 50;
 
-// A typed CT number as the C runtime reads the start of a text (leading blanks, a
-// sign, digits; anything after them ignored), clamped to [minimum, maximum]: 40000
-// is above a maximum of 3000, not a wrapped -25536. Nothing while the text is not yet
-// a number ("", "-").
+// A typed CT number, a whole number as every typed number is read
+// (platform/TypedNumber.h), clamped to [minimum, maximum]: 40000 is above a maximum of
+// 3000, not a wrapped -25536. None for a text that is no whole number ("", "-",
+// "12ab", "12.5"): the field refuses it.
 std::optional<int> ReadCtText(const QString& text, int minimum, int maximum);
 
 struct CtRange {
@@ -35,15 +35,16 @@ CtRange AfterLowTyped(CtRange range, int low);
 CtRange AfterHighTyped(CtRange range, int high);
 // The range once the typing in its low (or high) field is done: the text read as
 // ReadCtText does within [minimum, maximum], the other end moved to keep kTypedGap;
-// the range as it was while the text is no number.
-CtRange AfterTypingDone(CtRange range, bool high, const QString& text, int minimum, int maximum);
+// none when the text is no whole number.
+std::optional<CtRange> AfterTypingDone(CtRange range, bool high, const QString& text, int minimum, int maximum);
 // A dragged low or high: it stops kDraggedGap short of the other end.
 CtRange AfterLowDragged(CtRange range, int low);
 CtRange AfterHighDragged(CtRange range, int high);
 
 // Transparencies are percentages: a stored one above 100 would make the next load
-// drop the whole slot to its defaults.
-double ClampTransparency(double percent);
+// drop the whole slot to its defaults, one below 0 an opacity above 1.
+constexpr double kLeastTransparency = 0.0;
+constexpr double kMostTransparency = 100.0;
 
 // The preview's picture rectangle in a control of `client` pixels: a square of the
 // shorter side, shortened to a multiple of 4.

@@ -58,6 +58,7 @@ TEST_F(OptionsTest, RefusalsKeepTheDialogOpenAndWriteNothing)
         {IDC_RECEIVE_PORT, "0", "The port must be a number from 1 to 65535."},
         {IDC_RECEIVE_PORT, "70000", "The port must be a number from 1 to 65535."},
         {IDC_RECEIVE_PORT, "104x", "The port must be a number from 1 to 65535."},
+        {IDC_RECEIVE_PORT, "1.040", "The port must be a number from 1 to 65535."},
         {IDC_LOCAL_AE, "", "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
         {IDC_LOCAL_AE, "SEVENTEEN_CHARSAE",
          "The AE title must have 1 to 16 ASCII characters, without backslash or control characters."},
@@ -101,6 +102,38 @@ TEST_F(OptionsTest, RefusalsKeepTheDialogOpenAndWriteNothing)
     EXPECT_EQ(implicit, QString("1"));
     EXPECT_EQ(d.Values().flags.implicitLittleEndian, 1);
     EXPECT_EQ(d.Values().flags.jpegLossless, 0);
+}
+
+// A typed port is a whole number in every locale: no group or decimal separator of
+// the user's notation makes "1.040" a port.
+TEST_F(OptionsTest, ATypedPortIsAWholeNumberInEveryLocale)
+{
+    struct Case {
+        const char* typed;
+        int port;  // 0: refused
+    };
+    const Case cases[] = {{"11112", 11112}, {" +104 ", 104}, {"1.040", 0}, {"1,040", 0}, {"104.0", 0}, {"1e3", 0}};
+    for (const char* name : {"C", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        testsupport::UserLocaleScope locale(name);
+        ASSERT_TRUE(locale.active()) << name << " is needed";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << name << ": \"" << c.typed << '"');
+            COptions d(values());
+            d.show();
+            d.setControlText(IDC_RECEIVE_PORT, QString::fromLatin1(c.typed));
+            boxes.clear();
+            d.sendCommand(IDOK);
+            if (c.port == 0) {
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_EQ(boxes.boxes()[0].text, QString("The port must be a number from 1 to 65535."));
+                EXPECT_TRUE(d.isVisible());
+            } else {
+                EXPECT_EQ(boxes.count(), 0);
+                EXPECT_EQ(d.result(), int(IDOK));
+                EXPECT_EQ(d.Values().port, c.port);
+            }
+        }
+    }
 }
 
 TEST_F(OptionsTest, LocalAddresses)

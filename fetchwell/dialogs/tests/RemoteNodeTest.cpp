@@ -91,6 +91,12 @@ TEST_F(RemoteNodeTest, SaveAddsUpdatesOrLeavesAlone)
     d.sendCommand(IDC_SAVE_STATION);
     EXPECT_EQ(d.controlText(IDC_STATUS), QString());
     EXPECT_EQ(boxes.count(), 0);
+
+    // A port is kept as its digits, and shown so.
+    type(d, "Padded", "10.0.0.21", "PADSCP", " +0104 ");
+    d.sendCommand(IDC_SAVE_STATION);
+    EXPECT_EQ(d.StationList().back().Port, QString("104"));
+    EXPECT_EQ(d.controlText(IDC_PORT), QString("104"));
 }
 
 TEST_F(RemoteNodeTest, SaveAndTestRefuseWhatWouldBreakTheListOrTheConnection)
@@ -111,6 +117,9 @@ TEST_F(RemoteNodeTest, SaveAndTestRefuseWhatWouldBreakTheListOrTheConnection)
         {"Main", "10.0.0.5", "AR,CHIVE", "104", separator, IDC_AE_TITLE},
         {"Main", "10.0.0.5", "ARCHIVE", "70000", "The port must be a number from 1 to 65535.", IDC_PORT},
         {"Main", "10.0.0.5", "ARCHIVE", "x", "The port must be a number from 1 to 65535.", IDC_PORT},
+        // A typed port is read as every typed number is: no trailing text, no separator.
+        {"Main", "10.0.0.5", "ARCHIVE", "104x", "The port must be a number from 1 to 65535.", IDC_PORT},
+        {"Main", "10.0.0.5", "ARCHIVE", "11.112", "The port must be a number from 1 to 65535.", IDC_PORT},
         {"Main", "10.0.0.5", "SEVENTEEN_CHARSAE", "104", badAe, IDC_AE_TITLE},
         {"Main", "10.0.0.5", "ARCHIV\xc3\x89", "104", badAe, IDC_AE_TITLE},
         {"Main", "10.0.0.5", "\xe6\x9d\xb1\xe4\xba\xac", "104", badAe, IDC_AE_TITLE},
@@ -202,7 +211,7 @@ protected:
         d.setControlText(IDC_STATION, "Archive");
         d.setControlText(IDC_IP_ADDRESS, address);
         d.setControlText(IDC_AE_TITLE, ae);
-        d.setControlText(IDC_PORT, QString::number(port) + "x");  // leading digits count
+        d.setControlText(IDC_PORT, QString::number(port));
         d.sendCommand(IDC_TEST_STATION);
         EXPECT_TRUE(d.StationList().empty());  // a test stores nothing
         return d.controlText(IDC_STATUS);

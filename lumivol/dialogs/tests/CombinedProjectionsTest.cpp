@@ -18,7 +18,9 @@ int windowed(int value, int level, int width, const std::vector<uint8_t>& grey)
 
 using CombinedProjections = DialogFixture;
 
-// Bone wins above the threshold in neutral grey; soft tissue is blue-tinted by 5 %.
+// Bone wins above the threshold in neutral grey; soft tissue is blue-tinted by 5 %. A
+// typed threshold that is no 16-bit whole number is refused with its message: the box
+// shows the threshold in force again, and the pictures keep to it.
 TEST_F(CombinedProjections, EachPixelFollowsTheBoneOrTheSoftWindow)
 {
     const CombinedWindow soft[] = {{3030, 2200}, {722, -400}, {1180, -400}};
@@ -40,19 +42,41 @@ TEST_F(CombinedProjections, EachPixelFollowsTheBoneOrTheSoftWindow)
         maxima[p] = expectedProjection(p, true, lumivolApp().Slices, 24, 20, 12);
         means[p] = expectedProjection(p, false, lumivolApp().Slices, 24, 20, 12);
     }
-    for (int threshold : {250, 1200}) {
-        if (threshold == 250) {
+    struct Step {
+        const char* typed;  // null: "Calc R&&M" turned on
+        int threshold;
+        QString refusal;
+    };
+    const Step steps[] = {
+        {nullptr, 250, {}},
+        {"1200", 1200, {}},
+        {"many", 1200, "Please enter an integer."},
+        {"40000", 1200, "Please enter an integer between -32768 and 32767."},
+        {"12.5", 1200, "Please enter an integer."},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed ? step.typed : "Calc R&M");
+        boxes.clear();
+        if (!step.typed) {
             dialog->sendCommand(IDC_CALC_RM);
         } else {
             // A typed threshold takes effect when "Bone W/L" is chosen again; it
             // recomputes from the copies: no new projection.
-            dialog->setControlText(IDC_BONE_THRESHOLD, QString::number(threshold));
+            dialog->setControlText(IDC_BONE_THRESHOLD, QString::fromLatin1(step.typed));
             dialog->sendCommand(IDC_SOFT_WL);
             dialog->sendCommand(IDC_BONE_WL);
         }
+        const int threshold = step.threshold;
         ASSERT_TRUE(dialog->isChecked(IDC_CALC_RM));
         EXPECT_FALSE(projectionWorkersRunning());
         EXPECT_EQ(ReadBoneThreshold(true), threshold);
+        EXPECT_EQ(dialog->controlText(IDC_BONE_THRESHOLD), QString::number(threshold));
+        if (step.refusal.isEmpty()) {
+            EXPECT_EQ(boxes.count(), 0);
+        } else {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.boxes()[0].text, step.refusal);
+        }
         const size_t bytes = size_t(dialog->View().BytesPerPixel);
         const std::vector<uint8_t>& grey = dialog->Pictures().GreyTable;
         int boneSeen = 0, softSeen = 0;

@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "platform/widgets/Trackbar.h"
 #include "testsupport/RecordingColorPicker.h"
+#include "tools/samplect/SampleSeriesWriter.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -267,15 +268,23 @@ TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAsApplied)
         {"low slid near high stops 50 short", range1.lowSlider, nullptr, 860, 820, 870},
         {"5000 is the dataset maximum", range1.high, "5000", 0, 820, kDatasetMax},
         {"40000 is above the maximum, not wrapped", range1.low, "40000", 0, kDatasetMax - 100, kDatasetMax},
-        {"a lone minus is no number: the field gets its value back", range1.low, "-", 0, kDatasetMax - 100,
+        {"a lone minus is refused: the field gets its value back", range1.low, "-", 0, kDatasetMax - 100,
          kDatasetMax},
+        {"a fraction is refused", range1.high, "1200.5", 0, kDatasetMax - 100, kDatasetMax},
         {"high slid below low stops 50 short", range1.highSlider, nullptr, -900, kDatasetMax - 100,
          kDatasetMax - 50},
     };
     for (const Step& s : steps) {
+        boxes.clear();
         if (s.text) {
             type(s.control, QString::fromLatin1(s.text));
             editor()->sendCommand(IDC_APPLY);  // Apply ends the typing
+            // A text that reads as a whole number is taken, and shown as taken.
+            const bool whole = QString::fromLatin1(s.text) != "-" && !QString::fromLatin1(s.text).contains('.');
+            ASSERT_EQ(boxes.count(), whole ? 0 : 1) << s.name;
+            if (!whole) {
+                EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Please enter an integer.")) << s.name;
+            }
         } else {
             slide(s.control, s.position, platform::Trackbar::kEndTrack);
         }
@@ -288,7 +297,6 @@ TEST_F(PresetEditor, TypedAndDraggedRangesKeepApartAndAreSavedAsApplied)
             EXPECT_EQ(editor()->controlText(range1.high), QString::number(s.high)) << s.name;
         }
     }
-    EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(PresetEditor, ANumberOutsideTheDatasetKeepsOkOpenAndOkSavesThePosition)
@@ -302,14 +310,62 @@ TEST_F(PresetEditor, ANumberOutsideTheDatasetKeepsOkOpenAndOkSavesThePosition)
     EXPECT_TRUE(editor()) << "still open";
     EXPECT_NE(stored("RangeLow%1", 1), -5000);
     editor()->setControlText(range1.low, "100");
+    // A transparency above 100 would drop the slot at the next load: refused, the field
+    // shows the transparency in force again.
+    platform::Profile& profile = platform::applicationProfile();
+    const QString transparency = profile.getString(PresetStore::SectionName(1), "Range1Transp", "");
+    const QString shown = editor()->controlText(range1.transparency);
     editor()->setControlText(range1.transparency, "140");
     editor()->sendCommand(IDC_EDITOR_OK);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("Please enter a number between 0 and 100."));
+    ASSERT_TRUE(editor()) << "still open";
+    EXPECT_EQ(editor()->controlText(range1.transparency), shown);
+    EXPECT_EQ(profile.getString(PresetStore::SectionName(1), "Range1Transp", ""), transparency);
+    editor()->sendCommand(IDC_EDITOR_OK);
     EXPECT_FALSE(editor());
-    platform::Profile& profile = platform::applicationProfile();
     for (const char* key : {"ThreshLeft", "ThreshTop", "ThreshRight", "ThreshBottom"})
         EXPECT_NE(profile.getInt("Default WindowPositions", key, -99999), -99999) << key;
-    EXPECT_EQ(profile.getString(PresetStore::SectionName(1), "Range1Transp", ""), QStringLiteral("100.00"))
-        << "a transparency above 100 would drop the slot at the next load";
+    EXPECT_EQ(boxes.count(), 2);
+}
+
+// Enter in a CT field ends its typing and applies that number once: one box when
+// Apply refuses, and the editor stays open, as it does when Apply passes.
+TEST_F(PresetEditor, EnterInACtFieldAppliesOnce)
+{
+    ASSERT_TRUE(openEditor());
+    const RangeControls& range2 = kRangeControls[1];
+    editor()->setControlText(range2.high, "-5000");  // not typed: nothing clamps it
+    enter(range1.low, "300");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("The CT Numbers must be within the range of CT Numbers contained in the dataset"));
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->controlText(range1.low), "300");
+
+    editor()->setControlText(range2.high, "1000");
+    enter(range1.low, "350");
+    EXPECT_EQ(boxes.count(), 1);
+    ASSERT_TRUE(editor()) << "Enter in a CT field is no OK";
+    EXPECT_EQ(stored("RangeLow%1", 1), 350);
+    EXPECT_EQ(stored("RangeHigh%1", 2), 1000);
+}
+
+// A CT text that no typing put there and that is no whole number is refused by Apply
+// too: the field shows the number in force again, and nothing is saved.
+TEST_F(PresetEditor, ApplyRefusesACtTextThatIsNoWholeNumber)
+{
+    ASSERT_TRUE(openEditor());
+    const CtRange applied = appliedRange(0), saved = storedRange(0);
+    editor()->setControlText(range1.high, "12ab");
+    editor()->sendCommand(IDC_APPLY);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Please enter an integer."));
+    EXPECT_EQ(editor()->controlText(range1.high), QString::number(applied.high));
+    EXPECT_EQ(appliedRange(0), applied);
+    EXPECT_EQ(storedRange(0), saved);
+    editor()->sendCommand(IDC_APPLY);
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST_F(PresetEditor, ResetAsksAndColourCancelChangesNothing)
@@ -464,6 +520,96 @@ TEST_F(PresetEditor, ThePreviewPaintsAndRendersAtTheStepOfTheChange)
 }  // namespace
 
 namespace {
+
+// Opens the series in `folder` as the user does, with "Open Dataset".
+void openDataset(CLumivolDlg& dialog, testsupport::RecordingFolderPicker& picker, const QString& folder)
+{
+    picker.planChoice(folder);
+    QTest::mouseClick(dialog.control(IDC_OPEN_DATASET), Qt::LeftButton);
+    ASSERT_GT(dialog.View().geometry.VolumeSlices, 0);
+}
+
+// What the editor shows of its slot: the CT numbers, sliders and transparencies, and
+// the dataset's range.
+QStringList ShownSlot(const CThresholdDlg& editor)
+{
+    QStringList shown{editor.controlText(IDC_DATASET_MIN), editor.controlText(IDC_DATASET_MAX)};
+    for (const RangeControls& c : kRangeControls)
+        shown << editor.controlText(c.low) << editor.controlText(c.high) << editor.controlText(c.transparency)
+              << QString::number(editor.trackbar(c.lowSlider)->position())
+              << QString::number(editor.trackbar(c.highSlider)->position())
+              << QString::number(editor.trackbar(c.lowSlider)->minimum())
+              << QString::number(editor.trackbar(c.highSlider)->maximum());
+    return shown;
+}
+
+// The pixels of the editor's preview picture that are not black.
+int LitPixels(CThresholdDlg& editor)
+{
+    const QImage& canvas = editor.picture(IDC_PREVIEW_PICTURE)->canvas();
+    int lit = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            lit += (canvas.pixel(x, y) & 0xffffff) != 0;
+    return lit;
+}
+
+// A dataset whose values end 700 lower opens while the editor shows a range at the
+// top of the first and its preview: the editor then shows what an editor opened on
+// the new dataset shows, no picture of the first among it, and Apply and Enter in a
+// CT field take it without a box.
+TEST_F(PresetEditor, ANewDatasetShowsWhatAFreshEditorShows)
+{
+    const QString wide = testsupport::sandboxDir() + "/wide", narrow = testsupport::sandboxDir() + "/narrow";
+    samplect::SeriesOptions options;
+    options.size = {32, 24, 6};
+    for (const QString& folder : {wide, narrow})
+        ASSERT_EQ(samplect::writeSampleSeries(folder, options), QString());
+    QFile offset(narrow + "/_Offset.txt");
+    ASSERT_TRUE(offset.open(QIODevice::WriteOnly));
+    ASSERT_EQ(offset.write("-700"), 4);
+    offset.close();
+
+    dialog = std::make_unique<CLumivolDlg>(lumivolApp());
+    dialog->show();
+    openDataset(*dialog, picker, wide);
+    const int wideMax = dialog->View().geometry.DatasetMax;
+    dialog->sendCommand(IDC_VIEW_VOLUME);
+    dialog->sendCommand(IDC_PRISMO_PARAMS);
+    ASSERT_TRUE(editor());
+    const RangeControls& range3 = kRangeControls[2];
+    type(range3.high, "32767");
+    editor()->sendCommand(IDC_APPLY);
+    type(range3.low, QString::number(wideMax - 100));
+    editor()->sendCommand(IDC_APPLY);
+    ASSERT_EQ(appliedRange(2), (CtRange{wideMax - 100, wideMax}));
+    editor()->sendCommand(IDC_PREVIEW);
+    ASSERT_GT(LitPixels(*editor()), 0);
+    ASSERT_EQ(boxes.count(), 0);
+
+    openDataset(*dialog, picker, narrow);
+    ASSERT_EQ(dialog->View().geometry.DatasetMax, wideMax - 700);
+    ASSERT_TRUE(editor());
+    const QStringList followed = ShownSlot(*editor());
+    EXPECT_EQ(editor()->controlText(IDC_DATASET_MAX), QString::number(wideMax - 700));
+    EXPECT_EQ(editor()->controlText(range3.high), QString::number(wideMax - 700));
+    // The first dataset's preview is gone, and with it the engine a drag would turn.
+    EXPECT_EQ(LitPixels(*editor()), 0);
+    EXPECT_FALSE(editor()->PreviewEngine());
+    editor()->sendCommand(IDC_EDITOR_CANCEL);
+    ASSERT_FALSE(editor());
+    dialog->sendCommand(IDC_PRISMO_PARAMS);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(followed, ShownSlot(*editor()));
+    EXPECT_EQ(LitPixels(*editor()), 0);
+
+    editor()->sendCommand(IDC_APPLY);
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+    enter(range1.low, "0");
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(stored("RangeLow%1", 1), 0);
+}
 
 // A new View Type shows its slot in the open editor; the volume layout ends Identify.
 TEST_F(PresetEditor, FollowsTheViewTypeAndTheLayoutEndsIdentify)

@@ -260,30 +260,51 @@ TEST_F(SetupWindow, AnOffsetThatWouldPushValuesOutOfRangeIsRefusedAndNothingIsLo
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
 }
 
-// An offset outside the 16-bit range is refused whole: what was typed on the way to it
+// An offset that is no 16-bit whole number is refused whole, with the message that
+// fits it: the range for a number beyond 16 bits, "an integer" for a fraction or a
+// group separator ("1.000" is no thousand in German). What was typed on the way
 // ("9999" on the way to "99999") applies nothing either, neither on OK nor on a second
 // press of "General Setup".
 TEST_F(SetupWindow, ARefusedOffsetAppliesNothing)
 {
-    for (const int endCommand : {int(IDC_SETUP_OK), int(IDC_GENERAL_SETUP)}) {
-        SCOPED_TRACE(endCommand);
-        openSeries(QString("refused%1").arg(endCommand));
-        boxes.clear();
-        CSetupDialog* setup = openSetup();
-        typeOffset(setup, "99999");
-        if (endCommand == IDC_GENERAL_SETUP)
-            dialog->sendCommand(IDC_GENERAL_SETUP);
-        else
-            setup->sendCommand(IDC_SETUP_OK);
-        if (endCommand == IDC_SETUP_OK) {
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.boxes()[0].text, "Please enter an integer.");
+    const QString range = "Please enter an integer between -32768 and 32767.";
+    const QString integer = "Please enter an integer.";
+    struct Case {
+        const char* locale;
+        const char* typed;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"C", "99999", range},
+        {"de_DE.UTF-8", "-40000", range},
+        {"de_DE.UTF-8", "1.000", integer},
+        {"en_US.UTF-8", "1,000", integer},
+        {"de_DE.UTF-8", "-2,5", integer},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const int endCommand : {int(IDC_SETUP_OK), int(IDC_GENERAL_SETUP)}) {
+            SCOPED_TRACE(testing::Message() << c.locale << " \"" << c.typed << "\" " << endCommand);
+            // The sample series writes its decimal strings in the runtime's locale.
+            openSeries(QString("refused%1").arg(n++));
+            testsupport::UserLocaleScope locale(c.locale);
+            ASSERT_TRUE(locale.active()) << c.locale << " is needed";
+            boxes.clear();
+            CSetupDialog* setup = openSetup();
+            typeOffset(setup, c.typed);
+            if (endCommand == IDC_GENERAL_SETUP)
+                dialog->sendCommand(IDC_GENERAL_SETUP);
+            else
+                setup->sendCommand(IDC_SETUP_OK);
+            if (endCommand == IDC_SETUP_OK) {
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_EQ(boxes.boxes()[0].text, c.refusal);
+            }
+            expectShiftedBy(0);
+            EXPECT_FALSE(QFile::exists(offsetFile()));
+            EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
+            EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
         }
-        expectShiftedBy(0);
-        EXPECT_FALSE(QFile::exists(offsetFile()));
-        EXPECT_EQ(platform::applicationProfile().getInt("Default Settings", "HUOffset", 0), 0);
-        EXPECT_EQ(dialog->View().geometry.HuOffset, 0);
-    }
 }
 
 // A named pipe called "_Offset.txt" is no offset file: it is never opened, so a pipe

@@ -4,14 +4,15 @@
 
 using namespace lumivol;
 
-TEST(PresetEditorRules, TypedNumbersClampAndWaitUntilTheyAreNumbers)
+TEST(PresetEditorRules, TypedWholeNumbersClampAndAnythingElseIsNone)
 {
     struct Case {
         const char* text;
         std::optional<int> value;
     } cases[] = {
         {"1200", 1200}, {"  -850", -850}, {"+7", 7},   {"40000", 3000},  // above the maximum, not wrapped
-        {"-40000", -1000}, {"99999999999999999999", 3000}, {"12ab", 12},
+        {"-40000", -1000}, {"99999999999999999999", 3000},
+        {"12ab", std::nullopt}, {"12.5", std::nullopt}, {"1.000", std::nullopt}, {"1e3", std::nullopt},
         {"", std::nullopt}, {"-", std::nullopt}, {"abc", std::nullopt},
     };
     for (const Case& c : cases)
@@ -48,15 +49,16 @@ TEST(PresetEditorRules, ATypedNumberMovesItsPartnerOnceDone)
         const char* name;
         bool high;
         const char* text;
-        CtRange after;
+        std::optional<CtRange> after;  // none: refused
     } cases[] = {
-        {"high above its slider", true, "2600", {560, 1999}},
-        {"low near the high pushes it", false, "1899", {1899, 1999}},
-        {"high below the low pulls it", true, "600", {500, 600}},
-        {"low far from the high", false, "-300", {-300, 1900}},
-        {"low above its slider", false, "40000", {1899, 1999}},
-        {"no number yet", false, "-", {560, 1900}},
-        {"empty", true, "", {560, 1900}},
+        {"high above its slider", true, "2600", CtRange{560, 1999}},
+        {"low near the high pushes it", false, "1899", CtRange{1899, 1999}},
+        {"high below the low pulls it", true, "600", CtRange{500, 600}},
+        {"low far from the high", false, "-300", CtRange{-300, 1900}},
+        {"low above its slider", false, "40000", CtRange{1899, 1999}},
+        {"no number", false, "-", std::nullopt},
+        {"empty", true, "", std::nullopt},
+        {"a fraction", true, "1200.5", std::nullopt},
     };
     for (const Case& c : cases) {
         const int minimum = c.high ? -900 : -1000, maximum = c.high ? 1999 : 1899;
@@ -65,7 +67,7 @@ TEST(PresetEditorRules, ATypedNumberMovesItsPartnerOnceDone)
     }
 }
 
-TEST(PresetEditorRules, PreviewSizeStepAndTransparency)
+TEST(PresetEditorRules, PreviewSizeAndStep)
 {
     EXPECT_EQ(PreviewPictureSize(QSize(203, 150)), QSize(148, 148));
     EXPECT_EQ(PreviewPictureSize(QSize(150, 203)), QSize(148, 148));
@@ -74,9 +76,6 @@ TEST(PresetEditorRules, PreviewSizeStepAndTransparency)
     EXPECT_EQ(PreviewStepForSliderCode(8), 2);
     for (int code : {0, 1, 2, 3, 4, 6, 7})
         EXPECT_EQ(PreviewStepForSliderCode(code), 0) << code;
-    EXPECT_EQ(ClampTransparency(140.0), 100.0);
-    EXPECT_EQ(ClampTransparency(-3.0), 0.0);
-    EXPECT_EQ(ClampTransparency(37.5), 37.5);
 }
 
 TEST(PresetEditorRules, TheFirstRangeInUseThatHoldsAValueMarksIt)
