@@ -3,10 +3,16 @@
 #include "lumivol/app/LibraryFolder.h"
 #include "platform/FileDescriptor.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <map>
+#include <mutex>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +22,14 @@ namespace {
 
 using platform::FileDescriptor;
 
+// Enough for any number of copies starting together: a round only repeats when
+// another copy deleted the file between our opening it and locking it.
+constexpr int kAttempts = 16;
+
+// The files this process holds, by path, each with the descriptor that holds its lock.
+std::mutex g_heldMutex;
+std::multimap<QString, FileDescriptor> g_held;
+
 // The resource's bytes, without a copy.
 QByteArray resourceBytes(const BinaryResource& resource)
 {
@@ -23,17 +37,36 @@ QByteArray resourceBytes(const BinaryResource& resource)
                                    static_cast<qsizetype>(resource.size));
 }
 
-// True when the folder holds a regular file of that name with exactly these bytes.
-bool holdsSameBytes(int folder, const QByteArray& name, const BinaryResource& resource)
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The regular file of that name in the folder when it holds exactly these bytes.
+FileDescriptor openSameBytes(int folder, const QByteArray& name, const BinaryResource& resource)
 {
     FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    if (static_cast<std::size_t>(info.st_size) != resource.size)
-        return false;
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::size_t>(info.st_size) != resource.size)
+        return FileDescriptor();
     QByteArray existing;
-    return platform::readAll(file.get(), existing) && existing == resourceBytes(resource);
+    if (!platform::readAll(file.get(), existing) || existing != resourceBytes(resource))
+        return FileDescriptor();
+    return file;
+}
+
+// Takes the shared lock and checks that the name still leads to the open file: a copy
+// that let go of it may have deleted it in between.
+bool holdUnderName(int folder, const QByteArray& name, const FileDescriptor& file)
+{
+    while (::flock(file.get(), LOCK_SH) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    struct stat opened, named;
+    return ::fstat(file.get(), &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(opened, named);
 }
 
 QByteArray temporaryName(const QByteArray& name)
@@ -57,14 +90,57 @@ bool writeInPlace(int folder, const QByteArray& name, const BinaryResource& reso
 
 }  // namespace
 
+QString ResourceFileName(const QString& fileName, const BinaryResource& resource)
+{
+    const QByteArray digest = QCryptographicHash::hash(resourceBytes(resource), QCryptographicHash::Sha256);
+    const QString tag = QString::fromLatin1(digest.left(8).toHex());
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? fileName + '-' + tag : info.completeBaseName() + '-' + tag + '.' + suffix;
+}
+
 QString WriteResourceFile(const LibraryFolder& folder, const QString& fileName, const BinaryResource& resource)
 {
     if (folder.descriptor() < 0 || !resource.data || fileName.isEmpty() || fileName.contains('/'))
         return QString();
-    const QByteArray name = QFile::encodeName(fileName);
-    if (!holdsSameBytes(folder.descriptor(), name, resource) && !writeInPlace(folder.descriptor(), name, resource))
-        return QString();
-    return folder.path() + '/' + fileName;
+    const QString taggedName = ResourceFileName(fileName, resource);
+    const QByteArray name = QFile::encodeName(taggedName);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        FileDescriptor file = openSameBytes(folder.descriptor(), name, resource);
+        if (!file.valid()) {
+            if (!writeInPlace(folder.descriptor(), name, resource))
+                return QString();
+            continue;
+        }
+        if (!holdUnderName(folder.descriptor(), name, file))
+            continue;
+        const QString path = folder.path() + '/' + taggedName;
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        g_held.emplace(path, std::move(file));
+        return path;
+    }
+    return QString();
+}
+
+void ReleaseResourceFile(const QString& path)
+{
+    FileDescriptor file;
+    {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        const auto it = g_held.find(path);
+        if (it == g_held.end())
+            return;
+        file = std::move(it->second);
+        g_held.erase(it);
+    }
+    // The exclusive lock is only granted when no other process (nor another hold of
+    // this one) has the file; while we have it, nobody can take the file up.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    const QByteArray narrow = QFile::encodeName(path);
+    struct stat opened, named;
+    if (::fstat(file.get(), &opened) == 0 && ::lstat(narrow.constData(), &named) == 0 && sameFile(opened, named))
+        ::unlink(narrow.constData());
 }
 
 }  // namespace lumivol
