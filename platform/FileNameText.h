@@ -21,4 +21,8 @@ QString fileNameText(const QByteArray& narrow);
 // another lone surrogate.
 bool narrowFileName(const QString& text, QByteArray& narrow);
 
+// The text of a name or path for a person to read: each byte that stands for no
+// character shows as U+FFFD.
+QString displayFileName(const QString& text);
+
 }  // namespace platform
