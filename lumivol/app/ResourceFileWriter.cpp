@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -22,8 +23,8 @@ namespace {
 
 using platform::FileDescriptor;
 
-// Enough for any number of copies starting together: a round only repeats when
-// another copy deleted the file between our opening it and locking it.
+// Enough for any number of copies starting together: a round only repeats after
+// writing the file, or when another copy deleted it between our opening and locking it.
 constexpr int kAttempts = 16;
 
 // The files this process holds, by path, each with the descriptor that holds its lock.
@@ -45,7 +46,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
 // The regular file of that name in the folder when it holds exactly these bytes.
 FileDescriptor openSameBytes(int folder, const QByteArray& name, const BinaryResource& resource)
 {
-    FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Not held up by a pipe put in the file's place.
+    FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)
         || static_cast<std::size_t>(info.st_size) != resource.size)
@@ -56,17 +58,29 @@ FileDescriptor openSameBytes(int folder, const QByteArray& name, const BinaryRes
     return file;
 }
 
+// Copies that let go of the file hold its exclusive lock only to delete it. One that
+// keeps it longer (stopped in that moment) is not waited for: a fresh copy of the file
+// goes under the name, which that copy then no longer deletes.
+constexpr int kLockTries = 100;
+constexpr useconds_t kLockPauseUs = 10000;
+
+enum class Hold { Held, Gone, Busy, Missing };
+
 // Takes the shared lock and checks that the name still leads to the open file: a copy
 // that let go of it may have deleted it in between.
-bool holdUnderName(int folder, const QByteArray& name, const FileDescriptor& file)
+Hold holdUnderName(int folder, const QByteArray& name, const FileDescriptor& file)
 {
-    while (::flock(file.get(), LOCK_SH) != 0) {
-        if (errno != EINTR)
-            return false;
+    for (int tries = 0; ::flock(file.get(), LOCK_SH | LOCK_NB) != 0; ++tries) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return Hold::Gone;
+        if (tries == kLockTries)
+            return Hold::Busy;
+        ::usleep(kLockPauseUs);
     }
     struct stat opened, named;
-    return ::fstat(file.get(), &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-        && sameFile(opened, named);
+    const bool same = ::fstat(file.get(), &opened) == 0
+        && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named);
+    return same ? Hold::Held : Hold::Gone;
 }
 
 QByteArray temporaryName(const QByteArray& name)
@@ -107,17 +121,15 @@ QString WriteResourceFile(const LibraryFolder& folder, const QString& fileName, 
     const QByteArray name = QFile::encodeName(taggedName);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         FileDescriptor file = openSameBytes(folder.descriptor(), name, resource);
-        if (!file.valid()) {
-            if (!writeInPlace(folder.descriptor(), name, resource))
-                return QString();
-            continue;
+        const Hold hold = file.valid() ? holdUnderName(folder.descriptor(), name, file) : Hold::Missing;
+        if (hold == Hold::Held) {
+            const QString path = folder.path() + '/' + taggedName;
+            const std::lock_guard<std::mutex> lock(g_heldMutex);
+            g_held.emplace(path, std::move(file));
+            return path;
         }
-        if (!holdUnderName(folder.descriptor(), name, file))
-            continue;
-        const QString path = folder.path() + '/' + taggedName;
-        const std::lock_guard<std::mutex> lock(g_heldMutex);
-        g_held.emplace(path, std::move(file));
-        return path;
+        if (hold != Hold::Gone && !writeInPlace(folder.descriptor(), name, resource))
+            return QString();
     }
     return QString();
 }

@@ -360,6 +360,40 @@ TEST_F(StartupTest, AFileAnotherCopyHoldsOutlivesThisCopysExit)
     EXPECT_TRUE(QDir(libraryFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// What another copy or a stray process left under the kernels' name never stops a
+// start: a copy stuck while deleting the file (holding its exclusive lock) is not
+// waited for, and a pipe is not read; a fresh file goes in its place.
+TEST_F(StartupTest, WhatHoldsTheNameUpIsReplacedNotWaitedFor)
+{
+    const QString kernelsPath = installedPath(IDR_IMAGE_LIBRARY_KERNELS, "iplpx.dll");
+    const struct {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a copy stuck in its exit", false}, {"a pipe", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(libraryFolder()));
+        QFile::setPermissions(libraryFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile stuck(kernelsPath);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(kernelsPath).constData(), 0600), 0);
+        } else {
+            writeFile(kernelsPath, bytesOf(carried(IDR_IMAGE_LIBRARY_KERNELS)));
+            ASSERT_TRUE(stuck.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(stuck.handle(), LOCK_EX), 0);
+        }
+        const ino_t planted = inodeOf(kernelsPath);
+
+        LibraryState state;
+        EXPECT_EQ(start(state), 0);
+        EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+        EXPECT_TRUE(state.bound);
+        EXPECT_NE(state.iplpxInode, planted);
+        EXPECT_EQ(state.iplpxBytes, bytesOf(carried(IDR_IMAGE_LIBRARY_KERNELS)));
+        EXPECT_TRUE(QDir(libraryFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    }
+}
+
 TEST_F(StartupTest, TheMainDialogRunsUntilClosed)
 {
     LumivolServices services = DefaultLumivolServices();
