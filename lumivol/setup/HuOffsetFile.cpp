@@ -1,6 +1,7 @@
 #include "lumivol/setup/HuOffsetFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileNameText.h"
 #include "platform/FileReplacement.h"
 
 #include <QFile>
@@ -19,8 +20,10 @@ std::optional<QByteArray> ReadHuOffsetFileLine(const QString& dataFolder)
 {
     // Opened without waiting for a writer, and checked on the open file itself, so that
     // nothing can be put in its place between the check and the read.
-    const platform::FileDescriptor fd(::open(QFile::encodeName(HuOffsetFilePath(dataFolder)).constData(),
-                                             O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    QByteArray path;
+    if (!platform::narrowFileName(HuOffsetFilePath(dataFolder), path))
+        return std::nullopt;
+    const platform::FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;

@@ -239,7 +239,7 @@ private:
 }  // namespace
 
 // Folders named in Latin-1, in Shift-JIS or with stray bytes: the program's folder
-// browser lists them, the one picked loads, and it is remembered byte for byte (in
+// browser lists them, the one picked loads with its own HU offset, and it is remembered byte for byte (in
 // the store's hex form, read back by a store of its own) to be the next start folder.
 TEST_F(OpenDataset, FoldersWhoseNamesAreNotUtf8AreListedOpenedAndRemembered)
 {
@@ -257,6 +257,10 @@ TEST_F(OpenDataset, FoldersWhoseNamesAreNotUtf8AreListedOpenedAndRemembered)
     QStringList folders;
     for (const auto& c : cases) {
         const QString plain = writeSeries(QString("odd/plain-") + c.what);
+        QFile offset(plain + "/_Offset.txt");
+        ASSERT_TRUE(offset.open(QIODevice::WriteOnly));
+        offset.write(QByteArray::number(20 + int(folders.size())));
+        offset.close();
         ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), (root + '/' + c.name).constData()), 0);
         folders << platform::fileNameText(root + '/' + c.name);
     }
@@ -282,6 +286,7 @@ TEST_F(OpenDataset, FoldersWhoseNamesAreNotUtf8AreListedOpenedAndRemembered)
         EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
         EXPECT_EQ(dialog->View().DataFolder, folder);
         EXPECT_EQ(dialog->View().geometry.VolumeSlices, 12);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, 20 + int(k)) << "the folder's own offset file";
         EXPECT_EQ(dialog->windowTitle(), "Lumivol [1/12] " + platform::displayFileName(folder));
         const platform::SettingsStore store(platform::SettingsStore::instance().filePath());
         QString remembered;
