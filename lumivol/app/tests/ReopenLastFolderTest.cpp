@@ -6,8 +6,8 @@
 #include "lumivol/dialogs/LumivolDlg.h"
 
 #include "platform/FileNameText.h"
-#include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
+#include "testsupport/RecordingMessageBoxService.h"
 #include "testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -23,30 +23,18 @@ namespace lumivol {
 
 namespace {
 
-// Prints every message box, so that the parent sees what the child showed.
-class PrintingMessageBoxes : public platform::MessageBoxService {
-public:
-    int show(const QString& text, const QString& caption, unsigned) override
-    {
-        std::printf("box: %s | %s\n", qPrintable(caption), qPrintable(text));
-        std::fflush(stdout);
-        ++shown;
-        return platform::kIdOk;
-    }
-    int shown = 0;
-};
-
 // Child entry: starts Lumivol with "R" and prints the folder its window opened (its
-// bytes in hex) with the number of slices, then closes the window.
+// bytes in hex) with the number of slices, then closes the window; then the message
+// boxes it showed.
 const testsupport::ChildRegistration reopenChild("reopen-last", [](const QStringList&) {
-    PrintingMessageBoxes boxes;
+    testsupport::RecordingMessageBoxService boxes;
     LumivolServices services = DefaultLumivolServices();
     services.messageBoxes = &boxes;
     CAboutDlg::SetCloseDelay(1);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&boxes] {
         auto* dialog = dynamic_cast<CLumivolDlg*>(QApplication::activeModalWidget());
-        if (!dialog || (dialog->View().geometry.VolumeSlices == 0 && boxes.shown == 0))
+        if (!dialog || (dialog->View().geometry.VolumeSlices == 0 && boxes.count() == 0))
             return;
         QByteArray folder;
         platform::narrowFileName(dialog->View().DataFolder, folder);
@@ -55,7 +43,10 @@ const testsupport::ChildRegistration reopenChild("reopen-last", [](const QString
         dialog->close();
     });
     poll.start(20);
-    return runLumivol({"lumivol", "R"}, services);
+    const int code = runLumivol({"lumivol", "R"}, services);
+    for (const testsupport::RecordedMessageBox& box : boxes.boxes())
+        std::printf("box: %s | %s\n", qPrintable(box.caption), qPrintable(box.text));
+    return code;
 });
 
 TEST(ReopenLastFolder, AFolderWhoseNameIsNotUtf8OpensAtTheNextStart)
