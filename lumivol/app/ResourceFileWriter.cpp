@@ -88,18 +88,30 @@ QByteArray temporaryName(const QByteArray& name)
     return name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
 }
 
-bool writeInPlace(int folder, const QByteArray& name, const BinaryResource& resource)
+// Puts a fresh copy under the name. Where the name was free, a copy that another
+// process put there meanwhile (and may hold) is never replaced; only a file that is
+// not a good copy, or one a stuck copy keeps, is.
+bool writeInPlace(int folder, const QByteArray& name, const BinaryResource& resource, bool replace)
 {
     const QByteArray temporary = temporaryName(name);
     FileDescriptor file(::openat(folder, temporary.constData(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
     if (!file.valid())
         return false;
-    const bool written = platform::writeAll(file.get(), resourceBytes(resource)) && ::close(file.release()) == 0;
-    if (written && ::renameat(folder, temporary.constData(), folder, name.constData()) == 0)
-        return true;
-    ::unlinkat(folder, temporary.constData(), 0);
-    return false;
+    bool placed = platform::writeAll(file.get(), resourceBytes(resource)) && ::close(file.release()) == 0;
+    if (placed && replace)
+        placed = ::renameat(folder, temporary.constData(), folder, name.constData()) == 0;
+    else if (placed)
+        placed = ::linkat(folder, temporary.constData(), folder, name.constData(), 0) == 0 || errno == EEXIST;
+    if (!placed || !replace)
+        ::unlinkat(folder, temporary.constData(), 0);
+    return placed;
+}
+
+bool nameIsFree(int folder, const QByteArray& name)
+{
+    struct stat info;
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
 }  // namespace
@@ -128,7 +140,10 @@ QString WriteResourceFile(const LibraryFolder& folder, const QString& fileName, 
             g_held.emplace(path, std::move(file));
             return path;
         }
-        if (hold != Hold::Gone && !writeInPlace(folder.descriptor(), name, resource))
+        if (hold == Hold::Gone)
+            continue;
+        const bool replace = hold == Hold::Busy || !nameIsFree(folder.descriptor(), name);
+        if (!writeInPlace(folder.descriptor(), name, resource, replace))
             return QString();
     }
     return QString();
