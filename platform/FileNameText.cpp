@@ -73,6 +73,12 @@ bool narrowFileName(const QString& text, QByteArray& narrow)
     return true;
 }
 
+QByteArray fileNameBytes(const QString& text)
+{
+    QByteArray narrow;
+    return narrowFileName(text, narrow) ? narrow : QByteArray();
+}
+
 QString displayFileName(const QString& text)
 {
     QString shown = text;

@@ -20,10 +20,8 @@ std::optional<QByteArray> ReadHuOffsetFileLine(const QString& dataFolder)
 {
     // Opened without waiting for a writer, and checked on the open file itself, so that
     // nothing can be put in its place between the check and the read.
-    QByteArray path;
-    if (!platform::narrowFileName(HuOffsetFilePath(dataFolder), path))
-        return std::nullopt;
-    const platform::FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const platform::FileDescriptor fd(::open(platform::fileNameBytes(HuOffsetFilePath(dataFolder)).constData(),
+                                             O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
