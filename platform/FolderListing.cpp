@@ -58,4 +58,15 @@ bool isFolder(const QString& path)
         && S_ISDIR(info.st_mode);
 }
 
+QString parentFolder(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    if (trimmed == QLatin1String("/") || slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
+}
+
 }  // namespace platform

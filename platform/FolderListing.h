@@ -16,4 +16,7 @@ QStringList subfolderNames(const QString& folder);
 // True when `path` names an existing folder (through links).
 bool isFolder(const QString& path);
 
+// The parent of a path ("/a/b" -> "/a", "/a" -> "/"); empty for "/".
+QString parentFolder(const QString& path);
+
 }  // namespace platform

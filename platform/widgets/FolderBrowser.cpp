@@ -33,17 +33,6 @@ QString startingFolder(const QString& start)
 
 }  // namespace
 
-QString parentFolder(const QString& path)
-{
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith('/'))
-        trimmed.chop(1);
-    const qsizetype slash = trimmed.lastIndexOf('/');
-    if (trimmed == QLatin1String("/") || slash < 0)
-        return QString();
-    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
-}
-
 FolderBrowser::FolderBrowser(QWidget* owner, const QString& title, const QString& start)
     : QDialog(owner), m_location(new QLabel(this)), m_list(new QListWidget(this)), m_up(new QPushButton(tr("Up"), this))
 {

@@ -35,7 +35,4 @@ private:
     QPushButton* m_up;
 };
 
-// The parent of a path ("/a/b" -> "/a", "/a" -> "/"); empty for "/".
-QString parentFolder(const QString& path);
-
 }  // namespace platform

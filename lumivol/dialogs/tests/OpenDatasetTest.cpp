@@ -5,6 +5,7 @@
 #include "platform/widgets/Trackbar.h"
 
 #include "platform/FileNameText.h"
+#include "platform/FolderListing.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/widgets/FolderBrowser.h"
