@@ -73,4 +73,21 @@ bool narrowFileName(const QString& text, QByteArray& narrow)
     return true;
 }
 
+QByteArray fileNameBytes(const QString& text)
+{
+    QByteArray narrow;
+    return narrowFileName(text, narrow) ? narrow : QByteArray();
+}
+
+QString displayFileName(const QString& text)
+{
+    QString shown = text;
+    for (qsizetype at = 0; at < shown.size(); ++at) {
+        const char16_t c = shown[at].unicode();
+        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF)
+            shown[at] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 }  // namespace platform

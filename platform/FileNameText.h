@@ -21,4 +21,12 @@ QString fileNameText(const QByteArray& narrow);
 // another lone surrogate.
 bool narrowFileName(const QString& text, QByteArray& narrow);
 
+// The bytes of narrowFileName(), empty for a text that no name can carry (so that it
+// opens no file). For calls that take a name as bytes.
+QByteArray fileNameBytes(const QString& text);
+
+// The text of a name or path for a person to read: each byte that stands for no
+// character shows as U+FFFD.
+QString displayFileName(const QString& text);
+
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/FileNameText.h"
 #include "platform/SystemError.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -24,7 +24,7 @@ QByteArray temporaryNameFor(const QString& target, quint32 random)
     const QFileInfo info(target);
     const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
                          + QString::number(random, 36) + QStringLiteral(".part");
-    return QFile::encodeName(name);
+    return fileNameBytes(name);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ bool FileReplacement::create()
         return false;
     }
     struct stat old;
-    if (::stat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(fileNameBytes(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(m_fd, old.st_mode & 07777);
     return true;
 }
@@ -82,7 +82,7 @@ bool FileReplacement::commit()
         abandon();
         return false;
     }
-    if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (::rename(m_temporary.constData(), fileNameBytes(m_target).constData()) != 0) {
         fail(errno);
         abandon();
         return false;

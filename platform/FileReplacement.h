@@ -37,7 +37,7 @@ public:
     bool create();
     // The temporary file, open for writing; -1 before create().
     int descriptor() const { return m_fd; }
-    // Its name in the local encoding, for libraries that open files by name.
+    // Its name as the system holds it (FileNameText.h), for libraries that open files by name.
     const QByteArray& temporaryPath() const { return m_temporary; }
 
     // Flushes the temporary file to the disk (see Durability) and renames it over the

@@ -100,8 +100,10 @@ std::optional<quint32> parseDword(QStringView hex)
     return value;
 }
 
-// A text with line breaks cannot stand between quotes on one line: as in a registry
-// export it is written as its UTF-16LE bytes in hex, with a closing NUL.
+// A text with line breaks cannot stand between quotes on one line, and one with a lone
+// surrogate (a file name's byte that is no part of UTF-8, see FileNameText.h) has no
+// UTF-8 form: as in a registry export such a text is written as its UTF-16LE units in
+// hex, with a closing NUL, which keeps every unit.
 QString hexString(const QString& text)
 {
     QStringList bytes;
@@ -190,6 +192,22 @@ void appendQuoted(QString& out, const QString& text)
     out += QLatin1Char('"');
 }
 
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        else if (text[at].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+bool needsHexForm(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || hasLoneSurrogate(text);
+}
+
 void appendValue(QString& out, const RegistryValue& value)
 {
     if (value.name.isEmpty())
@@ -200,7 +218,7 @@ void appendValue(QString& out, const RegistryValue& value)
     if (value.type == RegistryValue::Type::Dword) {
         out += kDwordPrefix;
         out += QString::number(value.dword, 16).rightJustified(8, QLatin1Char('0'));
-    } else if (value.text.contains(QLatin1Char('\n')) || value.text.contains(QLatin1Char('\r'))) {
+    } else if (needsHexForm(value.text)) {
         out += hexString(value.text);
     } else {
         appendQuoted(out, value.text);

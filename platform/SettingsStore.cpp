@@ -231,7 +231,8 @@ bool SettingsStore::readDword(const QString& keyPath, const QString& name, quint
 
 bool SettingsStore::writeString(const QString& keyPath, const QString& name, const QString& value)
 {
-    // A value with line breaks is kept in hex form by the document; names cannot be.
+    // A value with line breaks, or with a file name's stray bytes, is kept in hex form
+    // by the document; names cannot be.
     if (!fitsOnOneLine(keyPath) || !fitsOnOneLine(name)) {
         qWarning("Settings store: a line break cannot be stored (value \"%s\")", qPrintable(name));
         return false;

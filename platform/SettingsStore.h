@@ -7,6 +7,8 @@
 //   [HKEY_CURRENT_USER\Software\Norvane\Lumivol\Default Settings]
 //   "Name"="text"            (\\ and \" escapes)
 //   "Count"=dword:0000002a
+//   "Lines"=hex(1):...      (a text with line breaks, or one that UTF-8 cannot carry,
+//                            such as a file name with stray bytes: its UTF-16LE units)
 //
 // File: $XDG_CONFIG_HOME/Norvane/registry.reg (default ~/.config). Key paths and
 // value names compare without regard to case. Every write takes a cross-process lock,

@@ -3,6 +3,7 @@
 #include "lumivol/app/CommandLine.h"
 #include "lumivol/app/LumivolResources.h"
 #include "lumivol/app/LumivolStrings.h"
+#include "lumivol/app/ResourceFileWriter.h"
 #include "lumivol/imaging/ImageLibrary.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ProcessorFeatures.h"
@@ -10,7 +11,6 @@
 #include "platform/ResourceModule.h"
 #include "platform/TextFormat.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <clocale>
@@ -102,7 +102,7 @@ void CLumivolApp::ExitInstance()
     IplModule.free();
     for (QString* path : {&IplPath, &IplpxPath}) {
         if (!path->isEmpty())
-            QFile::remove(*path);
+            ReleaseResourceFile(*path);
         path->clear();
     }
 }

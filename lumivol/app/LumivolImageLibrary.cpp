@@ -9,8 +9,6 @@
 #include "platform/MessageBoxService.h"
 #include "platform/ResourceModule.h"
 
-#include <QFile>
-
 namespace lumivol {
 
 namespace {
@@ -92,7 +90,7 @@ QString CLumivolApp::ExtractLibraryResource(const QString& tag)
 
     if (!module.load(path) || (!kernels && !ImageLibrary::Bind(module))) {
         module.free();
-        QFile::remove(path);
+        ReleaseResourceFile(path);
         return stepFailed(file, Step::Use);
     }
     return path;

@@ -9,6 +9,7 @@
 #include "lumivol/dialogs/ProgressWindow.h"
 #include "lumivol/projection/GreyWindow.h"
 #include "lumivol/view/ViewGeometry.h"
+#include "platform/FileNameText.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Profile.h"
 #include "platform/TextFormat.h"
@@ -123,7 +124,7 @@ void CLumivolDlg::SetProgressText(const QString& text, int percent)
 void CLumivolDlg::UpdateTitle()
 {
     setWindowTitle(platform::formatText(dialogString(IDS_TITLE), m_view.geometry.CurrentSlice,
-                                        m_view.geometry.VolumeSlices, m_view.DataFolder));
+                                        m_view.geometry.VolumeSlices, platform::displayFileName(m_view.DataFolder)));
 }
 
 void CLumivolDlg::ShowSlice()

@@ -1,6 +1,7 @@
 #include "lumivol/setup/HuOffsetFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileNameText.h"
 #include "platform/FileReplacement.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ std::optional<QByteArray> ReadHuOffsetFileLine(const QString& dataFolder)
 {
     // Opened without waiting for a writer, and checked on the open file itself, so that
     // nothing can be put in its place between the check and the read.
-    const platform::FileDescriptor fd(::open(QFile::encodeName(HuOffsetFilePath(dataFolder)).constData(),
+    const platform::FileDescriptor fd(::open(platform::fileNameBytes(HuOffsetFilePath(dataFolder)).constData(),
                                              O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))

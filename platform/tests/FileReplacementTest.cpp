@@ -1,4 +1,5 @@
 #include "platform/FileDescriptor.h"
+#include "platform/FileNameText.h"
 #include "platform/FileReplacement.h"
 #include "platform/SystemError.h"
 #include "platform/tests/FileSizeLimit.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -135,3 +137,30 @@ TEST(FileReplacement, AFailedFlushClosesTheFile)
 }
 
 }  // namespace
+
+// A folder whose name is not UTF-8 (Latin-1 here) takes the file; the folder that the
+// lossy form of its name would lead to ("caf?") gets nothing.
+TEST(FileReplacement, AFolderWhoseNameIsNotUtf8TakesTheFile)
+{
+    const QByteArray folder = QFile::encodeName(testsupport::sandboxDir()) + "/caf\xe9";
+    const QString lossy = testsupport::sandboxDir() + "/caf?";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const auto removeFolder = qScopeGuard([&] {
+        ::unlink(folder + "/_Offset.txt");
+        ::rmdir(folder.constData());
+    });
+    ASSERT_TRUE(QDir().mkpath(lossy));
+
+    FileReplacement file(platform::fileNameText(folder) + "/_Offset.txt");
+    ASSERT_TRUE(Replace(QString(), "25", file)) << file.errorText().toStdString();
+    QByteArray written;
+    const platform::FileDescriptor fd(::open(folder + "/_Offset.txt", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.valid());
+    ASSERT_TRUE(platform::readAll(fd.get(), written));
+    EXPECT_EQ(written, "25");
+    EXPECT_EQ(Names(lossy), QStringList());
+
+    // A text that names no file is refused, not cut short at its NUL.
+    FileReplacement refused(testsupport::sandboxDir() + "/x" + QChar(0) + "/y");
+    EXPECT_FALSE(refused.create());
+}

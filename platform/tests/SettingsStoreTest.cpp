@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/FileNameText.h"
+
 #include "platform/tests/FileSizeLimit.h"
 #include "testsupport/TestSupport.h"
 
@@ -267,6 +269,40 @@ TEST_F(SettingsStoreTest, LineBreaksInNamesAreRefusedAndValuesKeepThem)
     QString text;
     EXPECT_TRUE(store.readString(kKey, "Name", text));
     EXPECT_EQ(text, "two\nlines\r\n[Injected]");
+}
+
+// A folder named in Latin-1, Shift-JIS or with stray bytes has a text that UTF-8 cannot
+// carry: it goes into the file in hex form and reads back as the same name. Texts that
+// UTF-8 carries, astral characters too, keep their quoted form.
+TEST_F(SettingsStoreTest, AFileNameThatIsNotUtf8KeepsEveryByte)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool quoted;
+    } cases[] = {
+        {"Latin1", "/data/caf\xe9 \xc9t\xe9", false},
+        {"ShiftJis", "/data/\x83\x66\x81\x5b\x83\x5e", false},
+        {"Invalid", "/data/\xff\xfe\xc3", false},
+        {"Utf8", "/data/caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9d\x84\x9e", true},
+    };
+    SettingsStore& store = SettingsStore::instance();
+    for (const auto& c : cases)
+        ASSERT_TRUE(store.writeString(kKey, c.name, platform::fileNameText(c.bytes))) << c.name;
+
+    SettingsStore reader(storePath());
+    const QByteArray file = readFile(storePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        ASSERT_TRUE(reader.readString(kKey, c.name, text));
+        QByteArray narrow;
+        ASSERT_TRUE(platform::narrowFileName(text, narrow));
+        EXPECT_EQ(narrow, c.bytes);
+        EXPECT_EQ(file.contains("\"" + QByteArray(c.name) + "\"=\"" + c.bytes + "\"\n"), c.quoted);
+        EXPECT_EQ(file.contains("\"" + QByteArray(c.name) + "\"=hex(1):"), !c.quoted);
+    }
+    EXPECT_FALSE(file.contains('?'));
 }
 
 TEST_F(SettingsStoreTest, HandEditedFileLoadsWhatItCanAndKeepsTheRest)

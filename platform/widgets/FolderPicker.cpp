@@ -1,19 +1,21 @@
 #include "platform/widgets/FolderPicker.h"
 
-#include <QFileDialog>
+#include "platform/widgets/FolderBrowser.h"
 
 namespace platform {
 
 namespace {
 
-class DesktopFolderPicker : public FolderPickerService {
+class BrowserFolderPicker : public FolderPickerService {
 public:
     FolderChoice pickFolder(QWidget* owner, const QString& title, const QString& start) override
     {
-        const QString path = QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
-        if (path.isEmpty())
+        // Not the desktop's file dialog: it neither lists a folder whose name is not
+        // UTF-8 nor hands back a path that names it.
+        FolderBrowser browser(owner, title, start);
+        if (browser.exec() != QDialog::Accepted)
             return {};
-        return {FolderChoice::Outcome::Chosen, path};
+        return {FolderChoice::Outcome::Chosen, browser.chosenFolder()};
     }
 };
 
@@ -23,8 +25,8 @@ FolderPickerService* g_service = nullptr;
 
 FolderPickerService& folderPicker()
 {
-    static DesktopFolderPicker desktop;
-    return g_service ? *g_service : desktop;
+    static BrowserFolderPicker browser;
+    return g_service ? *g_service : browser;
 }
 
 void setFolderPickerService(FolderPickerService* service)

@@ -21,7 +21,7 @@ public:
     virtual FolderChoice pickFolder(QWidget* owner, const QString& title, const QString& start) = 0;
 };
 
-// The service in force (the desktop's folder dialog unless a program or test set one).
+// The service in force (the folder browser, FolderBrowser.h, unless a program or test set one).
 // The caller keeps ownership of a service it sets; null restores the default.
 FolderPickerService& folderPicker();
 void setFolderPickerService(FolderPickerService* service);

@@ -4,7 +4,11 @@
 #include "lumivol/dialogs/ThresholdDlgTemplate.h"
 #include "platform/widgets/Trackbar.h"
 
+#include "platform/FileNameText.h"
+#include "platform/FolderListing.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
+#include "platform/widgets/FolderBrowser.h"
 #include "testsupport/TestSupport.h"
 #include "tools/samplect/SampleSeriesWriter.h"
 
@@ -12,9 +16,16 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QDir>
 #include <QWindow>
 #include <QFile>
+
+#include <cstdio>
 
 using namespace lumivol;
 
@@ -188,6 +199,101 @@ TEST_F(OpenDataset, AVolumeTooLargeToHoldIsRefusedWithAMessage)
     EXPECT_EQ(boxes.boxes()[1].text, "Image Data could not be loaded");
     EXPECT_EQ(dialog->View().geometry.VolumeSlices, 0);
     EXPECT_EQ(lumivolApp().Slices, nullptr);
+}
+
+namespace {
+
+// Answers the folder browser that Open Dataset shows as a person would: goes up when
+// it starts in another dataset folder, notes the folders it lists and picks `folder`.
+class BrowserAnswer {
+public:
+    explicit BrowserAnswer(const QString& folder)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, folder] {
+            auto* browser = dynamic_cast<platform::FolderBrowser*>(QApplication::activeModalWidget());
+            if (!browser)
+                return;
+            m_poll.stop();
+            started = browser->folder();
+            if (started != platform::parentFolder(folder))
+                browser->findChild<QPushButton*>("up")->click();
+            auto* list = browser->findChild<QListWidget*>("folders");
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                listed << item->data(Qt::UserRole).toString();
+                shown << item->text();
+                if (listed.back() == folder)
+                    list->setCurrentItem(item);
+            }
+            browser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        m_poll.start(10);
+    }
+
+    QString started;
+    QStringList listed, shown;
+
+private:
+    QTimer m_poll;
+};
+
+}  // namespace
+
+// Folders named in Latin-1, in Shift-JIS or with stray bytes: the program's folder
+// browser lists them, the one picked loads with its own HU offset, and it is remembered byte for byte (in
+// the store's hex form, read back by a store of its own) to be the next start folder.
+TEST_F(OpenDataset, FoldersWhoseNamesAreNotUtf8AreListedOpenedAndRemembered)
+{
+    const struct {
+        const char* what;
+        QByteArray name;
+        QString shown;
+    } cases[] = {
+        {"Latin-1", "caf\xe9 \xc9t\xe9", QString::fromUtf8("caf\xef\xbf\xbd \xef\xbf\xbdt\xef\xbf\xbd")},
+        {"Shift-JIS", "\x83\x66\x81\x5b\x83\x5e", QString::fromUtf8("\xef\xbf\xbd" "f" "\xef\xbf\xbd" "[" "\xef\xbf\xbd" "^")},
+        {"stray bytes", "scan \xff\xfe", QString::fromUtf8("scan \xef\xbf\xbd\xef\xbf\xbd")},
+    };
+    platform::setFolderPickerService(nullptr);  // the program's own browser
+    const QByteArray root = QFile::encodeName(testsupport::sandboxDir() + "/odd");
+    QStringList folders;
+    for (const auto& c : cases) {
+        const QString plain = writeSeries(QString("odd/plain-") + c.what);
+        QFile offset(plain + "/_Offset.txt");
+        ASSERT_TRUE(offset.open(QIODevice::WriteOnly));
+        offset.write(QByteArray::number(20 + int(folders.size())));
+        offset.close();
+        ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), (root + '/' + c.name).constData()), 0);
+        folders << platform::fileNameText(root + '/' + c.name);
+    }
+    // Qt cannot list these names, so the sandbox's own clean-up could not remove them.
+    const auto giveBackPlainNames = qScopeGuard([&] {
+        for (const auto& c : cases)
+            ::rename((root + '/' + c.name).constData(), QFile::encodeName(testsupport::sandboxDir() + "/odd/plain-" + c.what).constData());
+    });
+    profile().writeString("Default Settings", "LastFolderLocation", platform::fileNameText(root));
+    startWindow();
+
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const QString& folder = folders[qsizetype(k)];
+        BrowserAnswer answer(folder);
+        QTest::mouseClick(dialog->control(IDC_OPEN_DATASET), Qt::LeftButton);
+        EXPECT_EQ(answer.started, k == 0 ? platform::fileNameText(root) : folders[qsizetype(k) - 1]);
+        ASSERT_EQ(answer.listed.size(), 3) << answer.shown.join(" | ").toStdString();
+        for (const QString& each : folders)
+            EXPECT_TRUE(answer.listed.contains(each));
+        EXPECT_TRUE(answer.shown.contains(cases[k].shown));
+
+        EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? boxes.boxes()[0].text.toStdString() : "");
+        EXPECT_EQ(dialog->View().DataFolder, folder);
+        EXPECT_EQ(dialog->View().geometry.VolumeSlices, 12);
+        EXPECT_EQ(dialog->View().geometry.HuOffset, 20 + int(k)) << "the folder's own offset file";
+        EXPECT_EQ(dialog->windowTitle(), "Lumivol [1/12] " + platform::displayFileName(folder));
+        const platform::SettingsStore store(platform::SettingsStore::instance().filePath());
+        QString remembered;
+        EXPECT_TRUE(store.readString(profile().sectionKeyPath("Default Settings"), "LastFolderLocation", remembered));
+        EXPECT_EQ(remembered, folder);
+    }
 }
 
 namespace {
