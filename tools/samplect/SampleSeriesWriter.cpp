@@ -16,6 +16,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 namespace samplect {
@@ -36,11 +37,12 @@ std::string newUid()
     return dcmGenerateUniqueIdentifier(buffer, root.c_str());
 }
 
+// DICOM's decimal strings take a full stop whatever the locale the tool runs in.
 std::string number(double value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, written.ptr);
 }
 
 bool isMultiFrame(SeriesForm form)

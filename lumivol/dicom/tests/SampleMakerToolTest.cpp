@@ -35,6 +35,27 @@ TEST(SampleMakerTool, WritesSeriesAndRemembersIt)
     EXPECT_EQ(loaded->slice(4), dicomtest::expectedSampleSlice({24, 20, 5}, 4));
 }
 
+// The tool runs in the user's locale: under a German one the C runtime writes "0,2".
+TEST(SampleMakerTool, WritesDecimalsWithAFullStopUnderAnyLocale)
+{
+    const QString folder = dicomtest::newFolder(QStringLiteral("toollocale")) + QStringLiteral("/jaw");
+    const QByteArray previous = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    const int exitCode = testsupport::runProgram(
+        samplectPath(), {folder, QStringLiteral("--form"), QStringLiteral("single-native"), QStringLiteral("--size"),
+                         QStringLiteral("24x20x3")});
+    if (previous.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", previous);
+    ASSERT_EQ(exitCode, 0);
+    const auto loaded = dicomtest::loadSeries(folder);
+    ASSERT_TRUE(loaded->loaded);
+    EXPECT_DOUBLE_EQ(loaded->series->Spacing1, 0.2);
+    EXPECT_DOUBLE_EQ(loaded->series->Spacing2, 0.2);
+    EXPECT_DOUBLE_EQ(loaded->series->Thickness, 0.2);
+}
+
 TEST(SampleMakerTool, RefusesBadArguments)
 {
     const QString folder = dicomtest::newFolder(QStringLiteral("toolbad"));
