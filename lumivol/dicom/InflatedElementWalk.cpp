@@ -8,7 +8,6 @@ namespace lumivol {
 
 namespace {
 
-constexpr Uint32 kUndefinedLength = 0xFFFFFFFF;
 constexpr Uint16 kItemGroup = 0xFFFE;
 constexpr Uint16 kItem = 0xE000;
 constexpr Uint16 kItemDelimitation = 0xE00D;
@@ -88,7 +87,7 @@ bool InflatedElementWalk::HeaderComplete()
             m_frames.pop_back();
         return true;  // DCMTK reads no value of a delimiter
     }
-    if (length == kUndefinedLength) {
+    if (length == DCM_UndefinedLength) {
         const DcmEVR vr = noVr ? EVR_UNKNOWN : vrOf(m_at.header).getEVR();
         const bool unknownVr = !noVr && (vr == EVR_UN || vr == EVR_UNKNOWN || vr == EVR_UNKNOWN2B);
         m_frames.push_back({ImplicitHere() || unknownVr, dataSetPixelData});
